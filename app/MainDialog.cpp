@@ -1,0 +1,3 @@
+#include "app/MainDialog.h"
+
+CMainDialog::CMainDialog(QWidget* parent) : QDialog(parent) {}

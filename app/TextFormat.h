@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Fills the "%s" places of a string-table text, in order, with the given texts.
+// The arguments are never read as formats, so a path holding "%" is shown as it is.
+QString FormatText(const char* format, const QStringList& args);
+
+// The text shown for a system error code: the system's message, cut at its first
+// carriage return, or "Unknown error %d (0x%08x)" when the system has none.
+QString ErrorText(int code);
+
+// A local time as "%Y %b %d %H:%M:%S" with English month names.
+class QDateTime;
+QString FormatFileTime(const QDateTime& time);

@@ -1,0 +1,43 @@
+#include "tests/support/ScriptedPrompts.h"
+
+Prompt::Answer CScriptedPrompts::Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
+                                         Prompt::Answer defaultAnswer)
+{
+    m_Messages.append({text, icon, buttons, defaultAnswer});
+    if (buttons == Prompt::Buttons::Ok)
+        return Prompt::Answer::Ok;
+    if (m_Answers.isEmpty()) {
+        m_Unexpected << QStringLiteral("question: ") + text;
+        return Prompt::Answer::Cancel;
+    }
+    return m_Answers.dequeue();
+}
+
+QStringList CScriptedPrompts::ChooseFiles(const Prompt::FileRequest& request)
+{
+    m_FileRequests.append(request);
+    if (m_Files.isEmpty()) {
+        m_Unexpected << QStringLiteral("file dialog");
+        return {};
+    }
+    return m_Files.dequeue();
+}
+
+bool CScriptedPrompts::ChoosePrinter(QPrinter&)
+{
+    if (m_Printers.isEmpty()) {
+        m_Unexpected << QStringLiteral("print dialog");
+        return false;
+    }
+    return m_Printers.dequeue();
+}
+
+void CScriptedPrompts::Clear()
+{
+    m_Messages.clear();
+    m_FileRequests.clear();
+    m_Unexpected.clear();
+    m_Answers.clear();
+    m_Files.clear();
+    m_Printers.clear();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Prompts.h"
+
+#include <QQueue>
+
+// Answers the main window's questions and dialogs from a script, in place of a person.
+// Every message and file request is recorded; anything asked without a scripted
+// answer is recorded as unexpected and answered with Cancel (or nothing).
+class CScriptedPrompts : public IPrompts
+{
+public:
+    struct Shown
+    {
+        QString text;
+        Prompt::Icon icon;
+        Prompt::Buttons buttons;
+        Prompt::Answer defaultAnswer;
+    };
+
+    void QueueAnswer(Prompt::Answer answer) { m_Answers.enqueue(answer); }
+    void QueueFiles(const QStringList& files) { m_Files.enqueue(files); } // empty list: cancel
+    void QueueFile(const QString& file) { m_Files.enqueue(file.isEmpty() ? QStringList() : QStringList{file}); }
+    void QueuePrinter(bool accept) { m_Printers.enqueue(accept); }
+
+    Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
+                           Prompt::Answer defaultAnswer) override;
+    QStringList ChooseFiles(const Prompt::FileRequest& request) override;
+    bool ChoosePrinter(QPrinter& printer) override;
+    void ShowAbout() override { ++m_AboutShown; }
+
+    QList<Shown> m_Messages;
+    QList<Prompt::FileRequest> m_FileRequests;
+    QStringList m_Unexpected;
+    int m_AboutShown = 0;
+
+    // True when every scripted answer was used and nothing unscripted was asked.
+    bool AllUsed() const { return m_Answers.isEmpty() && m_Files.isEmpty() && m_Printers.isEmpty(); }
+    void Clear();
+
+private:
+    QQueue<Prompt::Answer> m_Answers;
+    QQueue<QStringList> m_Files;
+    QQueue<bool> m_Printers;
+};

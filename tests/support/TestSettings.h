@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+// Points the per-user settings store at a fresh temporary folder for as long as it lives.
+class CTestSettings
+{
+public:
+    CTestSettings();
+    QString Path() const { return m_Dir.path(); }
+    // The file the store writes, for tests that break it on purpose.
+    QString StoreFile() const;
+
+private:
+    QTemporaryDir m_Dir;
+};
