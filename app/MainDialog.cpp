@@ -1,3 +1,857 @@
 #include "app/MainDialog.h"
 
-CMainDialog::CMainDialog(QWidget* parent) : QDialog(parent) {}
+#include "app/ClientArea.h"
+#include "app/DialogPrompts.h"
+#include "app/MainMenus.h"
+#include "app/RegistryString.h"
+#include "app/TextFormat.h"
+#include "config/ConfigCommands.h"
+#include "document/EditorText.h"
+#include "document/FileIO.h"
+#include "document/MessagePosition.h"
+#include "document/TextChecksum.h"
+#include "engine/ReportParser.h"
+#include "engine/TidyRun.h"
+#include "filters/ErrorSummaryCombo.h"
+#include "filters/FilterText.h"
+#include "filters/FiltersDialog.h"
+#include "printing/SourcePrinter.h"
+#include "resources/CommandIds.h"
+#include "resources/Images.h"
+#include "resources/Strings.h"
+#include "results/PathSplitter.h"
+#include "results/ResultsTree.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using Prompt::Answer;
+
+CMainDialog::CMainDialog(IPrompts* prompts, QWidget* parent)
+    : QDialog(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
+      m_Prompts(prompts ? *prompts : *m_OwnedPrompts)
+{
+    setWindowTitle(QString::fromUtf8(Str::AppName));
+    setWindowIcon(Images::AppIcon());
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    createMenus();
+    createControls();
+    connectControls();
+    OnInitDialog();
+}
+
+CMainDialog::~CMainDialog() = default;
+
+void CMainDialog::createMenus()
+{
+    m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
+    for (QAction* action : std::as_const(m_Actions)) {
+        const int id = action->data().toInt();
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+    for (QMenu* menu : m_MenuBar->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
+}
+
+void CMainDialog::createControls()
+{
+    m_Client = new CClientArea(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_MenuBar);
+    layout->addWidget(m_Client);
+
+    m_Progress = new QProgressBar(m_Client);
+    m_Progress->setTextVisible(false);
+    m_ModifiedMarker = new QLabel(m_Client);
+    m_ModifiedMarker->setAlignment(Qt::AlignCenter);
+    m_ErrorSummary = new CErrorSummaryCombo(m_Client);
+    m_NameLine = new QLabel(m_Client);
+    m_NameLine->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_NameLine->setTextFormat(Qt::PlainText);
+    m_NameLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_CloseButton = new QPushButton(m_Client);
+    m_CloseButton->setIcon(Images::CloseButton());
+    m_CloseButton->setAccessibleName(QStringLiteral("X"));
+    m_CloseButton->setAutoDefault(false);
+    m_Tree = new CResultsTree(m_Client);
+    m_Editor = new QsciScintilla(m_Client);
+    m_Editor->setWrapMode(QsciScintilla::WrapNone);
+    m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_StatusLine = new QLabel(m_Client);
+    m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_StatusLine->setTextFormat(Qt::PlainText);
+    m_StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    for (QWidget* w : {static_cast<QWidget*>(m_Progress), static_cast<QWidget*>(m_ModifiedMarker),
+                       static_cast<QWidget*>(m_NameLine), static_cast<QWidget*>(m_StatusLine)})
+        w->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(m_Tree, m_Editor);
+    setTabOrder(m_Editor, m_CloseButton);
+    setTabOrder(m_CloseButton, m_ErrorSummary);
+
+    const QFontMetrics metrics(font());
+    m_Layout = CMainLayout::Initial(metrics.averageCharWidth(), metrics.height());
+    const QSize client(m_Layout.progress.right() + 1, m_Layout.tree.bottom() + 1);
+    applyLayout();
+    resize(client.width(), client.height() + m_MenuBar->sizeHint().height());
+    const int hc = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setMinimumSize(m_Layout.MinimumSize(hc));
+}
+
+void CMainDialog::connectControls()
+{
+    connect(m_Client, &CClientArea::resized, this, &CMainDialog::OnClientResized);
+    connect(m_Client, &CClientArea::mousePressed, this, &CMainDialog::OnSplitterPress);
+    connect(m_Client, &CClientArea::mouseMoved, this, &CMainDialog::OnSplitterMove);
+    connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
+    connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
+    connect(m_Editor, &QsciScintilla::textChanged, this, &CMainDialog::UpdateControls);
+    m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
+    connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
+    connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
+}
+
+void CMainDialog::OnInitDialog()
+{
+    m_Progress->hide();
+    m_StatusLine->clear();
+    m_NameLine->clear();
+    SetBufferText(QByteArray());
+    m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+
+    // Bold Arial as tall as the name line allows.
+    QFont nameFont(QStringLiteral("Arial"));
+    nameFont.setBold(true);
+    const int room = std::max(6, m_NameLine->contentsRect().height());
+    nameFont.setPixelSize(room);
+    while (nameFont.pixelSize() > 6 && QFontMetrics(nameFont).height() > room)
+        nameFont.setPixelSize(nameFont.pixelSize() - 1);
+    m_NameLine->setFont(nameFont);
+
+    CRegistryString filters(Str::FiltersValue);
+    filters.Load();
+    if (!filters.m_Text.isEmpty())
+        m_Filters.LoadFile(filters.m_Text, m_Prompts);
+    CRegistryString config(Str::ConfigurationValue);
+    config.Load();
+    m_ConfigFileName = config.m_Text;
+    UpdateControls();
+}
+
+void CMainDialog::RunCommand(int id)
+{
+    switch (id) {
+    case Cmd::AddFiles: OnAddFiles(); break;
+    case Cmd::TidyAll: OnTidyAll(); break;
+    case Cmd::TidyThisFile:
+    case Cmd::RetidyText: OnTidyThisFile(); break;
+    case Cmd::ExpandAll: OnExpandAll(); break;
+    case Cmd::ExpandErrors: OnExpandErrors(); break;
+    case Cmd::CollapseErrors: OnCollapseErrors(); break;
+    case Cmd::DropCleanedFiles: OnDropCleanedFiles(); break;
+    case Cmd::ClearFileList: OnClearFileList(); break;
+    case Cmd::DeleteFile: OnDeleteFile(); break;
+    case Cmd::DeleteMessage: OnDeleteMessage(); break;
+    case Cmd::EditFilterList: OnEditFilterList(); break;
+    case Cmd::UseFilterList: OnUseFilterList(); break;
+    case Cmd::SaveFilters: OnSaveFilters(); break;
+    case Cmd::SaveFiltersAs: OnSaveFiltersAs(); break;
+    case Cmd::LoadFilters: OnLoadFilters(); break;
+    case Cmd::AddToFilterList: OnAddToFilterList(); break;
+    case Cmd::IgnoreAll: OnIgnoreAll(); break;
+    case Cmd::SummaryAddToFilterList: OnSummaryAddToFilterList(); break;
+    case Cmd::SummaryIgnoreError: OnSummaryIgnoreError(); break;
+    case Cmd::SetConfigurationFile: OnSetConfigurationFile(); break;
+    case Cmd::EditConfiguration: OnEditConfiguration(); break;
+    case Cmd::SaveCurrentFile:
+    case Cmd::SaveText: OnSaveCurrentFile(); break;
+    case Cmd::SaveCurrentFileAs:
+    case Cmd::SaveTextAs: OnSaveCurrentFileAs(); break;
+    case Cmd::CloseFile: OnCloseFile(); break;
+    case Cmd::ReplaceWithTidied: OnReplaceWithTidiedText(); break;
+    case Cmd::ShowSource: OnShowSource(); break;
+    case Cmd::PrintHtml: OnPrintHtml(); break;
+    case Cmd::Exit: OnExit(); break;
+    case Cmd::About:
+    case Cmd::SysAbout: OnAbout(); break;
+    default: break;
+    }
+}
+
+void CMainDialog::UpdateControls()
+{
+    const bool hasNodes = m_Tree->topLevelItemCount() > 0;
+    for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll})
+        m_Actions.value(id)->setEnabled(hasNodes);
+    m_Actions.value(Cmd::UseFilterList)->setChecked(m_UseFilters != 0);
+    m_MenuBar->update();
+
+    const bool modified = IsModified();
+    if (!modified)
+        m_Editor->setModified(false);
+    const bool loaded = !m_EditedFile.Path.isEmpty();
+    m_Actions.value(Cmd::SaveCurrentFile)->setEnabled(loaded && modified);
+    m_Actions.value(Cmd::SaveCurrentFileAs)->setEnabled(loaded);
+    m_ModifiedMarker->setText(modified ? QStringLiteral("*") : QString());
+
+    for (QWidget* w : {static_cast<QWidget*>(m_NameLine), static_cast<QWidget*>(m_CloseButton),
+                       static_cast<QWidget*>(m_StatusLine), static_cast<QWidget*>(m_Editor)})
+        w->setVisible(loaded);
+    m_Editor->setEnabled(loaded);
+    m_ErrorSummary->setVisible(m_ErrorSummary->count() >= 2);
+}
+
+// ---- Layout and splitter
+
+void CMainDialog::applyLayout()
+{
+    m_Progress->setGeometry(m_Layout.progress);
+    m_ModifiedMarker->setGeometry(m_Layout.marker);
+    m_ErrorSummary->setGeometry(m_Layout.summary);
+    m_NameLine->setGeometry(m_Layout.nameLine);
+    m_CloseButton->setGeometry(m_Layout.closeButton);
+    m_Tree->setGeometry(m_Layout.tree);
+    m_Editor->setGeometry(m_Layout.editor);
+    m_StatusLine->setGeometry(m_Layout.statusLine);
+}
+
+void CMainDialog::OnClientResized(const QSize& size)
+{
+    m_Layout.Resize(size);
+    applyLayout();
+}
+
+void CMainDialog::OnSplitterPress(const QPoint& pos)
+{
+    if (!m_Layout.IsOverSplitter(pos))
+        return;
+    m_SplitterDragging = true;
+    m_SplitterLastX = pos.x();
+    m_SplitterLastY = pos.y();
+}
+
+void CMainDialog::OnSplitterMove(const QPoint& pos)
+{
+    if (!m_SplitterDragging) {
+        if (m_Layout.IsOverSplitter(pos))
+            m_Client->setCursor(Qt::SplitHCursor);
+        else
+            m_Client->unsetCursor();
+        return;
+    }
+    // The pointer cannot be confined on every platform: the boundary is kept in the band instead.
+    const int hc = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int x = std::clamp(pos.x(), CMainLayout::DragMin(hc),
+                             std::max(CMainLayout::DragMin(hc), CMainLayout::DragMax(m_Client->width(), hc)));
+    m_Layout.MoveSplitter(x - m_SplitterLastX, m_Client->size());
+    applyLayout();
+    m_SplitterLastX = x;
+    m_SplitterLastY = pos.y();
+}
+
+void CMainDialog::OnSplitterRelease(const QPoint&)
+{
+    m_SplitterDragging = false;
+}
+
+// ---- Window
+
+void CMainDialog::reject() {}
+
+void CMainDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: event->accept(); return; // neither key closes the window
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void CMainDialog::closeEvent(QCloseEvent* event)
+{
+    if (!SettleChangesBeforeExit()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setResult(QDialog::Accepted);
+    QDialog::accept();
+}
+
+bool CMainDialog::SettleChangesBeforeExit()
+{
+    if (m_EditedFile.Path.isEmpty() || !IsModified())
+        return true;
+    switch (m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes: return SaveEditedFile(m_EditedFile);
+    case Answer::No: return true;
+    default: return false;
+    }
+}
+
+void CMainDialog::OnExit()
+{
+    if (SettleChangesBeforeExit())
+        QDialog::accept();
+}
+
+void CMainDialog::OnAbout()
+{
+    m_Prompts.ShowAbout();
+}
+
+// ---- Tidy runs
+
+void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
+{
+    m_Tree->ClearFileNode(fileNode);
+    const CTidyRunResult run = TidyText(text, m_ConfigFileName, replace);
+    if (!run.report.isEmpty())
+        ParseReport(fileNode, run.report);
+    if (replace && run.hasOutput)
+        ReplaceEditorBytes(*m_Editor, run.output);
+    if (m_Tree->GetNodeState(fileNode) == Kind::None)
+        m_Tree->SetNodeState(fileNode, Kind::Clean);
+}
+
+void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
+{
+    CReportParser::ParseReport(report, m_Filters, m_UseFilters != 0,
+                               [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
+                                   m_Tree->AddMessageNode(fileNode, display, kind);
+                                   m_ErrorSummary->AddMessage(message, kind);
+                               });
+}
+
+void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
+{
+    const QString path = m_Tree->GetNodePath(fileNode);
+    if (path == m_EditedFile.Path) {
+        RunTidy(EditorBytes(*m_Editor), fileNode, false);
+        return;
+    }
+    if (!m_EditedFile.Path.isEmpty()) {
+        const Answer answer = AskSaveChanges();
+        if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
+            return;
+    }
+    TidyFileFromDisk(fileNode, true);
+}
+
+void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
+{
+    const QString path = m_Tree->GetNodePath(fileNode);
+    const CFileStatus status = ReadFileStatus(path);
+    const CFileReadResult file = ReadWholeFile(path);
+    if (!file.ok) {
+        // Shown in the tree, not in a box, so that a walk over many files goes on.
+        m_Tree->ClearFileNode(fileNode);
+        m_Tree->AddErrorNode(fileNode, file.error);
+        return;
+    }
+    if (load) {
+        m_NameLine->setText(path);
+        SetBufferText(file.bytes);
+        m_EditedFile.Path = path;
+        m_EditedNode = fileNode;
+        m_EditedFile.Status = status;
+        m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+    }
+    RunTidy(file.bytes, fileNode, false);
+}
+
+void CMainDialog::OnTidyThisFile()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+        return;
+    TidyNode(node);
+    UpdateControls();
+}
+
+void CMainDialog::OnTidyAll()
+{
+    m_ErrorSummary->ResetWithHeader();
+    const QList<QTreeWidgetItem*> files = m_Tree->FileNodesInOrder();
+    ShowProgress(int(files.size()));
+    for (QTreeWidgetItem* node : files) {
+        StepProgress();
+        TidyFileFromDisk(node, false);
+    }
+    m_Progress->hide();
+    UpdateControls();
+}
+
+void CMainDialog::OnAddFiles()
+{
+    CRegistryString folder(Str::PathValue);
+    folder.Load();
+    Prompt::FileRequest request;
+    request.mode = Prompt::FileRequest::Mode::OpenMany;
+    request.directory = folder.m_Text;
+    request.types = Prompt::ParseFileTypes(Str::AddFileTypes);
+    request.defaultSuffix = QStringLiteral(".htm;.html");
+    const QStringList paths = m_Prompts.ChooseFiles(request);
+    if (paths.isEmpty()) {
+        UpdateControls();
+        return;
+    }
+    ShowProgress(int(paths.size()));
+    for (const QString& path : paths) {
+        folder.m_Text = JoinDriveDirectory(SplitPath(path));
+        m_Tree->AddFilePath(path);
+        StepProgress();
+    }
+    // One write for the whole selection: the folder of the last file is what remains either way.
+    folder.Store();
+    m_Progress->hide();
+    m_Tree->repaint();
+    UpdateControls();
+}
+
+void CMainDialog::ShowProgress(int count)
+{
+    m_Progress->setRange(0, std::max(count, 1));
+    m_Progress->setValue(0);
+    m_Progress->show();
+    m_Progress->repaint();
+}
+
+void CMainDialog::StepProgress()
+{
+    m_Progress->setValue(m_Progress->value() + 1);
+    m_Progress->repaint();
+}
+
+// ---- The editor buffer
+
+uint32_t CMainDialog::TextChecksum() const
+{
+    const QByteArrayView text = EditorBytesInPlace(*m_Editor);
+    return ::TextChecksum(text.data(), size_t(text.size()));
+}
+
+bool CMainDialog::IsModified() const
+{
+    return m_ModifiedTracker.IsModified(*m_Editor, m_EditedFile.Checksum);
+}
+
+Answer CMainDialog::AskSaveChanges()
+{
+    if (!IsModified())
+        return Answer::No;
+    return m_Prompts.Ask(QString::fromUtf8(Str::FileChanged), Prompt::Buttons::YesNoCancel, Answer::Yes);
+}
+
+bool CMainDialog::SaveEditedFile(CEditedFile& file)
+{
+    if (!file.Path.isEmpty() && file.Status.valid) {
+        const CFileStatus disk = ReadFileStatus(file.Path);
+        if (disk.valid && file.Status.modified < disk.modified) {
+            const QString question = FormatText(Str::NewerOnDisk, {file.Path, FormatFileTime(disk.modified),
+                                                                   FormatFileTime(file.Status.modified)});
+            if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) != Answer::Yes)
+                return false;
+        }
+    }
+    int error = 0;
+    if (!WriteFileSafely(file.Path, EditorBytes(*m_Editor), error)) {
+        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {file.Path, ErrorText(error)}));
+        return false;
+    }
+    if (!file.Path.isEmpty())
+        file.Status = ReadFileStatus(file.Path);
+    m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+    UpdateControls();
+    return true;
+}
+
+bool CMainDialog::SaveEditedFileAs()
+{
+    const QString extension = SplitPath(m_EditedFile.Path).extension;
+    Prompt::FileRequest request;
+    request.mode = Prompt::FileRequest::Mode::Save;
+    request.fileName = m_EditedFile.Path;
+    request.types = Prompt::ParseFileTypes(Str::SourceFileTypes);
+    request.defaultSuffix = extension.isEmpty() ? QStringLiteral(".htm") : extension;
+    const QString path = m_Prompts.ChooseFile(request);
+    if (path.isEmpty())
+        return false;
+    CEditedFile fresh;
+    fresh.Path = path;
+    if (!SaveEditedFile(fresh))
+        return false;
+    m_EditedFile.Path = path;
+    m_EditedFile.Status = ReadFileStatus(path);
+    m_NameLine->setText(path);
+    UpdateControls();
+    return true;
+}
+
+bool CMainDialog::CloseEditedFile()
+{
+    const Answer answer = AskSaveChanges();
+    if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
+        return false;
+    EmptyBuffer();
+    UpdateControls();
+    return true;
+}
+
+void CMainDialog::EmptyBuffer()
+{
+    SetBufferText(QByteArray());
+    m_EditedFile.Path.clear();
+    m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+}
+
+void CMainDialog::SetBufferText(const QByteArray& bytes)
+{
+    SetEditorBytes(*m_Editor, bytes);
+    m_Marker.Prepare(*m_Editor);
+}
+
+bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
+{
+    const int kind = m_Tree->GetNodeKind(node);
+    if (kind != NodeKind::File && kind != NodeKind::Message)
+        return false;
+    fileNode = kind == NodeKind::File ? node : node->parent();
+    const QString path = m_Tree->GetNodePath(fileNode);
+    if (path == m_EditedFile.Path) {
+        const CFileStatus disk = ReadFileStatus(path);
+        if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
+            return true;
+        const QString question = FormatText(Str::LoadNewerCopy, {path, FormatFileTime(disk.modified),
+                                                                FormatFileTime(m_EditedFile.Status.modified)});
+        if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
+            return false;
+    }
+    const Answer answer = AskSaveChanges();
+    if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
+        return false;
+    return LoadFileIntoBuffer(path, fileNode);
+}
+
+bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode)
+{
+    EmptyBuffer();
+    // The status is read before the bytes: a change in between then shows as a newer copy later.
+    const CFileStatus status = ReadFileStatus(path);
+    const CFileReadResult file = ReadWholeFile(path);
+    if (!file.ok) {
+        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {path, ErrorText(file.error)}));
+        UpdateControls();
+        return false;
+    }
+    m_NameLine->setText(path);
+    SetBufferText(file.bytes);
+    m_EditedFile.Path = path;
+    m_EditedNode = fileNode;
+    m_EditedFile.Status = status;
+    m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+    return true;
+}
+
+void CMainDialog::ReplaceWithTidiedText()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    // Only the file in the editor: its text is what the run replaces.
+    if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
+        return;
+    RunTidy(EditorBytes(*m_Editor), node, true);
+    RunTidy(EditorBytes(*m_Editor), node, false);
+    UpdateControls();
+}
+
+void CMainDialog::OnSaveCurrentFile()
+{
+    if (!m_EditedFile.Path.isEmpty())
+        SaveEditedFile(m_EditedFile);
+}
+
+void CMainDialog::OnSaveCurrentFileAs()
+{
+    if (!m_EditedFile.Path.isEmpty())
+        SaveEditedFileAs();
+}
+
+void CMainDialog::OnCloseFile()
+{
+    CloseEditedFile();
+}
+
+void CMainDialog::OnReplaceWithTidiedText()
+{
+    ReplaceWithTidiedText();
+}
+
+// ---- Show source
+
+void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
+{
+    QTreeWidgetItem* fileNode = nullptr;
+    if (!node || !OpenNodeFile(node, fileNode))
+        return;
+    HighlightMessages(fileNode, QColor(255, 0, 0));
+    const CTidyMessage message = ParseMessagePosition(node);
+    m_StatusLine->setText(message.Text);
+    UpdateControls();
+}
+
+CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
+{
+    CTidyMessage message = ParseMessageHead(m_Tree->NodeText(node));
+    if (message.Line != 0 || message.Column != 0) {
+        const CByteRange range =
+            MessageRange(*m_Editor, message.Line, message.Column, ConfiguredTabSize(m_ConfigFileName));
+        message.Start = range.start;
+        message.End = range.end;
+    }
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, message.Start, message.End);
+    return message;
+}
+
+void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& colour)
+{
+    if (!fileNode)
+        return;
+    const int tabSize = ConfiguredTabSize(m_ConfigFileName);
+    QList<CByteRange> ranges;
+    for (int i = 0; i < fileNode->childCount(); ++i) {
+        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
+        if (message.Line != 0 || message.Column != 0)
+            ranges.append(MessageRange(*m_Editor, message.Line, message.Column, tabSize));
+    }
+    m_Marker.MarkAll(*m_Editor, ranges, colour);
+}
+
+void CMainDialog::OnShowSource()
+{
+    ShowNodeSource(m_Tree->currentItem());
+}
+
+void CMainDialog::OnTreeDoubleClicked(QTreeWidgetItem*)
+{
+    ShowNodeSource(m_Tree->currentItem());
+}
+
+// ---- Popups
+
+std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(QTreeWidgetItem* node)
+{
+    const int kind = m_Tree->GetNodeKind(node);
+    if (kind == NodeKind::Message)
+        return CMainMenus::CreateMessagePopup();
+    if (kind != NodeKind::File)
+        return nullptr;
+    const bool loaded = !m_EditedFile.Path.isEmpty();
+    const bool same = loaded && m_Tree->GetNodePath(node) == m_EditedFile.Path;
+    const bool modified = IsModified();
+    std::unique_ptr<QMenu> menu = CMainMenus::CreateFilePopup();
+    CMainMenus::Find(*menu, Cmd::SaveText)->setEnabled(same && modified);
+    CMainMenus::Find(*menu, Cmd::SaveTextAs)->setEnabled(same);
+    CMainMenus::Find(*menu, Cmd::ReplaceWithTidied)->setEnabled(same);
+    menu->removeAction(CMainMenus::Find(*menu, same ? Cmd::TidyThisFile : Cmd::RetidyText));
+    return menu;
+}
+
+void CMainDialog::OnTreeContextMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* node = m_Tree->itemAt(pos);
+    if (node)
+        m_Tree->setCurrentItem(node);
+    else
+        node = m_Tree->currentItem();
+    if (!node)
+        return;
+    UpdateControls();
+    std::unique_ptr<QMenu> menu = CreateNodePopup(node);
+    if (!menu)
+        return;
+    if (QAction* chosen = menu->exec(m_Tree->viewport()->mapToGlobal(pos)))
+        RunCommand(chosen->data().toInt());
+}
+
+// ---- Tree maintenance
+
+void CMainDialog::OnExpandAll()
+{
+    m_Tree->ExpandAll();
+}
+
+void CMainDialog::OnExpandErrors()
+{
+    m_Tree->ExpandErrors();
+}
+
+void CMainDialog::OnCollapseErrors()
+{
+    m_Tree->CollapseErrors();
+}
+
+void CMainDialog::OnDropCleanedFiles()
+{
+    m_Tree->DropCleanedFiles([this](QTreeWidgetItem* node) {
+        if (node != m_EditedNode)
+            return;
+        // Unsaved edits keep their file; only the link to the node goes.
+        if (!IsModified())
+            m_EditedFile.Path.clear();
+        m_EditedNode = nullptr;
+    });
+    UpdateControls();
+}
+
+void CMainDialog::OnClearFileList()
+{
+    m_Tree->ClearFileList();
+    m_EditedNode = nullptr;
+    UpdateControls();
+}
+
+void CMainDialog::OnDeleteFile()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+        return;
+    if (node == m_EditedNode)
+        m_EditedNode = nullptr;
+    m_Tree->DeleteFileNode(node);
+    UpdateControls();
+}
+
+void CMainDialog::OnDeleteMessage()
+{
+    if (m_Tree->DeleteMessageNode(m_Tree->currentItem()))
+        UpdateControls();
+}
+
+// ---- Filters
+
+void CMainDialog::OnUseFilterList()
+{
+    m_UseFilters = m_UseFilters ? 0 : 1;
+    UpdateControls();
+}
+
+void CMainDialog::OnAddToFilterList()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        m_Filters.Add(FilterTextOf(m_Tree->NodeText(node)), 1);
+}
+
+void CMainDialog::OnIgnoreAll()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) != NodeKind::Message)
+        return;
+    const QString text = FilterTextOf(m_Tree->NodeText(node));
+    m_Filters.Add(text, 1);
+    IgnoreText(text);
+    UpdateControls();
+}
+
+void CMainDialog::IgnoreText(const QString& text)
+{
+    for (QTreeWidgetItem* file : m_Tree->FileNodesInOrder()) {
+        for (int i = file->childCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem* message = file->child(i);
+            if (FilterTextOf(m_Tree->NodeText(message)) == text)
+                m_Tree->DeleteMessageNode(message);
+        }
+    }
+}
+
+void CMainDialog::OnSummaryAddToFilterList()
+{
+    if (m_ErrorSummary->currentIndex() > 0)
+        m_Filters.Add(m_ErrorSummary->SelectedText(), 1);
+}
+
+void CMainDialog::OnSummaryIgnoreError()
+{
+    if (m_ErrorSummary->currentIndex() <= 0)
+        return;
+    const QString text = m_ErrorSummary->SelectedText();
+    m_Filters.Add(text, 1);
+    IgnoreText(text);
+    m_ErrorSummary->RemoveText(text);
+    UpdateControls();
+}
+
+void CMainDialog::OnEditFilterList()
+{
+    {
+        CFiltersDialog dialog(m_Filters, this);
+        dialog.exec();
+    }
+    CRegistryString current(Str::FiltersValue);
+    current.Load();
+    if (!current.m_Text.isEmpty())
+        m_Filters.SaveFile(current.m_Text, m_Prompts);
+}
+
+void CMainDialog::OnSaveFilters()
+{
+    CRegistryString current(Str::FiltersValue);
+    current.Load();
+    if (m_Filters.SaveFile(current.m_Text, m_Prompts))
+        current.Store();
+}
+
+void CMainDialog::OnSaveFiltersAs()
+{
+    CRegistryString current(Str::FiltersValue); // not read: always ask
+    if (m_Filters.SaveFile(current.m_Text, m_Prompts))
+        current.Store();
+}
+
+void CMainDialog::OnLoadFilters()
+{
+    CRegistryString current(Str::FiltersValue); // not read: always ask
+    if (m_Filters.LoadFile(current.m_Text, m_Prompts))
+        current.Store();
+}
+
+// ---- Configuration
+
+void CMainDialog::OnSetConfigurationFile()
+{
+    CConfigCommands(m_Prompts, this).SetConfigurationFileName(m_ConfigFileName);
+}
+
+void CMainDialog::OnEditConfiguration()
+{
+    CConfigCommands(m_Prompts, this).EditConfiguration(m_ConfigFileName);
+}
+
+// ---- Printing
+
+void CMainDialog::OnPrintHtml()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_Prompts.ChoosePrinter(printer))
+        return;
+    if (!m_PrintFont)
+        m_PrintFont = m_Editor->font();
+    PrintSource(printer, *m_Editor, m_EditedFile.Path, *m_PrintFont,
+                [this](const QColor& colour) { HighlightMessages(m_EditedNode, colour); });
+}

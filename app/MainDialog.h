@@ -1,10 +1,169 @@
 #pragma once
 
-#include <QDialog>
+#include "app/MainLayout.h"
+#include "document/EditedFile.h"
+#include "document/MessageMarker.h"
+#include "document/ModifiedTracker.h"
+#include "engine/TidyMessage.h"
+#include "filters/FilterList.h"
+#include "app/Prompts.h"
 
+#include <QDialog>
+#include <QHash>
+#include <memory>
+#include <optional>
+
+class CClientArea;
+class CErrorSummaryCombo;
+class CResultsTree;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QTreeWidgetItem;
+class QsciScintilla;
+
+// The main window: owns every control and the state the commands share, and handles
+// every command. The logic that needs no widget lives in the plain classes it uses.
 class CMainDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CMainDialog(QWidget* parent = nullptr);
+    // prompts: who answers questions and dialogs; null for the real dialogs.
+    explicit CMainDialog(IPrompts* prompts = nullptr, QWidget* parent = nullptr);
+    ~CMainDialog() override;
+
+    // Runs the command behind a menu or popup id.
+    void RunCommand(int id);
+    void UpdateControls();
+
+    // Tidy runs.
+    void RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    void ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report);
+    void TidyNode(QTreeWidgetItem* fileNode);
+    void TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load);
+
+    // The editor buffer.
+    uint32_t TextChecksum() const;
+    bool IsModified() const;
+    Prompt::Answer AskSaveChanges();
+    bool SaveEditedFile(CEditedFile& file);
+    bool SaveEditedFileAs();
+    bool CloseEditedFile();
+    bool OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode);
+    bool LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode);
+    void ReplaceWithTidiedText();
+
+    // Show source.
+    void ShowNodeSource(QTreeWidgetItem* node);
+    CTidyMessage ParseMessagePosition(QTreeWidgetItem* node);
+    void HighlightMessages(QTreeWidgetItem* fileNode, const QColor& colour);
+
+    // Popups of the tree: the menu a right-click on `node` would show (null for none),
+    // with its enabling set. Tests inspect it; the right-click shows it.
+    std::unique_ptr<QMenu> CreateNodePopup(QTreeWidgetItem* node);
+
+    // What tests and the commands read.
+    CResultsTree* Tree() const { return m_Tree; }
+    QsciScintilla* Editor() const { return m_Editor; }
+    CErrorSummaryCombo* ErrorSummary() const { return m_ErrorSummary; }
+    QLabel* NameLine() const { return m_NameLine; }
+    QLabel* StatusLine() const { return m_StatusLine; }
+    QLabel* ModifiedMarker() const { return m_ModifiedMarker; }
+    QPushButton* CloseButton() const { return m_CloseButton; }
+    QProgressBar* Progress() const { return m_Progress; }
+    CClientArea* ClientArea() const { return m_Client; }
+    QAction* Action(int id) const { return m_Actions.value(id); }
+    CFilterList& Filters() { return m_Filters; }
+    bool UseFilters() const { return m_UseFilters != 0; }
+    const QString& ConfigFileName() const { return m_ConfigFileName; }
+    const CEditedFile& EditedFile() const { return m_EditedFile; }
+    QTreeWidgetItem* EditedNode() const { return m_EditedNode; }
+    const CMainLayout& Layout() const { return m_Layout; }
+
+    // Commands.
+    void OnAddFiles();
+    void OnTidyAll();
+    void OnTidyThisFile();
+    void OnExpandAll();
+    void OnExpandErrors();
+    void OnCollapseErrors();
+    void OnDropCleanedFiles();
+    void OnClearFileList();
+    void OnDeleteFile();
+    void OnDeleteMessage();
+    void OnEditFilterList();
+    void OnUseFilterList();
+    void OnSaveFilters();
+    void OnSaveFiltersAs();
+    void OnLoadFilters();
+    void OnAddToFilterList();
+    void OnIgnoreAll();
+    void OnSummaryAddToFilterList();
+    void OnSummaryIgnoreError();
+    void OnSetConfigurationFile();
+    void OnEditConfiguration();
+    void OnSaveCurrentFile();
+    void OnSaveCurrentFileAs();
+    void OnCloseFile();
+    void OnReplaceWithTidiedText();
+    void OnShowSource();
+    void OnPrintHtml();
+    void OnExit();
+    void OnAbout();
+
+    void reject() override; // Escape does nothing
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createMenus();
+    void createControls();
+    void connectControls();
+    void OnInitDialog();
+    void applyLayout();
+    void OnClientResized(const QSize& size);
+    void OnSplitterPress(const QPoint& pos);
+    void OnSplitterMove(const QPoint& pos);
+    void OnSplitterRelease(const QPoint& pos);
+    void OnTreeContextMenu(const QPoint& pos);
+    void OnTreeDoubleClicked(QTreeWidgetItem* item);
+    bool SettleChangesBeforeExit();
+    void EmptyBuffer();
+    void SetBufferText(const QByteArray& bytes);
+    void IgnoreText(const QString& text);
+    void ShowProgress(int count);
+    void StepProgress();
+
+    std::unique_ptr<IPrompts> m_OwnedPrompts;
+    IPrompts& m_Prompts;
+
+    QMenuBar* m_MenuBar = nullptr;
+    QHash<int, QAction*> m_Actions;
+    CClientArea* m_Client = nullptr;
+    QProgressBar* m_Progress = nullptr;
+    QLabel* m_ModifiedMarker = nullptr;
+    CErrorSummaryCombo* m_ErrorSummary = nullptr;
+    QLabel* m_NameLine = nullptr;
+    QPushButton* m_CloseButton = nullptr;
+    CResultsTree* m_Tree = nullptr;
+    QsciScintilla* m_Editor = nullptr;
+    QLabel* m_StatusLine = nullptr;
+    CMainLayout m_Layout;
+
+    CEditedFile m_EditedFile;
+    QTreeWidgetItem* m_EditedNode = nullptr;
+    CModifiedTracker m_ModifiedTracker;
+    CMessageMarker m_Marker;
+    QString m_ConfigFileName;
+    int32_t m_UseFilters = 1;
+    CFilterList m_Filters;
+    std::optional<QFont> m_PrintFont;
+    bool m_SplitterDragging = false;
+    int m_SplitterLastX = 0;
+    int m_SplitterLastY = 0;
 };

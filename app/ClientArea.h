@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+// The main window's client area below the menu bar. It holds the controls and owns the
+// gap between tree and editor, so it reports its size changes and the mouse on that gap.
+class CClientArea : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CClientArea(QWidget* parent);
+
+signals:
+    void resized(const QSize& size);
+    void mousePressed(const QPoint& pos);
+    void mouseMoved(const QPoint& pos);
+    void mouseReleased(const QPoint& pos);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary folder for one test, with small helpers to make and read files in it.
+class CTempFiles
+{
+public:
+    QString Write(const QString& name, const QByteArray& bytes);
+    QString PathOf(const QString& name) const { return m_Dir.filePath(name); }
+    static QByteArray Read(const QString& path);
+    // Sets the file's modification time `seconds` from now.
+    static void Touch(const QString& path, int seconds);
+
+private:
+    QTemporaryDir m_Dir;
+};

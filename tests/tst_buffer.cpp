@@ -1,0 +1,202 @@
+// The file in the editor: modified state, saving with the newer-on-disk guard, byte-exact
+// round trips, closing and exiting with unsaved changes.
+#include "app/MainDialog.h"
+#include "app/TextFormat.h"
+#include "document/EditorText.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+#include "results/ResultsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
+#include "tests/support/TestSettings.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+using Prompt::Answer;
+
+namespace {
+void Type(QsciScintilla& editor, int at, const char* text)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, text);
+}
+
+void Erase(QsciScintilla& editor, int at, int length)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, length);
+}
+
+struct Loaded
+{
+    CTestSettings settings;
+    CTempFiles files;
+    CScriptedPrompts prompts;
+    CMainDialog window{&prompts};
+    QString path;
+    QTreeWidgetItem* node = nullptr;
+
+    explicit Loaded(const QByteArray& bytes = "<p>hello</p>\n")
+    {
+        path = files.Write("page.htm", bytes);
+        node = window.Tree()->AddFilePath(path);
+        window.LoadFileIntoBuffer(path, node);
+        window.UpdateControls();
+    }
+    bool Marked() const { return window.ModifiedMarker()->text() == QLatin1String("*"); }
+    bool CanSave() const { return window.Action(Cmd::SaveCurrentFile)->isEnabled(); }
+};
+} // namespace
+
+class TestBuffer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void markerFollowsTheText()
+    {
+        Loaded f;
+        QsciScintilla& editor = *f.window.Editor();
+        QVERIFY(!f.Marked() && !f.CanSave());
+        QVERIFY(f.window.Action(Cmd::SaveCurrentFileAs)->isEnabled());
+        Type(editor, 3, "x");
+        QVERIFY(f.Marked() && f.CanSave());
+        Erase(editor, 3, 1);
+        QVERIFY(!f.Marked() && !f.CanSave());
+        Type(editor, 0, "abc");
+        QVERIFY(f.Marked());
+        editor.SendScintilla(QsciScintillaBase::SCI_UNDO);
+        QVERIFY(!f.Marked());
+        // Same length, other text: only the checksum can tell.
+        Erase(editor, 1, 1);
+        Type(editor, 1, "q");
+        QVERIFY(f.Marked());
+        Erase(editor, 1, 1);
+        Type(editor, 1, "p");
+        QVERIFY(!f.Marked());
+    }
+
+    void bytesSurviveLoadAndSave_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd\r\n");
+        QTest::newRow("latin-1") << QByteArray("<p>caf\xe9</p>\n");
+        QTest::newRow("invalid utf-8") << QByteArray("<p>\xc3\x28 \xff\xfe</p>\n");
+        QTest::newRow("zero byte") << QByteArray("<p>before\0after</p>\n", 20);
+        QTest::newRow("utf-8") << QByteArray("<p>\xe2\x82\xac \xc3\xa9</p>\r\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void bytesSurviveLoadAndSave()
+    {
+        QFETCH(QByteArray, bytes);
+        Loaded f(bytes);
+        QCOMPARE(EditorBytes(*f.window.Editor()), bytes);
+        QVERIFY(!f.window.IsModified());
+        Type(*f.window.Editor(), 0, "X");
+        f.window.RunCommand(Cmd::SaveCurrentFile);
+        QCOMPARE(CTempFiles::Read(f.path), QByteArray("X") + bytes);
+        QVERIFY(!f.window.IsModified());
+    }
+
+    void newerCopyOnDiskIsAskedAbout()
+    {
+        Loaded f;
+        Type(*f.window.Editor(), 0, "X");
+        const QByteArray other = "<p>written by someone else</p>\n";
+        QFile::remove(f.path);
+        f.files.Write("page.htm", other);
+        CTempFiles::Touch(f.path, 30);
+        f.prompts.QueueAnswer(Answer::No);
+        f.window.RunCommand(Cmd::SaveCurrentFile);
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        const QString question = f.prompts.m_Messages[0].text;
+        QVERIFY(question.startsWith(QStringLiteral("File ") + f.path + QStringLiteral("\non disk was written at\n")));
+        QCOMPARE(question.count(QRegularExpression(QStringLiteral("\\d{4} [A-Z][a-z]{2} \\d\\d \\d\\d:\\d\\d:\\d\\d"))), 2);
+        QCOMPARE(CTempFiles::Read(f.path), other);
+        QVERIFY(f.Marked());
+        f.prompts.QueueAnswer(Answer::Yes);
+        f.window.RunCommand(Cmd::SaveCurrentFile);
+        QCOMPARE(CTempFiles::Read(f.path), QByteArray("X<p>hello</p>\n"));
+        QVERIFY(!f.Marked());
+        // The time just written is remembered: the next save asks nothing.
+        Type(*f.window.Editor(), 0, "Y");
+        f.window.RunCommand(Cmd::SaveCurrentFile);
+        QCOMPARE(f.prompts.m_Messages.size(), 2);
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
+    }
+
+    void aFailedSaveKeepsTheBufferModified()
+    {
+        Loaded f;
+        Type(*f.window.Editor(), 0, "X");
+        f.prompts.QueueFile(f.files.PathOf("no/such/folder/page.htm"));
+        QVERIFY(!f.window.SaveEditedFileAs());
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QVERIFY(f.prompts.m_Messages[0].text.startsWith(QStringLiteral("Unable to open file\n")));
+        QCOMPARE(f.window.EditedFile().Path, f.path);
+        QVERIFY(f.Marked());
+    }
+
+    void saveAsMakesTheNewFileTheBuffersFile()
+    {
+        Loaded f;
+        Type(*f.window.Editor(), 0, "X");
+        const QString target = f.files.PathOf("copy.html");
+        f.prompts.QueueFile(target);
+        f.window.RunCommand(Cmd::SaveCurrentFileAs);
+        QCOMPARE(f.prompts.m_FileRequests.size(), 1);
+        QCOMPARE(f.prompts.m_FileRequests[0].defaultSuffix, QStringLiteral(".htm"));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+        QCOMPARE(f.window.EditedFile().Path, target);
+        QCOMPARE(f.window.NameLine()->text(), target);
+        QCOMPARE(CTempFiles::Read(target), QByteArray("X<p>hello</p>\n"));
+        QCOMPARE(CTempFiles::Read(f.path), QByteArray("<p>hello</p>\n"));
+        Type(*f.window.Editor(), 0, "Y");
+        f.window.RunCommand(Cmd::SaveCurrentFile);
+        QCOMPARE(CTempFiles::Read(target), QByteArray("YX<p>hello</p>\n"));
+    }
+
+    void closeSettlesChanges()
+    {
+        Loaded f;
+        Type(*f.window.Editor(), 0, "X");
+        f.prompts.QueueAnswer(Answer::Cancel);
+        QVERIFY(!f.window.CloseEditedFile());
+        QCOMPARE(f.prompts.m_Messages.last().text, QString::fromUtf8(Str::FileChanged));
+        QVERIFY(!f.window.Editor()->isHidden());
+        f.prompts.QueueAnswer(Answer::No);
+        QVERIFY(f.window.CloseEditedFile());
+        QCOMPARE(f.window.EditedFile().Path, QString());
+        QVERIFY(f.window.Editor()->isHidden());
+        QCOMPARE(CTempFiles::Read(f.path), QByteArray("<p>hello</p>\n"));
+    }
+
+    void exitAsksAboutUnsavedChanges()
+    {
+        Loaded f;
+        f.window.show();
+        Type(*f.window.Editor(), 0, "X");
+        f.prompts.QueueAnswer(Answer::Cancel);
+        f.window.close();
+        QVERIFY(f.window.isVisible());
+        QCOMPARE(f.prompts.m_Messages.last().text, QString::fromUtf8(Str::ExitWithChanges));
+        f.prompts.QueueAnswer(Answer::Yes);
+        f.window.RunCommand(Cmd::Exit);
+        QVERIFY(!f.window.isVisible());
+        QCOMPARE(CTempFiles::Read(f.path), QByteArray("X<p>hello</p>\n"));
+    }
+
+    void exitWithoutChangesEndsAtOnce()
+    {
+        Loaded f;
+        f.window.show();
+        f.window.close();
+        QVERIFY(!f.window.isVisible());
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBuffer)
+#include "tst_buffer.moc"
