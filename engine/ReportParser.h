@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/TidyMessage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class CFilterList;
+
+// Turns TidyLib's report into messages. Keeps no state between lines or reports.
+class CReportParser
+{
+public:
+    // Reads the "line %d column %d - " prefix of one report line. Returns nullopt when the
+    // line is not a message: empty, closing advice, no blank, or a location cut short.
+    static std::optional<CTidyMessage> ParseMessageLine(const QString& line);
+
+    using Sink = std::function<void(const CTidyMessage& message, const QString& displayText, int kind)>;
+
+    // Offers every line of the UTF-8 report in order and hands each kept message to the
+    // sink: dropped are lines that are no message, texts the filter list hides (only when
+    // useFilters) and messages without a kind.
+    static void ParseReport(const QByteArray& report, const CFilterList& filters, bool useFilters,
+                            const Sink& sink);
+};

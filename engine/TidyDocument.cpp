@@ -1,0 +1,8 @@
+#include "engine/TidyDocument.h"
+
+CTidyDocument::CTidyDocument() : m_Doc(tidyCreate()) {}
+
+CTidyDocument::~CTidyDocument()
+{
+    tidyRelease(m_Doc);
+}

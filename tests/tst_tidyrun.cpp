@@ -1,0 +1,302 @@
+#include "engine/ReportParser.h"
+#include "engine/TidyDocument.h"
+#include "engine/TidyRun.h"
+#include "filters/FilterList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray ValidHtml5 = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n"
+                              "<p>x</p>\n</body>\n</html>\n";
+// Two warnings on line 1 and an unknown element (an error) at column 6.
+const QByteArray Broken = "<p>hi<zzz>\n";
+
+// The kept messages of a report, as "kind display".
+QStringList Kept(const QByteArray& report)
+{
+    QStringList kept;
+    CReportParser::ParseReport(report, CFilterList(), false,
+                               [&kept](const CTidyMessage&, const QString& display, int kind) {
+                                   kept << QString::number(kind) + u' ' + display;
+                               });
+    return kept;
+}
+
+QSet<int> Kinds(const QByteArray& report)
+{
+    QSet<int> kinds;
+    for (const QString& message : Kept(report))
+        kinds.insert(message.left(1).toInt());
+    return kinds;
+}
+
+// Collects what is written to stderr while it lives (TidyLib's default message sink).
+class CStderrCapture
+{
+public:
+    CStderrCapture()
+    {
+        std::fflush(stderr);
+        m_Saved = ::dup(STDERR_FILENO);
+        if (m_File.open())
+            ::dup2(m_File.handle(), STDERR_FILENO);
+    }
+    ~CStderrCapture() { Finish(); }
+    QByteArray Finish()
+    {
+        if (m_Saved < 0)
+            return m_Text;
+        std::fflush(stderr);
+        ::dup2(m_Saved, STDERR_FILENO);
+        ::close(m_Saved);
+        m_Saved = -1;
+        m_File.seek(0);
+        m_Text = m_File.readAll();
+        return m_Text;
+    }
+
+private:
+    QTemporaryFile m_File;
+    int m_Saved = -1;
+    QByteArray m_Text;
+};
+
+class CConfigFolder
+{
+public:
+    QString Write(const QString& name, const QByteArray& contents)
+    {
+        const QString path = m_Dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            return QString();
+        return path;
+    }
+    QString Path(const QString& name) const { return m_Dir.filePath(name); }
+    QStringList Entries() const
+    {
+        return QDir(m_Dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    }
+
+private:
+    QTemporaryDir m_Dir;
+};
+
+} // namespace
+
+class TestTidyRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void warningsAndErrors()
+    {
+        const CTidyRunResult result = TidyText(Broken, QString(), false);
+        QCOMPARE(result.status, 2);
+        QCOMPARE(Kinds(result.report), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
+        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [001,006] Error: <zzz> is not recognized!")));
+        QVERIFY(Kept(result.report)
+                    .contains(QStringLiteral("4 [001,001] Warning: missing <!DOCTYPE> declaration")));
+        QVERIFY(!result.hasOutput);
+        QVERIFY(result.output.isEmpty());
+    }
+
+    void informationalOnly()
+    {
+        const CTidyRunResult result = TidyText(ValidHtml5, QString(), false);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(Kept(result.report),
+                 QStringList{QStringLiteral("3 Info: Document content looks like HTML5")});
+    }
+
+    // 5.6 always says which HTML version it saw; only a configuration that hides
+    // informational messages leaves a report with nothing to keep.
+    void cleanWithInfoHidden()
+    {
+        CConfigFolder folder;
+        const CTidyRunResult result = TidyText(ValidHtml5, folder.Write("c.cfg", "show-info: no\n"), false);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(Kept(result.report), QStringList());
+    }
+
+    void onlyBytesBeforeZeroAreChecked()
+    {
+        QByteArray text = ValidHtml5;
+        text.append('\0').append("<zzz>\n");
+        const CTidyRunResult result = TidyText(text, QString(), true);
+        QCOMPARE(result.status, 0);
+        QVERIFY(!Kinds(result.report).contains(Kind::Error));
+        QVERIFY(!result.output.contains("zzz"));
+    }
+
+    void missingConfigActsAsNone()
+    {
+        CConfigFolder folder;
+        const CTidyRunResult none = TidyText(Broken, QString(), true);
+        const CTidyRunResult missing = TidyText(Broken, folder.Path("missing.cfg"), true);
+        QCOMPARE(missing.status, none.status);
+        QCOMPARE(missing.report, none.report);
+        QCOMPARE(missing.output, none.output);
+        QVERIFY(!missing.report.contains("config"));
+    }
+
+    void badConfigLinesStayOutOfReport()
+    {
+        CConfigFolder folder;
+        const QString config = folder.Write("bad.cfg", "bogus-option: 1\nwrap: abc\nshow-warnings: no\n");
+        CStderrCapture capture;
+        const CTidyRunResult result = TidyText(Broken, config, false);
+        QCOMPARE(ConfiguredTabSize(config), 8);
+        TidyText(Broken, folder.Path("missing.cfg"), false);
+        QCOMPARE(capture.Finish(), QByteArray());
+        QVERIFY(!result.report.contains("Config"));
+        QVERIFY(!result.report.contains("bogus"));
+        // The line it could read is in force.
+        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
+        QVERIFY(Kinds(result.report).contains(Kind::Error));
+    }
+
+    void outputDespiteErrors()
+    {
+        const CTidyRunResult result = TidyText(Broken, QString(), true);
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.hasOutput);
+        QVERIFY(result.output.contains("<p>hi</p>"));
+        QVERIFY(Kinds(result.report).contains(Kind::Error));
+    }
+
+    void emptyText()
+    {
+        const CTidyRunResult result = TidyText(QByteArray(), QString(), true);
+        QVERIFY(result.status >= 0);
+        QVERIFY(result.hasOutput);
+        QVERIFY(result.output.contains("<html>"));
+        QVERIFY(Kinds(result.report).contains(Kind::Warning));
+    }
+
+    // "markup: no" writes no document; the caller must not take that for an empty one.
+    void noMarkupIsNoOutput()
+    {
+        CConfigFolder folder;
+        const CTidyRunResult result = TidyText(Broken, folder.Write("m.cfg", "markup: no\n"), true);
+        QCOMPARE(result.status, 2);
+        QVERIFY(!result.hasOutput);
+        QVERIFY(Kinds(result.report).contains(Kind::Error));
+    }
+
+    void configCannotWriteFiles()
+    {
+        CConfigFolder folder;
+        const QByteArray config = "error-file: " + QFile::encodeName(folder.Path("errors.txt")) +
+                                  "\noutput-file: " + QFile::encodeName(folder.Path("output.html")) +
+                                  "\nwrite-back: yes\nkeep-time: yes\n";
+        const QString name = folder.Write("files.cfg", config);
+        const CTidyRunResult result = TidyText(Broken, name, true);
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.hasOutput);
+        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QCOMPARE(folder.Entries(), QStringList{QStringLiteral("files.cfg")});
+        QCOMPARE(ConfiguredTabSize(name), 8);
+        QCOMPARE(folder.Entries(), QStringList{QStringLiteral("files.cfg")});
+
+        // libtidy 5.6 leaves these options to its command-line program, so also check
+        // that they are gone from the document in case a later release acts on them.
+        CTidyDocument document;
+        QVERIFY(LoadConfiguration(document.Get(), name));
+        QVERIFY(tidyOptGetBool(document.Get(), TidyWriteBack));
+        ConfineToBuffers(document.Get());
+        for (TidyOptionId option : {TidyErrFile, TidyOutFile, TidyEmacsFile})
+            QCOMPARE(QByteArray(tidyOptGetValue(document.Get(), option)), QByteArray());
+        QVERIFY(!tidyOptGetBool(document.Get(), TidyWriteBack));
+        QVERIFY(!tidyOptGetBool(document.Get(), TidyKeepFileTimes));
+    }
+
+    void configDoesNotReachNextRun()
+    {
+        CConfigFolder folder;
+        const QString config = folder.Write("quiet.cfg", "show-warnings: no\nshow-info: no\nindent: yes\n");
+        const CTidyRunResult configured = TidyText(Broken, config, true);
+        QCOMPARE(Kinds(configured.report), QSet<int>{Kind::Error});
+        const CTidyRunResult plain = TidyText(Broken, QString(), true);
+        QCOMPARE(Kinds(plain.report), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
+        QVERIFY(plain.output != configured.output);
+        QCOMPARE(plain.output, TidyText(Broken, QString(), true).output);
+    }
+
+    // TidyLib takes the report's encoding and line end from the output options; the
+    // report must read the same whatever the configuration asks of the document.
+    void reportReadableWhateverOutputOptions_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("newline CR") << QByteArray("newline: CR\n") << QByteArray("\r");
+        QTest::newRow("newline CRLF") << QByteArray("newline: CRLF\n") << QByteArray("\r\n");
+        QTest::newRow("utf16 output") << QByteArray("output-encoding: utf16\n") << QByteArray("\0\n", 2);
+        // The file name is for TidyLib's command-line program; with it the lines lose "line %d column %d".
+        QTest::newRow("gnu-emacs file")
+            << QByteArray("gnu-emacs: yes\ngnu-emacs-file: x.html\n") << QByteArray("\n");
+    }
+
+    void reportReadableWhateverOutputOptions()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, lineEnd);
+        CConfigFolder folder;
+        const CTidyRunResult configured = TidyText(Broken, folder.Write("o.cfg", config), true);
+        const CTidyRunResult plain = TidyText(Broken, QString(), false);
+        QCOMPARE(configured.report, plain.report);
+        // The document itself still follows the configuration.
+        QVERIFY(configured.output.contains(lineEnd));
+    }
+
+    void tabSize_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("tabSize");
+        QTest::addColumn<int>("column");
+        QTest::newRow("no config") << QByteArray() << 8 << 17;
+        QTest::newRow("tab-size 4") << QByteArray("tab-size: 4\n") << 4 << 9;
+        QTest::newRow("tab-size 0 counts a tab as one column") << QByteArray("tab-size: 0\n") << 1 << 3;
+        QTest::newRow("other options only") << QByteArray("wrap: 40\n") << 8 << 17;
+    }
+
+    void tabSize()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, tabSize);
+        QFETCH(int, column);
+        CConfigFolder folder;
+        const QString name = config.isEmpty() ? QString() : folder.Write("t.cfg", config);
+        QCOMPARE(ConfiguredTabSize(name), tabSize);
+        // Tidy's columns agree with the size read back.
+        const CTidyRunResult result = TidyText("\t\t<zzz>\n", name, false);
+        QVERIFY(Kept(result.report)
+                    .contains(QStringLiteral("5 [001,%1] Error: <zzz> is not recognized!")
+                                  .arg(column, 3, 10, QLatin1Char('0'))));
+    }
+
+    void missingConfigTabSize()
+    {
+        CConfigFolder folder;
+        QCOMPARE(ConfiguredTabSize(folder.Path("missing.cfg")), 8);
+    }
+
+    void loadConfigurationResult()
+    {
+        CConfigFolder folder;
+        CTidyDocument missing;
+        QVERIFY(!LoadConfiguration(missing.Get(), folder.Path("missing.cfg")));
+        CTidyDocument badLines;
+        QVERIFY(LoadConfiguration(badLines.Get(), folder.Write("bad.cfg", "bogus: 1\nwrap: 40\n")));
+        QCOMPARE(tidyOptGetInt(badLines.Get(), TidyWrapLen), 40ul);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTidyRun)
+#include "tst_tidyrun.moc"
