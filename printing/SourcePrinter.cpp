@@ -1,0 +1,67 @@
+#include "printing/SourcePrinter.h"
+
+#include "printing/SourcePrintJob.h"
+#include "printing/SourceSciPrinter.h"
+
+#include <QPrinter>
+#include <Qsci/qsciscintilla.h>
+
+#include <cstdint>
+
+namespace {
+// Keeps the editor from repainting while it holds the paper's markings and layout.
+class CRepaintHold
+{
+public:
+    explicit CRepaintHold(QWidget& widget) : m_Widget(widget), m_WasEnabled(widget.updatesEnabled())
+    {
+        m_Widget.setUpdatesEnabled(false);
+    }
+    ~CRepaintHold() { m_Widget.setUpdatesEnabled(m_WasEnabled); }
+    CRepaintHold(const CRepaintHold&) = delete;
+    CRepaintHold& operator=(const CRepaintHold&) = delete;
+
+private:
+    QWidget& m_Widget;
+    bool m_WasEnabled;
+};
+
+const QColor ScreenMarkColour(255, 0, 0);
+} // namespace
+
+QFont PrinterFont(const QFont& screenFont, int printerDpi, int screenDpi)
+{
+    QFont font = screenFont;
+    if (font.pixelSize() > 0 && printerDpi > 0 && screenDpi > 0)
+        font.setPixelSize(qMax(int(std::int64_t(font.pixelSize()) * printerDpi / screenDpi), 1));
+    return font;
+}
+
+int PrintSource(QPrinter& printer, QsciScintilla& editor, const QString& fileName, const QFont& printFont,
+                const std::function<void(const QColor&)>& markMessages)
+{
+    if (editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) <= 0)
+        return 0;
+    const bool colour = printer.colorMode() == QPrinter::Color;
+
+    CSourcePrintJob job(&printer);
+    job.m_FileName = fileName;
+    job.m_pSource = &editor;
+    job.m_Font = PrinterFont(printFont, printer.logicalDpiX(), editor.logicalDpiX());
+
+    CRepaintHold hold(editor);
+    if (!job.StartJob())
+        return -1;
+    if (markMessages)
+        markMessages(colour ? ScreenMarkColour : QColor(0, 0, 0));
+
+    CSourceSciPrinter layout(job);
+    layout.setWrapMode(QsciScintilla::WrapWord); // paper only: the screen keeps its own wrap mode
+    const bool whole = layout.printRange(&editor, job.Painter());
+
+    if (markMessages)
+        markMessages(ScreenMarkColour);
+    const int pages = job.m_PageNumber;
+    const bool ended = job.EndJob();
+    return whole && ended ? pages : -1;
+}
