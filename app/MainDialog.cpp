@@ -852,6 +852,8 @@ void CMainDialog::OnPrintHtml()
         return;
     if (!m_PrintFont)
         m_PrintFont = m_Editor->font();
-    PrintSource(printer, *m_Editor, m_EditedFile.Path, *m_PrintFont,
-                [this](const QColor& colour) { HighlightMessages(m_EditedNode, colour); });
+    const int pages = PrintSource(printer, *m_Editor, m_EditedFile.Path, *m_PrintFont,
+                                  [this](const QColor& colour) { HighlightMessages(m_EditedNode, colour); });
+    if (pages < 0)
+        m_Prompts.Error(QString::fromUtf8(Str::PrintFailed));
 }

@@ -43,6 +43,9 @@ inline constexpr const char* ExitWithChanges =
     "File has changed!\n[Yes] Save current changes and exit\n[No] Discard changes and exit\n[Cancel] Keep "
     "working.";
 
+inline constexpr const char* PrintFailed =
+    "Printing failed: the printer could not be opened or the text could not be printed to its end.";
+
 // The file types of the "Add Files" dialog.
 inline constexpr const char* AddFileTypes =
     "HTML files (*.htm;*.html)|*.htm;*.html|XML files (*.xml)|*.xml|All files (*.*)|*.*||";
