@@ -47,7 +47,8 @@ public:
     QString GetNodePath(const QTreeWidgetItem* node) const;
     int GetNodeKind(const QTreeWidgetItem* node) const; // 0 for nullptr
     QString NodeText(const QTreeWidgetItem* node) const;
-    QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const QString& text) const; // nullptr = root
+    // nullptr = root. Siblings are kept sorted by this class: add nodes only through it.
+    QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const QString& text) const;
     QTreeWidgetItem* FindOrAddChild(QTreeWidgetItem* parent, const QString& text);
 
     void ClearFileNode(QTreeWidgetItem* fileNode);
