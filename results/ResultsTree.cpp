@@ -1,0 +1,433 @@
+#include "results/ResultsTree.h"
+
+#include "app/TextFormat.h"
+#include "engine/TidyMessage.h"
+#include "resources/Images.h"
+#include "results/PathSplitter.h"
+#include "results/StateImageDelegate.h"
+
+#include <QPainter>
+#include <QTreeWidgetItemIterator>
+#include <memory>
+
+namespace {
+constexpr QChar WindowsSeparator = u'\\';
+constexpr QChar PosixSeparator = u'/';
+
+int ChildCount(const QTreeWidget* tree, const QTreeWidgetItem* parent)
+{
+    return parent ? parent->childCount() : tree->topLevelItemCount();
+}
+
+QTreeWidgetItem* ChildAt(const QTreeWidget* tree, const QTreeWidgetItem* parent, int i)
+{
+    return parent ? parent->child(i) : tree->topLevelItem(i);
+}
+} // namespace
+
+CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::StyledPanel);
+    setUniformRowHeights(true);
+    setIconSize(QSize(CStateImageDelegate::ImageSize, CStateImageDelegate::ImageSize));
+    setItemDelegate(new CStateImageDelegate(this));
+
+    // The selected node stays marked while the editor has the focus.
+    QPalette colours = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+}
+
+int CResultsTree::CompareNodeTexts(const QString& a, const QString& b)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded : QString::compare(a, b, Qt::CaseSensitive);
+}
+
+int CResultsTree::GetNodeKind(const QTreeWidgetItem* node) const
+{
+    return node ? node->data(0, NodeKindRole).toInt() : 0;
+}
+
+QString CResultsTree::NodeText(const QTreeWidgetItem* node) const
+{
+    return node ? node->data(0, NodeTextRole).toString() : QString();
+}
+
+int CResultsTree::GetNodeState(const QTreeWidgetItem* node) const
+{
+    return node ? node->data(0, NodeStateRole).toInt() : 0;
+}
+
+QTreeWidgetItem* CResultsTree::FindChild(QTreeWidgetItem* parent, const QString& text) const
+{
+    // Siblings are always kept in sorted order, so the first equal text is found by bisection.
+    int low = 0;
+    int high = ChildCount(this, parent);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (CompareNodeTexts(NodeText(ChildAt(this, parent, middle)), text) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    QTreeWidgetItem* found = ChildAt(this, parent, low);
+    return found && NodeText(found) == text ? found : nullptr;
+}
+
+QTreeWidgetItem* CResultsTree::FindOrAddChild(QTreeWidgetItem* parent, const QString& text)
+{
+    QTreeWidgetItem* node = FindChild(parent, text);
+    return node ? node : InsertSorted(parent, text);
+}
+
+QTreeWidgetItem* CResultsTree::FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind)
+{
+    // A file and a directory of the same name are two nodes: taking one for the other would
+    // turn a folder of files into a file.
+    QTreeWidgetItem* node = FindChild(parent, text);
+    if (node == nullptr)
+        return InsertSorted(parent, text);
+    const int count = ChildCount(this, parent);
+    for (int i = parent ? parent->indexOfChild(node) : indexOfTopLevelItem(node); i < count; ++i) {
+        QTreeWidgetItem* candidate = ChildAt(this, parent, i);
+        if (NodeText(candidate) != text)
+            break;
+        const int candidateKind = GetNodeKind(candidate);
+        if (candidateKind == kind || candidateKind == 0)
+            return candidate;
+    }
+    return InsertSorted(parent, text);
+}
+
+QTreeWidgetItem* CResultsTree::InsertSorted(QTreeWidgetItem* parent, const QString& text)
+{
+    // After every equal text, so that repeated messages keep the order they were reported in.
+    int low = 0;
+    int high = ChildCount(this, parent);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (CompareNodeTexts(NodeText(ChildAt(this, parent, middle)), text) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    auto node = std::make_unique<QTreeWidgetItem>();
+    node->setText(0, text);
+    node->setData(0, NodeTextRole, text);
+    node->setData(0, NodeKindRole, 0);
+    node->setData(0, NodeStateRole, 0);
+    QTreeWidgetItem* inserted = node.get();
+    if (parent)
+        parent->insertChild(low, node.release());
+    else
+        insertTopLevelItem(low, node.release());
+    return inserted;
+}
+
+QIcon CResultsTree::NodeIcon(int image, int selectedImage)
+{
+    const int key = image * 16 + selectedImage;
+    auto cached = m_NodeIcons.constFind(key);
+    if (cached != m_NodeIcons.constEnd())
+        return *cached;
+    QIcon icon;
+    for (int size : {CStateImageDelegate::ImageSize, 2 * CStateImageDelegate::ImageSize}) {
+        icon.addPixmap(Images::NodeImage(image).pixmap(size), QIcon::Normal);
+        icon.addPixmap(Images::NodeImage(selectedImage).pixmap(size), QIcon::Selected);
+    }
+    m_NodeIcons.insert(key, icon);
+    return icon;
+}
+
+void CResultsTree::SetNodeKind(QTreeWidgetItem* node, int kind, int image, int selectedImage)
+{
+    node->setData(0, NodeKindRole, kind);
+    node->setData(0, NodeImageRole, image);
+    node->setData(0, NodeSelectedImageRole, selectedImage);
+    node->setIcon(0, NodeIcon(image, selectedImage));
+}
+
+QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separator)
+{
+    // A POSIX root and a network drive both have empty text; the separator tells them apart.
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = topLevelItem(i);
+        if (NodeText(node) == drive && node->data(0, NodeSeparatorRole).value<QChar>() == separator)
+            return node;
+    }
+    QTreeWidgetItem* node = InsertSorted(nullptr, drive);
+    node->setData(0, NodeSeparatorRole, separator);
+    if (drive.isEmpty() && separator == PosixSeparator)
+        node->setText(0, QString(PosixSeparator));
+    SetNodeKind(node, NodeKind::Drive, 3, 4);
+    return node;
+}
+
+QTreeWidgetItem* CResultsTree::AddFilePath(const QString& path)
+{
+    const CPathParts parts = SplitPath(path);
+    const QString fileName = parts.name + parts.extension;
+    if (fileName.isEmpty())
+        return nullptr; // a folder, not a file: nothing to place
+    QTreeWidgetItem* drive = FindOrAddDrive(parts.drive, parts.separator);
+    QString directory = parts.directory;
+    if (!directory.isEmpty() && IsPathSeparator(directory.front(), parts.separator))
+        directory.remove(0, 1);
+    QTreeWidgetItem* file =
+        FindOrAddChildOfKind(AddDirectoryPath(drive, directory), fileName, NodeKind::File);
+    SetNodeKind(file, NodeKind::File, 5, 6);
+    return file;
+}
+
+QTreeWidgetItem* CResultsTree::LookUpDirectory(const QString& key) const
+{
+    for (const DirectoryEntry& entry : m_DirectoryIndex)
+        if (entry.key == key)
+            return entry.node;
+    return nullptr;
+}
+
+QTreeWidgetItem* CResultsTree::AddDirectoryPath(QTreeWidgetItem* driveNode, const QString& directory)
+{
+    const QChar separator = PathSeparator(driveNode);
+    QString path = directory;
+    if (separator == WindowsSeparator)
+        path.replace(PosixSeparator, WindowsSeparator); // one spelling for the index keys
+    if (path.endsWith(separator))
+        path.chop(1);
+    const CPathParts parts = SplitPathAs(path, separator);
+    QTreeWidgetItem* parent = driveNode;
+    if (!parts.directory.isEmpty()) {
+        const QString key = NodeText(driveNode) + separator + parts.directory;
+        parent = LookUpDirectory(key);
+        if (parent == nullptr) {
+            parent = AddDirectoryPath(driveNode, parts.directory);
+            m_DirectoryIndex.append({key, parent});
+        }
+    }
+    QTreeWidgetItem* node = FindOrAddChildOfKind(parent, parts.name + parts.extension, NodeKind::Directory);
+    SetNodeKind(node, NodeKind::Directory, 1, 2);
+    return node;
+}
+
+QChar CResultsTree::PathSeparator(const QTreeWidgetItem* node) const
+{
+    while (node && node->parent())
+        node = node->parent();
+    const QVariant separator = node ? node->data(0, NodeSeparatorRole) : QVariant();
+    return separator.isValid() ? separator.value<QChar>() : WindowsSeparator;
+}
+
+bool CResultsTree::AddsNoSeparator(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* child) const
+{
+    // The empty directory node of a drive's root directory holding files: its separator and the
+    // drive's are one, or 'C:\x.htm' would come back as 'C:\\x.htm'. A network drive's empty
+    // node is the second backslash of '\\srv' and stays.
+    const QTreeWidgetItem* drive = ancestor->parent();
+    if (GetNodeKind(child) != NodeKind::File || GetNodeKind(ancestor) != NodeKind::Directory ||
+        !NodeText(ancestor).isEmpty() || GetNodeKind(drive) != NodeKind::Drive)
+        return false;
+    return !NodeText(drive).isEmpty() || PathSeparator(drive) == PosixSeparator;
+}
+
+QString CResultsTree::GetNodePath(const QTreeWidgetItem* node) const
+{
+    if (node == nullptr)
+        return QString();
+    const QChar separator = PathSeparator(node);
+    QString path = NodeText(node);
+    const QTreeWidgetItem* child = node;
+    for (const QTreeWidgetItem* ancestor = node->parent(); ancestor;
+         child = ancestor, ancestor = ancestor->parent())
+        if (!AddsNoSeparator(ancestor, child))
+            path.prepend(NodeText(ancestor) + separator);
+    return path;
+}
+
+void CResultsTree::ClearFileNode(QTreeWidgetItem* fileNode)
+{
+    if (GetNodeKind(fileNode) != NodeKind::File)
+        return;
+    while (fileNode->childCount() > 0)
+        delete fileNode->takeChild(0);
+    fileNode->setData(0, NodeStateRole, 0);
+}
+
+void CResultsTree::SetNodeState(QTreeWidgetItem* node, int index)
+{
+    switch (GetNodeKind(node)) {
+    case NodeKind::File:
+        node->setData(0, NodeStateRole, index);
+        break;
+    case NodeKind::Message:
+        node->setData(0, NodeStateRole, index);
+        RaiseNodeState(node->parent(), index);
+        break;
+    default:
+        break; // drives and directories carry no state
+    }
+}
+
+void CResultsTree::RaiseNodeState(QTreeWidgetItem* node, int index)
+{
+    const int kind = GetNodeKind(node);
+    if ((kind == NodeKind::File || kind == NodeKind::Message) && index > GetNodeState(node))
+        node->setData(0, NodeStateRole, index);
+}
+
+QTreeWidgetItem* CResultsTree::AddMessageNode(QTreeWidgetItem* fileNode, const QString& displayText, int kind)
+{
+    if (GetNodeKind(fileNode) != NodeKind::File)
+        return nullptr;
+    QTreeWidgetItem* node = InsertSorted(fileNode, displayText);
+    SetNodeKind(node, NodeKind::Message, 0, 0);
+    SetNodeState(node, kind);
+    return node;
+}
+
+QTreeWidgetItem* CResultsTree::AddErrorNode(QTreeWidgetItem* fileNode, int errorCode)
+{
+    return AddMessageNode(fileNode, ErrorText(errorCode), Kind::Error);
+}
+
+int CResultsTree::CountFiles() const
+{
+    return int(FileNodesInOrder().size());
+}
+
+QList<QTreeWidgetItem*> CResultsTree::FileNodesInOrder() const
+{
+    QList<QTreeWidgetItem*> files;
+    // The iterator walks depth first in display order; it only reads, so a const view is fine.
+    for (QTreeWidgetItemIterator it(const_cast<CResultsTree*>(this)); *it; ++it)
+        if (GetNodeKind(*it) == NodeKind::File)
+            files.append(*it);
+    return files;
+}
+
+int CResultsTree::NodeCount() const
+{
+    int count = 0;
+    for (QTreeWidgetItemIterator it(const_cast<CResultsTree*>(this)); *it; ++it)
+        ++count;
+    return count;
+}
+
+void CResultsTree::Walk(QTreeWidgetItem* parent, const std::function<void(QTreeWidgetItem*)>& act)
+{
+    // The level is listed before anything is acted on, so deleting a file node never loses
+    // its siblings.
+    QList<QTreeWidgetItem*> level;
+    for (int i = 0; i < ChildCount(this, parent); ++i)
+        level.append(ChildAt(this, parent, i));
+    for (QTreeWidgetItem* node : level) {
+        switch (GetNodeKind(node)) {
+        case NodeKind::Drive:
+        case NodeKind::Directory:
+            act(node);
+            if (node->childCount() > 0)
+                Walk(node, act);
+            break;
+        case NodeKind::File:
+            act(node);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CResultsTree::ExpandAll()
+{
+    Walk(nullptr, [this](QTreeWidgetItem* node) {
+        if (GetNodeKind(node) != NodeKind::File)
+            node->setExpanded(true);
+    });
+}
+
+void CResultsTree::ExpandErrors()
+{
+    Walk(nullptr, [](QTreeWidgetItem* node) { node->setExpanded(true); });
+}
+
+void CResultsTree::CollapseErrors()
+{
+    Walk(nullptr, [this](QTreeWidgetItem* node) {
+        if (GetNodeKind(node) == NodeKind::File)
+            node->setExpanded(false);
+    });
+}
+
+void CResultsTree::DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete)
+{
+    Walk(nullptr, [&](QTreeWidgetItem* node) {
+        if (GetNodeKind(node) != NodeKind::File || GetNodeState(node) != Kind::Clean)
+            return;
+        if (aboutToDelete)
+            aboutToDelete(node);
+        delete node;
+    });
+}
+
+void CResultsTree::ClearFileList()
+{
+    clear();
+    m_DirectoryIndex.clear();
+}
+
+bool CResultsTree::DeleteFileNode(QTreeWidgetItem* node)
+{
+    if (GetNodeKind(node) != NodeKind::File)
+        return false;
+    delete node;
+    m_DirectoryIndex.clear();
+    return true;
+}
+
+bool CResultsTree::DeleteMessageNode(QTreeWidgetItem* node)
+{
+    if (GetNodeKind(node) != NodeKind::Message)
+        return false;
+    QTreeWidgetItem* fileNode = node->parent();
+    delete node;
+    SetNodeState(fileNode, Kind::Clean);
+    for (int i = 0; fileNode && i < fileNode->childCount(); ++i)
+        RaiseNodeState(fileNode, GetNodeState(fileNode->child(i)));
+    return true;
+}
+
+void CResultsTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    // Dotted lines join each node to its parent and to its next sibling; the style then draws
+    // the expand buttons over them.
+    if (!isRightToLeft()) {
+        painter->save();
+        painter->setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
+        const int indent = indentation();
+        const int middleY = rect.center().y();
+        QRect cell(rect.right() + 1 - indent, rect.top(), indent, rect.height());
+        const int middleX = cell.center().x();
+        const bool hasNext = index.sibling(index.row() + 1, 0).isValid();
+        painter->drawLine(middleX, cell.top(), middleX, hasNext ? cell.bottom() : middleY);
+        painter->drawLine(middleX, middleY, cell.right(), middleY);
+        for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent()) {
+            cell.translate(-indent, 0);
+            if (ancestor.sibling(ancestor.row() + 1, 0).isValid())
+                painter->drawLine(cell.center().x(), cell.top(), cell.center().x(), cell.bottom());
+        }
+        painter->restore();
+    }
+    QTreeWidget::drawBranches(painter, rect, index);
+}

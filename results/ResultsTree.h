@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QTreeWidget>
+#include <functional>
+
+namespace NodeKind {
+enum : int
+{
+    Drive = 1,
+    Directory = 2,
+    File = 3,
+    Message = 4
+};
+}
+
+// Item data roles of a node besides its displayed text.
+enum NodeDataRole : int
+{
+    NodeKindRole = Qt::UserRole, // NodeKind; 0 before a node is given one
+    NodeTextRole,                // the text paths are rebuilt from (may differ from the label)
+    NodeStateRole,               // state image index: 0 none, 2 clean, 3 info, 4 warning, 5 error
+    NodeSeparatorRole,           // drive nodes only: the separator of their paths' form
+    NodeImageRole,               // normal image index
+    NodeSelectedImageRole,       // selected image index
+};
+
+// The tree of drives, directories, files and their messages. It is the list of files too:
+// a file's path is rebuilt from the texts of its node and its ancestors.
+class CResultsTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    struct DirectoryEntry
+    {
+        QString key; // drive text, separator, directory below the drive with a trailing separator
+        QTreeWidgetItem* node = nullptr;
+    };
+
+    explicit CResultsTree(QWidget* parent = nullptr);
+
+    QTreeWidgetItem* AddFilePath(const QString& path); // returns the file node
+    QTreeWidgetItem* AddDirectoryPath(QTreeWidgetItem* driveNode, const QString& directory);
+    QString GetNodePath(const QTreeWidgetItem* node) const;
+    int GetNodeKind(const QTreeWidgetItem* node) const; // 0 for nullptr
+    QString NodeText(const QTreeWidgetItem* node) const;
+    // nullptr = root. Siblings are kept sorted by this class: add nodes only through it.
+    QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const QString& text) const;
+    QTreeWidgetItem* FindOrAddChild(QTreeWidgetItem* parent, const QString& text);
+
+    void ClearFileNode(QTreeWidgetItem* fileNode);
+    void SetNodeState(QTreeWidgetItem* node, int index);
+    void RaiseNodeState(QTreeWidgetItem* node, int index);
+    int GetNodeState(const QTreeWidgetItem* node) const;
+    QTreeWidgetItem* AddMessageNode(QTreeWidgetItem* fileNode, const QString& displayText, int kind);
+    QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code), state 5
+
+    int CountFiles() const;                           // file nodes of the whole tree
+    QList<QTreeWidgetItem*> FileNodesInOrder() const; // depth first, display order
+    int NodeCount() const;
+    const QList<DirectoryEntry>& DirectoryIndex() const { return m_DirectoryIndex; }
+
+    // Maintenance; aboutToDelete is called for every file node just before it is deleted.
+    void ExpandAll();
+    void ExpandErrors();
+    void CollapseErrors();
+    void DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
+    void ClearFileList();                          // deletes every node, empties the index
+    bool DeleteFileNode(QTreeWidgetItem* node);    // false when not a file node; empties the index
+    bool DeleteMessageNode(QTreeWidgetItem* node); // false when not a message; recomputes the state
+
+    // The order of siblings: case-insensitive, ties broken case-sensitively.
+    static int CompareNodeTexts(const QString& a, const QString& b);
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
+private:
+    QTreeWidgetItem* FindOrAddDrive(const QString& drive, QChar separator);
+    QTreeWidgetItem* FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind);
+    QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text);
+    QTreeWidgetItem* LookUpDirectory(const QString& key) const;
+    QIcon NodeIcon(int image, int selectedImage);
+    void SetNodeKind(QTreeWidgetItem* node, int kind, int image, int selectedImage);
+    QChar PathSeparator(const QTreeWidgetItem* node) const;
+    bool AddsNoSeparator(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* child) const;
+    // Visits drive, directory and file nodes, parents first; a file node may be deleted by `act`.
+    void Walk(QTreeWidgetItem* parent, const std::function<void(QTreeWidgetItem*)>& act);
+
+    QList<DirectoryEntry> m_DirectoryIndex;
+    QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
+};
