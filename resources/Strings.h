@@ -45,6 +45,40 @@ inline constexpr const char* ExitWithChanges =
 
 inline constexpr const char* PrintFailed =
     "Printing failed: the printer could not be opened or the text could not be printed to its end.";
+// The configuration sheet's pages: tab captions, group boxes, labels and controls.
+inline constexpr const char* PageLineWrap = "Line &Wrap";
+inline constexpr const char* PageIndentation = "&Indentation";
+inline constexpr const char* PageTags = "&Tags";
+inline constexpr const char* PageMisc = "&Misc";
+inline constexpr const char* IndentationGroup = "Indentation";
+inline constexpr const char* BlockLevelTagsGroup = "Block-Level Tags";
+inline constexpr const char* IndentYes = "&Yes";
+inline constexpr const char* IndentNo = "&No";
+inline constexpr const char* IndentAuto = "&Auto";
+inline constexpr const char* IndentAttributes = "Indent a&ttributes";
+inline constexpr const char* IndentCdata = "Indent &CDATA";
+inline constexpr const char* IndentSpacesLabel = "In&dentation";
+inline constexpr const char* LineWrapGroup = "Line Wrap";
+inline constexpr const char* WrapMarginLabel = "Wrap &margin";
+inline constexpr const char* WrapAttributes = "&Wrap attribute values";
+inline constexpr const char* WrapScriptLiterals = "Wrap &script literals";
+inline constexpr const char* BreakBeforeBr = "&Break before <br>";
+inline constexpr const char* WrapAsp = "Wrap lines in AS&P elements (<%...%>)";
+inline constexpr const char* WrapJste = "Wrap lines in &JSTE elements (<#...#>)";
+inline constexpr const char* WrapSections = "Wrap lines in s&ection tags  (<![...]>)";
+inline constexpr const char* WrapPhp = "Wrap lines in P&HP elements";
+inline constexpr const char* ShowWarnings = "Show &warnings";
+inline constexpr const char* TidyMark = "Add &Tidy meta element";
+inline constexpr const char* ReplaceColor = "&Replace hex color codes by names";
+inline constexpr const char* EncloseBodyText = "Enclose body &text in <p>";
+inline constexpr const char* EncloseBlockText = "Enclose text in &blocks in <p> tags";
+inline constexpr const char* NewTagLabel = "&New tag";
+inline constexpr const char* EmptyTagsLabel = "&Empty tags";
+inline constexpr const char* InlineTagsLabel = "&Inline tags";
+inline constexpr const char* BlockTagsLabel = "Bloc&k tags";
+inline constexpr const char* PreTagsLabel = "&Pre tags";
+inline constexpr const char* TagAddButton = "+";
+inline constexpr const char* TagRemoveButton = "x";
 
 // The file types of the "Add Files" dialog.
 inline constexpr const char* AddFileTypes =

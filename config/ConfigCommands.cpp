@@ -1,0 +1,134 @@
+#include "config/ConfigCommands.h"
+
+#include "app/Prompts.h"
+#include "app/RegistryString.h"
+#include "app/TextFormat.h"
+#include "config/TidyBufferHandle.h"
+#include "config/TidyDocHandle.h"
+#include "config/TidyPropertySheet.h"
+#include "resources/Strings.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+constexpr const char* DefaultConfigName = "config.cfg";
+
+Prompt::FileRequest ConfigFileRequest(Prompt::FileRequest::Mode mode, const QString& fileName)
+{
+    Prompt::FileRequest request;
+    request.mode = mode;
+    request.fileName = fileName;
+    request.types = Prompt::ParseFileTypes(Str::ConfigFileTypes);
+    request.defaultSuffix = QStringLiteral(".cfg");
+    // A name may be typed for a file that does not exist yet; Tidy's load decides.
+    request.mustExist = false;
+    return request;
+}
+
+void StoreSetting(const QString& path)
+{
+    CRegistryString setting(Str::ConfigurationValue);
+    setting.m_Text = path;
+    setting.Store(); // a failed write of the setting is not reported
+}
+} // namespace
+
+CConfigCommands::CConfigCommands(IPrompts& prompts, QWidget* parent) : m_Prompts(prompts), m_Parent(parent) {}
+
+void CConfigCommands::SetConfigurationFileName(QString& configFileName)
+{
+    const QString initial = configFileName.isEmpty() ? QString::fromUtf8(DefaultConfigName) : configFileName;
+    const QString path = m_Prompts.ChooseFile(ConfigFileRequest(Prompt::FileRequest::Mode::OpenOne, initial));
+    if (path.isEmpty())
+        return;
+    CTidyDocHandle doc;
+    if (doc.LoadConfig(path) < 0) {
+        m_Prompts.Error(FormatText(Str::ConfigurationBroken, {path}));
+        configFileName.clear(); // the setting keeps the earlier name for the next start
+        return;
+    }
+    configFileName = path;
+    StoreSetting(path);
+}
+
+void CConfigCommands::EditConfiguration(QString& configFileName)
+{
+    CTidyDocHandle doc; // outlives the sheet that points at it
+    CTidyPropertySheet sheet(m_Parent);
+    sheet.m_TidyDoc = doc.Get();
+    // An unreadable file leaves Tidy's defaults, which the sheet then shows.
+    if (!configFileName.isEmpty())
+        doc.LoadConfig(configFileName);
+    if (!RunSheet(sheet))
+        return;
+    SaveOptions(doc.Get(), configFileName);
+}
+
+bool CConfigCommands::RunSheet(CTidyPropertySheet& sheet)
+{
+    return sheet.exec() == QDialog::Accepted;
+}
+
+void CConfigCommands::SaveOptions(TidyDoc doc, QString& configFileName)
+{
+    QString working = configFileName;
+    for (;;) {
+        if (working.isEmpty()) {
+            working = AskSaveName();
+            if (working.isEmpty())
+                return;
+        }
+        if (WriteOptions(doc, working)) {
+            configFileName = working;
+            StoreSetting(working);
+            return;
+        }
+        const Prompt::Answer answer =
+            m_Prompts.Ask(QString::fromUtf8(Str::ConfigWriteError), Prompt::Buttons::YesNo,
+                          Prompt::Answer::No, Prompt::Icon::Error);
+        if (answer != Prompt::Answer::No)
+            return;
+        working.clear();
+    }
+}
+
+// The chosen path, or empty when the person gives up naming a file.
+QString CConfigCommands::AskSaveName()
+{
+    for (;;) {
+        const QString path = m_Prompts.ChooseFile(
+            ConfigFileRequest(Prompt::FileRequest::Mode::Save, QString::fromUtf8(DefaultConfigName)));
+        if (!path.isEmpty())
+            return path;
+        const Prompt::Answer answer =
+            m_Prompts.Ask(QString::fromUtf8(Str::ConfigNoFileName), Prompt::Buttons::YesNo,
+                          Prompt::Answer::No, Prompt::Icon::Error);
+        if (answer != Prompt::Answer::No)
+            return QString();
+    }
+}
+
+bool CConfigCommands::WriteOptions(TidyDoc doc, const QString& path)
+{
+    // Tidy writes into memory first; the file is then replaced in one step, so a
+    // failed write never leaves a truncated or half-written configuration.
+    CTidyBufferHandle text;
+    TidyOutputSink sink;
+    tidyInitOutputBuffer(&sink, text.Get());
+    if (tidyOptSaveSink(doc, &sink) < 0)
+        return false;
+    // A file that could not be opened for writing in place is not replaced either.
+    const QFileInfo target(path);
+    if (target.exists() && (!target.isFile() || !target.isWritable()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.Bytes();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

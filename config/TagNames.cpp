@@ -1,0 +1,28 @@
+#include "config/TagNames.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+bool Before(const QString& a, const QString& b)
+{
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+}
+} // namespace
+
+QStringList TagNames::Split(const QString& value)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    return value.split(separators, Qt::SkipEmptyParts);
+}
+
+QString TagNames::Join(const QStringList& names)
+{
+    return names.join(QStringLiteral(", "));
+}
+
+qsizetype TagNames::SortedPosition(const QStringList& sorted, const QString& name)
+{
+    return std::lower_bound(sorted.begin(), sorted.end(), name, Before) - sorted.begin();
+}

@@ -1,0 +1,337 @@
+#include "config/Indentation.h"
+#include "config/LineWrap.h"
+#include "config/Misc.h"
+#include "config/TagNames.h"
+#include "config/Tags.h"
+#include "config/TidyBufferHandle.h"
+#include "config/TidyDocHandle.h"
+#include "config/TidyPropertySheet.h"
+#include "resources/Strings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// A Tidy document loaded from the given configuration text ("" loads nothing).
+struct LoadedDoc
+{
+    explicit LoadedDoc(const QByteArray& config)
+    {
+        if (config.isEmpty())
+            return;
+        const QString path = m_Dir.filePath(QStringLiteral("loaded.cfg"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(config);
+        file.close();
+        m_Load = m_Doc.LoadConfig(path);
+    }
+    QByteArray Saved() const
+    {
+        CTidyBufferHandle text;
+        TidyOutputSink sink;
+        tidyInitOutputBuffer(&sink, text.Get());
+        tidyOptSaveSink(m_Doc.Get(), &sink);
+        return text.Bytes();
+    }
+    QTemporaryDir m_Dir;
+    CTidyDocHandle m_Doc;
+    int m_Load = 0;
+};
+
+void PressOk(CTidyPropertySheet& sheet)
+{
+    sheet.Buttons().button(QDialogButtonBox::Ok)->click();
+}
+void PressCancel(CTidyPropertySheet& sheet)
+{
+    sheet.Buttons().button(QDialogButtonBox::Cancel)->click();
+}
+
+void Type(QSpinBox* spin, const QString& text)
+{
+    spin->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(spin, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(spin, text);
+}
+
+enum Page
+{
+    LineWrapTab,
+    IndentationTab,
+    TagsTab,
+    MiscTab
+};
+} // namespace
+
+class TestConfigSheet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sheetHasItsPagesInOrder()
+    {
+        CTidyPropertySheet sheet(nullptr);
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Configuration"));
+        const auto* tabs = sheet.findChild<QTabWidget*>();
+        QVERIFY(tabs != nullptr);
+        QCOMPARE(tabs->count(), 4);
+        const QStringList captions = {QStringLiteral("Line &Wrap"), QStringLiteral("&Indentation"),
+                                      QStringLiteral("&Tags"), QStringLiteral("&Misc")};
+        for (int i = 0; i < captions.size(); ++i)
+            QCOMPARE(tabs->tabText(i), captions[i]);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(sheet.LineWrapPage().m_WrapSections->text(),
+                 QStringLiteral("Wrap lines in s&ection tags  (<![...]>)"));
+    }
+
+    void defaultsWithoutConfigurationFile()
+    {
+        LoadedDoc doc("");
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        QCOMPARE(sheet.ActiveIndex(), int(LineWrapTab));
+        const CLineWrap& wrap = sheet.LineWrapPage();
+        QCOMPARE(wrap.m_WrapMargin->value(), 68);
+        QCOMPARE(wrap.m_WrapMargin->minimum(), 10);
+        QCOMPARE(wrap.m_WrapMargin->maximum(), 1024);
+        for (QCheckBox* ticked : {wrap.m_WrapAsp, wrap.m_WrapJste, wrap.m_WrapSections, wrap.m_WrapPhp})
+            QVERIFY2(ticked->isChecked(), qPrintable(ticked->text()));
+        for (QCheckBox* cleared : {wrap.m_WrapAttributes, wrap.m_WrapScriptLiterals, wrap.m_BreakBeforeBr})
+            QVERIFY2(!cleared->isChecked(), qPrintable(cleared->text()));
+
+        QVERIFY(sheet.SetActivePage(IndentationTab));
+        const CIndentation& indent = sheet.IndentationPage();
+        QVERIFY(indent.m_No->isChecked());
+        QCOMPARE(indent.m_IndentSpaces->value(), 2);
+        QCOMPARE(indent.m_IndentSpaces->maximum(), 16);
+        QVERIFY(!indent.m_IndentAttributes->isChecked());
+        QVERIFY(!indent.m_IndentCdata->isChecked());
+
+        QVERIFY(sheet.SetActivePage(TagsTab));
+        const CTags& tags = sheet.TagsPage();
+        QVERIFY(!tags.m_EncloseText->isChecked());
+        QVERIFY(!tags.m_EncloseBlockText->isChecked());
+        for (const QComboBox* list : tags.m_Lists)
+            QCOMPARE(list->count(), 0);
+
+        QVERIFY(sheet.SetActivePage(MiscTab));
+        const CMisc& misc = sheet.MiscPage();
+        QVERIFY(misc.m_ShowWarnings->isChecked());
+        QVERIFY(misc.m_TidyMark->isChecked());
+        QVERIFY(!misc.m_ReplaceColor->isChecked());
+
+        PressOk(sheet);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        // Visiting every page and pressing OK changes nothing.
+        QCOMPARE(doc.Saved(), QByteArray());
+    }
+
+    void outOfRangeValuesAreClampedWhenShown_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QByteArray>("saved");
+        // Line Wrap is the page the sheet opens on, so its clamp is written by OK alone.
+        QTest::newRow("wrap 0") << QByteArray("wrap: 0\n") << int(LineWrapTab) << 10
+                                << QByteArray("wrap: 10\n");
+        QTest::newRow("wrap 5000") << QByteArray("wrap: 5000\n") << int(LineWrapTab) << 1024
+                                   << QByteArray("wrap: 1024\n");
+        QTest::newRow("indent-spaces 20")
+            << QByteArray("indent: yes\nindent-spaces: 20\n") << int(IndentationTab) << 16
+            << QByteArray("indent: yes\nindent-spaces: 16\n");
+    }
+    void outOfRangeValuesAreClampedWhenShown()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, page);
+        QFETCH(int, shown);
+        QFETCH(QByteArray, saved);
+        LoadedDoc doc(config);
+        QCOMPARE(doc.m_Load, 0);
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        QVERIFY(sheet.SetActivePage(page));
+        QSpinBox* spin =
+            page == LineWrapTab ? sheet.LineWrapPage().m_WrapMargin : sheet.IndentationPage().m_IndentSpaces;
+        QCOMPARE(spin->value(), shown);
+        PressOk(sheet);
+        QCOMPARE(doc.Saved(), saved);
+    }
+
+    void pagesNeverShownKeepLoadedValues()
+    {
+        const QByteArray config = "indent: yes\nindent-spaces: 20\nreplace-color: yes\nshow-warnings: no\n"
+                                  "tab-size: 4\nnew-inline-tags: foo\nenclose-text: yes\n";
+        LoadedDoc doc(config);
+        const QByteArray before = doc.Saved();
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        PressOk(sheet);
+        QCOMPARE(doc.Saved(), before);
+        QVERIFY(before.contains("indent-spaces: 20\n"));
+        QVERIFY(before.contains("tab-size: 4\n"));
+    }
+
+    void typedNumberOutOfRangeKeepsEarlierPosition_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("written");
+        QTest::newRow("wrap 5") << int(LineWrapTab) << QStringLiteral("5") << 68;
+        QTest::newRow("wrap empty") << int(LineWrapTab) << QString() << 68;
+        QTest::newRow("wrap 2000") << int(LineWrapTab) << QStringLiteral("2000") << 200; // the 0 is refused
+        QTest::newRow("wrap 100") << int(LineWrapTab) << QStringLiteral("100") << 100;
+        QTest::newRow("indent empty") << int(IndentationTab) << QString() << 2;
+        QTest::newRow("indent 9") << int(IndentationTab) << QStringLiteral("9") << 9;
+    }
+    void typedNumberOutOfRangeKeepsEarlierPosition()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, typed);
+        QFETCH(int, written);
+        LoadedDoc doc(page == IndentationTab ? "indent: yes\n" : "");
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        QVERIFY(sheet.SetActivePage(page));
+        Type(page == LineWrapTab ? sheet.LineWrapPage().m_WrapMargin : sheet.IndentationPage().m_IndentSpaces,
+             typed);
+        PressOk(sheet);
+        const TidyOptionId option = page == LineWrapTab ? TidyWrapLen : TidyIndentSpaces;
+        QCOMPARE(tidyOptGetInt(doc.m_Doc.Get(), option), ulong(written));
+    }
+
+    void changeSurvivesTabSwitchButNotCancel()
+    {
+        LoadedDoc doc("");
+        {
+            CTidyPropertySheet sheet(nullptr);
+            sheet.m_TidyDoc = doc.m_Doc.Get();
+            sheet.show();
+            QVERIFY(sheet.SetActivePage(IndentationTab));
+            sheet.IndentationPage().m_IndentCdata->setChecked(true);
+            sheet.IndentationPage().m_Yes->setChecked(true);
+            PressCancel(sheet);
+            QCOMPARE(sheet.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(doc.Saved(), QByteArray());
+
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        QVERIFY(sheet.SetActivePage(IndentationTab));
+        QVERIFY(!sheet.IndentationPage().m_IndentCdata->isChecked());
+        sheet.IndentationPage().m_IndentCdata->setChecked(true);
+        QVERIFY(sheet.SetActivePage(MiscTab));
+        sheet.MiscPage().m_TidyMark->setChecked(false);
+        PressOk(sheet);
+        QCOMPARE(doc.Saved(), QByteArray("indent-cdata: yes\ntidy-mark: no\n"));
+    }
+
+    void indentAutoSurvivesSwitchingAwayAndBack()
+    {
+        LoadedDoc doc("indent: auto\n");
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        QVERIFY(sheet.SetActivePage(IndentationTab));
+        QVERIFY(sheet.IndentationPage().m_Auto->isChecked());
+        QVERIFY(sheet.SetActivePage(MiscTab));
+        QVERIFY(sheet.SetActivePage(IndentationTab));
+        QVERIFY(sheet.IndentationPage().m_Auto->isChecked());
+        PressOk(sheet);
+        QCOMPARE(tidyOptGetInt(doc.m_Doc.Get(), TidyIndentContent), ulong(TidyAutoState));
+    }
+
+    void tagsPageShowsAndEditsTheLists()
+    {
+        LoadedDoc doc("new-inline-tags: zeta, Alpha beta\nenclose-text: yes\n");
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        QVERIFY(sheet.SetActivePage(TagsTab));
+        CTags& tags = sheet.TagsPage();
+        QVERIFY(tags.m_EncloseText->isChecked());
+        QVERIFY(!tags.m_EncloseBlockText->isChecked());
+        QCOMPARE(tags.Tags(CTags::Inline), (QStringList{"Alpha", "beta", "zeta"}));
+        QVERIFY(tags.m_Lists[CTags::Inline]->isEditable());
+        QVERIFY(!tags.m_AddButtons[CTags::Inline]->icon().isNull());
+        QVERIFY(!tags.m_RemoveButtons[CTags::Inline]->icon().isNull());
+
+        // "+" takes the New tag field; an empty name or one already listed adds nothing.
+        tags.m_NewTag->setText(QStringLiteral("gamma"));
+        tags.m_AddButtons[CTags::Inline]->click();
+        QCOMPARE(tags.Tags(CTags::Inline), (QStringList{"Alpha", "beta", "gamma", "zeta"}));
+        tags.m_NewTag->setText(QStringLiteral("beta"));
+        QVERIFY(!tags.AddTag(CTags::Inline));
+        tags.m_NewTag->setText(QStringLiteral("  "));
+        tags.m_Lists[CTags::Block]->setEditText(QString());
+        QVERIFY(!tags.AddTag(CTags::Block));
+        // With New tag empty, the list's own field supplies the name.
+        tags.m_NewTag->clear();
+        tags.m_Lists[CTags::Block]->setEditText(QStringLiteral("section2"));
+        tags.m_AddButtons[CTags::Block]->click();
+        QCOMPARE(tags.Tags(CTags::Block), QStringList{"section2"});
+        // "x" removes the current tag; a name not listed removes nothing.
+        tags.m_Lists[CTags::Inline]->setCurrentIndex(tags.m_Lists[CTags::Inline]->findText("zeta"));
+        tags.m_RemoveButtons[CTags::Inline]->click();
+        QCOMPARE(tags.Tags(CTags::Inline), (QStringList{"Alpha", "beta", "gamma"}));
+        tags.m_Lists[CTags::Inline]->setEditText(QStringLiteral("omega"));
+        QVERIFY(!tags.RemoveTag(CTags::Inline));
+        tags.m_EncloseBlockText->setChecked(true);
+
+        // Leaving and coming back shows what was written.
+        QVERIFY(sheet.SetActivePage(MiscTab));
+        QVERIFY(sheet.SetActivePage(TagsTab));
+        QCOMPARE(tags.Tags(CTags::Inline), (QStringList{"Alpha", "beta", "gamma"}));
+        QCOMPARE(tags.Tags(CTags::Block), QStringList{"section2"});
+        PressOk(sheet);
+        const QByteArray saved = doc.Saved();
+        QVERIFY2(saved.contains("new-inline-tags: Alpha, beta, gamma\n"), saved.constData());
+        QVERIFY2(saved.contains("new-blocklevel-tags: section2\n"), saved.constData());
+        QVERIFY2(saved.contains("enclose-block-text: yes\n"), saved.constData());
+        QVERIFY2(!saved.contains("new-empty-tags"), saved.constData());
+    }
+
+    void removingTheLastTagEmptiesTheOption()
+    {
+        LoadedDoc doc("new-pre-tags: listing\n");
+        CTidyPropertySheet sheet(nullptr);
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        QVERIFY(sheet.SetActivePage(TagsTab));
+        CTags& tags = sheet.TagsPage();
+        tags.m_Lists[CTags::Pre]->setCurrentIndex(0);
+        QVERIFY(tags.RemoveTag(CTags::Pre));
+        PressOk(sheet);
+        QCOMPARE(doc.Saved(), QByteArray());
+    }
+
+    void tagNamesSplitAndSort()
+    {
+        QCOMPARE(TagNames::Split(QStringLiteral(" a, b\tc,,d ")), (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(TagNames::Split(QString()), QStringList());
+        const QStringList sorted = {"Alpha", "beta", "zeta"};
+        QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("Beta")), 1);
+        QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("gamma")), 2);
+        QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("a")), 0);
+    }
+};
+
+QTEST_MAIN(TestConfigSheet)
+#include "tst_configsheet.moc"
