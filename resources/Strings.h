@@ -19,6 +19,16 @@ inline constexpr const char* BadFilterLine =                                    
     "(filter list may be incomplete)";
 inline constexpr const char* FiltersValue = "Filters";                                        // 110
 inline constexpr const char* SummaryHeader = " * Error Summary";                              // 111
+// The Filters dialog (134) and the "Error Summary Popup" of menu 136.
+inline constexpr const char* FiltersCaption = "Filters";
+inline constexpr const char* FiltersEnableAll = "&Enable All";
+inline constexpr const char* FiltersDisableAll = "&Disable All";
+inline constexpr const char* FiltersDelete = "Dele&te";
+inline constexpr const char* FiltersOk = "OK";
+inline constexpr const char* FiltersCancel = "Cancel";
+inline constexpr const char* SummaryPopup = "Error Summary Popup";
+inline constexpr const char* SummaryAddToFilterList = "Add to filter list";
+inline constexpr const char* SummaryIgnoreError = "&Ignore error";
 inline constexpr const char* NewerOnDisk =                                                    // 112
     "File %s\non disk was written at\n%s\nThe contents of the buffer represent the file at an earlier "
     "time\n%s\nIf you write this buffer back you will overwrite a newer version of the file\n[Yes] "

@@ -1,0 +1,139 @@
+#include "filters/ErrorSummaryCombo.h"
+
+#include "engine/TidyMessage.h"
+#include "filters/ErrorSummaryDelegate.h"
+#include "resources/CommandIds.h"
+#include "resources/Images.h"
+#include "resources/Strings.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+CErrorSummaryCombo::CErrorSummaryCombo(QWidget* parent) : CSmartDropdown(parent)
+{
+    setEditable(false);
+    setItemDelegate(new CErrorSummaryDelegate(this));
+    setIconSize(QSize(CErrorSummaryDelegate::ImageSize, CErrorSummaryDelegate::ImageSize));
+    setFocusPolicy(Qt::StrongFocus);
+    // The list can also close without hidePopup (a click outside it).
+    m_Popup = view()->window();
+    if (m_Popup != this)
+        m_Popup->installEventFilter(this);
+}
+
+int CErrorSummaryCombo::FindText(const QString& text) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int CErrorSummaryCombo::AddMessage(const CTidyMessage& message, int kind)
+{
+    const int found = FindText(message.Text);
+    if (found >= 0)
+        return found;
+    // No two items are equal ignoring case, so a case-insensitive order is total here.
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (itemText(middle).compare(message.Text, Qt::CaseInsensitive) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    // The icon serves the closed field, which the style paints; the list uses the delegate.
+    insertItem(low, Images::StateImage(kind), message.Text, kind);
+    return low;
+}
+
+void CErrorSummaryCombo::ResetWithHeader()
+{
+    clear();
+    CTidyMessage header;
+    header.Text = QString::fromUtf8(Str::SummaryHeader);
+    AddMessage(header, Kind::None);
+    setCurrentIndex(0);
+}
+
+bool CErrorSummaryCombo::RemoveText(const QString& text)
+{
+    const int found = FindText(text);
+    if (found >= 0)
+        removeItem(found);
+    SelectFirst();
+    return found >= 0;
+}
+
+QString CErrorSummaryCombo::SelectedText() const
+{
+    return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+}
+
+int CErrorSummaryCombo::SelectedKind() const
+{
+    return currentIndex() >= 0 ? itemData(currentIndex()).toInt() : -1;
+}
+
+void CErrorSummaryCombo::SelectFirst()
+{
+    if (count() > 0)
+        setCurrentIndex(0);
+}
+
+void CErrorSummaryCombo::hidePopup()
+{
+    CSmartDropdown::hidePopup();
+    SelectFirst();
+}
+
+// The list reaches the right edge of the window, across the editor.
+int CErrorSummaryCombo::DropdownWidth(int suggested) const
+{
+    const QWidget* top = window();
+    const int right = top->mapToGlobal(QPoint(top->rect().right() + 1, 0)).x();
+    const int width = right - mapToGlobal(QPoint(0, 0)).x();
+    return width > 0 ? width : suggested;
+}
+
+bool CErrorSummaryCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_Popup && m_Popup != this && event->type() == QEvent::Hide)
+        SelectFirst();
+    return CSmartDropdown::eventFilter(watched, event);
+}
+
+void CErrorSummaryCombo::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) {
+        CSmartDropdown::mousePressEvent(event);
+        return;
+    }
+    event->accept(); // the right button is not passed on
+    if (currentIndex() <= 0)
+        return;
+    const int command = RunSummaryMenu(event->globalPosition().toPoint());
+    if (command != 0)
+        emit summaryCommand(command);
+}
+
+void CErrorSummaryCombo::BuildSummaryMenu(QMenu& menu)
+{
+    menu.setTitle(QString::fromUtf8(Str::SummaryPopup));
+    menu.addAction(QString::fromUtf8(Str::SummaryAddToFilterList))->setData(int(Cmd::SummaryAddToFilterList));
+    menu.addAction(QString::fromUtf8(Str::SummaryIgnoreError))->setData(int(Cmd::SummaryIgnoreError));
+}
+
+int CErrorSummaryCombo::RunSummaryMenu(const QPoint& globalPos)
+{
+    // Built afresh for every click and gone when it closes.
+    QMenu menu(this);
+    BuildSummaryMenu(menu);
+    const QAction* chosen = menu.exec(globalPos);
+    return chosen != nullptr ? chosen->data().toInt() : 0;
+}

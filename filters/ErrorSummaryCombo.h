@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/SmartDropdown.h"
+
+struct CTidyMessage;
+class QMenu;
+
+// The drop-down above the results tree that lists every distinct message text once,
+// sorted without regard to case, each with the image of the kind it was first met with.
+// Closed, it shows item 0, which after a full run is the summary header.
+class CErrorSummaryCombo : public CSmartDropdown
+{
+    Q_OBJECT
+public:
+    explicit CErrorSummaryCombo(QWidget* parent = nullptr);
+
+    // The index of the item holding the message's text, added at its sorted place with
+    // the kind as its image when no item matches it ignoring case.
+    int AddMessage(const CTidyMessage& message, int kind);
+    // Empties the list, adds the header with image 0 and selects it.
+    void ResetWithHeader();
+    // Removes the item with that text (case ignored); true when one was removed. Item 0
+    // is selected afterwards.
+    bool RemoveText(const QString& text);
+
+    QString SelectedText() const; // empty when nothing is selected
+    int SelectedKind() const;     // -1 when nothing is selected
+
+    void hidePopup() override;
+
+    // Fills the "Error Summary Popup"; each action's data is its command id.
+    static void BuildSummaryMenu(QMenu& menu);
+
+signals:
+    void summaryCommand(int commandId);
+
+protected:
+    int DropdownWidth(int suggested) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shows the popup at the pointer and returns the chosen command id, 0 for none.
+    virtual int RunSummaryMenu(const QPoint& globalPos);
+
+private:
+    int FindText(const QString& text) const;
+    void SelectFirst();
+
+    QWidget* m_Popup = nullptr; // the dropped list's window
+};

@@ -1,0 +1,290 @@
+#include "app/SmartDropdown.h"
+#include "engine/TidyMessage.h"
+#include "filters/ErrorSummaryCombo.h"
+#include "filters/ErrorSummaryDelegate.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+CTidyMessage Message(const char* text, int line = 0, int column = 0)
+{
+    CTidyMessage message;
+    message.Line = line;
+    message.Column = column;
+    message.Text = QString::fromUtf8(text);
+    return message;
+}
+
+QStringList Items(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << QString::number(combo.itemData(i).toInt()) + u' ' + combo.itemText(i);
+    return items;
+}
+
+const QString Header = QString::fromUtf8(Str::SummaryHeader);
+
+// Stands in for the person at the popup menu: records that it was shown and picks.
+class CScriptedSummaryCombo : public CErrorSummaryCombo
+{
+public:
+    int m_MenusShown = 0;
+    int m_Pick = Cmd::SummaryIgnoreError;
+
+protected:
+    int RunSummaryMenu(const QPoint&) override
+    {
+        ++m_MenusShown;
+        return m_Pick;
+    }
+};
+} // namespace
+
+class TestErrorSummary : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listHeight_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("visible");
+        QTest::addColumn<int>("expected");
+        // item height 20, control 20 high, screen 1000 high
+        QTest::newRow("no items: room for two") << 0 << 100 << -1 << 80;
+        QTest::newRow("one item: room for two") << 1 << 100 << -1 << 80;
+        QTest::newRow("ten items with room") << 10 << 100 << -1 << 240;
+        QTest::newRow("near the bottom, fits above") << 10 << 900 << -1 << 240;
+        QTest::newRow("200 items, more room below") << 200 << 300 << -1 << 680;
+        QTest::newRow("200 items, whole items only") << 200 << 310 << -1 << 660;
+        QTest::newRow("200 items, more room above") << 200 << 700 << -1 << 700;
+        QTest::newRow("fixed count 5") << 200 << 300 << 5 << 140;
+        QTest::newRow("fixed count 5 past the screen") << 1 << 990 << 5 << 140;
+        QTest::newRow("fixed count raised to 2") << 50 << 300 << 1 << 80;
+        QTest::newRow("count 0: no screen limit") << 200 << 300 << 0 << 4040;
+    }
+
+    void listHeight()
+    {
+        QFETCH(int, items);
+        QFETCH(int, top);
+        QFETCH(int, visible);
+        QTEST(DropdownListHeight(items, 20, top, top + 20, 1000, visible), "expected");
+    }
+
+    void listHeightWithoutItemHeight() { QCOMPARE(DropdownListHeight(200, 0, 300, 320, 1000, -1), 0); }
+
+    void popupSizedAndReachesWindowEdge()
+    {
+        QWidget window;
+        window.setGeometry(100, 50, 600, 400);
+        auto* combo = new CErrorSummaryCombo(&window);
+        combo->setGeometry(20, 10, 150, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->ResetWithHeader();
+        for (int i = 0; i < 8; ++i)
+            combo->AddMessage(Message(qPrintable(QStringLiteral("Warning: %1").arg(i))), Kind::Warning);
+        combo->showPopup();
+        QWidget* popup = combo->view()->window();
+        QVERIFY(popup->isVisible());
+        const QPoint left = combo->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(popup->geometry().left(), left.x());
+        QCOMPARE(popup->geometry().right(), window.mapToGlobal(QPoint(window.width() - 1, 0)).x());
+        const int itemHeight = combo->view()->sizeHintForRow(0);
+        QCOMPARE(popup->height(), (9 + 2) * itemHeight - combo->height());
+        QCOMPARE(popup->geometry().top(), left.y() + combo->height());
+        combo->hidePopup();
+    }
+
+    void oneItemPerText()
+    {
+        CErrorSummaryCombo combo;
+        combo.ResetWithHeader();
+        const int first = combo.AddMessage(Message("Warning: x", 3, 1), Kind::Warning);
+        QCOMPARE(combo.AddMessage(Message("Warning: x", 9, 4), Kind::Warning), first);
+        QCOMPARE(combo.AddMessage(Message("Warning: x", 12, 7), Kind::Warning), first);
+        QCOMPARE(Items(combo), (QStringList{"0 " + Header, "4 Warning: x"}));
+        QCOMPARE(combo.currentIndex(), 0);
+        QCOMPARE(combo.SelectedText(), Header);
+        QCOMPARE(combo.SelectedKind(), 0);
+    }
+
+    void firstTextAndImageKept()
+    {
+        CErrorSummaryCombo combo;
+        combo.ResetWithHeader();
+        const int index = combo.AddMessage(Message("Error: a"), Kind::Error);
+        QCOMPARE(combo.AddMessage(Message("error: A"), Kind::Info), index);
+        QCOMPARE(Items(combo), (QStringList{"0 " + Header, "5 Error: a"}));
+    }
+
+    void sortedWithoutRegardToCase()
+    {
+        CErrorSummaryCombo combo;
+        QCOMPARE(combo.SelectedKind(), -1);
+        QCOMPARE(combo.SelectedText(), QString());
+        QCOMPARE(combo.AddMessage(Message("Warning: b"), Kind::Warning), 0);
+        QCOMPARE(combo.AddMessage(Message("info: a"), Kind::Info), 0);
+        QCOMPARE(combo.AddMessage(Message("Error: c"), Kind::Error), 0);
+        QCOMPARE(combo.AddMessage(Message("Warning: A"), Kind::Warning), 2);
+        QCOMPARE(Items(combo), (QStringList{"5 Error: c", "3 info: a", "4 Warning: A", "4 Warning: b"}));
+        // A later header sorts first.
+        CTidyMessage header;
+        header.Text = Header;
+        QCOMPARE(combo.AddMessage(header, Kind::None), 0);
+
+        combo.ResetWithHeader();
+        QCOMPARE(Items(combo), QStringList{"0 " + Header});
+    }
+
+    void removeText()
+    {
+        CErrorSummaryCombo combo;
+        combo.ResetWithHeader();
+        combo.AddMessage(Message("Warning: a"), Kind::Warning);
+        combo.AddMessage(Message("Error: b"), Kind::Error);
+        combo.setCurrentIndex(2);
+        QVERIFY(combo.RemoveText("warning: A"));
+        QCOMPARE(Items(combo), (QStringList{"0 " + Header, "5 Error: b"}));
+        QCOMPARE(combo.currentIndex(), 0);
+        combo.setCurrentIndex(1);
+        QVERIFY(!combo.RemoveText("Warning: a"));
+        QCOMPARE(combo.count(), 2);
+        QCOMPARE(combo.currentIndex(), 0);
+    }
+
+    void closingSelectsItemZero_data()
+    {
+        QTest::addColumn<bool>("withHeader");
+        QTest::addColumn<bool>("byHidePopup");
+        QTest::newRow("header, hidePopup") << true << true;
+        QTest::newRow("header, list hidden by a click outside") << true << false;
+        QTest::newRow("no header: first message") << false << true;
+    }
+
+    void closingSelectsItemZero()
+    {
+        QFETCH(bool, withHeader);
+        QFETCH(bool, byHidePopup);
+        QWidget window;
+        auto* combo = new CErrorSummaryCombo(&window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (withHeader)
+            combo->ResetWithHeader();
+        combo->AddMessage(Message("Warning: b"), Kind::Warning);
+        combo->AddMessage(Message("Info: a"), Kind::Info);
+        combo->showPopup();
+        combo->setCurrentIndex(combo->count() - 1);
+        if (byHidePopup)
+            combo->hidePopup();
+        else
+            combo->view()->window()->hide();
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(combo->SelectedText(), withHeader ? Header : QStringLiteral("Info: a"));
+    }
+
+    void rightButtonMenu()
+    {
+        QWidget window;
+        auto* combo = new CScriptedSummaryCombo;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(combo);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy commands(combo, &CErrorSummaryCombo::summaryCommand);
+
+        QTest::mouseClick(combo, Qt::RightButton); // empty: no selection
+        combo->ResetWithHeader();
+        combo->AddMessage(Message("Warning: a"), Kind::Warning);
+        QTest::mouseClick(combo, Qt::RightButton); // the header
+        QCOMPARE(combo->m_MenusShown, 0);
+        QVERIFY(!combo->view()->isVisible()); // the press was not passed on
+
+        combo->setCurrentIndex(1);
+        QTest::mouseClick(combo, Qt::RightButton);
+        QCOMPARE(combo->m_MenusShown, 1);
+        QCOMPARE(commands.size(), 1);
+        QCOMPARE(commands.at(0).at(0).toInt(), int(Cmd::SummaryIgnoreError));
+        QVERIFY(!combo->view()->isVisible());
+
+        combo->m_Pick = 0; // menu dismissed
+        QTest::mouseClick(combo, Qt::RightButton);
+        QCOMPARE(combo->m_MenusShown, 2);
+        QCOMPARE(commands.size(), 1);
+    }
+
+    void summaryMenuItems()
+    {
+        QMenu menu;
+        CErrorSummaryCombo::BuildSummaryMenu(menu);
+        QCOMPARE(menu.title(), QStringLiteral("Error Summary Popup"));
+        const QList<QAction*> actions = menu.actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Add to filter list"));
+        QCOMPARE(actions[0]->data().toInt(), 32795);
+        QCOMPARE(actions[1]->text(), QStringLiteral("&Ignore error"));
+        QCOMPARE(actions[1]->data().toInt(), 32796);
+    }
+
+    void painting_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("background"); // QPalette::ColorRole
+        QTest::addColumn<bool>("drawn");
+        const int enabled = QStyle::State_Enabled;
+        QTest::newRow("plain") << enabled << int(QPalette::Base) << true;
+        QTest::newRow("selected") << (enabled | int(QStyle::State_Selected)) << int(QPalette::Highlight)
+                                  << true;
+        QTest::newRow("disabled: background only") << int(QStyle::State_None) << int(QPalette::Base) << false;
+    }
+
+    void painting()
+    {
+        QFETCH(int, state);
+        QFETCH(int, background);
+        QFETCH(bool, drawn);
+        CErrorSummaryCombo combo;
+        combo.AddMessage(Message("Error: WWWWWWWW"), Kind::Error);
+        CErrorSummaryDelegate delegate;
+        QStyleOptionViewItem option;
+        option.initFrom(&combo);
+        option.state = QStyle::State(state);
+        const QModelIndex index = combo.model()->index(0, 0);
+        option.rect = QRect(QPoint(0, 0), QSize(300, delegate.sizeHint(option, index).height()));
+        QCOMPARE(option.rect.height(), std::max(16, option.fontMetrics.height()));
+
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, index);
+        }
+        const QRgb fill = option.palette.color(QPalette::ColorRole(background)).rgba();
+        QCOMPARE(image.pixel(299, option.rect.height() - 1), fill);
+        auto differs = [&](int fromX, int toX) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = fromX; x < toX; ++x)
+                    if (image.pixel(x, y) != fill)
+                        return true;
+            return false;
+        };
+        const int textLeft = 16 + option.fontMetrics.horizontalAdvance(u' ');
+        QCOMPARE(differs(0, 16), drawn);                   // the image
+        QCOMPARE(differs(textLeft, textLeft + 40), drawn); // the text
+    }
+};
+
+QTEST_MAIN(TestErrorSummary)
+#include "tst_errorsummary.moc"

@@ -1,0 +1,300 @@
+#include "app/TextFormat.h"
+#include "filters/FilterList.h"
+#include "resources/Strings.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+// Entries as "1,text" / "0,text", the way the file spells them.
+QStringList Entries(const CFilterList& list)
+{
+    QStringList entries;
+    for (int i = 0; i < list.Count(); ++i)
+        entries << QString::number(list.At(i).m_Enabled) + u',' + list.At(i).m_Text;
+    return entries;
+}
+
+void Fill(CFilterList& list, const QStringList& entries)
+{
+    for (const QString& entry : entries)
+        list.Add(entry.mid(2), entry.startsWith(u'1') ? 1 : 0);
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QString BadLine(const char* line)
+{
+    return FormatText(Str::BadFilterLine, {QString::fromUtf8(line)});
+}
+
+QString Unable(const QString& path, int code)
+{
+    return FormatText(Str::UnableToOpenFile, {path, ErrorText(code)});
+}
+
+QStringList Shown(const CScriptedPrompts& prompts)
+{
+    QStringList texts;
+    for (const CScriptedPrompts::Shown& shown : prompts.m_Messages)
+        texts << shown.text;
+    return texts;
+}
+} // namespace
+
+class TestFilterList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("answers"); // Y / N per bad line
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("questions");
+
+        const QStringList old{"1,old"};
+        QTest::newRow("two lines, crlf") << QByteArray("1,Warning: a\r\n0,Info: b\r\n") << old << "" << true
+                                         << QStringList{"1,Warning: a", "0,Info: b"} << QStringList();
+        QTest::newRow("lf only, last line unended")
+            << QByteArray("0,a\n1,b") << old << "" << true << QStringList{"0,a", "1,b"} << QStringList();
+        QTest::newRow("blanks: leading dropped, trailing kept, empty text")
+            << QByteArray("1,   text\r\n1,text   \r\n1,\r\n0,\t\vtab\r\n") << old << "" << true
+            << QStringList{"1,text", "1,text   ", "1,", "0,tab"} << QStringList();
+        QTest::newRow("commas after the first belong to the text")
+            << QByteArray("1,a, b,,c\r\n") << old << "" << true << QStringList{"1,a, b,,c"} << QStringList();
+        QTest::newRow("repeated text ends enabled") << QByteArray("0,a\r\n1,b\r\n0,a\r\n") << old << ""
+                                                    << true << QStringList{"1,a", "1,b"} << QStringList();
+        QTest::newRow("lone carriage return stays in the last line")
+            << QByteArray("1,a\r") << old << "" << true << QStringList{"1,a\r"} << QStringList();
+        QTest::newRow("utf-8 texts") << QByteArray("1,Warning: \xc3\xa9t\xc3\xa9\r\n") << old << "" << true
+                                     << QStringList{QString::fromUtf8("1,Warning: \xc3\xa9t\xc3\xa9")}
+                                     << QStringList();
+        QTest::newRow("empty file keeps the list")
+            << QByteArray() << old << "" << true << old << QStringList();
+        QTest::newRow("bad lines passed over with Yes")
+            << QByteArray("\r\n 1,x\r\n2,x\r\n10,x\r\n1\r\n1,kept\r\n") << old << "YYYYY" << true
+            << QStringList{"1,kept"}
+            << QStringList{BadLine(""), BadLine(" 1,x"), BadLine("2,x"), BadLine("10,x"), BadLine("1")};
+        QTest::newRow("only bad lines, all Yes: list as it was")
+            << QByteArray("x\r\n") << old << "Y" << true << old << QStringList{BadLine("x")};
+        QTest::newRow("No before any good line leaves the list")
+            << QByteArray("bad\r\n1,a\r\n") << old << "N" << false << old << QStringList{BadLine("bad")};
+        QTest::newRow("No after a good line keeps what was read")
+            << QByteArray("1,a\r\nbad\r\n1,b\r\n") << old << "N" << false << QStringList{"1,a"}
+            << QStringList{BadLine("bad")};
+    }
+
+    void load()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, before);
+        QFETCH(QString, answers);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Filters.flt");
+        QVERIFY(WriteBytes(path, content));
+        CFilterList list;
+        Fill(list, before);
+        CScriptedPrompts prompts;
+        for (const QChar answer : answers)
+            prompts.QueueAnswer(answer == u'Y' ? Prompt::Answer::Yes : Prompt::Answer::No);
+
+        QString name = path;
+        QFETCH(bool, result);
+        QCOMPARE(list.LoadFile(name, prompts), result);
+        QTEST(Entries(list), "after");
+        QTEST(Shown(prompts), "questions");
+        for (const CScriptedPrompts::Shown& shown : prompts.m_Messages) {
+            QCOMPARE(shown.icon, Prompt::Icon::Error);
+            QCOMPARE(shown.buttons, Prompt::Buttons::YesNo);
+        }
+        QVERIFY(prompts.AllUsed());
+        QVERIFY(prompts.m_Unexpected.isEmpty());
+        QCOMPARE(name, path); // unchanged on failure, the full path on success
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty list, zero bytes") << QStringList() << QByteArray();
+        QTest::newRow("crlf after every line")
+            << QStringList{"1,Warning: a", "0,Info: b"} << QByteArray("1,Warning: a\r\n0,Info: b\r\n");
+        QTest::newRow("texts as held") << QStringList{"1,a, b,,c", "0,  lead", "1,trail  ", "1,"}
+                                       << QByteArray("1,a, b,,c\r\n0,  lead\r\n1,trail  \r\n1,\r\n");
+        QTest::newRow("utf-8") << QStringList{QString::fromUtf8("1,\xc3\xa9")}
+                               << QByteArray("1,\xc3\xa9\r\n");
+    }
+
+    void save()
+    {
+        QFETCH(QStringList, entries);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.flt");
+        QVERIFY(WriteBytes(path, "an older and much longer file that must be replaced entirely\r\n"));
+        CFilterList list;
+        Fill(list, entries);
+        CScriptedPrompts prompts;
+        QString name = path;
+        QVERIFY(list.SaveFile(name, prompts));
+        QCOMPARE(name, path);
+        QTEST(ReadBytes(path), "bytes");
+        QVERIFY(prompts.m_Messages.isEmpty());
+
+        // Read back, texts with leading blanks lose them.
+        CFilterList back;
+        QVERIFY(back.LoadFile(name, prompts));
+        QCOMPARE(back.Count(), list.Count());
+        for (int i = 0; i < back.Count(); ++i) {
+            QCOMPARE(back.At(i).m_Enabled, list.At(i).m_Enabled);
+            QCOMPARE(back.At(i).m_Text, QString(list.At(i).m_Text).remove(QRegularExpression("^\\s+")));
+        }
+    }
+
+    void dialogAskedForEmptyName()
+    {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath("chosen.flt");
+        CFilterList list;
+        list.Add("Warning: x", 1);
+        CScriptedPrompts prompts;
+        prompts.QueueFile(chosen);
+        QString name;
+        QVERIFY(list.SaveFile(name, prompts));
+        QCOMPARE(name, chosen);
+        QCOMPARE(ReadBytes(chosen), QByteArray("1,Warning: x\r\n"));
+        prompts.QueueFile(chosen);
+        name.clear();
+        CFilterList loaded;
+        QVERIFY(loaded.LoadFile(name, prompts));
+        QCOMPARE(name, chosen);
+        QCOMPARE(Entries(loaded), QStringList{"1,Warning: x"});
+
+        QCOMPARE(prompts.m_FileRequests.size(), 2);
+        const Prompt::FileRequest& save = prompts.m_FileRequests[0];
+        const Prompt::FileRequest& open = prompts.m_FileRequests[1];
+        QCOMPARE(save.mode, Prompt::FileRequest::Mode::Save);
+        QCOMPARE(open.mode, Prompt::FileRequest::Mode::OpenOne);
+        QVERIFY(open.mustExist);
+        for (const Prompt::FileRequest* request : {&save, &open}) {
+            QCOMPARE(request->fileName, QStringLiteral("Filters.flt"));
+            QCOMPARE(request->defaultSuffix, QStringLiteral(".flt"));
+            QCOMPARE(request->types.size(), 2);
+            QCOMPARE(request->types[0].description, QStringLiteral("Filter files(*.flt)"));
+            QCOMPARE(request->types[1].patterns, QStringList{"*.*"});
+        }
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        QTemporaryDir dir;
+        CFilterList list;
+        list.Add("a", 0);
+        CScriptedPrompts prompts;
+        prompts.QueueFile(QString());
+        prompts.QueueFile(QString());
+        QString name;
+        QVERIFY(!list.LoadFile(name, prompts));
+        QVERIFY(!list.SaveFile(name, prompts));
+        QCOMPARE(name, QString());
+        QCOMPARE(Entries(list), QStringList{"0,a"});
+        QVERIFY(prompts.m_Messages.isEmpty());
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void loadFailure_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing file") << "missing.flt" << ENOENT;
+        QTest::newRow("missing folder") << "nowhere/Filters.flt" << ENOENT;
+        QTest::newRow("a folder, not a file") << "folder" << EISDIR; // fails at the first read
+    }
+
+    void loadFailure()
+    {
+        QFETCH(QString, relative);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString path = dir.filePath(relative);
+        CFilterList list;
+        list.Add("kept", 1);
+        CScriptedPrompts prompts;
+        QString name = path;
+        QVERIFY(!list.LoadFile(name, prompts));
+        QCOMPARE(name, path);
+        QCOMPARE(Entries(list), QStringList{"1,kept"});
+        QCOMPARE(Shown(prompts), QStringList{Unable(path, code)});
+        QCOMPARE(prompts.m_Messages[0].icon, Prompt::Icon::Error);
+        QCOMPARE(prompts.m_Messages[0].buttons, Prompt::Buttons::Ok);
+    }
+
+    void saveFailure_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<int>("code");
+        QTest::newRow("read-only file") << "readonly.flt" << EACCES;
+        QTest::newRow("missing folder") << "nowhere/Filters.flt" << ENOENT;
+        QTest::newRow("a folder, not a file") << "folder" << EISDIR;
+        QTest::newRow("a file as the folder") << "readonly.flt/x.flt" << ENOTDIR;
+    }
+
+    void saveFailure()
+    {
+        QFETCH(QString, relative);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString readOnly = dir.filePath("readonly.flt");
+        const QByteArray original("0,original\r\n");
+        QVERIFY(WriteBytes(readOnly, original));
+        QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0444) == 0);
+        const QString path = dir.filePath(relative);
+        CFilterList list;
+        list.Add("new", 1);
+        CScriptedPrompts prompts;
+        QString name = path;
+        QVERIFY(!list.SaveFile(name, prompts));
+        QCOMPARE(name, path);
+        QCOMPARE(Shown(prompts), QStringList{Unable(path, code)});
+        QCOMPARE(ReadBytes(readOnly), original);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"folder", "readonly.flt"}));
+        QVERIFY(QDir(dir.filePath("folder")).isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0644) == 0);
+    }
+
+    void isFilteredComparesExactly()
+    {
+        CFilterList list;
+        list.Add("Warning: x", 0);
+        QVERIFY(!list.IsFiltered("Warning: x"));
+        QCOMPARE(list.Add("Warning: x", 0), 0); // an existing entry is enabled
+        QVERIFY(list.IsFiltered("Warning: x"));
+        QVERIFY(!list.IsFiltered("warning: x"));
+        QVERIFY(!list.IsFiltered("Warning: x "));
+        QCOMPARE(list.Count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFilterList)
+#include "tst_filterlist.moc"
