@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+class QsciScintilla;
+
+// The editor holds a file's raw bytes: what goes in comes out unchanged, line ends,
+// zero bytes and bytes that are not UTF-8 included. Positions in the editor are byte
+// offsets.
+
+// Replaces the editor's whole text with bytes and forgets the undo history. The code
+// page is UTF-8 when the bytes are valid UTF-8, else one byte per character.
+void SetEditorBytes(QsciScintilla& editor, const QByteArray& bytes);
+
+// A copy of all the editor's bytes.
+QByteArray EditorBytes(QsciScintilla& editor);
+
+// All the editor's bytes without a copy; valid until the text next changes.
+QByteArrayView EditorBytesInPlace(QsciScintilla& editor);
+
+bool IsValidUtf8(QByteArrayView bytes);
+
+// The bytes before the first zero byte (all of them when there is none): the text Tidy
+// is given, since it reads a zero-terminated string.
+QByteArray BytesBeforeFirstZero(const QByteArray& bytes);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/TidyMessage.h"
+
+#include <QString>
+
+class QsciScintilla;
+
+// Line, Column and Text read back from a message node's text "[%03d,%03d] %s". A text
+// without that head gives Line = Column = 0 and the whole text.
+CTidyMessage ParseMessageHead(const QString& nodeText);
+
+// A stretch of the editor's text in byte positions. start may lie after end when a
+// column reaches past its line.
+struct CByteRange
+{
+    int start = 0;
+    int end = 0;
+};
+
+// Where a message at line and column (both from 1, as Tidy counts them with tabs
+// expanded to tabSize) lies in the editor: from its column to the start of the next
+// line. A line past the text gives the text's end for both.
+CByteRange MessageRange(QsciScintilla& editor, int line, int column, int tabSize);

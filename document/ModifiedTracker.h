@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QtGlobal>
+#include <cstdint>
+#include <vector>
+
+class QsciScintilla;
+
+// Decides whether the editor's text differs from the text last loaded or saved, cheaply
+// enough to run on every keystroke of a large file. Exact facts come first: a length
+// other than the saved one means modified; the undo history standing at the save point
+// set by MarkSaved means unmodified; when only a stretch of the text was edited, that
+// stretch is summed from the saved sums around it. Only when no fact applies is the
+// whole text summed.
+//
+// The tracker follows the editor's change notifications, which arrive before the
+// editor's textChanged signal, so its facts are current when textChanged handlers ask.
+// It trusts the save point only while every change went through the undo history: a
+// history emptied after changes (a text set in one piece, as SetEditorBytes and
+// QsciScintilla::setText do) or changes made with undo collection off leave it to the
+// sums until the next MarkSaved. Nothing but MarkSaved, or setModified(false) right
+// after IsModified returned false, may move the editor's save point.
+class CModifiedTracker
+{
+public:
+    CModifiedTracker() = default;
+    ~CModifiedTracker();
+    CModifiedTracker(const CModifiedTracker&) = delete;
+    CModifiedTracker& operator=(const CModifiedTracker&) = delete;
+
+    // The editor's current text is now the saved one: remembers its length and sums,
+    // sets the editor's save point and stores the text's checksum in checksum.
+    void MarkSaved(QsciScintilla& editor, uint32_t& checksum);
+
+    // True when the editor's text differs from the text whose checksum is given. For a
+    // checksum other than the one MarkSaved stored, the text's own checksum decides.
+    bool IsModified(QsciScintilla& editor, uint32_t checksum) const;
+
+private:
+    void Watch(QsciScintilla& editor);
+    void Unwatch();
+    void OnChange(int position, int type, int length);
+    bool FactsCurrent(QsciScintilla& editor, qint64 length) const;
+    bool AtTrustedSavePoint(QsciScintilla& editor) const;
+    bool EditedStretchDiffers(QsciScintilla& editor, qint64 length) const;
+
+    QsciScintilla* m_Editor = nullptr;
+    QMetaObject::Connection m_ChangeConnection;
+    QMetaObject::Connection m_LeftConnection;
+    QMetaObject::Connection m_ReachedConnection;
+    QMetaObject::Connection m_DestroyedConnection;
+
+    bool m_Marked = false;
+    uint32_t m_Checksum = 0;
+    qint64 m_SavedLength = 0;
+    std::vector<uint32_t> m_Checkpoints; // [k]: checksum of the saved text's first k blocks
+
+    // Kept up to date from the change notifications since MarkSaved.
+    qint64 m_Length = 0;   // the text's length
+    qint64 m_KeptHead = 0; // bytes at the start unchanged since the save
+    qint64 m_KeptTail = 0; // bytes at the end unchanged since the save
+    bool m_LeftSavePoint = false;
+    bool m_SavePointValid = false; // every change since the save went through the undo history
+    bool m_InUndoRedo = false;     // an undo or redo runs; its save-point notice comes at its end
+};

@@ -1,0 +1,615 @@
+#include "document/DrawingSuspension.h"
+#include "document/EditedFile.h"
+#include "document/EditorText.h"
+#include "document/FileIO.h"
+#include "document/MessageMarker.h"
+#include "document/ModifiedTracker.h"
+#include "document/TextChecksum.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <Qsci/qsciscintilla.h>
+#include <QtTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The recurrence written out on 64-bit values, independent of the code under test.
+uint32_t ReferenceChecksum(const QByteArray& bytes)
+{
+    uint64_t h = 0;
+    for (char c : bytes) {
+        const uint64_t t = ((h >> 8) ^ static_cast<unsigned char>(c)) & 255;
+        h = ((t + h) * 52845 + 22719) % (uint64_t(1) << 32);
+    }
+    return static_cast<uint32_t>(h);
+}
+
+// Every kind of line end, a Latin-1 letter, a broken UTF-8 sequence and a zero byte.
+QByteArray AwkwardBytes()
+{
+    return QByteArray("<p>one\r\ntwo\nthree\rfour\r\n", 25) + "caf\xe9 " + "bad \xc3\x28 seq" +
+           QByteArray("\0after zero", 11) + "\r\n";
+}
+
+bool WriteRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadRaw(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
+}
+
+long Send(QsciScintilla& editor, unsigned int message, unsigned long w = 0, long l = 0)
+{
+    return editor.SendScintilla(message, w, l);
+}
+
+// Replaces bytes [from, from + count) of the editor's text as one user edit.
+void ReplaceRange(QsciScintilla& editor, long from, long count, const QByteArray& with)
+{
+    Send(editor, QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(from), from + count);
+    editor.SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, with.constData());
+}
+
+} // namespace
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+private slots:
+    void checksum_data();
+    void checksum();
+    void checksumInPieces();
+    void bytesRoundTrip();
+    void fileRoundTrip();
+    void codePage_data();
+    void codePage();
+    void bytesBeforeFirstZero();
+
+    void typeAndDeleteAgain();
+    void undoBackToSavedText();
+    void sameTextSetAgain();
+    void sameLengthEdit();
+    void textReplacedInOnePiece();
+    void changesWithoutUndoHistory();
+    void foreignChecksum();
+    void emptyBuffer();
+    void randomEditsAgreeWithBytes();
+
+    void readErrors_data();
+    void readErrors();
+    void writeRefusesReadOnlyFile();
+    void writeErrors_data();
+    void writeErrors();
+    void writeKeepsPermissions_data();
+    void writeKeepsPermissions();
+    void writeCreatesNewFile();
+    void writeThroughSymlink();
+
+    void fileStatus();
+    void markingStyle();
+    void markingManyRanges();
+
+private:
+    // Editor loaded with bytes and marked saved.
+    struct CLoaded
+    {
+        QsciScintilla editor;
+        CModifiedTracker tracker;
+        uint32_t checksum = 0;
+        explicit CLoaded(const QByteArray& bytes)
+        {
+            SetEditorBytes(editor, bytes);
+            tracker.MarkSaved(editor, checksum);
+        }
+        bool Modified() { return tracker.IsModified(editor, checksum); }
+    };
+};
+
+void TestDocument::checksum_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("empty") << QByteArray() << quint32(0);
+    // t = 65, h = 65 * 52845 + 22719
+    QTest::newRow("A") << QByteArray("A") << quint32(3457644);
+    // t = ((0x34c26c >> 8) ^ 0x42) & 255 = 0x80, h = (0x80 + 0x34c26c) * 52845 + 22719 mod 2^32
+    QTest::newRow("AB") << QByteArray("AB") << quint32(0x8b513f3b);
+    QTest::newRow("high byte") << QByteArray("\xff") << quint32(255 * 52845 + 22719);
+    QTest::newRow("zero byte") << QByteArray(1, '\0') << quint32(22719);
+    QTest::newRow("CRLF") << QByteArray("<p>\r\n") << quint32(446149055);
+    QByteArray all;
+    for (int round = 0; round < 40; ++round)
+        for (int c = 0; c < 256; ++c)
+            all.append(static_cast<char>(c));
+    QTest::newRow("every byte, wrapping") << all << ReferenceChecksum(all);
+}
+
+void TestDocument::checksum()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, expected);
+    QCOMPARE(TextChecksum(bytes.constData(), static_cast<size_t>(bytes.size())), expected);
+    QCOMPARE(ReferenceChecksum(bytes), expected);
+}
+
+void TestDocument::checksumInPieces()
+{
+    const QByteArray text = AwkwardBytes().repeated(50);
+    const uint32_t whole = TextChecksum(text.constData(), static_cast<size_t>(text.size()));
+    for (qsizetype split : {qsizetype(0), qsizetype(1), qsizetype(37), text.size() - 1, text.size()}) {
+        const uint32_t head = TextChecksum(text.constData(), static_cast<size_t>(split));
+        QCOMPARE(TextChecksumFrom(head, text.constData() + split, static_cast<size_t>(text.size() - split)),
+                 whole);
+    }
+}
+
+void TestDocument::bytesRoundTrip()
+{
+    QsciScintilla editor;
+    const QByteArray bytes = AwkwardBytes();
+    SetEditorBytes(editor, bytes);
+    QCOMPARE(Send(editor, QsciScintilla::SCI_GETLENGTH), long(bytes.size()));
+    QCOMPARE(EditorBytes(editor), bytes);
+    QCOMPARE(QByteArray(EditorBytesInPlace(editor).toByteArray()), bytes);
+    QVERIFY(!Send(editor, QsciScintilla::SCI_CANUNDO));
+    // A read-only editor still takes a new text, and stays read-only.
+    editor.setReadOnly(true);
+    SetEditorBytes(editor, "other");
+    QCOMPARE(EditorBytes(editor), QByteArray("other"));
+    QVERIFY(editor.isReadOnly());
+    SetEditorBytes(editor, QByteArray());
+    QCOMPARE(EditorBytes(editor), QByteArray());
+    QVERIFY(EditorBytesInPlace(editor).isEmpty());
+}
+
+void TestDocument::fileRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mixed.htm");
+    const QByteArray bytes = AwkwardBytes();
+    QVERIFY(WriteRaw(path, bytes));
+    const CFileReadResult read = ReadWholeFile(path);
+    QVERIFY(read.ok);
+    QCOMPARE(read.bytes, bytes);
+    QsciScintilla editor;
+    SetEditorBytes(editor, read.bytes);
+    int error = -1;
+    QVERIFY(WriteFileSafely(path, EditorBytes(editor), error));
+    QCOMPARE(error, 0);
+    QCOMPARE(ReadRaw(path), bytes);
+}
+
+void TestDocument::codePage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ASCII") << QByteArray("<p>plain</p>\r\n") << true;
+    QTest::newRow("two and three bytes") << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << true;
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << true;
+    QTest::newRow("zero byte in UTF-8") << QByteArray("a\0\xc3\xa9", 4) << true;
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << false;
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << false;
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("cut short at the end") << QByteArray("ok \xe2\x82") << false;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    QTest::newRow("bad continuation") << QByteArray("\xe2\x28\xa1") << false;
+}
+
+void TestDocument::codePage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QCOMPARE(IsValidUtf8(bytes), utf8);
+    QsciScintilla editor;
+    // Start from the other code page, so the choice is seen to be made.
+    SetEditorBytes(editor, utf8 ? QByteArray("\xff") : QByteArray("x"));
+    SetEditorBytes(editor, bytes);
+    QCOMPARE(Send(editor, QsciScintilla::SCI_GETCODEPAGE), utf8 ? long(QsciScintilla::SC_CP_UTF8) : 0L);
+    QCOMPARE(EditorBytes(editor), bytes);
+}
+
+void TestDocument::bytesBeforeFirstZero()
+{
+    QCOMPARE(BytesBeforeFirstZero(QByteArray("abc\0def\0", 8)), QByteArray("abc"));
+    QCOMPARE(BytesBeforeFirstZero(QByteArray("\0abc", 4)), QByteArray());
+    QCOMPARE(BytesBeforeFirstZero(QByteArray("no zero")), QByteArray("no zero"));
+    // The editor keeps the bytes after the zero, so saving does not cut the file short.
+    QsciScintilla editor;
+    SetEditorBytes(editor, QByteArray("abc\0def", 7));
+    QCOMPARE(EditorBytes(editor).size(), qsizetype(7));
+}
+
+void TestDocument::typeAndDeleteAgain()
+{
+    CLoaded loaded("<p>hello</p>\n");
+    QCOMPARE(loaded.checksum, TextChecksum("<p>hello</p>\n", 13));
+    QVERIFY(!loaded.Modified());
+    loaded.editor.setFocus();
+    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 5);
+    QTest::keyClick(&loaded.editor, 'x');
+    QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>hexllo</p>\n"));
+    QVERIFY(loaded.Modified());
+    QTest::keyClick(&loaded.editor, Qt::Key_Backspace);
+    QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>hello</p>\n"));
+    QVERIFY(!loaded.Modified());
+}
+
+void TestDocument::undoBackToSavedText()
+{
+    CLoaded loaded("<p>hello</p>\n");
+    ReplaceRange(loaded.editor, 3, 5, "bye");
+    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 0);
+    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 2UL, "<>");
+    QVERIFY(loaded.Modified());
+    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    QVERIFY(loaded.Modified());
+    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>hello</p>\n"));
+    QVERIFY(!loaded.Modified());
+    Send(loaded.editor, QsciScintilla::SCI_REDO);
+    QVERIFY(loaded.Modified());
+    // Saving with changes, then undoing past the save point, is modified again.
+    loaded.tracker.MarkSaved(loaded.editor, loaded.checksum);
+    QVERIFY(!loaded.Modified());
+    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>hello</p>\n"));
+    QVERIFY(loaded.Modified());
+}
+
+void TestDocument::sameTextSetAgain()
+{
+    const QByteArray text("<p>same</p>\r\n<br>\n");
+    CLoaded loaded(text);
+    loaded.editor.SendScintilla(QsciScintilla::SCI_SETTEXT, text.constData());
+    QVERIFY(Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(!loaded.Modified());
+    loaded.editor.setText(QString::fromLatin1(text));
+    QVERIFY(!loaded.Modified());
+    SetEditorBytes(loaded.editor, text);
+    QVERIFY(!loaded.Modified());
+}
+
+void TestDocument::sameLengthEdit()
+{
+    CLoaded loaded("<p>abc</p>\n");
+    ReplaceRange(loaded.editor, 4, 1, "X");
+    QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>aXc</p>\n"));
+    QVERIFY(loaded.Modified());
+    // Typing the old letter back is not an undo, yet the text is the saved one.
+    ReplaceRange(loaded.editor, 4, 1, "b");
+    QVERIFY(Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(!loaded.Modified());
+}
+
+void TestDocument::textReplacedInOnePiece()
+{
+    // A new text set in one piece empties the undo history, so the editor's own save
+    // point says "unmodified": the text decides instead.
+    CLoaded loaded("<p>abc</p>\n");
+    SetEditorBytes(loaded.editor, "<p>xyz</p>\n");
+    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(loaded.Modified());
+    // Typing and deleting again, or undoing it, returns to that text, not the saved one.
+    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 3);
+    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "q");
+    QVERIFY(loaded.Modified());
+    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(loaded.Modified());
+    loaded.editor.setText("<p>ABC</p>\n");
+    QVERIFY(loaded.Modified());
+    loaded.editor.setText("<p>abc</p>\n");
+    QVERIFY(!loaded.Modified());
+}
+
+void TestDocument::changesWithoutUndoHistory()
+{
+    CLoaded loaded("<p>abc</p>\n");
+    Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+    ReplaceRange(loaded.editor, 4, 1, "X");
+    Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 1);
+    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(loaded.Modified());
+}
+
+void TestDocument::foreignChecksum()
+{
+    // A checksum the tracker did not store is compared with the text's own.
+    CLoaded loaded("<p>abc</p>\n");
+    const QByteArray other("<p>other text</p>\n");
+    QVERIFY(loaded.tracker.IsModified(loaded.editor, TextChecksum(other.constData(), other.size())));
+    loaded.editor.SendScintilla(QsciScintilla::SCI_SETTEXT, other.constData());
+    QVERIFY(!loaded.tracker.IsModified(loaded.editor, TextChecksum(other.constData(), other.size())));
+    // Another editor is judged by its own text.
+    QsciScintilla second;
+    SetEditorBytes(second, "<p>abc</p>\n");
+    QVERIFY(!loaded.tracker.IsModified(second, loaded.checksum));
+}
+
+void TestDocument::emptyBuffer()
+{
+    QsciScintilla editor;
+    CModifiedTracker tracker;
+    QVERIFY(!tracker.IsModified(editor, 0));
+    uint32_t checksum = 99;
+    tracker.MarkSaved(editor, checksum);
+    QCOMPARE(checksum, 0u);
+    QVERIFY(!tracker.IsModified(editor, checksum));
+    editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "a");
+    QVERIFY(tracker.IsModified(editor, checksum));
+}
+
+void TestDocument::randomEditsAgreeWithBytes()
+{
+    // Random edits on a text of many blocks, asked both from textChanged (where the main
+    // window asks) and afterwards; the verdict must always be whether the bytes differ.
+    QsciScintilla editor;
+    CModifiedTracker tracker;
+    uint32_t checksum = 0;
+    QByteArray saved;
+    for (int i = 0; i < 3000; ++i)
+        saved += "<p>line " + QByteArray::number(i) + "\t\xc3\xa9</p>\r\n";
+    SetEditorBytes(editor, saved);
+    tracker.MarkSaved(editor, checksum);
+    int wrongInSignal = 0;
+    QObject::connect(&editor, &QsciScintilla::textChanged, &editor, [&] {
+        if (tracker.IsModified(editor, checksum) != (EditorBytes(editor) != saved))
+            ++wrongInSignal;
+    });
+    QRandomGenerator random(20240611);
+    for (int step = 0; step < 600; ++step) {
+        const long length = Send(editor, QsciScintilla::SCI_GETLENGTH);
+        const long at = random.bounded(int(length + 1));
+        switch (random.bounded(9)) {
+        case 0:
+            Send(editor, QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(at));
+            editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "z");
+            break;
+        case 1:
+            if (at < length)
+                Send(editor, QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(at),
+                     std::min<long>(3, length - at));
+            break;
+        case 2:
+            if (at < length)
+                ReplaceRange(
+                    editor, at, 1,
+                    random.bounded(2) ? "q" : QByteArray(1, saved.at(std::min<long>(at, saved.size() - 1))));
+            break;
+        case 3:
+        case 4:
+            Send(editor, QsciScintilla::SCI_UNDO);
+            break;
+        case 5:
+            Send(editor, QsciScintilla::SCI_REDO);
+            break;
+        case 6:
+            if (random.bounded(4) == 0)
+                SetEditorBytes(editor,
+                               random.bounded(2) ? saved : QByteArray(saved).replace("line 7", "LINE 7"));
+            break;
+        case 7:
+            // As the main window does: the editor's flag follows the verdict.
+            if (!tracker.IsModified(editor, checksum))
+                editor.setModified(false);
+            break;
+        case 8:
+            if (random.bounded(10) == 0) {
+                tracker.MarkSaved(editor, checksum);
+                saved = EditorBytes(editor);
+            }
+            break;
+        }
+        QCOMPARE(tracker.IsModified(editor, checksum), EditorBytes(editor) != saved);
+    }
+    QCOMPARE(wrongInSignal, 0);
+}
+
+void TestDocument::readErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing file") << "missing.htm" << ENOENT;
+    QTest::newRow("folder") << "sub" << EISDIR;
+    QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
+    QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
+}
+
+void TestDocument::readErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(WriteRaw(dir.filePath("page.htm"), "x"));
+    const CFileReadResult result = ReadWholeFile(dir.filePath(name));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, error);
+    QVERIFY(result.bytes.isEmpty());
+}
+
+void TestDocument::writeRefusesReadOnlyFile()
+{
+    // Refused even for root, who could write it: write protection is honoured for all.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.htm");
+    QVERIFY(WriteRaw(path, "old contents"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    int error = 0;
+    QVERIFY(!WriteFileSafely(path, "new", error));
+    QCOMPARE(error, EACCES);
+    QCOMPARE(ReadRaw(path), QByteArray("old contents"));
+    QCOMPARE(ModeOf(path), mode_t(0444));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.htm"});
+}
+
+void TestDocument::writeErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
+    QTest::newRow("folder as target") << "sub" << EISDIR;
+    QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
+    QTest::newRow("pipe") << "pipe" << EINVAL;
+}
+
+void TestDocument::writeErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(WriteRaw(dir.filePath("page.htm"), "x"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    int got = 0;
+    QVERIFY(!WriteFileSafely(dir.filePath(name), "new", got));
+    QCOMPARE(got, error);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(ReadRaw(dir.filePath("page.htm")), QByteArray("x"));
+    QVERIFY(QFileInfo(dir.filePath("pipe")).exists() && !QFileInfo(dir.filePath("pipe")).isFile());
+}
+
+void TestDocument::writeKeepsPermissions_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0755") << 0755;
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0200 write only") << 0200;
+}
+
+void TestDocument::writeKeepsPermissions()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.htm");
+    QVERIFY(WriteRaw(path, "old contents, longer than the new"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+    int error = -1;
+    QVERIFY(WriteFileSafely(path, QByteArray("new\0x", 5), error));
+    QCOMPARE(error, 0);
+    QCOMPARE(ModeOf(path), mode_t(mode));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+    QCOMPARE(ReadRaw(path), QByteArray("new\0x", 5));
+}
+
+void TestDocument::writeCreatesNewFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fresh.htm");
+    int error = -1;
+    QVERIFY(WriteFileSafely(path, AwkwardBytes(), error));
+    QCOMPARE(ReadRaw(path), AwkwardBytes());
+    QVERIFY(WriteFileSafely(path, QByteArray(), error));
+    QCOMPARE(QFileInfo(path).size(), qint64(0));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fresh.htm"});
+    QVERIFY(!WriteFileSafely(QString(), "x", error));
+    QCOMPARE(error, ENOENT);
+}
+
+void TestDocument::writeThroughSymlink()
+{
+    // Saving a linked file writes the file linked to and keeps the link.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.htm");
+    const QString link = dir.filePath("link.htm");
+    QVERIFY(WriteRaw(target, "old"));
+    QVERIFY(QFile::link(target, link));
+    int error = -1;
+    QVERIFY(WriteFileSafely(link, "new", error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ReadRaw(target), QByteArray("new"));
+}
+
+void TestDocument::fileStatus()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.htm");
+    QVERIFY(!ReadFileStatus(path).valid);
+    QVERIFY(!ReadFileStatus(QString()).valid);
+    QVERIFY(WriteRaw(path, "x"));
+    const QDateTime written(QDate(2024, 3, 5), QTime(14, 7, 9, 750), Qt::LocalTime);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    const CFileStatus status = ReadFileStatus(path);
+    QVERIFY(status.valid);
+    QCOMPARE(status.modified, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::LocalTime));
+    QCOMPARE(status.modified.timeSpec(), Qt::LocalTime);
+}
+
+void TestDocument::markingStyle()
+{
+    QsciScintilla editor;
+    SetEditorBytes(editor, "<p>one</p>\n<p>two</p>\n");
+    CMessageMarker marker;
+    marker.Mark(editor, 3, 6);
+    marker.Mark(editor, 22, 14); // reversed, and past the end
+    QByteArray styles;
+    for (long i = 0; i < 22; ++i)
+        styles += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+    QCOMPARE(styles, QByteArray("0001110000000011111111"));
+    const unsigned long style = CMessageMarker::kMarkStyle;
+    QCOMPARE(Send(editor, QsciScintilla::SCI_STYLEGETFORE, style), 0x0000ffL); // red, as BGR
+    QVERIFY(Send(editor, QsciScintilla::SCI_STYLEGETBOLD, style));
+    marker.SetColour(editor, Qt::black);
+    QCOMPARE(Send(editor, QsciScintilla::SCI_STYLEGETFORE, style), 0L);
+    QCOMPARE(Send(editor, QsciScintilla::SCI_GETSTYLEAT, 4), long(style));
+    // Markings are formatting only: the text is untouched.
+    QCOMPARE(EditorBytes(editor), QByteArray("<p>one</p>\n<p>two</p>\n"));
+    marker.ClearAll(editor);
+    for (long i = 0; i < 22; ++i)
+        QCOMPARE(Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)), 0L);
+    // A font set on the editor resets the styles; the next mark brings bold and colour back.
+    editor.setFont(QFont("Monospace", 11));
+    marker.Mark(editor, 0, 2);
+    QVERIFY(Send(editor, QsciScintilla::SCI_STYLEGETBOLD, style));
+    QCOMPARE(Send(editor, QsciScintilla::SCI_STYLEGETFORE, style), 0L);
+}
+
+void TestDocument::markingManyRanges()
+{
+    QsciScintilla editor;
+    SetEditorBytes(editor, "aaaa\nbbbb\ncccc\n");
+    CMessageMarker marker;
+    marker.MarkRanges(editor, {{0, 2}, {5, 10}, {12, 13}});
+    QVERIFY(editor.viewport()->updatesEnabled());
+    QByteArray styles;
+    for (long i = 0; i < 15; ++i)
+        styles += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+    QCOMPARE(styles, QByteArray("110001111100100"));
+    {
+        const CDrawingSuspension outer(editor);
+        QVERIFY(!editor.viewport()->updatesEnabled());
+        marker.MarkRanges(editor, {{0, 1}});
+        QVERIFY(!editor.viewport()->updatesEnabled()); // the inner hold gives back what it found
+    }
+    QVERIFY(editor.viewport()->updatesEnabled());
+}
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
