@@ -1,0 +1,169 @@
+#include "document/EditorText.h"
+#include "document/MessagePosition.h"
+
+#include <QRegularExpression>
+#include <Qsci/qsciscintilla.h>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+#include <tidy/tidy.h>
+#include <tidy/tidybuffio.h>
+
+class TestMessagePosition : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parseHead_data();
+    void parseHead();
+    void parseDisplayText();
+    void range_data();
+    void range();
+    void rangeOfRealTidyMessage_data();
+    void rangeOfRealTidyMessage();
+};
+
+void TestMessagePosition::parseHead_data()
+{
+    QTest::addColumn<QString>("nodeText");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Tidy head") << "[012,005] Warning: missing <li>" << 12 << 5 << "Warning: missing <li>";
+    QTest::newRow("blanks and signs") << "[  +7, -3]\t x" << 7 << -3 << "x";
+    QTest::newRow("stops at a non-digit") << "[12x,5y] t" << 12 << 5 << "t";
+    QTest::newRow("no digits") << "[a,b] t" << 0 << 0 << "t";
+    QTest::newRow("nothing after the head") << "[1,2]   " << 1 << 2 << "";
+    QTest::newRow("brackets in the text") << "[3,4] Error: <a> [x,y]" << 3 << 4 << "Error: <a> [x,y]";
+    QTest::newRow("too large") << "[99999999999,1] x" << std::numeric_limits<int>::max() << 1 << "x";
+    QTest::newRow("too small") << "[-99999999999,1] x" << std::numeric_limits<int>::min() << 1 << "x";
+    QTest::newRow("bare text") << "Info: Document content looks like HTML5" << 0 << 0
+                               << "Info: Document content looks like HTML5";
+    QTest::newRow("no comma") << "[12 5] t" << 0 << 0 << "[12 5] t";
+    QTest::newRow("no closing bracket") << "[12,5 t" << 0 << 0 << "[12,5 t";
+    QTest::newRow("bracket only before the comma") << "[x] a, b" << 0 << 0 << "[x] a, b";
+    QTest::newRow("not at the start") << " [1,2] x" << 0 << 0 << " [1,2] x";
+    QTest::newRow("empty") << "" << 0 << 0 << "";
+}
+
+void TestMessagePosition::parseHead()
+{
+    QFETCH(QString, nodeText);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    const CTidyMessage message = ParseMessageHead(nodeText);
+    QCOMPARE(message.Line, line);
+    QCOMPARE(message.Column, column);
+    QCOMPARE(message.Text, text);
+}
+
+void TestMessagePosition::parseDisplayText()
+{
+    // What a message node shows reads back as the message it came from.
+    CTidyMessage message;
+    message.Line = 1234;
+    message.Column = 7;
+    message.Text = QStringLiteral("Warning: <img> lacks \"alt\" attribute");
+    const CTidyMessage back = ParseMessageHead(message.DisplayText());
+    QCOMPARE(back.Line, message.Line);
+    QCOMPARE(back.Column, message.Column);
+    QCOMPARE(back.Text, message.Text);
+}
+
+void TestMessagePosition::range_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("tabSize");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    QByteArray thirteen;
+    for (int i = 1; i <= 13; ++i)
+        thirteen += "line" + QByteArray::number(i).rightJustified(2, '0') + " text\n"; // 12 bytes a line
+    QTest::newRow("[012,005]") << thirteen << 12 << 5 << 8 << 11 * 12 + 4 << 12 * 12;
+    QTest::newRow("first line, first column") << thirteen << 1 << 1 << 8 << 0 << 12;
+    QTest::newRow("last line without final break") << QByteArray("a\nbcdef") << 2 << 3 << 8 << 4 << 7;
+    QTest::newRow("line past the end") << QByteArray("a\nb") << 5 << 1 << 8 << 3 << 3;
+    QTest::newRow("empty line after final break") << QByteArray("a\nb\n") << 3 << 4 << 8 << 4 << 4;
+    QTest::newRow("line 0") << QByteArray("abc\ndef") << 0 << 5 << 8 << 7 << 7;
+    QTest::newRow("negative line") << QByteArray("abc\ndef") << -2 << 1 << 8 << 7 << 7;
+    QTest::newRow("column 0") << QByteArray("abc\ndef") << 2 << 0 << 8 << 4 << 7;
+    QTest::newRow("column past its line") << QByteArray("ab\ncd\nef") << 1 << 6 << 8 << 5 << 3;
+    QTest::newRow("column past the text") << QByteArray("ab") << 1 << 10 << 8 << 2 << 2;
+    QTest::newRow("empty text") << QByteArray() << 1 << 1 << 8 << 0 << 0;
+    QTest::newRow("two tabs, tab-size 8") << QByteArray("x\n\t\t<b>y</b>\n") << 2 << 17 << 8 << 4 << 13;
+    QTest::newRow("two tabs, tab-size 4") << QByteArray("\t\t<b>y</b>\n") << 1 << 9 << 4 << 2 << 11;
+    QTest::newRow("four tabs, tab-size 4") << QByteArray("\t\t\t\t<b>\n") << 1 << 17 << 4 << 4 << 8;
+    QTest::newRow("tab after text") << QByteArray("ab\tc\n") << 1 << 9 << 8 << 3 << 5;
+    QTest::newRow("column inside a tab") << QByteArray("\t<b>\n") << 1 << 5 << 8 << 0 << 5;
+    QTest::newRow("tab past the line's end") << QByteArray("a\n\tb") << 1 << 4 << 8 << 3 << 2;
+    QTest::newRow("UTF-8 before the column")
+        << QByteArray("\xc3\xa9\xe2\x82\xacx<b>\n") << 1 << 4 << 8 << 6 << 10;
+    QTest::newRow("Latin-1 before the column") << QByteArray("\xe9\xe9<b>\n") << 1 << 3 << 8 << 2 << 6;
+    QTest::newRow("CRLF lines") << QByteArray("a\r\nbc\r\nd") << 2 << 2 << 8 << 4 << 7;
+    QTest::newRow("CRLF last line") << QByteArray("a\r\nbc\r\nd") << 3 << 1 << 8 << 7 << 8;
+    QTest::newRow("CRLF is one column past the end") << QByteArray("a\r\nbc\r\nd") << 1 << 4 << 8 << 4 << 3;
+    QTest::newRow("CR alone ends a line") << QByteArray("a\rb\nc") << 2 << 1 << 8 << 2 << 4;
+    QTest::newRow("zero byte is one column") << QByteArray("a\0b<\n", 5) << 1 << 4 << 8 << 3 << 5;
+}
+
+void TestMessagePosition::range()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(int, tabSize);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QsciScintilla editor;
+    SetEditorBytes(editor, bytes);
+    const CByteRange range = MessageRange(editor, line, column, tabSize);
+    QCOMPARE(range.start, start);
+    QCOMPARE(range.end, end);
+}
+
+void TestMessagePosition::rangeOfRealTidyMessage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("tabSize");
+    QTest::newRow("tabs, default tab-size") << QByteArray("<p>x\n\t\t<foo>y</foo>\n") << 8;
+    QTest::newRow("tabs, tab-size 4") << QByteArray("<p>x\n\t\t<foo>y</foo>\n") << 4;
+    QTest::newRow("tab after text, CRLF") << QByteArray("<p>x\r\nab\t<foo>y</foo>\r\n") << 8;
+    QTest::newRow("UTF-8 before the tag") << QByteArray("<p>x\n\xc3\xa9\xe2\x82\xac<foo>y</foo>\n") << 8;
+}
+
+void TestMessagePosition::rangeOfRealTidyMessage()
+{
+    // Tidy's own column of an unknown tag must land on that tag's "<".
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, tabSize);
+    const std::unique_ptr<std::remove_pointer_t<TidyDoc>, decltype(&tidyRelease)> doc(tidyCreate(),
+                                                                                      &tidyRelease);
+    struct CBuffer
+    {
+        TidyBuffer buffer{};
+        CBuffer() { tidyBufInit(&buffer); }
+        ~CBuffer() { tidyBufFree(&buffer); }
+    } errors;
+    QVERIFY(tidyOptSetInt(doc.get(), TidyTabSize, static_cast<ulong>(tabSize)));
+    QVERIFY(tidyOptSetValue(doc.get(), TidyInCharEncoding, "utf8"));
+    QCOMPARE(tidySetErrorBuffer(doc.get(), &errors.buffer), 0);
+    QVERIFY(tidyParseString(doc.get(), bytes.constData()) >= 0);
+    const QString report =
+        QString::fromUtf8(reinterpret_cast<const char*>(errors.buffer.bp), errors.buffer.size);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("line (\\d+) column (\\d+) - Error: <foo>")).match(report);
+    QVERIFY2(match.hasMatch(), qPrintable(report));
+    QsciScintilla editor;
+    SetEditorBytes(editor, bytes);
+    const CByteRange range =
+        MessageRange(editor, match.captured(1).toInt(), match.captured(2).toInt(), tabSize);
+    QCOMPARE(range.start, int(bytes.indexOf("<foo>")));
+    QCOMPARE(range.end, int(bytes.size()));
+}
+
+QTEST_MAIN(TestMessagePosition)
+#include "tst_messageposition.moc"
