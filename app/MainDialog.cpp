@@ -524,7 +524,6 @@ void CMainDialog::EmptyBuffer()
 void CMainDialog::SetBufferText(const QByteArray& bytes)
 {
     SetEditorBytes(*m_Editor, bytes);
-    m_Marker.Prepare(*m_Editor);
 }
 
 bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
@@ -633,13 +632,14 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
     if (!fileNode)
         return;
     const int tabSize = ConfiguredTabSize(m_ConfigFileName);
-    QList<CByteRange> ranges;
+    std::vector<CByteRange> ranges;
     for (int i = 0; i < fileNode->childCount(); ++i) {
         const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
         if (message.Line != 0 || message.Column != 0)
-            ranges.append(MessageRange(*m_Editor, message.Line, message.Column, tabSize));
+            ranges.push_back(MessageRange(*m_Editor, message.Line, message.Column, tabSize));
     }
-    m_Marker.MarkAll(*m_Editor, ranges, colour);
+    m_Marker.SetColour(*m_Editor, colour);
+    m_Marker.MarkRanges(*m_Editor, ranges);
 }
 
 void CMainDialog::OnShowSource()
@@ -836,11 +836,13 @@ void CMainDialog::OnLoadFilters()
 void CMainDialog::OnSetConfigurationFile()
 {
     CConfigCommands(m_Prompts, this).SetConfigurationFileName(m_ConfigFileName);
+    UpdateControls();
 }
 
 void CMainDialog::OnEditConfiguration()
 {
     CConfigCommands(m_Prompts, this).EditConfiguration(m_ConfigFileName);
+    UpdateControls();
 }
 
 // ---- Printing

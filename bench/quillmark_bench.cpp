@@ -106,10 +106,10 @@ void BenchKeystroke()
     QElapsedTimer timer;
     for (int i = 0; i < 50; ++i) {
         timer.start();
-        editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, "x");
+        editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(at), "x");
         typing << timer.nsecsElapsed() / 1e6;
         timer.start();
-        editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, 1);
+        editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(at), static_cast<long>(1));
         deleting << timer.nsecsElapsed() / 1e6;
     }
     std::printf("20 MB buffer: typing a character %.3f ms, deleting it %.3f ms (median of 50; target < 15 ms)\n",

@@ -102,3 +102,14 @@ QByteArray BytesBeforeFirstZero(const QByteArray& bytes)
     const qsizetype zero = bytes.indexOf('\0');
     return zero < 0 ? bytes : bytes.left(zero);
 }
+
+void ReplaceEditorBytes(QsciScintilla& editor, const QByteArray& bytes)
+{
+    editor.SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+    editor.SendScintilla(QsciScintilla::SCI_CLEARALL);
+    if (IsValidUtf8(bytes))
+        editor.SendScintilla(QsciScintilla::SCI_SETCODEPAGE, static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8));
+    if (!bytes.isEmpty())
+        editor.SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    editor.SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+}

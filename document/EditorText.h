@@ -24,3 +24,7 @@ bool IsValidUtf8(QByteArrayView bytes);
 // The bytes before the first zero byte (all of them when there is none): the text Tidy
 // is given, since it reads a zero-terminated string.
 QByteArray BytesBeforeFirstZero(const QByteArray& bytes);
+
+// Replaces the editor's whole text with bytes as one step of the undo history, so that
+// the replacement can be undone and the buffer shows as modified.
+void ReplaceEditorBytes(QsciScintilla& editor, const QByteArray& bytes);

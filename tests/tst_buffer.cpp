@@ -21,12 +21,12 @@ using Prompt::Answer;
 namespace {
 void Type(QsciScintilla& editor, int at, const char* text)
 {
-    editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, text);
+    editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(at), text);
 }
 
 void Erase(QsciScintilla& editor, int at, int length)
 {
-    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, length);
+    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(at), static_cast<long>(length));
 }
 
 struct Loaded

@@ -17,7 +17,7 @@
 
 namespace {
 const QByteArray kWarningsAndErrors = "<html><head><title>t</title></head><body>\n<table><tr><td>x</td></tr>\n"
-                                      "<p>unclosed <b>bold\n<blink>old</blink>\n</body></html>\n";
+                                      "<p>unclosed <b>bold\n<zzz>old</zzz>\n</body></html>\n";
 const QByteArray kInfoOnly =
     "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
 
@@ -146,7 +146,7 @@ private slots:
         CScriptedPrompts prompts;
         CMainDialog window(&prompts);
         QByteArray text = kInfoOnly;
-        text.append('\0').append("<table><blink>");
+        text.append('\0').append("<table><zzz>");
         QTreeWidgetItem* node = window.Tree()->AddFilePath(files.Write("z.htm", text));
         window.RunTidy(text, node, false);
         QCOMPARE(window.Tree()->GetNodeState(node), 3);

@@ -21,7 +21,7 @@ using Prompt::Answer;
 
 namespace {
 const QByteArray kClean = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
-const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<blink>x</blink>\n</body></html>\n";
+const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</zzz>\n</body></html>\n";
 
 QTreeWidgetItem* FindFile(const CResultsTree& tree, const QString& path)
 {
@@ -98,7 +98,7 @@ private slots:
         f.window.RunCommand(Cmd::TidyThisFile);
         QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(node));
         QCOMPARE(f.window.Tree()->GetNodeState(node), 3);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0, "<blink>");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
         f.window.RunCommand(Cmd::RetidyText);
         QCOMPARE(f.window.Tree()->GetNodeState(node), 5);
         QVERIFY(f.window.IsModified());
@@ -125,7 +125,7 @@ private slots:
         QTreeWidgetItem* second = f.Add("b.htm", kBroken);
         f.Select(first);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0, "X");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "X");
         f.prompts.QueueAnswer(Answer(answer));
         f.Select(second);
         f.window.RunCommand(Cmd::TidyThisFile);
@@ -163,7 +163,7 @@ private slots:
         QTreeWidgetItem* c = f.Add("a/deep/c.htm", kBroken);
         f.Select(a);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0, "<blink>");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
         const QByteArray edited = f.Text();
         f.window.RunCommand(Cmd::TidyAll);
         QCOMPARE(f.window.Tree()->GetNodeState(a), 3); // from disk, not the edited text
@@ -218,7 +218,7 @@ private slots:
         QTreeWidgetItem* node = f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
         f.window.RunCommand(Cmd::ShowSource);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0, "zero\n");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "zero\n");
         f.window.RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text(), QByteArray("zero\none\ntwo\n"));
         QCOMPARE(f.SelectionStart(), 5);
