@@ -349,6 +349,36 @@ private slots:
         QCOMPARE(f.window().Filters().Count(), count);
     }
 
+    void summaryRightClickRunsTheChosenCommand()
+    {
+        Fixture f;
+        f.TidyAllSamples();
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        f.SelectSummary(kDiscarding);
+        bool chosen = false;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == Cmd::SummaryIgnoreError) {
+                    chosen = true;
+                    menu->setActiveAction(action);
+                }
+            }
+            if (chosen)
+                QTest::keyClick(menu, Qt::Key_Return); // as a person picks it
+            else
+                menu->close();
+        });
+        QTest::mouseClick(f.window().ErrorSummary(), Qt::RightButton);
+        QVERIFY(chosen);
+        QVERIFY(!f.SummaryTexts().contains(kDiscarding));
+        QVERIFY(f.MessagesWith(kDiscarding).isEmpty());
+        QCOMPARE(Entries(f.window().Filters()), QStringList{"1," + kDiscarding});
+    }
+
     void editFilterListWritesTheCurrentFile_data()
     {
         QTest::addColumn<bool>("ok");
