@@ -9,6 +9,8 @@ build=${1:-build-fuzz}
 jobs=${2:-$(nproc)}
 seconds=${3:-60}
 root=$(pwd)
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DQUILLMARK_FUZZ=ON >/dev/null

@@ -3,9 +3,9 @@
 # on) in its own folder and runs it; a report of any kind fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=${1:-build-asan}
 jobs=${2:-$(nproc)}
-root=$(pwd)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       -DQUILLMARK_SANITIZE=ON >/dev/null

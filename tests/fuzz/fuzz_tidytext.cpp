@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The run's own folder is the scratch folder, so that any file TidyLib were to write
     // by a relative name would show up there.
     const QDir scratch(Fuzz::ScratchDir());
+    const QString before = QDir::currentPath();
     QDir::setCurrent(scratch.path());
     if (!bytes.isEmpty() && (bytes[0] & 1) != 0) {
         const qsizetype zero = bytes.indexOf('\0');
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CReportParser::ParseReport(run.report, filters, false, [](const CTidyMessage&, const QString&, int) {});
     ConfiguredTabSize(config);
 
+    QDir::setCurrent(before);
     if (!config.isEmpty())
         QFile::remove(config);
     Fuzz::Check(scratch.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
