@@ -1,8 +1,12 @@
-# The whole set-up: `make run` starts Quillmark, `make test` runs every test headless.
-BUILD ?= build
-JOBS  ?= $(shell nproc)
+# The whole set-up: `make run` starts Quillmark, `make test` runs every test headless,
+# then again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+FUZZ_TIME  ?= 60
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test test-plain test-asan bench fuzz fuzz-ci clean
 
 deps:
 	@bash scripts/deps.sh
@@ -14,11 +18,24 @@ build: deps
 run: build
 	./$(BUILD)/quillmark
 
-test: build
+test: test-plain test-asan
+
+test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Any sanitizer report, a leak included, fails the test that caused it.
+test-asan: deps
+	@bash scripts/sanitize.sh $(ASAN_BUILD) $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/quillmark_bench
 
+# Runs every libFuzzer target for FUZZ_TIME seconds over its kept corpus.
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(JOBS) $(FUZZ_TIME)
+
+fuzz-ci:
+	@$(MAKE) --no-print-directory fuzz FUZZ_TIME=10
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
