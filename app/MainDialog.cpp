@@ -244,6 +244,7 @@ void CMainDialog::OnSplitterPress(const QPoint& pos)
     if (!m_Layout.IsOverSplitter(pos))
         return;
     m_SplitterDragging = true;
+    m_Client->setCursor(Qt::SplitHCursor); // even when no move came before the press
     m_SplitterLastX = pos.x();
     m_SplitterLastY = pos.y();
 }
@@ -267,9 +268,11 @@ void CMainDialog::OnSplitterMove(const QPoint& pos)
     m_SplitterLastY = pos.y();
 }
 
-void CMainDialog::OnSplitterRelease(const QPoint&)
+void CMainDialog::OnSplitterRelease(const QPoint& pos)
 {
     m_SplitterDragging = false;
+    if (!m_Layout.IsOverSplitter(pos))
+        m_Client->unsetCursor();
 }
 
 // ---- Window
