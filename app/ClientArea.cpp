@@ -1,11 +1,24 @@
 #include "app/ClientArea.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
 CClientArea::CClientArea(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true); // the split cursor follows the pointer without a button pressed
+}
+
+void CClientArea::childEvent(QChildEvent* event)
+{
+    // A child without a cursor of its own shows its parent's: the split cursor set over the
+    // gap would stay on while the pointer moves straight into the tree or the name line.
+    if (event->type() == QEvent::ChildPolished && event->child()->isWidgetType()) {
+        auto* child = static_cast<QWidget*>(event->child());
+        if (!child->isWindow() && !child->testAttribute(Qt::WA_SetCursor))
+            child->setCursor(Qt::ArrowCursor);
+    }
+    QWidget::childEvent(event);
 }
 
 void CClientArea::resizeEvent(QResizeEvent* event)

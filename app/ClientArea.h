@@ -17,6 +17,7 @@ signals:
     void mouseReleased(const QPoint& pos);
 
 protected:
+    void childEvent(QChildEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

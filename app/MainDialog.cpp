@@ -124,6 +124,7 @@ void CMainDialog::connectControls()
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
+    connect(m_ErrorSummary, &CErrorSummaryCombo::summaryMenuAboutToShow, this, &CMainDialog::UpdateControls);
 }
 
 void CMainDialog::OnInitDialog()
@@ -191,6 +192,8 @@ void CMainDialog::RunCommand(int id)
     case Cmd::SysAbout: OnAbout(); break;
     default: break;
     }
+    // Every command, from any menu, ends with the menus and controls in line with the state.
+    UpdateControls();
 }
 
 void CMainDialog::UpdateControls()
@@ -241,6 +244,7 @@ void CMainDialog::OnSplitterPress(const QPoint& pos)
     if (!m_Layout.IsOverSplitter(pos))
         return;
     m_SplitterDragging = true;
+    m_Client->setCursor(Qt::SplitHCursor); // even when no move came before the press
     m_SplitterLastX = pos.x();
     m_SplitterLastY = pos.y();
 }
@@ -264,9 +268,11 @@ void CMainDialog::OnSplitterMove(const QPoint& pos)
     m_SplitterLastY = pos.y();
 }
 
-void CMainDialog::OnSplitterRelease(const QPoint&)
+void CMainDialog::OnSplitterRelease(const QPoint& pos)
 {
     m_SplitterDragging = false;
+    if (!m_Layout.IsOverSplitter(pos))
+        m_Client->unsetCursor();
 }
 
 // ---- Window
@@ -681,12 +687,15 @@ void CMainDialog::OnTreeContextMenu(const QPoint& pos)
         node = m_Tree->currentItem();
     if (!node)
         return;
-    UpdateControls();
     std::unique_ptr<QMenu> menu = CreateNodePopup(node);
     if (!menu)
         return;
-    if (QAction* chosen = menu->exec(m_Tree->viewport()->mapToGlobal(pos)))
-        RunCommand(chosen->data().toInt());
+    connect(menu.get(), &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
+    const QAction* chosen = menu->exec(m_Tree->viewport()->mapToGlobal(pos));
+    const int id = chosen ? chosen->data().toInt() : 0;
+    menu.reset(); // gone when tracking ends, chosen or not
+    if (id != 0)
+        RunCommand(id);
 }
 
 // ---- Tree maintenance

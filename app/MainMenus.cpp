@@ -1,6 +1,7 @@
 #include "app/MainMenus.h"
 
 #include "resources/CommandIds.h"
+#include "resources/Strings.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -37,73 +38,68 @@ std::unique_ptr<QMenu> Popup(const char* title, std::initializer_list<Item> item
 QMenuBar* CMainMenus::CreateMenuBar(QWidget* parent, QHash<int, QAction*>& actions)
 {
     auto* bar = new QMenuBar(parent);
-    AddItems(*bar->addMenu(QStringLiteral("&File")),
-             {{Cmd::AddFiles, "&Add Files to List..."},
-              {Cmd::CloseFile, "Cl&ose file"},
-              {Cmd::SaveCurrentFile, "&Save current file"},
-              {Cmd::SaveCurrentFileAs, "Save current &file as..."},
+    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuFile)),
+             {{Cmd::AddFiles, Str::MenuAddFiles},
+              {Cmd::CloseFile, Str::MenuCloseFile},
+              {Cmd::SaveCurrentFile, Str::MenuSaveCurrentFile},
+              {Cmd::SaveCurrentFileAs, Str::MenuSaveCurrentFileAs},
               {0, nullptr},
-              {Cmd::PrintHtml, "Print &HTML..."},
+              {Cmd::PrintHtml, Str::MenuPrintHtml},
               {0, nullptr},
-              {Cmd::Exit, "E&xit"}},
+              {Cmd::Exit, Str::MenuExit}},
              &actions);
-    AddItems(*bar->addMenu(QStringLiteral("Fil&ters")),
-             {{Cmd::EditFilterList, "&Edit Filter List..."},
-              {Cmd::UseFilterList, "&Use Filter List"},
+    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuFilters)),
+             {{Cmd::EditFilterList, Str::MenuEditFilterList},
+              {Cmd::UseFilterList, Str::MenuUseFilterList},
               {0, nullptr},
-              {Cmd::SaveFilters, "&Save Filters"},
-              {Cmd::SaveFiltersAs, "Save Filters &As..."},
-              {Cmd::LoadFilters, "&Load filters..."}},
+              {Cmd::SaveFilters, Str::MenuSaveFilters},
+              {Cmd::SaveFiltersAs, Str::MenuSaveFiltersAs},
+              {Cmd::LoadFilters, Str::MenuLoadFilters}},
              &actions);
-    AddItems(*bar->addMenu(QStringLiteral("&Configuration")),
-             {{Cmd::SetConfigurationFile, "&Set configuration file name"},
-              {Cmd::EditConfiguration, "&Edit configuration..."}},
+    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuConfiguration)),
+             {{Cmd::SetConfigurationFile, Str::MenuSetConfigurationFile},
+              {Cmd::EditConfiguration, Str::MenuEditConfiguration}},
              &actions);
-    AddItems(*bar->addMenu(QStringLiteral("T&ree")),
-             {{Cmd::ExpandAll, "E&xpand All"},
-              {Cmd::ExpandErrors, "Expand &Errors"},
-              {Cmd::CollapseErrors, "&Collapse Errors"},
+    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuTree)),
+             {{Cmd::ExpandAll, Str::MenuExpandAll},
+              {Cmd::ExpandErrors, Str::MenuExpandErrors},
+              {Cmd::CollapseErrors, Str::MenuCollapseErrors},
               {0, nullptr},
-              {Cmd::DropCleanedFiles, "&Drop cleaned files"},
-              {Cmd::ClearFileList, "Clear File &List"}},
+              {Cmd::DropCleanedFiles, Str::MenuDropCleanedFiles},
+              {Cmd::ClearFileList, Str::MenuClearFileList}},
              &actions);
-    QAction* tidyAll = bar->addAction(QStringLiteral("Tidy &All!"));
+    // A command placed directly on the bar.
+    QAction* tidyAll = bar->addAction(QString::fromUtf8(Str::MenuTidyAll));
     tidyAll->setData(int(Cmd::TidyAll));
     actions.insert(Cmd::TidyAll, tidyAll);
-    AddItems(*bar->addMenu(QStringLiteral("&Help")), {{Cmd::About, "&About..."}}, &actions);
+    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuHelp)), {{Cmd::About, Str::MenuAbout}}, &actions);
     actions.value(Cmd::UseFilterList)->setCheckable(true);
     return bar;
 }
 
 std::unique_ptr<QMenu> CMainMenus::CreateMessagePopup()
 {
-    return Popup("Message Right-Click popup", {{Cmd::ShowSource, "&Show Source"},
-                                               {Cmd::AddToFilterList, "&Add to filter list"},
-                                               {Cmd::IgnoreAll, "&Ignore All"},
-                                               {0, nullptr},
-                                               {Cmd::DeleteMessage, "&Delete Message"}});
+    return Popup(Str::MessagePopup, {{Cmd::ShowSource, Str::MenuShowSource},
+                                     {Cmd::AddToFilterList, Str::MenuAddToFilterList},
+                                     {Cmd::IgnoreAll, Str::MenuIgnoreAll},
+                                     {0, nullptr},
+                                     {Cmd::DeleteMessage, Str::MenuDeleteMessage}});
 }
 
 std::unique_ptr<QMenu> CMainMenus::CreateFilePopup()
 {
-    return Popup("File Popup Menu", {{Cmd::DeleteFile, "&Delete file from set of files"},
-                                     {Cmd::RetidyText, "Re-&tidy text"},
-                                     {Cmd::TidyThisFile, "Tidy this &file"},
-                                     {Cmd::ReplaceWithTidied, "&Replace with tidied text"},
-                                     {Cmd::SaveText, "&Save text"},
-                                     {Cmd::SaveTextAs, "Save text &as..."}});
-}
-
-std::unique_ptr<QMenu> CMainMenus::CreateSummaryPopup()
-{
-    return Popup("Error Summary Popup",
-                 {{Cmd::SummaryAddToFilterList, "Add to filter list"}, {Cmd::SummaryIgnoreError, "&Ignore error"}});
+    return Popup(Str::FilePopup, {{Cmd::DeleteFile, Str::MenuDeleteFile},
+                                  {Cmd::RetidyText, Str::MenuRetidyText},
+                                  {Cmd::TidyThisFile, Str::MenuTidyThisFile},
+                                  {Cmd::ReplaceWithTidied, Str::MenuReplaceWithTidied},
+                                  {Cmd::SaveText, Str::MenuSaveText},
+                                  {Cmd::SaveTextAs, Str::MenuSaveTextAs}});
 }
 
 QAction* CMainMenus::Find(QMenu& menu, int id)
 {
     for (QAction* action : menu.actions()) {
-        if (action->data().toInt() == id)
+        if (!action->isSeparator() && action->data().toInt() == id)
             return action;
     }
     return nullptr;

@@ -134,6 +134,7 @@ int CErrorSummaryCombo::RunSummaryMenu(const QPoint& globalPos)
     // Built afresh for every click and gone when it closes.
     QMenu menu(this);
     BuildSummaryMenu(menu);
+    connect(&menu, &QMenu::aboutToShow, this, &CErrorSummaryCombo::summaryMenuAboutToShow);
     const QAction* chosen = menu.exec(globalPos);
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }

@@ -33,6 +33,8 @@ public:
 
 signals:
     void summaryCommand(int commandId);
+    // Just before the popup opens, so that its owner can bring its state up to date.
+    void summaryMenuAboutToShow();
 
 protected:
     int DropdownWidth(int suggested) const override;

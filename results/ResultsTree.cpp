@@ -349,17 +349,23 @@ void CResultsTree::Walk(QTreeWidgetItem* parent, const std::function<void(QTreeW
     }
 }
 
+// A node without children has nothing to expand. The widget would still mark it expanded,
+// and children added to it later, such as a file's messages after the next run, would show
+// at once.
 void CResultsTree::ExpandAll()
 {
     Walk(nullptr, [this](QTreeWidgetItem* node) {
-        if (GetNodeKind(node) != NodeKind::File)
+        if (GetNodeKind(node) != NodeKind::File && node->childCount() > 0)
             node->setExpanded(true);
     });
 }
 
 void CResultsTree::ExpandErrors()
 {
-    Walk(nullptr, [](QTreeWidgetItem* node) { node->setExpanded(true); });
+    Walk(nullptr, [](QTreeWidgetItem* node) {
+        if (node->childCount() > 0)
+            node->setExpanded(true);
+    });
 }
 
 void CResultsTree::CollapseErrors()

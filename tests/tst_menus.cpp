@@ -1,0 +1,451 @@
+// The menu bar, the tree's popups, and how UpdateControls keeps menus and controls in
+// line with the window's state.
+#include "app/MainDialog.h"
+#include "app/MainMenus.h"
+#include "filters/ErrorSummaryCombo.h"
+#include "filters/FilterText.h"
+#include "resources/CommandIds.h"
+#include "results/ResultsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
+#include "tests/support/TestSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+#include <memory>
+
+namespace {
+const QByteArray kClean =
+    "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
+const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</zzz>\n</body></html>\n";
+
+// A menu as its entries read: "-" for a separator, a greyed entry in parentheses.
+QStringList Entries(const QMenu& menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            entries << QStringLiteral("-");
+        else
+            entries << (action->isEnabled() ? action->text()
+                                            : QLatin1Char('(') + action->text() + QLatin1Char(')'));
+    }
+    return entries;
+}
+
+QMenu* BarMenu(CMainDialog& window, const QString& title)
+{
+    for (QAction* entry : window.findChild<QMenuBar*>()->actions()) {
+        if (entry->text() == title)
+            return entry->menu();
+    }
+    return nullptr;
+}
+
+// What the popup that opens during `open` shows; empty when none opens. The popup is
+// closed without a choice, or `choose` is chosen in it.
+QStringList PopupDuring(const std::function<void()>& open, const QString& choose = QString(),
+                        const std::function<void()>& inspect = {})
+{
+    auto seen = std::make_shared<QStringList>();
+    QTimer::singleShot(0, [seen, choose, inspect] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        *seen = Entries(*menu);
+        if (inspect)
+            inspect();
+        for (QAction* action : menu->actions()) {
+            if (!choose.isEmpty() && action->text() == choose) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    open();
+    QCoreApplication::processEvents(); // no popup opened: the timer runs now
+    return *seen;
+}
+
+enum Setup
+{
+    Empty,
+    Added,
+    Loaded,
+    Modified,
+    FiltersOff
+};
+enum Target
+{
+    NoNode,
+    FileA,
+    FileB,
+    MessageOfA,
+    FolderOfA,
+    Drive
+};
+
+struct Fixture
+{
+    CTestSettings settings;
+    CTempFiles files;
+    CScriptedPrompts prompts;
+    CMainDialog window{&prompts};
+    QTreeWidgetItem* a = nullptr; // has errors; the file loaded into the editor
+    QTreeWidgetItem* b = nullptr; // never loaded
+
+    explicit Fixture(Setup setup)
+    {
+        if (setup == Empty)
+            return;
+        const QString pathA = files.Write("site/a.htm", kBroken);
+        const QString pathB = files.Write("site/b.htm", kClean);
+        prompts.QueueFiles({pathA, pathB});
+        window.OnAddFiles();
+        const QList<QTreeWidgetItem*> nodes = window.Tree()->FileNodesInOrder();
+        a = nodes.value(0);
+        b = nodes.value(1);
+        if (setup == Added)
+            return;
+        window.Tree()->setCurrentItem(a);
+        window.RunCommand(Cmd::TidyThisFile);
+        if (setup == Modified)
+            Type("x");
+        if (setup == FiltersOff)
+            window.RunCommand(Cmd::UseFilterList);
+    }
+    void Type(const char* text)
+    {
+        window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                       text);
+        QCoreApplication::processEvents(); // in case the refresh after a change is queued
+    }
+    QTreeWidgetItem* Node(Target target) const
+    {
+        switch (target) {
+        case FileA:
+            return a;
+        case FileB:
+            return b;
+        case MessageOfA:
+            return a ? a->child(0) : nullptr;
+        case FolderOfA:
+            return a ? a->parent() : nullptr;
+        case Drive:
+            return window.Tree()->topLevelItem(0);
+        default:
+            return nullptr;
+        }
+    }
+    // Shows the window so that right-clicks land on real rows.
+    QWidget* ShowTree()
+    {
+        window.resize(900, 700);
+        window.show();
+        window.Tree()->expandAll();
+        return window.Tree()->viewport();
+    }
+    QStringList RightClick(const QPoint& pos, const QString& choose = QString(),
+                           const std::function<void()>& inspect = {})
+    {
+        QWidget* viewport = window.Tree()->viewport();
+        return PopupDuring(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+                QApplication::sendEvent(viewport, &event);
+            },
+            choose, inspect);
+    }
+    QPoint RowOf(QTreeWidgetItem* node) const { return window.Tree()->visualItemRect(node).center(); }
+};
+
+const QList<int> kStateDependent = {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll, Cmd::SaveCurrentFile,
+                                    Cmd::SaveCurrentFileAs};
+const QStringList kTidyThisFile = {"&Delete file from set of files", "Tidy this &file",
+                                   "(&Replace with tidied text)", "(&Save text)", "(Save text &as...)"};
+const QStringList kRetidyUnmodified = {"&Delete file from set of files", "Re-&tidy text",
+                                       "&Replace with tidied text", "(&Save text)", "Save text &as..."};
+const QStringList kRetidyModified = {"&Delete file from set of files", "Re-&tidy text",
+                                     "&Replace with tidied text", "&Save text", "Save text &as..."};
+const QStringList kMessagePopup = {"&Show Source", "&Add to filter list", "&Ignore All", "-",
+                                   "&Delete Message"};
+} // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class TestMenus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void menuBarHoldsItsCommands()
+    {
+        CTestSettings settings;
+        CScriptedPrompts prompts;
+        CMainDialog window(&prompts);
+        QStringList bar;
+        for (QAction* entry : window.findChild<QMenuBar*>()->actions()) {
+            bar << entry->text();
+            if (entry->menu()) {
+                for (const QAction* action : entry->menu()->actions())
+                    bar << (action->isSeparator()
+                                ? QStringLiteral("  -")
+                                : QStringLiteral("  %1 %2").arg(action->data().toInt()).arg(action->text()));
+            } else {
+                bar.last() += QStringLiteral(" %1").arg(entry->data().toInt());
+            }
+        }
+        const QStringList expected = {"&File",
+                                      "  32772 &Add Files to List...",
+                                      "  32790 Cl&ose file",
+                                      "  32779 &Save current file",
+                                      "  32789 Save current &file as...",
+                                      "  -",
+                                      "  32800 Print &HTML...",
+                                      "  -",
+                                      "  32771 E&xit",
+                                      "Fil&ters",
+                                      "  32781 &Edit Filter List...",
+                                      "  32782 &Use Filter List",
+                                      "  -",
+                                      "  32794 &Save Filters",
+                                      "  32805 Save Filters &As...",
+                                      "  32801 &Load filters...",
+                                      "&Configuration",
+                                      "  32804 &Set configuration file name",
+                                      "  32802 &Edit configuration...",
+                                      "T&ree",
+                                      "  32783 E&xpand All",
+                                      "  32797 Expand &Errors",
+                                      "  32799 &Collapse Errors",
+                                      "  -",
+                                      "  32798 &Drop cleaned files",
+                                      "  32775 Clear File &List",
+                                      "Tidy &All! 32774",
+                                      "&Help",
+                                      "  32773 &About..."};
+        QCOMPARE(bar, expected);
+        QVERIFY(window.Action(Cmd::UseFilterList)->isCheckable());
+        QCOMPARE(CMainMenus::CreateMessagePopup()->title(), QStringLiteral("Message Right-Click popup"));
+        QCOMPARE(CMainMenus::CreateFilePopup()->title(), QStringLiteral("File Popup Menu"));
+    }
+
+    // Each row: a real state, then the bar's enabling, the marker, the editor's controls, and
+    // the popup for one node, both as CreateNodePopup builds it and as a real right-click shows it.
+    void controlsFollowTheState_data()
+    {
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("onEmptySpace");
+        QTest::addColumn<QList<int>>("greyed");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("filtersChecked");
+        QTest::addColumn<QStringList>("popup");
+
+        const QList<int> all = kStateDependent;
+        const QList<int> saves = {Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs};
+        const QList<int> save = {Cmd::SaveCurrentFile};
+        QTest::newRow("empty tree") << int(Empty) << int(NoNode) << true << all << false << true
+                                    << QStringList();
+        QTest::newRow("added, nothing in the editor")
+            << int(Added) << int(FileA) << false << saves << false << true << kTidyThisFile;
+        QTest::newRow("loaded, the loaded file")
+            << int(Loaded) << int(FileA) << false << save << false << true << kRetidyUnmodified;
+        QTest::newRow("loaded, another file")
+            << int(Loaded) << int(FileB) << false << save << false << true << kTidyThisFile;
+        QTest::newRow("modified, the loaded file")
+            << int(Modified) << int(FileA) << false << QList<int>() << true << true << kRetidyModified;
+        QTest::newRow("modified, another file")
+            << int(Modified) << int(FileB) << false << QList<int>() << true << true << kTidyThisFile;
+        QTest::newRow("message") << int(Loaded) << int(MessageOfA) << false << save << false << true
+                                 << kMessagePopup;
+        QTest::newRow("empty space, message selected")
+            << int(Loaded) << int(MessageOfA) << true << save << false << true << kMessagePopup;
+        QTest::newRow("directory") << int(Loaded) << int(FolderOfA) << false << save << false << true
+                                   << QStringList();
+        QTest::newRow("drive") << int(Loaded) << int(Drive) << false << save << false << true
+                               << QStringList();
+        QTest::newRow("filters off") << int(FiltersOff) << int(FileA) << false << save << false << false
+                                     << kRetidyUnmodified;
+    }
+
+    void controlsFollowTheState()
+    {
+        QFETCH(int, setup);
+        QFETCH(int, target);
+        QFETCH(bool, onEmptySpace);
+        QFETCH(QList<int>, greyed);
+        QFETCH(bool, modified);
+        QFETCH(bool, filtersChecked);
+        QFETCH(QStringList, popup);
+        Fixture f{Setup(setup)};
+        CMainDialog& window = f.window;
+
+        for (QAction* action : window.findChildren<QAction*>()) {
+            const int id = action->data().toInt();
+            if (id != 0 && !action->menu())
+                QVERIFY2(action->isEnabled() == !greyed.contains(id), qPrintable(action->text()));
+        }
+        QCOMPARE(window.Action(Cmd::UseFilterList)->isChecked(), filtersChecked);
+        QCOMPARE(window.ModifiedMarker()->text(), modified ? QStringLiteral("*") : QString());
+        const bool loaded = setup >= Loaded;
+        for (QWidget* w :
+             {static_cast<QWidget*>(window.Editor()), static_cast<QWidget*>(window.NameLine()),
+              static_cast<QWidget*>(window.StatusLine()), static_cast<QWidget*>(window.CloseButton())})
+            QCOMPARE(!w->isHidden(), loaded);
+        QCOMPARE(window.Editor()->isEnabled(), loaded);
+        QCOMPARE(window.ErrorSummary()->isHidden(), window.ErrorSummary()->count() < 2);
+
+        QTreeWidgetItem* node = f.Node(Target(target));
+        if (node) {
+            std::unique_ptr<QMenu> built = window.CreateNodePopup(node);
+            QCOMPARE(built ? Entries(*built) : QStringList(), popup);
+        }
+
+        f.ShowTree();
+        QTreeWidgetItem* other = f.Node(Drive) == node ? f.Node(FolderOfA) : f.Node(Drive);
+        window.Tree()->setCurrentItem(onEmptySpace ? node : other);
+        QPoint at;
+        if (onEmptySpace) {
+            at = QPoint(4, window.Tree()->viewport()->height() - 4);
+            QVERIFY(!window.Tree()->itemAt(at));
+        } else {
+            window.Tree()->scrollToItem(node);
+            at = f.RowOf(node);
+        }
+        QCOMPARE(f.RightClick(at), popup);
+        QCOMPARE(window.Tree()->currentItem(), node); // the node clicked is the selected node
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
+    }
+
+    void summaryStaysHiddenWithOnlyItsHeader()
+    {
+        Fixture f{Empty};
+        const QString path = f.files.Write("c.htm", kClean);
+        f.prompts.QueueFiles({path});
+        f.window.OnAddFiles();
+        f.window.RunCommand(Cmd::TidyAll);
+        QVERIFY(f.window.ErrorSummary()->count() >= 2);
+        QVERIFY(!f.window.ErrorSummary()->isHidden());
+        QTreeWidgetItem* file = f.window.Tree()->FileNodesInOrder().value(0);
+        for (int i = 0; i < file->childCount(); ++i)
+            f.window.Filters().Add(FilterTextOf(f.window.Tree()->NodeText(file->child(i))), 1);
+        f.window.RunCommand(Cmd::TidyAll);
+        QCOMPARE(f.window.ErrorSummary()->count(), 1);
+        QVERIFY(f.window.ErrorSummary()->isHidden());
+    }
+
+    // The state changes behind the window's back; the refresh comes before any menu opens
+    // and after any command.
+    void menusAreRefreshedBeforeTheyOpenAndAfterCommands()
+    {
+        Fixture f{Empty};
+        CMainDialog& window = f.window;
+        const QString path = f.files.Write("a.htm", kBroken);
+        window.Tree()->AddFilePath(path);
+        QVERIFY(!window.Action(Cmd::ClearFileList)->isEnabled());
+        QMenu* treeMenu = BarMenu(window, QStringLiteral("T&ree"));
+        QVERIFY(treeMenu);
+        PopupDuring([&] { treeMenu->exec(QPoint(10, 10)); });
+        for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll})
+            QVERIFY(window.Action(id)->isEnabled());
+
+        window.Tree()->ClearFileList();         // behind the window's back
+        window.RunCommand(Cmd::CollapseErrors); // its handler leaves the refresh to the command's end
+        QVERIFY(!window.Action(Cmd::ClearFileList)->isEnabled());
+
+        // The tree's popup.
+        f.prompts.QueueFiles({path});
+        window.OnAddFiles();
+        window.RunCommand(Cmd::TidyAll);
+        QVERIFY(!window.ErrorSummary()->isHidden());
+        window.ErrorSummary()->ResetWithHeader();
+        f.ShowTree();
+        QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+        bool hiddenWhileOpen = false;
+        QVERIFY(!f.RightClick(f.RowOf(file), QString(), [&] {
+                      hiddenWhileOpen = window.ErrorSummary()->isHidden();
+                  }).isEmpty());
+        QVERIFY(hiddenWhileOpen);
+
+        // The error summary's popup.
+        window.RunCommand(Cmd::TidyAll);
+        window.ErrorSummary()->setCurrentIndex(1);
+        window.Tree()->ClearFileList(); // behind the window's back
+        bool greyedWhileOpen = false;
+        const QStringList summary = PopupDuring(
+            [&] { QTest::mouseClick(window.ErrorSummary(), Qt::RightButton, {}, QPoint(5, 5)); }, QString(),
+            [&] { greyedWhileOpen = !window.Action(Cmd::ClearFileList)->isEnabled(); });
+        QCOMPARE(summary, (QStringList{"Add to filter list", "&Ignore error"}));
+        QVERIFY(greyedWhileOpen);
+    }
+
+    void popupCommandsReachTheirHandlers()
+    {
+        Fixture f{Loaded};
+        CMainDialog& window = f.window;
+        f.ShowTree();
+        // Built afresh: the loaded file's entries do not carry over to another file's popup.
+        QCOMPARE(f.RightClick(f.RowOf(f.a)), kRetidyUnmodified);
+        QCOMPARE(f.RightClick(f.RowOf(f.b)), kTidyThisFile);
+        QCOMPARE(f.RightClick(f.RowOf(f.a)), kRetidyUnmodified);
+
+        const int messages = f.a->childCount();
+        QVERIFY(messages > 1);
+        f.RightClick(f.RowOf(f.a->child(0)), QStringLiteral("&Delete Message"));
+        QCOMPARE(f.a->childCount(), messages - 1);
+
+        f.RightClick(f.RowOf(f.b), QStringLiteral("Tidy this &file"));
+        QCOMPARE(window.EditedFile().Path, window.Tree()->GetNodePath(f.b));
+        QCOMPARE(window.EditedNode(), f.b);
+
+        f.RightClick(f.RowOf(f.b), QStringLiteral("&Delete file from set of files"));
+        QCOMPARE(window.Tree()->CountFiles(), 1);
+        QCOMPARE(window.EditedNode(), nullptr);
+        QVERIFY(!window.EditedFile().Path.isEmpty()); // the buffer keeps its file
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
+    }
+
+    void barCommandsReachTheirHandlers_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("add files") << int(Cmd::AddFiles) << "file dialog";
+        QTest::newRow("print") << int(Cmd::PrintHtml) << "print dialog";
+        QTest::newRow("save filters as") << int(Cmd::SaveFiltersAs) << "file dialog";
+        QTest::newRow("load filters") << int(Cmd::LoadFilters) << "file dialog";
+        QTest::newRow("configuration file") << int(Cmd::SetConfigurationFile) << "file dialog";
+        QTest::newRow("about") << int(Cmd::About) << "about";
+        QTest::newRow("use filter list") << int(Cmd::UseFilterList) << "";
+        QTest::newRow("exit") << int(Cmd::Exit) << "";
+    }
+
+    void barCommandsReachTheirHandlers()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, asked);
+        Fixture f{Empty};
+        f.window.show();
+        f.window.Action(id)->trigger();
+        QStringList seen = f.prompts.m_Unexpected; // nothing is scripted: every dialog shows here
+        if (f.prompts.m_AboutShown > 0)
+            seen << QStringLiteral("about");
+        QCOMPARE(seen, asked.isEmpty() ? QStringList() : QStringList{asked});
+        if (id == Cmd::UseFilterList)
+            QVERIFY(!f.window.UseFilters() && !f.window.Action(id)->isChecked());
+        if (id == Cmd::Exit)
+            QVERIFY(f.window.isHidden() && f.window.result() == QDialog::Accepted);
+    }
+};
+
+QTEST_MAIN(TestMenus)
+#include "tst_menus.moc"
