@@ -57,6 +57,13 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
     tidySetReportFilter(doc, DiscardReport);
     const int result = tidyLoadConfig(doc, QFile::encodeName(configFileName).constData());
     tidySetReportFilter(doc, nullptr);
+    // After every load TidyLib zeroes indent-spaces while indent is off. Saving would
+    // then persist that adjustment as "indent-spaces: 0" and lose the spacing the
+    // person gets back when indenting is switched on again. With indent off the spacing
+    // has no effect, and TidyLib zeroes it again when it parses, so a run is unchanged.
+    if (tidyOptGetInt(doc, TidyIndentContent) == ulong(TidyNoState) &&
+        tidyOptGetInt(doc, TidyIndentSpaces) == 0)
+        tidyOptResetToDefault(doc, TidyIndentSpaces);
     return result >= 0;
 }
 
