@@ -58,6 +58,12 @@ QStringList FirstPageLines(const QString& pdf)
     return lines;
 }
 
+// The names of the fonts the PDF embeds.
+QString PdfFonts(const QString& pdf)
+{
+    return QString::fromUtf8(Run("pdffonts", {pdf}));
+}
+
 QImage FirstPageImage(const QString& pdf, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
@@ -159,6 +165,16 @@ struct Fixture
         return window.Editor()->SendScintilla(Sci::SCI_STYLEGETBOLD,
                                               static_cast<unsigned long>(CMessageMarker::kMarkStyle)) != 0;
     }
+    // The face and size a style draws with.
+    QString StyleFont(int style) const
+    {
+        char face[256] = {};
+        window.Editor()->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style),
+                                       static_cast<void*>(face));
+        const long size =
+            window.Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
+        return QString::fromUtf8(face) + QLatin1Char(' ') + QString::number(size);
+    }
     // The style of the byte at the start of the marked tag.
     int StyleOfMarkedTag() const
     {
@@ -247,6 +263,12 @@ private slots:
         QVERIFY(f.MarkBold());
         QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
         QVERIFY(f.window.Editor()->updatesEnabled());
+        // Bold needs a real face: a style without one draws in the plain default font.
+        QCOMPARE(f.StyleFont(CMessageMarker::kMarkStyle), f.StyleFont(0));
+        QCOMPARE(f.StyleFont(0), f.StyleFont(Sci::STYLE_DEFAULT));
+
+        // The marked text prints bold.
+        QVERIFY2(PdfFonts(f.pdf).contains(QStringLiteral("Bold")), qPrintable(PdfFonts(f.pdf)));
 
         // On paper the marked text is red only on a colour printer. A monochrome PDF turns
         // red into grey, so there it must be as dark as the unmarked text: black.
