@@ -91,6 +91,9 @@ void CMainDialog::createControls()
     m_Editor = new QsciScintilla(m_Client);
     m_Editor->setWrapMode(QsciScintilla::WrapNone);
     m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // setFont sets only the plain and default styles; the marking style needs the same
+    // face, or its bold is drawn in the default font without bold, on screen and paper.
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
     m_StatusLine = new QLabel(m_Client);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_StatusLine->setTextFormat(Qt::PlainText);

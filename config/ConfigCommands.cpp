@@ -3,9 +3,10 @@
 #include "app/Prompts.h"
 #include "app/RegistryString.h"
 #include "app/TextFormat.h"
-#include "config/TidyBufferHandle.h"
-#include "config/TidyDocHandle.h"
 #include "config/TidyPropertySheet.h"
+#include "engine/TidyBuffer.h"
+#include "engine/TidyDocument.h"
+#include "engine/TidyRun.h"
 #include "resources/Strings.h"
 
 #include <QFileInfo>
@@ -42,8 +43,8 @@ void CConfigCommands::SetConfigurationFileName(QString& configFileName)
     const QString path = m_Prompts.ChooseFile(ConfigFileRequest(Prompt::FileRequest::Mode::OpenOne, initial));
     if (path.isEmpty())
         return;
-    CTidyDocHandle doc;
-    if (doc.LoadConfig(path) < 0) {
+    CTidyDocument doc;
+    if (!LoadConfiguration(doc.Get(), path)) {
         m_Prompts.Error(FormatText(Str::ConfigurationBroken, {path}));
         configFileName.clear(); // the setting keeps the earlier name for the next start
         return;
@@ -54,12 +55,12 @@ void CConfigCommands::SetConfigurationFileName(QString& configFileName)
 
 void CConfigCommands::EditConfiguration(QString& configFileName)
 {
-    CTidyDocHandle doc; // outlives the sheet that points at it
+    CTidyDocument doc; // outlives the sheet that points at it
     CTidyPropertySheet sheet(m_Parent);
     sheet.m_TidyDoc = doc.Get();
     // An unreadable file leaves Tidy's defaults, which the sheet then shows.
     if (!configFileName.isEmpty())
-        doc.LoadConfig(configFileName);
+        LoadConfiguration(doc.Get(), configFileName);
     if (!RunSheet(sheet))
         return;
     SaveOptions(doc.Get(), configFileName);
@@ -113,7 +114,7 @@ bool CConfigCommands::WriteOptions(TidyDoc doc, const QString& path)
 {
     // Tidy writes into memory first; the file is then replaced in one step, so a
     // failed write never leaves a truncated or half-written configuration.
-    CTidyBufferHandle text;
+    CTidyBuffer text;
     TidyOutputSink sink;
     tidyInitOutputBuffer(&sink, text.Get());
     if (tidyOptSaveSink(doc, &sink) < 0)
@@ -125,7 +126,7 @@ bool CConfigCommands::WriteOptions(TidyDoc doc, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = text.Bytes();
+    const QByteArray bytes = text.ToByteArray();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

@@ -22,7 +22,9 @@ CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, b
 int ConfiguredTabSize(const QString& configFileName);
 
 // tidyLoadConfig; false when it reports a severe failure (such as a file that cannot be
-// opened). What TidyLib says about bad lines is discarded, not printed.
+// opened); lines with unknown options or bad values do not make it fail. What TidyLib
+// says about bad lines is discarded, not printed. Tidy runs and the configuration
+// commands load through here alike.
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName);
 
 // Resets the options by which a configuration could make TidyLib write files of its own

@@ -3,9 +3,10 @@
 #include "config/Misc.h"
 #include "config/TagNames.h"
 #include "config/Tags.h"
-#include "config/TidyBufferHandle.h"
-#include "config/TidyDocHandle.h"
 #include "config/TidyPropertySheet.h"
+#include "engine/TidyBuffer.h"
+#include "engine/TidyDocument.h"
+#include "engine/TidyRun.h"
 #include "resources/Strings.h"
 
 #include <QCheckBox>
@@ -33,19 +34,19 @@ struct LoadedDoc
         if (file.open(QIODevice::WriteOnly))
             file.write(config);
         file.close();
-        m_Load = m_Doc.LoadConfig(path);
+        m_Loaded = LoadConfiguration(m_Doc.Get(), path);
     }
     QByteArray Saved() const
     {
-        CTidyBufferHandle text;
+        CTidyBuffer text;
         TidyOutputSink sink;
         tidyInitOutputBuffer(&sink, text.Get());
         tidyOptSaveSink(m_Doc.Get(), &sink);
-        return text.Bytes();
+        return text.ToByteArray();
     }
     QTemporaryDir m_Dir;
-    CTidyDocHandle m_Doc;
-    int m_Load = 0;
+    CTidyDocument m_Doc;
+    bool m_Loaded = true;
 };
 
 void PressOk(CTidyPropertySheet& sheet)
@@ -160,7 +161,7 @@ private slots:
         QFETCH(int, shown);
         QFETCH(QByteArray, saved);
         LoadedDoc doc(config);
-        QCOMPARE(doc.m_Load, 0);
+        QVERIFY(doc.m_Loaded);
         CTidyPropertySheet sheet(nullptr);
         sheet.m_TidyDoc = doc.m_Doc.Get();
         sheet.show();

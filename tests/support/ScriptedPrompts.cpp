@@ -23,13 +23,17 @@ QStringList CScriptedPrompts::ChooseFiles(const Prompt::FileRequest& request)
     return m_Files.dequeue();
 }
 
-bool CScriptedPrompts::ChoosePrinter(QPrinter&)
+bool CScriptedPrompts::ChoosePrinter(QPrinter& printer)
 {
+    ++m_PrintDialogs;
     if (m_Printers.isEmpty()) {
         m_Unexpected << QStringLiteral("print dialog");
         return false;
     }
-    return m_Printers.dequeue();
+    const bool accepted = m_Printers.dequeue();
+    if (accepted && m_PrinterSetup)
+        m_PrinterSetup(printer);
+    return accepted;
 }
 
 void CScriptedPrompts::Clear()
@@ -40,4 +44,5 @@ void CScriptedPrompts::Clear()
     m_Answers.clear();
     m_Files.clear();
     m_Printers.clear();
+    m_PrintDialogs = 0;
 }

@@ -3,6 +3,7 @@
 #include "app/Prompts.h"
 
 #include <QQueue>
+#include <functional>
 
 // Answers the main window's questions and dialogs from a script, in place of a person.
 // Every message and file request is recorded; anything asked without a scripted
@@ -20,7 +21,10 @@ public:
 
     void QueueAnswer(Prompt::Answer answer) { m_Answers.enqueue(answer); }
     void QueueFiles(const QStringList& files) { m_Files.enqueue(files); } // empty list: cancel
-    void QueueFile(const QString& file) { m_Files.enqueue(file.isEmpty() ? QStringList() : QStringList{file}); }
+    void QueueFile(const QString& file)
+    {
+        m_Files.enqueue(file.isEmpty() ? QStringList() : QStringList{file});
+    }
     void QueuePrinter(bool accept) { m_Printers.enqueue(accept); }
 
     Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
@@ -28,6 +32,11 @@ public:
     QStringList ChooseFiles(const Prompt::FileRequest& request) override;
     bool ChoosePrinter(QPrinter& printer) override;
     void ShowAbout() override { ++m_AboutShown; }
+
+    // Sets the chosen printer up as the person would in the print dialog (PDF output,
+    // colour mode); runs for every accepted print dialog.
+    std::function<void(QPrinter&)> m_PrinterSetup;
+    int m_PrintDialogs = 0;
 
     QList<Shown> m_Messages;
     QList<Prompt::FileRequest> m_FileRequests;

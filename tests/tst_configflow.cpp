@@ -1,0 +1,375 @@
+// The configuration commands through the main window: what the sheet saves reaches the
+// next Tidy run, and setting the file name keeps or clears the name as Tidy can read it.
+#include "app/MainDialog.h"
+#include "app/RegistryString.h"
+#include "app/TextFormat.h"
+#include "config/Indentation.h"
+#include "config/Misc.h"
+#include "config/Tags.h"
+#include "config/TidyPropertySheet.h"
+#include "engine/TidyBuffer.h"
+#include "engine/TidyDocument.h"
+#include "engine/TidyRun.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+#include "results/ResultsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
+#include "tests/support/TestSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using Prompt::Answer;
+
+namespace {
+// Warnings (no doctype) and an error (an unknown tag).
+const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</zzz>\n</body></html>\n";
+const QString kUnknownTag = QStringLiteral("Error: <zzz> is not recognized!");
+
+QString StoredSetting()
+{
+    CRegistryString setting(Str::ConfigurationValue);
+    return setting.Load() ? setting.m_Text : QStringLiteral("<unset>");
+}
+
+void StoreSetting(const QString& text)
+{
+    CRegistryString setting(Str::ConfigurationValue);
+    setting.m_Text = text;
+    setting.Store();
+}
+
+// Acts on the configuration sheet once the command has opened it, then presses OK or
+// Cancel. The sheet is modal, so this runs from the sheet's own event loop.
+class CSheetDriver
+{
+public:
+    using Action = std::function<void(CTidyPropertySheet&)>;
+
+    void Arm(Action act, bool pressOk)
+    {
+        m_Act = std::move(act);
+        m_PressOk = pressOk;
+        m_Driven = false;
+        QTimer::singleShot(0, [this] { Drive(20); });
+    }
+    bool Driven() const { return m_Driven; }
+
+private:
+    void Drive(int triesLeft)
+    {
+        auto* sheet = qobject_cast<CTidyPropertySheet*>(QApplication::activeModalWidget());
+        if (!sheet) {
+            if (triesLeft > 0)
+                QTimer::singleShot(10, [this, triesLeft] { Drive(triesLeft - 1); });
+            return;
+        }
+        m_Driven = true;
+        if (m_Act)
+            m_Act(*sheet);
+        sheet->Buttons().button(m_PressOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    }
+
+    Action m_Act;
+    bool m_PressOk = true;
+    bool m_Driven = false;
+};
+
+enum Page
+{
+    LineWrapTab,
+    IndentationTab,
+    TagsTab,
+    MiscTab
+};
+
+struct Fixture
+{
+    CTestSettings settings;
+    CTempFiles files;
+    CScriptedPrompts prompts;
+    std::unique_ptr<CMainDialog> window = std::make_unique<CMainDialog>(&prompts);
+    CSheetDriver driver;
+    QTreeWidgetItem* node = nullptr;
+
+    void Add(const QByteArray& bytes)
+    {
+        prompts.QueueFiles({files.Write(QStringLiteral("page.htm"), bytes)});
+        window->OnAddFiles();
+        node = window->Tree()->FileNodesInOrder().value(0);
+    }
+    // The message texts of the file after a "Tidy All".
+    QStringList TidyAll()
+    {
+        window->RunCommand(Cmd::TidyAll);
+        QStringList texts;
+        for (int i = 0; node && i < node->childCount(); ++i)
+            texts << window->Tree()->NodeText(node->child(i));
+        return texts;
+    }
+    bool Edit(CSheetDriver::Action act, bool pressOk = true)
+    {
+        driver.Arm(std::move(act), pressOk);
+        window->RunCommand(Cmd::EditConfiguration);
+        return driver.Driven();
+    }
+    void SetName(const QString& path)
+    {
+        prompts.QueueFile(path);
+        window->RunCommand(Cmd::SetConfigurationFile);
+    }
+};
+
+bool AnyContains(const QStringList& texts, const QString& part)
+{
+    for (const QString& text : texts)
+        if (text.contains(part))
+            return true;
+    return false;
+}
+} // namespace
+
+class TestConfigFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void savedConfigurationReachesTheNextRun()
+    {
+        Fixture f;
+        f.Add(kBroken);
+        QVERIFY(AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
+
+        // Cancel keeps everything as it was, even with the box unticked.
+        const auto quiet = [](CTidyPropertySheet& sheet) {
+            sheet.SetActivePage(MiscTab);
+            sheet.MiscPage().m_ShowWarnings->setChecked(false);
+        };
+        QVERIFY(f.Edit(quiet, false));
+        QVERIFY(f.window->ConfigFileName().isEmpty());
+        QVERIFY(AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
+
+        // OK with no name set asks for one, saves there and remembers it.
+        const QString path = f.files.PathOf(QStringLiteral("site.cfg"));
+        f.prompts.QueueFile(path);
+        QVERIFY(f.Edit(quiet));
+        QCOMPARE(f.window->ConfigFileName(), path);
+        QCOMPARE(StoredSetting(), path);
+        QCOMPARE(CTempFiles::Read(path), QByteArray("show-warnings: no\n"));
+        const QStringList quietRun = f.TidyAll();
+        QVERIFY(!AnyContains(quietRun, QStringLiteral("Warning:")));
+        QVERIFY(quietRun.contains(QStringLiteral("[002,001] ") + kUnknownTag));
+
+        // The next edit starts from the saved file and writes straight back to it.
+        QVERIFY(f.Edit([](CTidyPropertySheet& sheet) {
+            sheet.SetActivePage(MiscTab);
+            QVERIFY(!sheet.MiscPage().m_ShowWarnings->isChecked());
+            sheet.MiscPage().m_ShowWarnings->setChecked(true);
+        }));
+        QCOMPARE(CTempFiles::Read(path), QByteArray());
+        QVERIFY(AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
+        QCOMPARE(f.prompts.m_FileRequests.size(), 2); // the add and the one save dialog
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
+        QVERIFY(f.prompts.AllUsed());
+    }
+
+    void tagAddedOnTheTagsPageIsRecognised_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("inline") << int(CTags::Inline) << QByteArray("new-inline-tags: zzz\n");
+        QTest::newRow("block") << int(CTags::Block) << QByteArray("new-blocklevel-tags: zzz\n");
+        QTest::newRow("empty") << int(CTags::Empty) << QByteArray("new-empty-tags: zzz\n");
+        QTest::newRow("pre") << int(CTags::Pre) << QByteArray("new-pre-tags: zzz\n");
+    }
+
+    void tagAddedOnTheTagsPageIsRecognised()
+    {
+        QFETCH(int, list);
+        QFETCH(QByteArray, saved);
+        Fixture f;
+        f.Add(kBroken);
+        const QString path = f.files.Write(QStringLiteral("tags.cfg"), QByteArray());
+        f.SetName(path);
+        QVERIFY(f.TidyAll().contains(QStringLiteral("[002,001] ") + kUnknownTag));
+
+        QVERIFY(f.Edit([list](CTidyPropertySheet& sheet) {
+            sheet.SetActivePage(TagsTab);
+            CTags& tags = sheet.TagsPage();
+            QTest::keyClicks(tags.m_NewTag, QStringLiteral("zzz"));
+            tags.m_AddButtons[list]->click();
+            QCOMPARE(tags.Tags(CTags::List(list)), QStringList{QStringLiteral("zzz")});
+        }));
+        QCOMPARE(CTempFiles::Read(path), saved);
+        QVERIFY(!AnyContains(f.TidyAll(), QStringLiteral("is not recognized")));
+
+        // Shown again on the next edit, and removing it brings the error back.
+        QVERIFY(f.Edit([list](CTidyPropertySheet& sheet) {
+            sheet.SetActivePage(TagsTab);
+            CTags& tags = sheet.TagsPage();
+            QCOMPARE(tags.Tags(CTags::List(list)), QStringList{QStringLiteral("zzz")});
+            tags.m_Lists[list]->setCurrentIndex(0);
+            tags.m_RemoveButtons[list]->click();
+        }));
+        QCOMPARE(CTempFiles::Read(path), QByteArray());
+        QVERIFY(f.TidyAll().contains(QStringLiteral("[002,001] ") + kUnknownTag));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    void setConfigurationFileName_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "<none>": no such file
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("missing file") << QByteArray("<none>") << false;
+        QTest::newRow("readable file") << QByteArray("show-warnings: no\n") << true;
+        QTest::newRow("unknown option") << QByteArray("bogus-option: 1\nshow-warnings: no\n") << true;
+        QTest::newRow("empty file") << QByteArray() << true;
+    }
+
+    void setConfigurationFileName()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, accepted);
+        Fixture f;
+        // Start from a quiet configuration that the window took from the setting.
+        const QString before = f.files.Write(QStringLiteral("before.cfg"), "show-warnings: no\n");
+        StoreSetting(before);
+        f.window = std::make_unique<CMainDialog>(&f.prompts);
+        QCOMPARE(f.window->ConfigFileName(), before);
+        f.Add(kBroken);
+        QVERIFY(!AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
+
+        const QString path = content == "<none>" ? f.files.PathOf(QStringLiteral("missing.cfg"))
+                                                 : f.files.Write(QStringLiteral("chosen.cfg"), content);
+        f.prompts.m_FileRequests.clear();
+        f.SetName(path);
+        QCOMPARE(f.prompts.m_FileRequests.size(), 1);
+        const Prompt::FileRequest request = f.prompts.m_FileRequests.first();
+        QCOMPARE(request.fileName, before);
+        QCOMPARE(request.defaultSuffix, QStringLiteral(".cfg"));
+        QVERIFY(!request.mustExist);
+        QCOMPARE(request.types.value(0).patterns, QStringList{QStringLiteral("*.cfg")});
+
+        if (accepted) {
+            QVERIFY(f.prompts.m_Messages.isEmpty());
+            QCOMPARE(f.window->ConfigFileName(), path);
+            QCOMPARE(StoredSetting(), path);
+            QCOMPARE(CTempFiles::Read(path), content); // reading it changes nothing
+        } else {
+            QCOMPARE(f.prompts.m_Messages.size(), 1);
+            QCOMPARE(f.prompts.m_Messages.first().text, FormatText(Str::ConfigurationBroken, {path}));
+            QCOMPARE(f.prompts.m_Messages.first().icon, Prompt::Icon::Error);
+            QCOMPARE(f.prompts.m_Messages.first().buttons, Prompt::Buttons::Ok);
+            QVERIFY(f.window->ConfigFileName().isEmpty());
+            QCOMPARE(StoredSetting(), before);
+            QVERIFY(!QFile::exists(path));
+        }
+        // The next run uses what the name now says: the chosen file, or Tidy's defaults.
+        const bool quiet = accepted && content.contains("show-warnings: no");
+        QCOMPARE(AnyContains(f.TidyAll(), QStringLiteral("Warning:")), !quiet);
+
+        // Cancelling the dialog changes nothing.
+        const QString now = f.window->ConfigFileName();
+        f.SetName(QString());
+        QCOMPARE(f.window->ConfigFileName(), now);
+        QCOMPARE(StoredSetting(), accepted ? path : before);
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
+    }
+
+    // Tidy zeroes indent-spaces on loading whenever indent is off; the sheet shows the
+    // file's own spacing and an OK keeps the file as it was.
+    void indentSpacesSurviveAnEdit_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("defaults") << QByteArray() << 2 << QByteArray();
+        QTest::newRow("spacing 4, indent off")
+            << QByteArray("indent-spaces: 4\n") << 4 << QByteArray("indent-spaces: 4\n");
+        QTest::newRow("spacing 0, indent off")
+            << QByteArray("indent-spaces: 0\n") << 0 << QByteArray("indent-spaces: 0\n");
+        QTest::newRow("spacing 4, indent auto") << QByteArray("indent: auto\nindent-spaces: 4\n") << 4
+                                                << QByteArray("indent: auto\nindent-spaces: 4\n");
+        // Only a file that says "indent: no" itself loses its spacing to the default.
+        QTest::newRow("spacing 4, explicit indent no")
+            << QByteArray("indent: no\nindent-spaces: 4\n") << 2 << QByteArray();
+    }
+
+    void indentSpacesSurviveAnEdit()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, shown);
+        QFETCH(QByteArray, saved);
+        Fixture f;
+        const QString path = f.files.Write(QStringLiteral("indent.cfg"), config);
+        f.SetName(path);
+        int seen = -1;
+        QVERIFY(f.Edit([&seen](CTidyPropertySheet& sheet) {
+            sheet.SetActivePage(IndentationTab);
+            seen = sheet.IndentationPage().m_IndentSpaces->value();
+        }));
+        QCOMPARE(seen, shown);
+        QCOMPARE(CTempFiles::Read(path), saved);
+    }
+
+    // A run loads its configuration through the same function as the sheet; putting the
+    // spacing back must not change what Tidy reports or writes.
+    void loadingCorrectionLeavesRunsAlone_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::newRow("defaults") << QByteArray();
+        QTest::newRow("spacing, indent off")
+            << QByteArray("indent-spaces: 5\nindent-attributes: yes\nwrap: 20\n");
+        QTest::newRow("explicit indent no")
+            << QByteArray("indent: no\nindent-spaces: 7\nindent-cdata: yes\n");
+        QTest::newRow("indent auto") << QByteArray("indent: auto\nindent-spaces: 3\n");
+        QTest::newRow("xml") << QByteArray("input-xml: yes\nindent-spaces: 4\nshow-warnings: no\n");
+    }
+
+    void loadingCorrectionLeavesRunsAlone()
+    {
+        QFETCH(QByteArray, config);
+        CTempFiles files;
+        const QString path = files.Write(QStringLiteral("run.cfg"), config);
+        const QByteArray text =
+            "<html><body>\n<div><p class=a id=b title=c lang=en>x<table><tr><td>y</td></tr>"
+            "</table></div><pre>\n  a</pre>\n<zzz>x</zzz>\n</body></html>\n";
+        // The same run twice: loaded plainly by TidyLib, and through LoadConfiguration.
+        const auto run = [&](bool corrected, QByteArray& output) {
+            CTidyBuffer report, out;
+            CTidyDocument doc;
+            if (corrected)
+                LoadConfiguration(doc.Get(), path);
+            else
+                tidyLoadConfig(doc.Get(), QFile::encodeName(path).constData());
+            tidySetErrorBuffer(doc.Get(), report.Get());
+            tidyParseString(doc.Get(), text.constData());
+            tidyCleanAndRepair(doc.Get());
+            tidyRunDiagnostics(doc.Get());
+            tidyOptSetBool(doc.Get(), TidyForceOutput, yes);
+            tidySaveBuffer(doc.Get(), out.Get());
+            output = out.ToByteArray();
+            return report.ToByteArray();
+        };
+        QByteArray plainOutput, correctedOutput;
+        const QByteArray plain = run(false, plainOutput);
+        QCOMPARE(run(true, correctedOutput), plain);
+        QCOMPARE(correctedOutput, plainOutput);
+        QVERIFY(!plain.isEmpty() && !plainOutput.isEmpty());
+        // And what the window's run reports is that same report.
+        QCOMPARE(TidyText(text, path, false).report, plain);
+    }
+};
+
+QTEST_MAIN(TestConfigFlow)
+#include "tst_configflow.moc"

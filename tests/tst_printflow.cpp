@@ -1,0 +1,303 @@
+// "Print HTML..." through the main window: the file shown with its messages prints with
+// header and footer, an empty buffer prints nothing, and the paper's marking colour
+// never reaches the screen.
+#include "app/MainDialog.h"
+#include "document/MessageMarker.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+#include "results/ResultsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
+#include "tests/support/TestSettings.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+using Sci = QsciScintillaBase;
+
+// The tag on line 2 is an error; the page has a doctype, so that is the only located
+// message besides the Info about the document's type.
+const QByteArray kPage = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n"
+                         "<p>plain words</p>\n<zzz>marked</zzz>\n</body></html>\n";
+
+QByteArray Run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning() << program << args << process.readAllStandardError();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+int PdfPageCount(const QString& pdf)
+{
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = pages.match(QString::fromUtf8(Run("pdfinfo", {pdf})));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The non-blank lines of page 1, trimmed, with runs of blanks made one; ligatures the
+// PDF fonts may use ("fl") are read back as plain letters.
+QStringList FirstPageLines(const QString& pdf)
+{
+    const QString text = QString::fromUtf8(Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
+                             .normalized(QString::NormalizationForm_KC);
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty() && line.simplified() != QStringLiteral("\f"))
+            lines << line.simplified();
+    return lines;
+}
+
+// The names of the fonts the PDF embeds.
+QString PdfFonts(const QString& pdf)
+{
+    return QString::fromUtf8(Run("pdffonts", {pdf}));
+}
+
+QImage FirstPageImage(const QString& pdf, int dpi)
+{
+    const QString prefix = pdf + QStringLiteral(".page");
+    Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Where pdftotext places a word on page 1, in points from the page's top left.
+QRectF WordBox(const QString& pdf, const QString& word)
+{
+    const QString html = QString::fromUtf8(Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    const QRegularExpression box(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QRegularExpressionMatch& m : box.globalMatch(html)) {
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        if (text == word)
+            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return {};
+}
+
+struct Ink
+{
+    int red = 0;       // clearly red pixels
+    int darkest = 255; // the darkest grey level
+};
+
+// The ink of a word's box on a page image rendered at dpi.
+Ink WordInk(const QImage& image, const QRectF& points, double dpi)
+{
+    const double scale = dpi / 72;
+    const QRect box = QRectF(points.topLeft() * scale, points.bottomRight() * scale).toAlignedRect();
+    Ink ink;
+    for (int y = qMax(box.top(), 0); y <= qMin(box.bottom(), image.height() - 1); ++y)
+        for (int x = qMax(box.left(), 0); x <= qMin(box.right(), image.width() - 1); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink.red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            ink.darkest = qMin(ink.darkest, qGray(c.rgb()));
+        }
+    return ink;
+}
+
+struct Fixture
+{
+    CTestSettings settings;
+    CTempFiles files;
+    CScriptedPrompts prompts;
+    CMainDialog window{&prompts};
+    QString source;
+    QString pdf = files.PathOf(QStringLiteral("out.pdf"));
+    QPrinter::ColorMode mode = QPrinter::Color;
+
+    Fixture()
+    {
+        prompts.m_PrinterSetup = [this](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setColorMode(mode);
+        };
+    }
+
+    // Adds the page, tidies it and shows the error's place, as a double-click does.
+    bool ShowWithMessages(const QByteArray& bytes = kPage)
+    {
+        source = files.Write(QStringLiteral("site/page.htm"), bytes);
+        prompts.QueueFiles({source});
+        window.OnAddFiles();
+        window.RunCommand(Cmd::TidyAll);
+        QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+        if (!file)
+            return false;
+        for (int i = 0; i < file->childCount(); ++i)
+            if (window.Tree()->NodeText(file->child(i)).contains(QStringLiteral("<zzz>"))) {
+                window.Tree()->setCurrentItem(file->child(i));
+                window.RunCommand(Cmd::ShowSource);
+                return window.EditedNode() == file;
+            }
+        return false;
+    }
+
+    void Print()
+    {
+        prompts.QueuePrinter(true);
+        window.RunCommand(Cmd::PrintHtml);
+    }
+
+    QColor MarkColour() const
+    {
+        const long bgr = window.Editor()->SendScintilla(
+            Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(CMessageMarker::kMarkStyle));
+        return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+    }
+    bool MarkBold() const
+    {
+        return window.Editor()->SendScintilla(Sci::SCI_STYLEGETBOLD,
+                                              static_cast<unsigned long>(CMessageMarker::kMarkStyle)) != 0;
+    }
+    // The face and size a style draws with.
+    QString StyleFont(int style) const
+    {
+        char face[256] = {};
+        window.Editor()->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style),
+                                       static_cast<void*>(face));
+        const long size =
+            window.Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
+        return QString::fromUtf8(face) + QLatin1Char(' ') + QString::number(size);
+    }
+    // The style of the byte at the start of the marked tag.
+    int StyleOfMarkedTag() const
+    {
+        const int at = int(kPage.indexOf("<zzz>"));
+        return int(window.Editor()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+    }
+};
+} // namespace
+
+class TestPrintFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shownFilePrintsWithHeaderAndFooter()
+    {
+        Fixture f;
+        QVERIFY(f.ShowWithMessages());
+        QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
+        f.Print();
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+        QCOMPARE(PdfPageCount(f.pdf), 1);
+
+        const QStringList lines = FirstPageLines(f.pdf);
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.first(), f.source + QStringLiteral(" 1"));
+        QVERIFY(lines.contains(QStringLiteral("<zzz>marked</zzz>")));
+        QVERIFY(lines.contains(QStringLiteral("<p>plain words</p>")));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("File last modified: ")), qPrintable(lines.last()));
+        // The buffer is untouched by printing.
+        QVERIFY(!f.window.IsModified());
+        QCOMPARE(f.window.EditedFile().Path, f.source);
+        QVERIFY(f.prompts.AllUsed());
+    }
+
+    void nothingToPrintGivesNoPage_data()
+    {
+        QTest::addColumn<bool>("loadFirst");
+        QTest::newRow("nothing loaded") << false;
+        QTest::newRow("file closed") << true;
+    }
+
+    void nothingToPrintGivesNoPage()
+    {
+        QFETCH(bool, loadFirst);
+        Fixture f;
+        if (loadFirst) {
+            QVERIFY(f.ShowWithMessages());
+            f.window.RunCommand(Cmd::CloseFile);
+            QVERIFY(f.window.EditedFile().Path.isEmpty());
+        }
+        f.Print();
+        QCOMPARE(f.prompts.m_PrintDialogs, 1);
+        QVERIFY(!QFile::exists(f.pdf));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    void cancelledPrintDialogPrintsNothing()
+    {
+        Fixture f;
+        QVERIFY(f.ShowWithMessages());
+        f.prompts.QueuePrinter(false);
+        f.window.RunCommand(Cmd::PrintHtml);
+        QVERIFY(!QFile::exists(f.pdf));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+        QCOMPARE(f.MarkColour(), QColor(255, 0, 0));
+    }
+
+    void markingsPrintInPrinterColourAndStayRedOnScreen_data()
+    {
+        QTest::addColumn<QPrinter::ColorMode>("mode");
+        QTest::newRow("colour") << QPrinter::Color;
+        QTest::newRow("monochrome") << QPrinter::GrayScale;
+    }
+
+    void markingsPrintInPrinterColourAndStayRedOnScreen()
+    {
+        QFETCH(QPrinter::ColorMode, mode);
+        Fixture f;
+        f.mode = mode;
+        QVERIFY(f.ShowWithMessages());
+        f.Print();
+        QCOMPARE(PdfPageCount(f.pdf), 1);
+
+        // The screen keeps red bold markings on the same text.
+        QCOMPARE(f.MarkColour(), QColor(255, 0, 0));
+        QVERIFY(f.MarkBold());
+        QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
+        QVERIFY(f.window.Editor()->updatesEnabled());
+        // Bold needs a real face: a style without one draws in the plain default font.
+        QCOMPARE(f.StyleFont(CMessageMarker::kMarkStyle), f.StyleFont(0));
+        QCOMPARE(f.StyleFont(0), f.StyleFont(Sci::STYLE_DEFAULT));
+
+        // The marked text prints bold.
+        QVERIFY2(PdfFonts(f.pdf).contains(QStringLiteral("Bold")), qPrintable(PdfFonts(f.pdf)));
+
+        // On paper the marked text is red only on a colour printer. A monochrome PDF turns
+        // red into grey, so there it must be as dark as the unmarked text: black.
+        const QImage page = FirstPageImage(f.pdf, 150);
+        QVERIFY(!page.isNull());
+        const Ink marked = WordInk(page, WordBox(f.pdf, QStringLiteral("<zzz>marked</zzz>")), 150);
+        const Ink plain = WordInk(page, WordBox(f.pdf, QStringLiteral("words</p>")), 150);
+        QVERIFY(plain.darkest < 40 && plain.red == 0);
+        if (mode == QPrinter::Color) {
+            QVERIFY2(marked.red > 20, qPrintable(QString::number(marked.red)));
+        } else {
+            QCOMPARE(marked.red, 0);
+            QVERIFY2(marked.darkest < 40, qPrintable(QString::number(marked.darkest)));
+        }
+    }
+
+    // The print font is taken once from the editor and kept: a second printout looks
+    // like the first.
+    void secondPrintoutMatchesTheFirst()
+    {
+        Fixture f;
+        QVERIFY(f.ShowWithMessages());
+        f.Print();
+        const QStringList first = FirstPageLines(f.pdf);
+        QVERIFY(QFile::remove(f.pdf));
+        f.Print();
+        QCOMPARE(FirstPageLines(f.pdf), first);
+    }
+};
+
+QTEST_MAIN(TestPrintFlow)
+#include "tst_printflow.moc"
