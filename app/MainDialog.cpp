@@ -352,6 +352,7 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 {
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
+        RelinkEditedNode(fileNode);
         RunTidy(EditorBytes(*m_Editor), fileNode, false);
         return;
     }
@@ -383,6 +384,14 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     }
     RunTidy(file.bytes, fileNode, false);
+}
+
+// The buffer's file was added again after its node went: the new node becomes its node,
+// so that printing and show source mark its messages.
+void CMainDialog::RelinkEditedNode(QTreeWidgetItem* fileNode)
+{
+    if (!m_EditedNode)
+        m_EditedNode = fileNode;
 }
 
 void CMainDialog::OnTidyThisFile()
@@ -543,6 +552,7 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     fileNode = kind == NodeKind::File ? node : node->parent();
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
+        RelinkEditedNode(fileNode);
         const CFileStatus disk = ReadFileStatus(path);
         if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
             return true;

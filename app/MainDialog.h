@@ -134,6 +134,7 @@ private:
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
+    void RelinkEditedNode(QTreeWidgetItem* fileNode);
     void SetBufferText(const QByteArray& bytes);
     void IgnoreText(const QString& text);
     void ShowProgress(int count);

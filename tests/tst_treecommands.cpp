@@ -271,6 +271,7 @@ private slots:
         QTreeWidgetItem* again = f.Add({"a.htm"}, "<!-- kept -->\n" + kClean).value(0);
         f.Run(Cmd::TidyThisFile, again);
         QCOMPARE(f.window.EditedFile().Path, path);
+        QCOMPARE(f.window.EditedNode(), again);
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 };
