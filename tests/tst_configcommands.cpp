@@ -55,15 +55,12 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 
 QString StoredSetting()
 {
-    CRegistryString setting(Str::ConfigurationValue);
-    return setting.Load() ? setting.m_Text : QStringLiteral("<unset>");
+    return CTestSettings::Stored(Str::ConfigurationValue);
 }
 
 void StoreSetting(const QString& text)
 {
-    CRegistryString setting(Str::ConfigurationValue);
-    setting.m_Text = text;
-    setting.Store();
+    CTestSettings::Store(Str::ConfigurationValue, text);
 }
 
 void UntickWrapAsp(CTidyPropertySheet& sheet)

@@ -39,15 +39,12 @@ const QString kUnknownTag = QStringLiteral("Error: <zzz> is not recognized!");
 
 QString StoredSetting()
 {
-    CRegistryString setting(Str::ConfigurationValue);
-    return setting.Load() ? setting.m_Text : QStringLiteral("<unset>");
+    return CTestSettings::Stored(Str::ConfigurationValue);
 }
 
 void StoreSetting(const QString& text)
 {
-    CRegistryString setting(Str::ConfigurationValue);
-    setting.m_Text = text;
-    setting.Store();
+    CTestSettings::Store(Str::ConfigurationValue, text);
 }
 
 // Acts on the configuration sheet once the command has opened it, then presses OK or

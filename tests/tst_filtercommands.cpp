@@ -9,6 +9,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
+#include "tests/support/FilterEntries.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
@@ -54,14 +55,6 @@ void SetFiltersValue(const QString& path)
     CRegistryString value(Str::FiltersValue);
     value.m_Text = path;
     QVERIFY(value.Store());
-}
-
-QStringList Entries(const CFilterList& list)
-{
-    QStringList entries;
-    for (int i = 0; i < list.Count(); ++i)
-        entries << QString::number(list.At(i).m_Enabled) + u',' + list.At(i).m_Text;
-    return entries;
 }
 
 QString UnableToOpen(const QString& path)
@@ -242,7 +235,7 @@ private slots:
         QCOMPARE(nodes.size(), 3);
         QVERIFY(f.window().Tree()->NodeText(nodes[0]).startsWith(u'['));
         f.RunMessagePopup(nodes[0], Cmd::AddToFilterList);
-        QCOMPARE(Entries(f.window().Filters()), QStringList{"1," + kDiscarding});
+        QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kDiscarding});
         // Nothing else happens until the next run.
         QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
         QVERIFY(f.SummaryTexts().contains(kDiscarding));
@@ -256,7 +249,7 @@ private slots:
         // A text already listed but disabled becomes enabled; no second entry.
         f.window().Filters().Add(kHtml5, 0);
         f.RunMessagePopup(f.MessagesWith(kHtml5).value(0), Cmd::AddToFilterList);
-        QCOMPARE(Entries(f.window().Filters()), (QStringList{"1," + kDiscarding, "1," + kHtml5}));
+        QCOMPARE(FilterEntries(f.window().Filters()), (QStringList{"1," + kDiscarding, "1," + kHtml5}));
 
         // On a file node the command does nothing.
         f.window().Tree()->setCurrentItem(f.Two());
@@ -276,7 +269,7 @@ private slots:
         const int twoCount = f.Two()->childCount();
 
         f.RunMessagePopup(f.MessagesWith(kUnknownError).value(1), Cmd::IgnoreAll);
-        QCOMPARE(Entries(f.window().Filters()), QStringList{"1," + kUnknownError});
+        QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kUnknownError});
         QVERIFY(f.MessagesWith(kUnknownError).isEmpty());
         QCOMPARE(f.Two()->childCount(), twoCount - 2);
         QCOMPARE(f.State(f.Two()), 4); // warnings remain
@@ -309,7 +302,7 @@ private slots:
         f.window().Filters().Add(kDiscarding, 0);
         f.SelectSummary(kDiscarding);
         f.window().RunCommand(Cmd::SummaryAddToFilterList);
-        QCOMPARE(Entries(f.window().Filters()), QStringList{"1," + kDiscarding});
+        QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kDiscarding});
         QCOMPARE(f.SummaryTexts(), summary);
         QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
 
@@ -325,7 +318,7 @@ private slots:
         const int items = f.window().ErrorSummary()->count();
         f.SelectSummary(kUnknownError);
         f.window().RunCommand(Cmd::SummaryIgnoreError);
-        QCOMPARE(Entries(f.window().Filters()), QStringList{"1," + kUnknownError});
+        QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kUnknownError});
         QVERIFY(!f.SummaryTexts().contains(kUnknownError));
         QCOMPARE(f.window().ErrorSummary()->count(), items - 1);
         QCOMPARE(f.window().ErrorSummary()->currentIndex(), 0);
@@ -376,7 +369,7 @@ private slots:
         QVERIFY(chosen);
         QVERIFY(!f.SummaryTexts().contains(kDiscarding));
         QVERIFY(f.MessagesWith(kDiscarding).isEmpty());
-        QCOMPARE(Entries(f.window().Filters()), QStringList{"1," + kDiscarding});
+        QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kDiscarding});
     }
 
     void editFilterListWritesTheCurrentFile_data()
@@ -426,7 +419,7 @@ private slots:
         });
         f.window().RunCommand(Cmd::EditFilterList);
         QVERIFY(driver.m_Seen);
-        QCOMPARE(Entries(f.window().Filters()), QStringList{"0,Warning: y"});
+        QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"0,Warning: y"});
         QVERIFY(f.prompts.m_FileRequests.isEmpty());
         QVERIFY(f.prompts.m_Messages.isEmpty());
         QCOMPARE(FiltersValue(), QString());
@@ -457,7 +450,7 @@ private slots:
         SetFiltersValue(path);
         f.Restart();
         if (readOnlyFile)
-            QCOMPARE(Entries(f.window().Filters()), QStringList{"1,kept"});
+            QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1,kept"});
         f.window().Filters().Add(QStringLiteral("Warning: new"), 1);
         f.prompts.Clear();
         int shownWhileOpen = -1;
@@ -548,20 +541,20 @@ private slots:
         SetFiltersValue(current);
         f.Restart();
         CMainDialog& window = f.window();
-        QCOMPARE(Entries(window.Filters()), QStringList{"1,old"});
+        QCOMPARE(FilterEntries(window.Filters()), QStringList{"1,old"});
 
         f.prompts.QueueFile(QString());
         window.RunCommand(Cmd::LoadFilters);
         QCOMPARE(f.prompts.m_FileRequests.size(), 1);
         QCOMPARE(f.prompts.m_FileRequests[0].mode, Prompt::FileRequest::Mode::OpenOne);
         QCOMPARE(f.prompts.m_FileRequests[0].fileName, QStringLiteral("Filters.flt"));
-        QCOMPARE(Entries(window.Filters()), QStringList{"1,old"});
+        QCOMPARE(FilterEntries(window.Filters()), QStringList{"1,old"});
         QCOMPARE(FiltersValue(), current);
 
         f.prompts.QueueFile(other);
         window.RunCommand(Cmd::LoadFilters);
         QCOMPARE(f.prompts.m_FileRequests.size(), 2);
-        QCOMPARE(Entries(window.Filters()), (QStringList{"0,Warning: a", "1,Info: b"}));
+        QCOMPARE(FilterEntries(window.Filters()), (QStringList{"0,Warning: a", "1,Info: b"}));
         QCOMPARE(FiltersValue(), other);
 
         // A load stopped at a bad line keeps the old current file.
@@ -570,7 +563,7 @@ private slots:
         f.prompts.QueueAnswer(Answer::No);
         window.RunCommand(Cmd::LoadFilters);
         QCOMPARE(FiltersValue(), other);
-        QCOMPARE(Entries(window.Filters()), QStringList{"1,Warning: c"});
+        QCOMPARE(FilterEntries(window.Filters()), QStringList{"1,Warning: c"});
         QVERIFY(f.prompts.AllUsed());
     }
 
@@ -602,7 +595,7 @@ private slots:
         SetFiltersValue(path);
         CScriptedPrompts prompts;
         CMainDialog window(&prompts); // the message comes while the window is made
-        QCOMPARE(Entries(window.Filters()), entries);
+        QCOMPARE(FilterEntries(window.Filters()), entries);
         QCOMPARE(prompts.m_Messages.size(), reported ? 1 : 0);
         if (reported) {
             QVERIFY(prompts.m_Messages[0].text.startsWith(UnableToOpen(path)));

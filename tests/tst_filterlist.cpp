@@ -1,6 +1,7 @@
 #include "app/TextFormat.h"
 #include "filters/FilterList.h"
 #include "resources/Strings.h"
+#include "tests/support/FilterEntries.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QFile>
@@ -12,15 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-// Entries as "1,text" / "0,text", the way the file spells them.
-QStringList Entries(const CFilterList& list)
-{
-    QStringList entries;
-    for (int i = 0; i < list.Count(); ++i)
-        entries << QString::number(list.At(i).m_Enabled) + u',' + list.At(i).m_Text;
-    return entries;
-}
-
 void Fill(CFilterList& list, const QStringList& entries)
 {
     for (const QString& entry : entries)
@@ -120,7 +112,7 @@ private slots:
         QString name = path;
         QFETCH(bool, result);
         QCOMPARE(list.LoadFile(name, prompts), result);
-        QTEST(Entries(list), "after");
+        QTEST(FilterEntries(list), "after");
         QTEST(Shown(prompts), "questions");
         for (const CScriptedPrompts::Shown& shown : prompts.m_Messages) {
             QCOMPARE(shown.icon, Prompt::Icon::Error);
@@ -186,7 +178,7 @@ private slots:
         CFilterList loaded;
         QVERIFY(loaded.LoadFile(name, prompts));
         QCOMPARE(name, chosen);
-        QCOMPARE(Entries(loaded), QStringList{"1,Warning: x"});
+        QCOMPARE(FilterEntries(loaded), QStringList{"1,Warning: x"});
 
         QCOMPARE(prompts.m_FileRequests.size(), 2);
         const Prompt::FileRequest& save = prompts.m_FileRequests[0];
@@ -215,7 +207,7 @@ private slots:
         QVERIFY(!list.LoadFile(name, prompts));
         QVERIFY(!list.SaveFile(name, prompts));
         QCOMPARE(name, QString());
-        QCOMPARE(Entries(list), QStringList{"0,a"});
+        QCOMPARE(FilterEntries(list), QStringList{"0,a"});
         QVERIFY(prompts.m_Messages.isEmpty());
         QVERIFY(QDir(dir.path()).isEmpty());
     }
@@ -242,7 +234,7 @@ private slots:
         QString name = path;
         QVERIFY(!list.LoadFile(name, prompts));
         QCOMPARE(name, path);
-        QCOMPARE(Entries(list), QStringList{"1,kept"});
+        QCOMPARE(FilterEntries(list), QStringList{"1,kept"});
         QCOMPARE(Shown(prompts), QStringList{Unable(path, code)});
         QCOMPARE(prompts.m_Messages[0].icon, Prompt::Icon::Error);
         QCOMPARE(prompts.m_Messages[0].buttons, Prompt::Buttons::Ok);

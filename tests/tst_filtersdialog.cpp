@@ -1,6 +1,7 @@
 #include "filters/FilterList.h"
 #include "filters/FiltersDialog.h"
 #include "filters/FiltersGrowth.h"
+#include "tests/support/FilterEntries.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QFile>
@@ -13,14 +14,6 @@
 #include <QtTest>
 
 namespace {
-QStringList Entries(const CFilterList& list)
-{
-    QStringList entries;
-    for (int i = 0; i < list.Count(); ++i)
-        entries << QString::number(list.At(i).m_Enabled) + u',' + list.At(i).m_Text;
-    return entries;
-}
-
 QStringList Shown(const QListWidget& list)
 {
     QStringList items;
@@ -55,10 +48,10 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Filters"));
         QCOMPARE(Shown(*dialog.CheckList()), (QStringList{"0,A", "0,a", "1,b", "1,c"}));
-        QCOMPARE(Entries(filters), (QStringList{"1,b", "0,A", "1,c", "0,a"})); // nothing before OK
+        QCOMPARE(FilterEntries(filters), (QStringList{"1,b", "0,A", "1,c", "0,a"})); // nothing before OK
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(Entries(filters), (QStringList{"0,A", "0,a", "1,b", "1,c"}));
+        QCOMPARE(FilterEntries(filters), (QStringList{"0,A", "0,a", "1,b", "1,c"}));
 
         // The next save writes the new order.
         QTemporaryDir dir;
@@ -81,7 +74,7 @@ private slots:
         dialog.CheckList()->item(0)->setCheckState(Qt::Checked);   // A
         dialog.CheckList()->item(1)->setCheckState(Qt::Unchecked); // c
         dialog.accept();
-        QCOMPARE(Entries(filters), (QStringList{"1,A", "0,c"}));
+        QCOMPARE(FilterEntries(filters), (QStringList{"1,A", "0,c"}));
     }
 
     void cancelLeavesListAsItWas_data()
@@ -119,7 +112,7 @@ private slots:
             dialog.reject();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(Entries(filters), (QStringList{"1,b", "0,A", "1,c", "1,d"}));
+        QCOMPARE(FilterEntries(filters), (QStringList{"1,b", "0,A", "1,c", "1,d"}));
     }
 
     void buttonsFollowContentAndSelection()

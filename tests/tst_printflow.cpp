@@ -6,6 +6,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
@@ -26,30 +27,11 @@ using Sci = QsciScintillaBase;
 const QByteArray kPage = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n"
                          "<p>plain words</p>\n<zzz>marked</zzz>\n</body></html>\n";
 
-QByteArray Run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning() << program << args << process.readAllStandardError();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
-int PdfPageCount(const QString& pdf)
-{
-    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = pages.match(QString::fromUtf8(Run("pdfinfo", {pdf})));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 // The non-blank lines of page 1, trimmed, with runs of blanks made one; ligatures the
 // PDF fonts may use ("fl") are read back as plain letters.
 QStringList FirstPageLines(const QString& pdf)
 {
-    const QString text = QString::fromUtf8(Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
+    const QString text = QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
                              .normalized(QString::NormalizationForm_KC);
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
@@ -61,20 +43,20 @@ QStringList FirstPageLines(const QString& pdf)
 // The names of the fonts the PDF embeds.
 QString PdfFonts(const QString& pdf)
 {
-    return QString::fromUtf8(Run("pdffonts", {pdf}));
+    return QString::fromUtf8(PdfTools::Run("pdffonts", {pdf}));
 }
 
 QImage FirstPageImage(const QString& pdf, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
-    Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    PdfTools::Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 // Where pdftotext places a word on page 1, in points from the page's top left.
 QRectF WordBox(const QString& pdf, const QString& word)
 {
-    const QString html = QString::fromUtf8(Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    const QString html = QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
     const QRegularExpression box(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -195,7 +177,7 @@ private slots:
         QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
         f.Print();
         QVERIFY(f.prompts.m_Messages.isEmpty());
-        QCOMPARE(PdfPageCount(f.pdf), 1);
+        QCOMPARE(PdfTools::PageCount(f.pdf), 1);
 
         const QStringList lines = FirstPageLines(f.pdf);
         QVERIFY(lines.size() > 3);
@@ -256,7 +238,7 @@ private slots:
         f.mode = mode;
         QVERIFY(f.ShowWithMessages());
         f.Print();
-        QCOMPARE(PdfPageCount(f.pdf), 1);
+        QCOMPARE(PdfTools::PageCount(f.pdf), 1);
 
         // The screen keeps red bold markings on the same text.
         QCOMPARE(f.MarkColour(), QColor(255, 0, 0));

@@ -1,6 +1,7 @@
 #include "printing/SourcePrintJob.h"
 #include "printing/SourcePrinter.h"
 #include "resources/Strings.h"
+#include "tests/support/PdfTools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -26,31 +28,12 @@ constexpr int MarkStyle = 1;
 const QColor Red(255, 0, 0);
 const QColor Black(0, 0, 0);
 
-QByteArray Run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning() << program << args << process.readAllStandardError();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
-int PdfPageCount(const QString& pdf)
-{
-    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = pages.match(QString::fromUtf8(Run("pdfinfo", {pdf})));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 // The lines of each page as pdftotext lays them out, blank lines left out; ligatures
 // the PDF fonts may use ("fi") are read back as plain letters.
 QList<QStringList> PdfPageLines(const QString& pdf)
 {
     const QString text =
-        QString::fromUtf8(Run("pdftotext", {"-layout", pdf, "-"})).normalized(QString::NormalizationForm_KC);
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", pdf, "-"})).normalized(QString::NormalizationForm_KC);
     QList<QStringList> pages;
     for (const QString& page : text.split(QLatin1Char('\f'))) {
         QStringList lines;
@@ -72,7 +55,7 @@ struct Word
 
 QList<QList<Word>> PdfWords(const QString& pdf)
 {
-    const QString html = QString::fromUtf8(Run("pdftotext", {"-bbox", pdf, "-"}));
+    const QString html = QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", pdf, "-"}));
     const QRegularExpression word(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -97,7 +80,7 @@ QImage PdfPageImage(const QString& pdf, int page, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
     const QString number = QString::number(page);
-    Run("pdftoppm",
+    PdfTools::Run("pdftoppm",
         {"-png", "-r", QString::number(dpi), "-f", number, "-l", number, "-singlefile", pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
@@ -201,7 +184,7 @@ void TestPrinting::onePageHasHeaderTextAndFooter()
         QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
     QCOMPARE(f.Print(f.source), 1);
-    QCOMPARE(PdfPageCount(f.pdf), 1);
+    QCOMPARE(PdfTools::PageCount(f.pdf), 1);
 
     const QList<QStringList> pages = PdfPageLines(f.pdf);
     QCOMPARE(pages.size(), 1);
@@ -267,7 +250,7 @@ void TestPrinting::longTextIsPrintedWholeOnNumberedPages()
     QVERIFY(f.Load(text));
     const int pages = f.Print(f.source);
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
-    QCOMPARE(PdfPageCount(f.pdf), pages);
+    QCOMPARE(PdfTools::PageCount(f.pdf), pages);
 
     const QList<QStringList> pageLines = PdfPageLines(f.pdf);
     QCOMPARE(pageLines.size(), pages);
@@ -376,7 +359,7 @@ void TestPrinting::pageWithoutRoomForALineStops()
         QPageLayout(QPageSize(QSizeF(1, 1), QPageSize::Inch), QPageLayout::Portrait, QMarginsF())));
     QVERIFY(f.Load("<p>text</p>\n"));
     QVERIFY(f.Print(f.source) < 0);
-    QCOMPARE(PdfPageCount(f.pdf), 1);
+    QCOMPARE(PdfTools::PageCount(f.pdf), 1);
     QCOMPARE(f.marks.last(), Red);
 }
 
@@ -432,7 +415,7 @@ void TestPrinting::printAreaInTwips()
     QCOMPARE(job.m_PageNumber, 2);
     QVERIFY(job.EndJob());
     QVERIFY(!job.m_DocOpen);
-    QCOMPARE(PdfPageCount(dir.filePath(QStringLiteral("area.pdf"))), 2);
+    QCOMPARE(PdfTools::PageCount(dir.filePath(QStringLiteral("area.pdf"))), 2);
 }
 
 void TestPrinting::printerFontKeepsTheScreenSize_data()

@@ -1,5 +1,7 @@
 #include "tests/support/TestSettings.h"
 
+#include "app/RegistryString.h"
+
 #include <QSettings>
 
 CTestSettings::CTestSettings()
@@ -11,4 +13,17 @@ CTestSettings::CTestSettings()
 QString CTestSettings::StoreFile() const
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillmark")).fileName();
+}
+
+QString CTestSettings::Stored(const char* name)
+{
+    CRegistryString setting(name);
+    return setting.Load() ? setting.m_Text : QStringLiteral("<unset>");
+}
+
+void CTestSettings::Store(const char* name, const QString& text)
+{
+    CRegistryString setting(name);
+    setting.m_Text = text;
+    setting.Store();
 }

@@ -11,6 +11,10 @@ public:
     // The file the store writes, for tests that break it on purpose.
     QString StoreFile() const;
 
+    // One stored value, or "<unset>" when the store has none; and writing one.
+    static QString Stored(const char* name);
+    static void Store(const char* name, const QString& text);
+
 private:
     QTemporaryDir m_Dir;
 };
