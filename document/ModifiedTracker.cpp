@@ -77,7 +77,11 @@ bool CModifiedTracker::IsModified(QsciScintilla& editor, uint32_t checksum) cons
         if (FactsCurrent(editor, length)) {
             if (AtTrustedSavePoint(editor))
                 return false;
-            return EditedStretchDiffers(editor, length);
+            if (EditedStretchDiffers(editor, length))
+                return true;
+            m_KeptHead = length;
+            m_KeptTail = length;
+            return false;
         }
     }
     const QByteArrayView bytes = EditorBytesInPlace(editor);

@@ -59,8 +59,11 @@ private:
 
     // Kept up to date from the change notifications since MarkSaved.
     qint64 m_Length = 0;   // the text's length
-    qint64 m_KeptHead = 0; // bytes at the start unchanged since the save
-    qint64 m_KeptTail = 0; // bytes at the end unchanged since the save
+    // Bytes at the start and at the end unchanged since the save. A stretch found summing as
+    // saved counts as unchanged again, so that edits made and undone by hand in one place
+    // do not make every later keystroke elsewhere sum all the text in between.
+    mutable qint64 m_KeptHead = 0;
+    mutable qint64 m_KeptTail = 0;
     bool m_LeftSavePoint = false;
     bool m_SavePointValid = false; // every change since the save went through the undo history
 };
