@@ -17,7 +17,9 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Also installs the benchmark's corpus of HTML pages when it is missing.
 bench: build
+	@bash scripts/deps.sh bench
 	./$(BUILD)/bench/quillmark_bench
 
 clean:
