@@ -27,7 +27,9 @@ test-plain: build
 test-asan: deps
 	@bash scripts/sanitize.sh $(ASAN_BUILD) $(JOBS)
 
+# Also installs the benchmark's corpus of HTML pages when it is missing.
 bench: build
+	@bash scripts/deps.sh bench
 	./$(BUILD)/bench/quillmark_bench
 
 # Runs every libFuzzer target for FUZZ_TIME seconds over its kept corpus.

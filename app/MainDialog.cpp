@@ -6,6 +6,7 @@
 #include "app/RegistryString.h"
 #include "app/TextFormat.h"
 #include "config/ConfigCommands.h"
+#include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
 #include "document/FileIO.h"
 #include "document/MessagePosition.h"
@@ -122,7 +123,9 @@ void CMainDialog::connectControls()
     connect(m_Client, &CClientArea::mouseMoved, this, &CMainDialog::OnSplitterMove);
     connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
-    connect(m_Editor, &QsciScintilla::textChanged, this, &CMainDialog::UpdateControls);
+    // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
+    connect(new CEditorChangeNotifier(*m_Editor), &CEditorChangeNotifier::changed, this,
+            &CMainDialog::UpdateControls);
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);

@@ -13,8 +13,6 @@ namespace {
 constexpr qint64 kBlockSize = 4096;
 
 constexpr int kBeforeChange = QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE;
-constexpr int kNeededEvents =
-    kBeforeChange | QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT;
 constexpr int kUndoRedo = QsciScintilla::SC_PERFORMED_UNDO | QsciScintilla::SC_PERFORMED_REDO;
 
 long Send(QsciScintilla& editor, unsigned int message)
@@ -67,7 +65,6 @@ void CModifiedTracker::MarkSaved(QsciScintilla& editor, uint32_t& checksum)
     editor.SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     m_LeftSavePoint = false;
     m_SavePointValid = Send(editor, QsciScintilla::SCI_GETUNDOCOLLECTION) != 0;
-    m_InUndoRedo = false;
     m_Marked = true;
 }
 
@@ -80,7 +77,11 @@ bool CModifiedTracker::IsModified(QsciScintilla& editor, uint32_t checksum) cons
         if (FactsCurrent(editor, length)) {
             if (AtTrustedSavePoint(editor))
                 return false;
-            return EditedStretchDiffers(editor, length);
+            if (EditedStretchDiffers(editor, length))
+                return true;
+            m_KeptHead = length;
+            m_KeptTail = length;
+            return false;
         }
     }
     const QByteArrayView bytes = EditorBytesInPlace(editor);
@@ -117,23 +118,18 @@ void CModifiedTracker::Unwatch()
 
 void CModifiedTracker::OnChange(int position, int type, int length)
 {
-    if (type & QsciScintilla::SC_LASTSTEPINUNDOREDO) {
-        // Any save-point notice of this undo or redo follows at once.
-        m_InUndoRedo = false;
-        return;
-    }
     if (!(type & kBeforeChange))
         return;
-    // Before every change the save-point notices must agree with the editor: where they
-    // do not, the history was emptied after changes and its save point means nothing.
-    const bool editorModified = Send(*m_Editor, QsciScintilla::SCI_GETMODIFY) != 0;
-    if ((editorModified != m_LeftSavePoint && !m_InUndoRedo) ||
-        Send(*m_Editor, QsciScintilla::SCI_GETUNDOCOLLECTION) == 0)
+    if (Send(*m_Editor, QsciScintilla::SCI_GETUNDOCOLLECTION) == 0)
         m_SavePointValid = false;
-    if (type & kUndoRedo)
-        m_InUndoRedo = true;
+    // Before a change of the user's own the save-point notices must agree with the editor:
+    // where they do not, the history was emptied after changes and its save point means
+    // nothing. The steps of an undo or redo are left out, since its notice comes only at its
+    // end; an emptied history has nothing to undo, so a change of the user's comes first.
+    if (!(type & kUndoRedo) && (Send(*m_Editor, QsciScintilla::SCI_GETMODIFY) != 0) != m_LeftSavePoint)
+        m_SavePointValid = false;
 
-    // Updated before the change, since textChanged handlers run before its own notice.
+    // Updated before the change: no notice follows it.
     const qint64 before = m_Length;
     m_KeptHead = std::min<qint64>(m_KeptHead, position);
     if (type & QsciScintilla::SC_MOD_BEFOREINSERT) {
@@ -149,15 +145,13 @@ void CModifiedTracker::OnChange(int position, int type, int length)
 bool CModifiedTracker::FactsCurrent(QsciScintilla& editor, qint64 length) const
 {
     const long events = Send(editor, QsciScintilla::SCI_GETMODEVENTMASK);
-    return (events & kNeededEvents) == kNeededEvents && m_Length == length;
+    return (events & kBeforeChange) == kBeforeChange && m_Length == length;
 }
 
 bool CModifiedTracker::AtTrustedSavePoint(QsciScintilla& editor) const
 {
-    if (!m_SavePointValid || Send(editor, QsciScintilla::SCI_GETMODIFY) != 0)
-        return false;
-    // During an undo the editor reaches the save point before it sends the notice.
-    return !m_LeftSavePoint || m_InUndoRedo;
+    // Asked during an undo, before its notice, the save point is not trusted: the sums decide.
+    return m_SavePointValid && Send(editor, QsciScintilla::SCI_GETMODIFY) == 0 && !m_LeftSavePoint;
 }
 
 bool CModifiedTracker::EditedStretchDiffers(QsciScintilla& editor, qint64 length) const

@@ -14,13 +14,14 @@ class QsciScintilla;
 // stretch is summed from the saved sums around it. Only when no fact applies is the
 // whole text summed.
 //
-// The tracker follows the editor's change notifications, which arrive before the
-// editor's textChanged signal, so its facts are current when textChanged handlers ask.
-// It trusts the save point only while every change went through the undo history: a
-// history emptied after changes (a text set in one piece, as SetEditorBytes and
-// QsciScintilla::setText do) or changes made with undo collection off leave it to the
-// sums until the next MarkSaved. Nothing but MarkSaved, or setModified(false) right
-// after IsModified returned false, may move the editor's save point.
+// The tracker lives on the notices the editor sends before each insertion and deletion, so
+// its facts are current once a change is made, and it needs none of the editor's notices
+// after a change (CEditorChangeNotifier turns those off). It trusts the save point only
+// while every change went through the undo history: a history emptied after changes (a
+// text set in one piece, as SetEditorBytes and QsciScintilla::setText do) or changes made
+// with undo collection off leave it to the sums until the next MarkSaved. Nothing but
+// MarkSaved, or setModified(false) right after IsModified returned false, may move the
+// editor's save point.
 class CModifiedTracker
 {
 public:
@@ -58,9 +59,11 @@ private:
 
     // Kept up to date from the change notifications since MarkSaved.
     qint64 m_Length = 0;   // the text's length
-    qint64 m_KeptHead = 0; // bytes at the start unchanged since the save
-    qint64 m_KeptTail = 0; // bytes at the end unchanged since the save
+    // Bytes at the start and at the end unchanged since the save. A stretch found summing as
+    // saved counts as unchanged again, so that edits made and undone by hand in one place
+    // do not make every later keystroke elsewhere sum all the text in between.
+    mutable qint64 m_KeptHead = 0;
+    mutable qint64 m_KeptTail = 0;
     bool m_LeftSavePoint = false;
     bool m_SavePointValid = false; // every change since the save went through the undo history
-    bool m_InUndoRedo = false;     // an undo or redo runs; its save-point notice comes at its end
 };

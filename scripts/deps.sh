@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillmark needs, but only when one is missing,
-# so that a prepared machine stays fast.
+# so that a prepared machine stays fast. `deps.sh bench` also makes sure the
+# benchmark has its corpus of HTML pages.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libtidy-dev libgl-dev
           poppler-utils libqt6svg6 clang libclang-rt-14-dev xvfb xauth)
+
+# The benchmark's corpus: the HTML pages of Python's documentation (several hundred).
+# Keep in step with kCorpusFolder in bench/quillmark_bench.cpp.
+corpus=/usr/share/doc/python3.11/html
+corpus_package=python3.11-doc
+corpus_wanted=300
+
+if [ "${1:-}" = bench ]; then
+    found=0
+    if [ -d "$corpus" ]; then
+        found=$(find "$corpus" -type f \( -name '*.htm' -o -name '*.html' \) | wc -l)
+    fi
+    if [ "$found" -lt "$corpus_wanted" ]; then
+        echo "Benchmark corpus: $found HTML files in $corpus, fewer than $corpus_wanted"
+        packages+=("$corpus_package")
+    fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

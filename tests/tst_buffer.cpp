@@ -2,6 +2,7 @@
 // round trips, closing and exiting with unsaved changes.
 #include "app/MainDialog.h"
 #include "app/TextFormat.h"
+#include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -45,8 +46,17 @@ struct Loaded
         window.LoadFileIntoBuffer(path, node);
         window.UpdateControls();
     }
-    bool Marked() const { return window.ModifiedMarker()->text() == QLatin1String("*"); }
-    bool CanSave() const { return window.Action(Cmd::SaveCurrentFile)->isEnabled(); }
+    // The window refreshes after a change once the event loop runs, as after a keystroke.
+    bool Marked() const
+    {
+        QCoreApplication::processEvents();
+        return window.ModifiedMarker()->text() == QLatin1String("*");
+    }
+    bool CanSave() const
+    {
+        QCoreApplication::processEvents();
+        return window.Action(Cmd::SaveCurrentFile)->isEnabled();
+    }
 };
 } // namespace
 
@@ -75,6 +85,27 @@ private slots:
         Erase(editor, 1, 1);
         Type(editor, 1, "p");
         QVERIFY(!f.Marked());
+    }
+
+    void keystrokesRefreshTheWindow()
+    {
+        // The editor reports only the notices before a change, which keeps a keystroke in a
+        // large file cheap; the window still follows every keystroke.
+        Loaded f;
+        QsciScintilla& editor = *f.window.Editor();
+        QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK),
+                 long(CEditorChangeNotifier::EventMask(false)));
+        editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 5UL);
+        QTest::keyClick(&editor, 'x');
+        QVERIFY(f.window.IsModified()); // current before the event loop runs
+        QVERIFY(f.Marked() && f.CanSave());
+        QTest::keyClick(&editor, Qt::Key_Backspace);
+        QVERIFY(!f.Marked() && !f.CanSave());
+        QTest::keyClick(&editor, Qt::Key_Delete);
+        QVERIFY(f.Marked());
+        QTest::keySequence(&editor, QKeySequence::Undo);
+        QVERIFY(!f.Marked());
+        QCOMPARE(EditorBytes(editor), QByteArray("<p>hello</p>\n"));
     }
 
     void bytesSurviveLoadAndSave_data()

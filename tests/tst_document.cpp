@@ -1,5 +1,6 @@
 #include "document/DrawingSuspension.h"
 #include "document/EditedFile.h"
+#include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
 #include "document/FileIO.h"
 #include "document/MessageMarker.h"
@@ -87,10 +88,14 @@ private slots:
     void sameTextSetAgain();
     void sameLengthEdit();
     void textReplacedInOnePiece();
+    void historyEmptiedAfterChanges();
     void changesWithoutUndoHistory();
     void foreignChecksum();
     void emptyBuffer();
+    void randomEditsAgreeWithBytes_data();
     void randomEditsAgreeWithBytes();
+    void changeNotices();
+    void changeNoticesFollowAccessibility();
 
     void readErrors_data();
     void readErrors();
@@ -107,7 +112,8 @@ private slots:
     void markingManyRanges();
 
 private:
-    // Editor loaded with bytes and marked saved.
+    // Editor loaded with bytes and marked saved, with the reduced change reports the main
+    // window uses.
     struct CLoaded
     {
         QsciScintilla editor;
@@ -115,6 +121,7 @@ private:
         uint32_t checksum = 0;
         explicit CLoaded(const QByteArray& bytes)
         {
+            new CEditorChangeNotifier(editor);
             SetEditorBytes(editor, bytes);
             tracker.MarkSaved(editor, checksum);
         }
@@ -322,6 +329,25 @@ void TestDocument::textReplacedInOnePiece()
     QVERIFY(!loaded.Modified());
 }
 
+void TestDocument::historyEmptiedAfterChanges()
+{
+    // The history is dropped with the text changed: the editor's save point now stands at
+    // the changed text, and going back to it later is no way back to the saved text.
+    CLoaded loaded("<p>abc</p>\n");
+    ReplaceRange(loaded.editor, 4, 1, "X");
+    Send(loaded.editor, QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(loaded.Modified());
+    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 0);
+    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "q");
+    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(loaded.Modified());
+    // Changed back by hand, it is the saved text again.
+    ReplaceRange(loaded.editor, 4, 1, "b");
+    QVERIFY(!loaded.Modified());
+}
+
 void TestDocument::changesWithoutUndoHistory()
 {
     CLoaded loaded("<p>abc</p>\n");
@@ -359,10 +385,21 @@ void TestDocument::emptyBuffer()
     QVERIFY(tracker.IsModified(editor, checksum));
 }
 
+void TestDocument::randomEditsAgreeWithBytes_data()
+{
+    QTest::addColumn<bool>("reduced");
+    // Full reports: asked from textChanged, in the middle of an undo's steps.
+    QTest::newRow("full reports") << false;
+    // Reduced reports, as in the main window: asked from changed(), which must follow
+    // every change.
+    QTest::newRow("reduced reports") << true;
+}
+
 void TestDocument::randomEditsAgreeWithBytes()
 {
-    // Random edits on a text of many blocks, asked both from textChanged (where the main
-    // window asks) and afterwards; the verdict must always be whether the bytes differ.
+    // Random edits on a text of many blocks, asked both from the change signal and
+    // afterwards; the verdict must always be whether the bytes differ.
+    QFETCH(bool, reduced);
     QsciScintilla editor;
     CModifiedTracker tracker;
     uint32_t checksum = 0;
@@ -372,12 +409,20 @@ void TestDocument::randomEditsAgreeWithBytes()
     SetEditorBytes(editor, saved);
     tracker.MarkSaved(editor, checksum);
     int wrongInSignal = 0;
-    QObject::connect(&editor, &QsciScintilla::textChanged, &editor, [&] {
+    int signalCount = 0;
+    const auto ask = [&] {
+        ++signalCount;
         if (tracker.IsModified(editor, checksum) != (EditorBytes(editor) != saved))
             ++wrongInSignal;
-    });
+    };
+    if (reduced)
+        QObject::connect(new CEditorChangeNotifier(editor), &CEditorChangeNotifier::changed, &editor, ask);
+    else
+        QObject::connect(&editor, &QsciScintilla::textChanged, &editor, ask);
+    QByteArray before = saved;
     QRandomGenerator random(20240611);
     for (int step = 0; step < 600; ++step) {
+        const int signalsBefore = signalCount;
         const long length = Send(editor, QsciScintilla::SCI_GETLENGTH);
         const long at = random.bounded(int(length + 1));
         switch (random.bounded(9)) {
@@ -403,11 +448,15 @@ void TestDocument::randomEditsAgreeWithBytes()
         case 5:
             Send(editor, QsciScintilla::SCI_REDO);
             break;
-        case 6:
-            if (random.bounded(4) == 0)
+        case 6: {
+            const int what = random.bounded(4);
+            if (what == 0)
                 SetEditorBytes(editor,
                                random.bounded(2) ? saved : QByteArray(saved).replace("line 7", "LINE 7"));
+            else if (what == 1)
+                Send(editor, QsciScintilla::SCI_EMPTYUNDOBUFFER);
             break;
+        }
         case 7:
             // As the main window does: the editor's flag follows the verdict.
             if (!tracker.IsModified(editor, checksum))
@@ -420,9 +469,82 @@ void TestDocument::randomEditsAgreeWithBytes()
             }
             break;
         }
-        QCOMPARE(tracker.IsModified(editor, checksum), EditorBytes(editor) != saved);
+        QCoreApplication::processEvents();
+        const QByteArray now = EditorBytes(editor);
+        if (now != before)
+            QVERIFY2(signalCount > signalsBefore,
+                     qPrintable(QStringLiteral("no signal after step %1").arg(step)));
+        before = now;
+        QCOMPARE(tracker.IsModified(editor, checksum), now != saved);
     }
     QCOMPARE(wrongInSignal, 0);
+}
+
+void TestDocument::changeNotices()
+{
+    QsciScintilla editor;
+    SetEditorBytes(editor, "<p>abc</p>\n");
+    auto* notifier = new CEditorChangeNotifier(editor);
+    const long mask = Send(editor, QsciScintilla::SCI_GETMODEVENTMASK);
+    QCOMPARE(mask, long(CEditorChangeNotifier::EventMask(false)));
+    QCOMPARE(mask & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT), 0L);
+    QList<QByteArray> seen;
+    QObject::connect(notifier, &CEditorChangeNotifier::changed, &editor,
+                     [&] { seen << EditorBytes(editor); });
+
+    // Several changes before the event loop runs give one signal, after the last of them.
+    Send(editor, QsciScintilla::SCI_GOTOPOS, 3);
+    editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "x");
+    Send(editor, QsciScintilla::SCI_DELETERANGE, 0, 1);
+    QVERIFY(seen.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, QList<QByteArray>{"p>xabc</p>\n"});
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.size(), 1);
+
+    // Undo, a whole new text and typing each give theirs.
+    Send(editor, QsciScintilla::SCI_UNDO);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.last(), QByteArray("<p>xabc</p>\n"));
+    SetEditorBytes(editor, "new");
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.last(), QByteArray("new"));
+    Send(editor, QsciScintilla::SCI_GOTOPOS, 3);
+    QTest::keyClick(&editor, 's');
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.last(), QByteArray("news"));
+    QCOMPARE(seen.size(), 4);
+
+    // A signal still waiting when the editor goes is dropped with it.
+    auto* gone = new QsciScintilla;
+    new CEditorChangeNotifier(*gone);
+    gone->SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "y");
+    delete gone;
+    QCoreApplication::processEvents();
+}
+
+void TestDocument::changeNoticesFollowAccessibility()
+{
+    // With assistive technology active the editor reports everything, so that it hears each
+    // change; the tracker and the signal work the same either way.
+    CLoaded loaded("<p>abc</p>\n");
+    int signalCount = 0;
+    QObject::connect(loaded.editor.findChild<CEditorChangeNotifier*>(), &CEditorChangeNotifier::changed,
+                     &loaded.editor, [&] { ++signalCount; });
+    QAccessible::setActive(true);
+    const long mask = Send(loaded.editor, QsciScintilla::SCI_GETMODEVENTMASK);
+    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 3);
+    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "x");
+    QCoreApplication::processEvents();
+    const bool modifiedWhileActive = loaded.Modified();
+    QAccessible::setActive(false);
+    QCOMPARE(mask, long(QsciScintilla::SC_MODEVENTMASKALL));
+    QVERIFY(modifiedWhileActive);
+    QCOMPARE(signalCount, 1);
+    QCOMPARE(Send(loaded.editor, QsciScintilla::SCI_GETMODEVENTMASK),
+             long(CEditorChangeNotifier::EventMask(false)));
+    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    QVERIFY(!loaded.Modified());
 }
 
 void TestDocument::readErrors_data()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAccessible>
+#include <QObject>
+
+class QsciScintilla;
+
+// Tells when the editor's text has changed, cheaply even in a text of many megabytes.
+//
+// For every insertion and deletion it reports, QScintilla first counts the characters from
+// the start of the text to the change, for assistive technology, whether or not any is in
+// use: tens of milliseconds per keystroke in a large file. So, while no assistive technology
+// is active, the editor is asked only for the notices it sends before a change (which
+// CModifiedTracker lives on); changed() follows once control is back in the event loop,
+// one signal for any number of changes made in between. While assistive technology is
+// active the editor reports everything again, so that a screen reader hears each change
+// (at QScintilla's own cost), and changed() still comes the same way.
+//
+// With the reports reduced, QsciScintilla's textChanged and linesChanged signals are not
+// emitted (they come from the reports after a change), so connect to changed() instead.
+// Code that must know the state at once, before the event loop runs, asks for it directly
+// (CModifiedTracker::IsModified is current as soon as a change is made).
+class CEditorChangeNotifier : public QObject, private QAccessible::ActivationObserver
+{
+    Q_OBJECT
+
+public:
+    // Becomes a child of editor and sets its event mask.
+    explicit CEditorChangeNotifier(QsciScintilla& editor);
+    ~CEditorChangeNotifier() override;
+    CEditorChangeNotifier(const CEditorChangeNotifier&) = delete;
+    CEditorChangeNotifier& operator=(const CEditorChangeNotifier&) = delete;
+
+    // The editor's modification event mask for the given accessibility state.
+    static int EventMask(bool accessibilityActive);
+
+signals:
+    // The text changed since the last changed(); the change is complete.
+    void changed();
+
+private:
+    void accessibilityActiveChanged(bool active) override;
+    void OnModified(int type);
+    void Deliver();
+
+    QsciScintilla& m_Editor;
+    bool m_Pending = false;
+};
