@@ -21,8 +21,10 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "quillmark_fuzz";
     static char* argv[] = {name, nullptr};
-    // Lives until the process ends: the fuzzer never returns to main.
-    static QApplication application(argc, argv);
+    // Lives until the process ends (the fuzzer never returns to main) and is never
+    // destroyed: Qt's clean-up at exit would run after the statics it uses are gone.
+    static QApplication* const application = new QApplication(argc, argv);
+    Q_UNUSED(application);
 }
 
 QString ScratchDir()
