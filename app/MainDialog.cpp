@@ -34,6 +34,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -109,7 +110,17 @@ void CMainDialog::createControls()
 
     const QFontMetrics metrics(font());
     m_Layout = CMainLayout::Initial(metrics.averageCharWidth(), metrics.height());
-    const QSize client(m_Layout.progress.right() + 1, m_Layout.tree.bottom() + 1);
+    QSize client(m_Layout.progress.right() + 1, m_Layout.tree.bottom() + 1);
+    // The template suits a small screen: on a larger one start at three quarters of it, the
+    // tree taking the template's share of the width, so that messages can be read.
+    if (const QScreen* display = screen()) {
+        const QSize room = display->availableGeometry().size() * 3 / 4;
+        const QSize larger = client.expandedTo(room);
+        const int treeWidth = m_Layout.tree.width() * larger.width() / client.width();
+        m_Layout.MoveSplitter(treeWidth - m_Layout.tree.width(), client);
+        m_Layout.Resize(larger);
+        client = larger;
+    }
     applyLayout();
     resize(client.width(), client.height() + m_MenuBar->sizeHint().height());
     const int hc = style()->pixelMetric(QStyle::PM_TitleBarHeight);

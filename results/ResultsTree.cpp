@@ -7,6 +7,7 @@
 #include "results/StateImageDelegate.h"
 
 #include <QPainter>
+#include <QHeaderView>
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
@@ -29,6 +30,11 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
     setHeaderHidden(true);
+    // Message texts are long: the column takes its contents' width and the tree scrolls
+    // sideways instead of cutting them off.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(true);
     setItemsExpandable(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
