@@ -50,6 +50,7 @@ CMainDialog::CMainDialog(IPrompts* prompts, QWidget* parent)
     setSizeGripEnabled(false);
     createMenus();
     createControls();
+    placeControls();
     connectControls();
     OnInitDialog();
 }
@@ -90,12 +91,7 @@ void CMainDialog::createControls()
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
     m_Tree = new CResultsTree(m_Client);
-    m_Editor = new QsciScintilla(m_Client);
-    m_Editor->setWrapMode(QsciScintilla::WrapNone);
-    m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // setFont sets only the plain and default styles; the marking style needs the same
-    // face, or its bold is drawn in the default font without bold, on screen and paper.
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    createEditor();
     m_StatusLine = new QLabel(m_Client);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_StatusLine->setTextFormat(Qt::PlainText);
@@ -107,7 +103,20 @@ void CMainDialog::createControls()
     setTabOrder(m_Tree, m_Editor);
     setTabOrder(m_Editor, m_CloseButton);
     setTabOrder(m_CloseButton, m_ErrorSummary);
+}
 
+void CMainDialog::createEditor()
+{
+    m_Editor = new QsciScintilla(m_Client);
+    m_Editor->setWrapMode(QsciScintilla::WrapNone);
+    m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // setFont sets only the plain and default styles; the marking style needs the same
+    // face, or its bold is drawn in the default font without bold, on screen and paper.
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+}
+
+void CMainDialog::placeControls()
+{
     const QFontMetrics metrics(font());
     m_Layout = CMainLayout::Initial(metrics.averageCharWidth(), metrics.height());
     QSize client(m_Layout.progress.right() + 1, m_Layout.tree.bottom() + 1);

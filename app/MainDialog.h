@@ -123,6 +123,8 @@ protected:
 private:
     void createMenus();
     void createControls();
+    void createEditor();
+    void placeControls();
     void connectControls();
     void OnInitDialog();
     void applyLayout();
