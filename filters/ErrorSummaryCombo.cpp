@@ -86,10 +86,18 @@ void CErrorSummaryCombo::SelectFirst()
         setCurrentIndex(0);
 }
 
+// The toolkit closes the list before it selects the item that was picked there, so
+// item 0 is selected again once that has happened too.
+void CErrorSummaryCombo::SelectFirstAfterClose()
+{
+    SelectFirst();
+    QMetaObject::invokeMethod(this, &CErrorSummaryCombo::SelectFirst, Qt::QueuedConnection);
+}
+
 void CErrorSummaryCombo::hidePopup()
 {
     CSmartDropdown::hidePopup();
-    SelectFirst();
+    SelectFirstAfterClose();
 }
 
 // The list reaches the right edge of the window, across the editor.
@@ -104,7 +112,7 @@ int CErrorSummaryCombo::DropdownWidth(int suggested) const
 bool CErrorSummaryCombo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_Popup && m_Popup != this && event->type() == QEvent::Hide)
-        SelectFirst();
+        SelectFirstAfterClose();
     return CSmartDropdown::eventFilter(watched, event);
 }
 

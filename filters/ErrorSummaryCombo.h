@@ -46,6 +46,7 @@ protected:
 private:
     int FindText(const QString& text) const;
     void SelectFirst();
+    void SelectFirstAfterClose();
 
     QWidget* m_Popup = nullptr; // the dropped list's window
 };

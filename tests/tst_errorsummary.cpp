@@ -195,6 +195,45 @@ private slots:
         QCOMPARE(combo->SelectedText(), withHeader ? Header : QStringLiteral("Info: a"));
     }
 
+    // The toolkit closes the list first and only then selects the picked item.
+    void pickingInListShowsItemZero_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Return key") << false;
+        QTest::newRow("click on the item") << true;
+    }
+
+    void pickingInListShowsItemZero()
+    {
+        QFETCH(bool, byClick);
+        QWidget window;
+        auto* combo = new CErrorSummaryCombo(&window);
+        combo->setGeometry(10, 10, 200, 24);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->ResetWithHeader();
+        combo->AddMessage(Message("Warning: b"), Kind::Warning);
+        combo->AddMessage(Message("Info: a"), Kind::Info);
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QModelIndex last = list->model()->index(combo->count() - 1, 0);
+        list->setCurrentIndex(last);
+        if (byClick) {
+            QTest::qWait(QApplication::doubleClickInterval() + 50); // a release that quick is ignored
+            const QPoint at = list->visualRect(last).center();
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!list->window()->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(combo->SelectedText(), Header);
+    }
+
     void rightButtonMenu()
     {
         QWidget window;
