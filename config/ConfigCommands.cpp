@@ -4,13 +4,12 @@
 #include "app/RegistryString.h"
 #include "app/TextFormat.h"
 #include "config/TidyPropertySheet.h"
+#include "document/FileIO.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 constexpr const char* DefaultConfigName = "config.cfg";
@@ -119,17 +118,7 @@ bool CConfigCommands::WriteOptions(TidyDoc doc, const QString& path)
     tidyInitOutputBuffer(&sink, text.Get());
     if (tidyOptSaveSink(doc, &sink) < 0)
         return false;
-    // A file that could not be opened for writing in place is not replaced either.
-    const QFileInfo target(path);
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.ToByteArray();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Write protection binds every user here, as for the other files the program saves.
+    int error = 0;
+    return WriteFileSafely(path, text.ToByteArray(), error);
 }

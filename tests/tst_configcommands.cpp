@@ -211,6 +211,25 @@ private slots:
         QCOMPARE(QFileInfo(bad).isFile(), false);
     }
 
+    // Write protection binds every user, the superuser too (CI runs as root).
+    void readOnlyTargetGives120AndStaysWhole()
+    {
+        const QString path = m_Dir->filePath(QStringLiteral("locked.cfg"));
+        QVERIFY(WriteAll(path, "wrap: 100\n"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        StoreSetting(QStringLiteral("/earlier.cfg"));
+        CDrivenCommands commands(m_Prompts, nullptr);
+        commands.m_Act = UntickWrapAsp;
+        m_Prompts.QueueAnswer(Prompt::Answer::Yes);
+        QString name = path;
+        commands.EditConfiguration(name);
+        QVERIFY(m_Prompts.AllUsed());
+        QCOMPARE(m_Prompts.m_Messages.size(), 1);
+        QCOMPARE(m_Prompts.m_Messages.first().text, QString::fromUtf8(Str::ConfigWriteError));
+        QCOMPARE(ReadAll(path), QByteArray("wrap: 100\n"));
+        QCOMPARE(StoredSetting(), QStringLiteral("/earlier.cfg"));
+    }
+
     void defaultsSaveAsEmptyFileThatSetAccepts()
     {
         const QString path = m_Dir->filePath(QStringLiteral("defaults.cfg"));
