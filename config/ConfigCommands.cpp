@@ -10,7 +10,6 @@
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
 
-
 namespace {
 constexpr const char* DefaultConfigName = "config.cfg";
 
