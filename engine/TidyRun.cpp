@@ -4,6 +4,7 @@
 #include "engine/TidyDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <climits>
 
 namespace {
@@ -76,6 +77,10 @@ void RestoreIndentSpaces(TidyDoc doc, const QByteArray& name)
 
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 {
+    // TidyLib opens a folder without complaint and reads nothing from it: that is no
+    // configuration file.
+    if (QFileInfo(configFileName).isDir())
+        return false;
     const QByteArray name = QFile::encodeName(configFileName);
     const int result = LoadQuietly(doc, name);
     // After every load TidyLib zeroes indent-spaces while indent is off. Saving would

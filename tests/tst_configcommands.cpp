@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,10 +286,20 @@ private slots:
         QCOMPARE(request.types.size(), 2);
     }
 
+    void setMissingFileGives117AndClearsName_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("a folder") << true;
+    }
+
     void setMissingFileGives117AndClearsName()
     {
+        QFETCH(bool, folder);
         StoreSetting(QStringLiteral("/kept.cfg"));
         const QString missing = m_Dir->filePath(QStringLiteral("no such.cfg"));
+        if (folder)
+            QVERIFY(QDir().mkpath(missing));
         CConfigCommands commands(m_Prompts, nullptr);
         m_Prompts.QueueFile(missing);
         QString name = QStringLiteral("/kept.cfg");
@@ -302,7 +313,7 @@ private slots:
         QCOMPARE(m_Prompts.m_Messages.first().icon, Prompt::Icon::Error);
         QCOMPARE(m_Prompts.m_Messages.first().buttons, Prompt::Buttons::Ok);
         QCOMPARE(StoredSetting(), QStringLiteral("/kept.cfg"));
-        QVERIFY(!QFile::exists(missing));
+        QCOMPARE(QFile::exists(missing), folder);
     }
 
     void setAcceptsFileWithUnknownOption()
