@@ -69,7 +69,8 @@ CFileReadResult ReadWholeFile(const QString& path)
     CFileReadResult result;
     const QByteArray nativePath = QFile::encodeName(path);
     CFdCloser file;
-    file.fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a pipe waits for a writer; on a plain file it changes nothing.
+    file.fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file.fd < 0) {
         result.error = LastError();
         return result;
@@ -82,6 +83,11 @@ CFileReadResult ReadWholeFile(const QString& path)
     // A folder opens for reading here; it is not a file to edit.
     if (S_ISDIR(status.st_mode)) {
         result.error = EISDIR;
+        return result;
+    }
+    // Nor is a pipe or a device, which may never end.
+    if (!S_ISREG(status.st_mode)) {
+        result.error = EINVAL;
         return result;
     }
     QByteArray bytes;

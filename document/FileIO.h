@@ -10,7 +10,7 @@ struct CFileReadResult
     QByteArray bytes;
 };
 
-// Reads the whole file as raw bytes. A folder fails with EISDIR.
+// Reads the whole file as raw bytes. A folder fails with EISDIR, a pipe or device with EINVAL.
 CFileReadResult ReadWholeFile(const QString& path);
 
 // Writes bytes as the file's whole new contents: into a new file beside it, then moved

@@ -555,6 +555,8 @@ void TestDocument::readErrors_data()
     QTest::newRow("folder") << "sub" << EISDIR;
     QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
     QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
+    // Opening a pipe for reading would wait for a writer, and the window with it.
+    QTest::newRow("pipe") << "pipe" << EINVAL;
 }
 
 void TestDocument::readErrors()
@@ -564,6 +566,7 @@ void TestDocument::readErrors()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(WriteRaw(dir.filePath("page.htm"), "x"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
     const CFileReadResult result = ReadWholeFile(dir.filePath(name));
     QVERIFY(!result.ok);
     QCOMPARE(result.error, error);
