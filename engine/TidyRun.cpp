@@ -77,9 +77,10 @@ void RestoreIndentSpaces(TidyDoc doc, const QByteArray& name)
 
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 {
-    // TidyLib opens a folder without complaint and reads nothing from it: that is no
-    // configuration file.
-    if (QFileInfo(configFileName).isDir())
+    // Only a plain file is a configuration: TidyLib opens a folder without complaint and
+    // would wait for ever on a pipe.
+    const QFileInfo info(configFileName);
+    if (info.exists() && !info.isFile())
         return false;
     const QByteArray name = QFile::encodeName(configFileName);
     const int result = LoadQuietly(doc, name);

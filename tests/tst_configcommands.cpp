@@ -19,6 +19,8 @@
 #include <QtTest>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 // Drives the sheet in place of a person: shows it, lets the test act on it, then
 // presses OK or Cancel.
@@ -288,18 +290,22 @@ private slots:
 
     void setMissingFileGives117AndClearsName_data()
     {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("missing file") << false;
-        QTest::newRow("a folder") << true;
+        QTest::addColumn<QString>("what");
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a pipe") << "pipe"; // would wait for a writer for ever
     }
 
     void setMissingFileGives117AndClearsName()
     {
-        QFETCH(bool, folder);
+        QFETCH(QString, what);
         StoreSetting(QStringLiteral("/kept.cfg"));
         const QString missing = m_Dir->filePath(QStringLiteral("no such.cfg"));
-        if (folder)
+        if (what == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(missing));
+        if (what == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(missing).constData(), 0644) == 0);
+        const bool folder = what != QLatin1String("missing");
         CConfigCommands commands(m_Prompts, nullptr);
         m_Prompts.QueueFile(missing);
         QString name = QStringLiteral("/kept.cfg");
