@@ -547,6 +547,15 @@ void TestDocument::changeNoticesFollowAccessibility()
     QVERIFY(!loaded.Modified());
 }
 
+// A folder "sub", a file "page.htm" holding "x" and a pipe "pipe": the targets that a
+// read or a write must refuse or leave alone.
+void MakeOddEntries(const QTemporaryDir& dir)
+{
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(WriteRaw(dir.filePath("page.htm"), "x"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+}
+
 void TestDocument::readErrors_data()
 {
     QTest::addColumn<QString>("name");
@@ -564,9 +573,7 @@ void TestDocument::readErrors()
     QFETCH(QString, name);
     QFETCH(int, error);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("sub"));
-    QVERIFY(WriteRaw(dir.filePath("page.htm"), "x"));
-    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+    MakeOddEntries(dir);
     const CFileReadResult result = ReadWholeFile(dir.filePath(name));
     QVERIFY(!result.ok);
     QCOMPARE(result.error, error);
@@ -603,9 +610,7 @@ void TestDocument::writeErrors()
     QFETCH(QString, name);
     QFETCH(int, error);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("sub"));
-    QVERIFY(WriteRaw(dir.filePath("page.htm"), "x"));
-    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+    MakeOddEntries(dir);
     const QStringList before =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     int got = 0;
