@@ -6,6 +6,7 @@
 #include "config/TidyPropertySheet.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
 #include <QCheckBox>
@@ -44,18 +45,6 @@ protected:
     }
 };
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QString StoredSetting()
 {
     return CTestSettings::Stored(Str::ConfigurationValue);
@@ -86,7 +75,7 @@ private slots:
     void editWithNameWritesStraightToFile()
     {
         const QString path = m_Dir->filePath(QStringLiteral("site.cfg"));
-        QVERIFY(WriteAll(path, "wrap: 100\ntab-size: 4\n"));
+        QVERIFY(CTempFiles::WriteTo(path, "wrap: 100\ntab-size: 4\n"));
         CDrivenCommands commands(m_Prompts, nullptr);
         commands.m_Act = UntickWrapAsp;
         QString name = path;
@@ -94,14 +83,14 @@ private slots:
         QCOMPARE(name, path);
         QVERIFY(m_Prompts.m_FileRequests.isEmpty());
         QVERIFY(m_Prompts.m_Messages.isEmpty());
-        QCOMPARE(ReadAll(path), QByteArray("tab-size: 4\nwrap-asp: no\nwrap: 100\n"));
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), QByteArray("tab-size: 4\nwrap-asp: no\nwrap: 100\n"));
         QCOMPARE(StoredSetting(), path);
     }
 
     void editCancelledWritesNothingAndAsksNothing()
     {
         const QString path = m_Dir->filePath(QStringLiteral("site.cfg"));
-        QVERIFY(WriteAll(path, "wrap: 100\n"));
+        QVERIFY(CTempFiles::WriteTo(path, "wrap: 100\n"));
         for (const QString& start : {QString(), path}) {
             CDrivenCommands commands(m_Prompts, nullptr);
             commands.m_PressOk = false;
@@ -116,7 +105,7 @@ private slots:
             QCOMPARE(name, start);
             QVERIFY(m_Prompts.m_FileRequests.isEmpty());
             QVERIFY(m_Prompts.m_Messages.isEmpty());
-            QCOMPARE(ReadAll(path), QByteArray("wrap: 100\n"));
+            QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), QByteArray("wrap: 100\n"));
             QCOMPARE(StoredSetting(), QStringLiteral("<unset>"));
         }
     }
@@ -162,7 +151,7 @@ private slots:
         QVERIFY(m_Prompts.AllUsed());
         QCOMPARE(m_Prompts.m_FileRequests.size(), 2);
         QCOMPARE(name, path);
-        QCOMPARE(ReadAll(path), QByteArray("wrap-asp: no\n"));
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), QByteArray("wrap-asp: no\n"));
         QCOMPARE(StoredSetting(), path);
     }
 
@@ -198,7 +187,7 @@ private slots:
         QCOMPARE(m_Prompts.m_FileRequests.size(), 1);
         QCOMPARE(m_Prompts.m_FileRequests.first().fileName, QStringLiteral("config.cfg"));
         QCOMPARE(name, good);
-        QCOMPARE(ReadAll(good), QByteArray("wrap-asp: no\n"));
+        QCOMPARE(CTempFiles::ReadOr(good, "<missing>"), QByteArray("wrap-asp: no\n"));
         QCOMPARE(StoredSetting(), good);
 
         // Yes: nothing is written and the name stays as it was.
@@ -218,7 +207,7 @@ private slots:
     void readOnlyTargetGives120AndStaysWhole()
     {
         const QString path = m_Dir->filePath(QStringLiteral("locked.cfg"));
-        QVERIFY(WriteAll(path, "wrap: 100\n"));
+        QVERIFY(CTempFiles::WriteTo(path, "wrap: 100\n"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         StoreSetting(QStringLiteral("/earlier.cfg"));
         CDrivenCommands commands(m_Prompts, nullptr);
@@ -229,7 +218,7 @@ private slots:
         QVERIFY(m_Prompts.AllUsed());
         QCOMPARE(m_Prompts.m_Messages.size(), 1);
         QCOMPARE(m_Prompts.m_Messages.first().text, QString::fromUtf8(Str::ConfigWriteError));
-        QCOMPARE(ReadAll(path), QByteArray("wrap: 100\n"));
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), QByteArray("wrap: 100\n"));
         QCOMPARE(StoredSetting(), QStringLiteral("/earlier.cfg"));
     }
 
@@ -242,12 +231,12 @@ private slots:
         commands.EditConfiguration(name);
         QCOMPARE(name, path);
         QVERIFY(QFileInfo(path).isFile());
-        QCOMPARE(ReadAll(path), QByteArray());
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), QByteArray());
 
         // Loading and saving it again keeps it empty.
         commands.m_Act = [](CTidyPropertySheet& sheet) { sheet.SetActivePage(1); };
         commands.EditConfiguration(name);
-        QCOMPARE(ReadAll(path), QByteArray());
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), QByteArray());
 
         StoreSetting(QString());
         m_Prompts.Clear();
@@ -326,7 +315,7 @@ private slots:
     {
         const QString path = m_Dir->filePath(QStringLiteral("odd.cfg"));
         const QByteArray text = "no-such-option: 3\nwrap: 90\nindent: sideways\n";
-        QVERIFY(WriteAll(path, text));
+        QVERIFY(CTempFiles::WriteTo(path, text));
         CConfigCommands commands(m_Prompts, nullptr);
         m_Prompts.QueueFile(path);
         QString name;
@@ -334,13 +323,13 @@ private slots:
         QCOMPARE(name, path);
         QVERIFY(m_Prompts.m_Messages.isEmpty());
         QCOMPARE(StoredSetting(), path);
-        QCOMPARE(ReadAll(path), text);
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), text);
     }
 
     void tagAddedOnTagsPageReachesFile()
     {
         const QString path = m_Dir->filePath(QStringLiteral("tags.cfg"));
-        QVERIFY(WriteAll(path, "new-empty-tags: spacer\n"));
+        QVERIFY(CTempFiles::WriteTo(path, "new-empty-tags: spacer\n"));
         CDrivenCommands commands(m_Prompts, nullptr);
         commands.m_Act = [](CTidyPropertySheet& sheet) {
             sheet.SetActivePage(2);
@@ -351,7 +340,8 @@ private slots:
         };
         QString name = path;
         commands.EditConfiguration(name);
-        QCOMPARE(ReadAll(path), QByteArray("new-empty-tags: spacer, wbr2\nenclose-text: yes\n"));
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"),
+                 QByteArray("new-empty-tags: spacer, wbr2\nenclose-text: yes\n"));
     }
 
     void indentationChangeSurvivesSwitchToMisc()
@@ -365,7 +355,7 @@ private slots:
         };
         QString name = path;
         commands.EditConfiguration(name);
-        QCOMPARE(ReadAll(path), QByteArray("indent-attributes: yes\n"));
+        QCOMPARE(CTempFiles::ReadOr(path, "<missing>"), QByteArray("indent-attributes: yes\n"));
     }
 
 private:

@@ -7,6 +7,8 @@
 #include "document/ModifiedTracker.h"
 #include "document/TextChecksum.h"
 
+#include "tests/support/TempFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -36,18 +38,6 @@ QByteArray AwkwardBytes()
 {
     return QByteArray("<p>one\r\ntwo\nthree\rfour\r\n", 25) + "caf\xe9 " + "bad \xc3\x28 seq" +
            QByteArray("\0after zero", 11) + "\r\n";
-}
-
-bool WriteRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadRaw(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 mode_t ModeOf(const QString& path)
@@ -191,7 +181,7 @@ void TestDocument::fileRoundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath("mixed.htm");
     const QByteArray bytes = AwkwardBytes();
-    QVERIFY(WriteRaw(path, bytes));
+    QVERIFY(CTempFiles::WriteTo(path, bytes));
     const CFileReadResult read = ReadWholeFile(path);
     QVERIFY(read.ok);
     QCOMPARE(read.bytes, bytes);
@@ -200,7 +190,7 @@ void TestDocument::fileRoundTrip()
     int error = -1;
     QVERIFY(WriteFileSafely(path, EditorBytes(editor), error));
     QCOMPARE(error, 0);
-    QCOMPARE(ReadRaw(path), bytes);
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), bytes);
 }
 
 void TestDocument::codePage_data()
@@ -552,7 +542,7 @@ void TestDocument::changeNoticesFollowAccessibility()
 void MakeOddEntries(const QTemporaryDir& dir)
 {
     QVERIFY(QDir(dir.path()).mkdir("sub"));
-    QVERIFY(WriteRaw(dir.filePath("page.htm"), "x"));
+    QVERIFY(CTempFiles::WriteTo(dir.filePath("page.htm"), "x"));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
 }
 
@@ -585,12 +575,12 @@ void TestDocument::writeRefusesReadOnlyFile()
     // Refused even for root, who could write it: write protection is honoured for all.
     QTemporaryDir dir;
     const QString path = dir.filePath("locked.htm");
-    QVERIFY(WriteRaw(path, "old contents"));
+    QVERIFY(CTempFiles::WriteTo(path, "old contents"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
     int error = 0;
     QVERIFY(!WriteFileSafely(path, "new", error));
     QCOMPARE(error, EACCES);
-    QCOMPARE(ReadRaw(path), QByteArray("old contents"));
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("old contents"));
     QCOMPARE(ModeOf(path), mode_t(0444));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.htm"});
 }
@@ -617,7 +607,7 @@ void TestDocument::writeErrors()
     QVERIFY(!WriteFileSafely(dir.filePath(name), "new", got));
     QCOMPARE(got, error);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
-    QCOMPARE(ReadRaw(dir.filePath("page.htm")), QByteArray("x"));
+    QCOMPARE(CTempFiles::ReadOr(dir.filePath("page.htm"), "<unreadable>"), QByteArray("x"));
     QVERIFY(QFileInfo(dir.filePath("pipe")).exists() && !QFileInfo(dir.filePath("pipe")).isFile());
 }
 
@@ -635,14 +625,14 @@ void TestDocument::writeKeepsPermissions()
     QFETCH(int, mode);
     QTemporaryDir dir;
     const QString path = dir.filePath("page.htm");
-    QVERIFY(WriteRaw(path, "old contents, longer than the new"));
+    QVERIFY(CTempFiles::WriteTo(path, "old contents, longer than the new"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
     int error = -1;
     QVERIFY(WriteFileSafely(path, QByteArray("new\0x", 5), error));
     QCOMPARE(error, 0);
     QCOMPARE(ModeOf(path), mode_t(mode));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
-    QCOMPARE(ReadRaw(path), QByteArray("new\0x", 5));
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new\0x", 5));
 }
 
 void TestDocument::writeCreatesNewFile()
@@ -651,7 +641,7 @@ void TestDocument::writeCreatesNewFile()
     const QString path = dir.filePath("fresh.htm");
     int error = -1;
     QVERIFY(WriteFileSafely(path, AwkwardBytes(), error));
-    QCOMPARE(ReadRaw(path), AwkwardBytes());
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), AwkwardBytes());
     QVERIFY(WriteFileSafely(path, QByteArray(), error));
     QCOMPARE(QFileInfo(path).size(), qint64(0));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fresh.htm"});
@@ -665,12 +655,12 @@ void TestDocument::writeThroughSymlink()
     QTemporaryDir dir;
     const QString target = dir.filePath("real.htm");
     const QString link = dir.filePath("link.htm");
-    QVERIFY(WriteRaw(target, "old"));
+    QVERIFY(CTempFiles::WriteTo(target, "old"));
     QVERIFY(QFile::link(target, link));
     int error = -1;
     QVERIFY(WriteFileSafely(link, "new", error));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(ReadRaw(target), QByteArray("new"));
+    QCOMPARE(CTempFiles::ReadOr(target, "<unreadable>"), QByteArray("new"));
 }
 
 void TestDocument::fileStatus()
@@ -679,7 +669,7 @@ void TestDocument::fileStatus()
     const QString path = dir.filePath("page.htm");
     QVERIFY(!ReadFileStatus(path).valid);
     QVERIFY(!ReadFileStatus(QString()).valid);
-    QVERIFY(WriteRaw(path, "x"));
+    QVERIFY(CTempFiles::WriteTo(path, "x"));
     const QDateTime written(QDate(2024, 3, 5), QTime(14, 7, 9, 750), Qt::LocalTime);
     {
         QFile file(path);

@@ -11,6 +11,11 @@ public:
     QString Write(const QString& name, const QByteArray& bytes);
     QString PathOf(const QString& name) const { return m_Dir.filePath(name); }
     static QByteArray Read(const QString& path);
+    // The file's bytes, or `missing` when it cannot be read (so that an absent file and an
+    // empty one differ in a comparison).
+    static QByteArray ReadOr(const QString& path, const QByteArray& missing);
+    // Writes the bytes as the file's whole contents; false when that failed.
+    static bool WriteTo(const QString& path, const QByteArray& bytes);
     // Sets the file's modification time `seconds` from now.
     static void Touch(const QString& path, int seconds);
 
