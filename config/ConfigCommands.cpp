@@ -1,10 +1,10 @@
 #include "config/ConfigCommands.h"
 
-#include "app/Prompts.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
+#include "core/Prompts.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "config/TidyPropertySheet.h"
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
@@ -33,7 +33,10 @@ void StoreSetting(const QString& path)
 }
 } // namespace
 
-CConfigCommands::CConfigCommands(IPrompts& prompts, QWidget* parent) : m_Prompts(prompts), m_Parent(parent) {}
+CConfigCommands::CConfigCommands(IPrompts& prompts, QWidget* parent, DialogRunner runDialog)
+    : m_Prompts(prompts), m_Parent(parent), m_RunDialog(std::move(runDialog))
+{
+}
 
 void CConfigCommands::SetConfigurationFileName(QString& configFileName)
 {
@@ -66,7 +69,7 @@ void CConfigCommands::EditConfiguration(QString& configFileName)
 
 bool CConfigCommands::RunSheet(CTidyPropertySheet& sheet)
 {
-    return sheet.exec() == QDialog::Accepted;
+    return (m_RunDialog ? m_RunDialog(sheet) : sheet.exec()) == QDialog::Accepted;
 }
 
 void CConfigCommands::SaveOptions(TidyDoc doc, QString& configFileName)

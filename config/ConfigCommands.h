@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <tidy/tidy.h>
 
 class CTidyPropertySheet;
 class IPrompts;
+class QDialog;
 class QWidget;
 
 // The two commands of the Configuration menu. Each works on the main window's
@@ -13,7 +15,11 @@ class QWidget;
 class CConfigCommands
 {
 public:
-    CConfigCommands(IPrompts& prompts, QWidget* parent);
+    // Runs a modal dialog and returns its result code; the window passes its prompts' runner
+    // so that tests answer the sheet. Empty: the sheet's own exec().
+    using DialogRunner = std::function<int(QDialog&)>;
+
+    CConfigCommands(IPrompts& prompts, QWidget* parent, DialogRunner runDialog = {});
     virtual ~CConfigCommands() = default;
 
     // Picks a file and makes it the configuration file when Tidy can read it.
@@ -34,4 +40,5 @@ private:
 
     IPrompts& m_Prompts;
     QWidget* m_Parent;
+    DialogRunner m_RunDialog;
 };

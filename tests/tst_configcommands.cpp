@@ -1,4 +1,4 @@
-#include "app/RegistryString.h"
+#include "core/RegistryString.h"
 #include "config/ConfigCommands.h"
 #include "config/Indentation.h"
 #include "config/LineWrap.h"
