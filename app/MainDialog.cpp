@@ -1,14 +1,17 @@
 #include "app/MainDialog.h"
 
+#include "app/BusyProgress.h"
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "app/TidyRunFlow.h"
+#include "config/ConfigCommands.h"
+#include "core/FileIO.h"
+#include "core/FolderWalk.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "config/ConfigCommands.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "core/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
 #include "engine/ReportParser.h"
@@ -20,12 +23,13 @@
 #include "resources/CommandIds.h"
 #include "resources/Images.h"
 #include "resources/Strings.h"
+#include "results/FileAdder.h"
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,7 +40,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -55,7 +61,14 @@ CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     OnInitDialog();
 }
 
-CMainDialog::~CMainDialog() = default;
+CMainDialog::~CMainDialog()
+{
+    // The work stops before the runner and the tree go; nothing of it reaches the window now.
+    disconnect(m_Adder, nullptr, this, nullptr);
+    disconnect(m_Run, nullptr, this, nullptr);
+    m_Adder->Stop();
+    m_Run->Cancel();
+}
 
 void CMainDialog::createMenus()
 {
@@ -79,6 +92,10 @@ void CMainDialog::createControls()
 
     m_Progress = new QProgressBar(m_Client);
     m_Progress->setTextVisible(false);
+    m_CancelButton = new QPushButton(QString::fromUtf8(Str::CancelWork), m_Client);
+    m_CancelButton->setAutoDefault(false);
+    m_CancelButton->setFocusPolicy(Qt::NoFocus);
+    m_Busy = new CBusyProgress(*m_Progress, *m_CancelButton, this);
     m_ModifiedMarker = new QLabel(m_Client);
     m_ModifiedMarker->setAlignment(Qt::AlignCenter);
     m_ErrorSummary = new CErrorSummaryCombo(m_Client);
@@ -91,6 +108,9 @@ void CMainDialog::createControls()
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
     m_Tree = new CResultsTree(m_Client);
+    m_Adder = new CFileAdder(*m_Tree, this);
+    m_Runner = std::make_unique<CSerialRunner>();
+    m_Run = new CTidyRunFlow(*m_Tree, *m_ErrorSummary, *m_Runner, this);
     createEditor();
     m_StatusLine = new QLabel(m_Client);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -143,6 +163,10 @@ void CMainDialog::connectControls()
     connect(m_Client, &CClientArea::mouseMoved, this, &CMainDialog::OnSplitterMove);
     connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
+    connect(m_CancelButton, &QPushButton::clicked, this, &CMainDialog::CancelWork);
+    connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
+    connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
+    connect(m_Tree, &CResultsTree::pathsDropped, this, &CMainDialog::AddPaths);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
     connect(new CEditorChangeNotifier(*m_Editor), &CEditorChangeNotifier::changed, this,
             &CMainDialog::UpdateControls);
@@ -156,6 +180,7 @@ void CMainDialog::connectControls()
 void CMainDialog::OnInitDialog()
 {
     m_Progress->hide();
+    m_CancelButton->hide();
     m_StatusLine->clear();
     m_NameLine->clear();
     SetBufferText(QByteArray());
@@ -180,43 +205,136 @@ void CMainDialog::OnInitDialog()
     UpdateControls();
 }
 
-void CMainDialog::RunCommand(int id)
+bool CMainDialog::ChangesState(int id)
 {
     switch (id) {
-    case Cmd::AddFiles: OnAddFiles(); break;
-    case Cmd::TidyAll: OnTidyAll(); break;
+    case Cmd::AddFiles:
+    case Cmd::AddFolder:
+    case Cmd::TidyAll:
     case Cmd::TidyThisFile:
-    case Cmd::RetidyText: OnTidyThisFile(); break;
-    case Cmd::ExpandAll: OnExpandAll(); break;
-    case Cmd::ExpandErrors: OnExpandErrors(); break;
-    case Cmd::CollapseErrors: OnCollapseErrors(); break;
-    case Cmd::DropCleanedFiles: OnDropCleanedFiles(); break;
-    case Cmd::ClearFileList: OnClearFileList(); break;
-    case Cmd::DeleteFile: OnDeleteFile(); break;
-    case Cmd::DeleteMessage: OnDeleteMessage(); break;
-    case Cmd::EditFilterList: OnEditFilterList(); break;
-    case Cmd::UseFilterList: OnUseFilterList(); break;
-    case Cmd::SaveFilters: OnSaveFilters(); break;
-    case Cmd::SaveFiltersAs: OnSaveFiltersAs(); break;
-    case Cmd::LoadFilters: OnLoadFilters(); break;
-    case Cmd::AddToFilterList: OnAddToFilterList(); break;
-    case Cmd::IgnoreAll: OnIgnoreAll(); break;
-    case Cmd::SummaryAddToFilterList: OnSummaryAddToFilterList(); break;
-    case Cmd::SummaryIgnoreError: OnSummaryIgnoreError(); break;
-    case Cmd::SetConfigurationFile: OnSetConfigurationFile(); break;
-    case Cmd::EditConfiguration: OnEditConfiguration(); break;
+    case Cmd::RetidyText:
+    case Cmd::DropCleanedFiles:
+    case Cmd::ClearFileList:
+    case Cmd::DeleteFile:
+    case Cmd::DeleteMessage:
+    case Cmd::ReplaceWithTidied:
+    case Cmd::EditFilterList:
+    case Cmd::UseFilterList:
+    case Cmd::LoadFilters:
+    case Cmd::AddToFilterList:
+    case Cmd::IgnoreAll:
+    case Cmd::SummaryAddToFilterList:
+    case Cmd::SummaryIgnoreError:
+    case Cmd::SetConfigurationFile:
+    case Cmd::EditConfiguration:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainDialog::RunCommand(int id)
+{
+    // A menu opened before the work began, or a shortcut, still offers them.
+    if (IsBusy() && ChangesState(id))
+        return;
+    switch (id) {
+    case Cmd::AddFiles:
+        OnAddFiles();
+        break;
+    case Cmd::AddFolder:
+        OnAddFolder();
+        break;
+    case Cmd::TidyAll:
+        OnTidyAll();
+        break;
+    case Cmd::TidyThisFile:
+    case Cmd::RetidyText:
+        OnTidyThisFile();
+        break;
+    case Cmd::ExpandAll:
+        OnExpandAll();
+        break;
+    case Cmd::ExpandErrors:
+        OnExpandErrors();
+        break;
+    case Cmd::CollapseErrors:
+        OnCollapseErrors();
+        break;
+    case Cmd::DropCleanedFiles:
+        OnDropCleanedFiles();
+        break;
+    case Cmd::ClearFileList:
+        OnClearFileList();
+        break;
+    case Cmd::DeleteFile:
+        OnDeleteFile();
+        break;
+    case Cmd::DeleteMessage:
+        OnDeleteMessage();
+        break;
+    case Cmd::EditFilterList:
+        OnEditFilterList();
+        break;
+    case Cmd::UseFilterList:
+        OnUseFilterList();
+        break;
+    case Cmd::SaveFilters:
+        OnSaveFilters();
+        break;
+    case Cmd::SaveFiltersAs:
+        OnSaveFiltersAs();
+        break;
+    case Cmd::LoadFilters:
+        OnLoadFilters();
+        break;
+    case Cmd::AddToFilterList:
+        OnAddToFilterList();
+        break;
+    case Cmd::IgnoreAll:
+        OnIgnoreAll();
+        break;
+    case Cmd::SummaryAddToFilterList:
+        OnSummaryAddToFilterList();
+        break;
+    case Cmd::SummaryIgnoreError:
+        OnSummaryIgnoreError();
+        break;
+    case Cmd::SetConfigurationFile:
+        OnSetConfigurationFile();
+        break;
+    case Cmd::EditConfiguration:
+        OnEditConfiguration();
+        break;
     case Cmd::SaveCurrentFile:
-    case Cmd::SaveText: OnSaveCurrentFile(); break;
+    case Cmd::SaveText:
+        OnSaveCurrentFile();
+        break;
     case Cmd::SaveCurrentFileAs:
-    case Cmd::SaveTextAs: OnSaveCurrentFileAs(); break;
-    case Cmd::CloseFile: OnCloseFile(); break;
-    case Cmd::ReplaceWithTidied: OnReplaceWithTidiedText(); break;
-    case Cmd::ShowSource: OnShowSource(); break;
-    case Cmd::PrintHtml: OnPrintHtml(); break;
-    case Cmd::Exit: OnExit(); break;
+    case Cmd::SaveTextAs:
+        OnSaveCurrentFileAs();
+        break;
+    case Cmd::CloseFile:
+        OnCloseFile();
+        break;
+    case Cmd::ReplaceWithTidied:
+        OnReplaceWithTidiedText();
+        break;
+    case Cmd::ShowSource:
+        OnShowSource();
+        break;
+    case Cmd::PrintHtml:
+        OnPrintHtml();
+        break;
+    case Cmd::Exit:
+        OnExit();
+        break;
     case Cmd::About:
-    case Cmd::SysAbout: OnAbout(); break;
-    default: break;
+    case Cmd::SysAbout:
+        OnAbout();
+        break;
+    default:
+        break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
     UpdateControls();
@@ -225,8 +343,13 @@ void CMainDialog::RunCommand(int id)
 void CMainDialog::UpdateControls()
 {
     const bool hasNodes = m_Tree->topLevelItemCount() > 0;
-    for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll})
-        m_Actions.value(id)->setEnabled(hasNodes);
+    const bool busy = IsBusy();
+    for (QAction* action : std::as_const(m_Actions)) {
+        const int id = action->data().toInt();
+        const bool needsNodes = id == Cmd::ClearFileList || id == Cmd::TidyAll || id == Cmd::ExpandAll;
+        action->setEnabled((hasNodes || !needsNodes) && !(busy && ChangesState(id)));
+    }
+    m_Tree->SetTakingDrops(!busy);
     m_Actions.value(Cmd::UseFilterList)->setChecked(m_UseFilters != 0);
     m_MenuBar->update();
 
@@ -249,7 +372,14 @@ void CMainDialog::UpdateControls()
 
 void CMainDialog::applyLayout()
 {
-    m_Progress->setGeometry(m_Layout.progress);
+    // While work is under way its Cancel button takes the right end of the progress bar's row.
+    QRect progress = m_Layout.progress;
+    const int buttonWidth = std::min(m_CancelButton->sizeHint().width(), progress.width() / 2);
+    m_CancelButton->setGeometry(progress.right() + 1 - buttonWidth, progress.top(), buttonWidth,
+                                progress.height());
+    if (m_Busy->IsShown())
+        progress.setRight(progress.right() - buttonWidth);
+    m_Progress->setGeometry(progress);
     m_ModifiedMarker->setGeometry(m_Layout.marker);
     m_ErrorSummary->setGeometry(m_Layout.summary);
     m_NameLine->setGeometry(m_Layout.nameLine);
@@ -308,10 +438,16 @@ void CMainDialog::reject() {}
 void CMainDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept(); // it never closes the window; it stops work under way
+        CancelWork();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return; // neither key closes the window
-    default: QDialog::keyPressEvent(event);
+        event->accept();
+        return; // nor does this one
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 
@@ -330,10 +466,14 @@ bool CMainDialog::SettleChangesBeforeExit()
 {
     if (m_EditedFile.Path.isEmpty() || !IsModified())
         return true;
-    switch (m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
-    case Answer::Yes: return SaveEditedFile(m_EditedFile);
-    case Answer::No: return true;
-    default: return false;
+    switch (
+        m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -359,23 +499,15 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
 
 void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
-    m_Tree->ClearFileNode(fileNode);
     const CTidyRunResult run = TidyText(text, m_ConfigFileName, replace);
-    if (!run.report.isEmpty())
-        ParseReport(fileNode, run.report);
+    ShowCheckResult(*m_Tree, *m_ErrorSummary, fileNode, ResultOfReport(run.report, HiddenTest()));
     if (replace && run.hasOutput)
         ReplaceEditorBytes(*m_Editor, run.output);
-    if (m_Tree->GetNodeState(fileNode) == Kind::None)
-        m_Tree->SetNodeState(fileNode, Kind::Clean);
 }
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    CReportParser::ParseReport(report, HiddenTest(),
-                               [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
-                                   m_Tree->AddMessageNode(fileNode, display, kind);
-                                   m_ErrorSummary->AddMessage(message, kind);
-                               });
+    AddCheckMessages(*m_Tree, *m_ErrorSummary, fileNode, ResultOfReport(report, HiddenTest()));
 }
 
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
@@ -383,7 +515,7 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
-        RunTidy(EditorBytes(*m_Editor), fileNode, false);
+        StartRun({fileNode}, true);
         return;
     }
     if (!m_EditedFile.Path.isEmpty()) {
@@ -413,7 +545,7 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         m_EditedFile.Status = status;
         m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     }
-    RunTidy(file.bytes, fileNode, false);
+    StartRun({fileNode}, load);
 }
 
 // The buffer's file was added again after its node went: the new node becomes its node,
@@ -436,13 +568,52 @@ void CMainDialog::OnTidyThisFile()
 void CMainDialog::OnTidyAll()
 {
     m_ErrorSummary->ResetWithHeader();
-    const QList<QTreeWidgetItem*> files = m_Tree->FileNodesInOrder();
-    ShowProgress(int(files.size()));
-    for (QTreeWidgetItem* node : files) {
-        StepProgress();
-        TidyFileFromDisk(node, false);
+    StartRun(m_Tree->FileNodesInOrder(), false); // every file as stored on disk
+}
+
+int CMainDialog::WorkerCount()
+{
+    bool set = false;
+    int count = qEnvironmentVariableIntValue(Str::WorkersVariable, &set);
+    if (!set || count < 1) {
+        CRegistryString setting(Str::WorkersValue);
+        setting.Load();
+        count = setting.m_Text.toInt(&set);
     }
-    m_Progress->hide();
+    if (!set || count < 1)
+        count = QThread::idealThreadCount();
+    return std::max(1, count);
+}
+
+void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForEdited)
+{
+    QList<CTidyRunFlow::CFile> jobs;
+    jobs.reserve(files.size());
+    const bool useBuffer = bufferForEdited && !m_EditedFile.Path.isEmpty();
+    for (QTreeWidgetItem* node : files) {
+        CTidyRunFlow::CFile file{node, {m_Tree->GetNodePath(node), std::nullopt}};
+        if (useBuffer && file.job.path == m_EditedFile.Path)
+            file.job.text = EditorBytes(*m_Editor);
+        jobs.append(std::move(file));
+    }
+    m_Run->Start(jobs, {m_ConfigFileName, HiddenTest(), WorkerCount()});
+    m_Busy->Start([this] {
+        const CTidyRunFlow::CProgress& p = m_Run->Progress();
+        const auto n = [](qsizetype count) { return QString::number(count); };
+        return CBusyProgress::CState{
+            p.done, p.total,
+            FormatText(Str::ProgressTidying,
+                       {n(p.done), n(p.total), n(p.perState[Kind::Clean]), n(p.perState[Kind::Info]),
+                        n(p.perState[Kind::Warning]), n(p.perState[Kind::Error])})};
+    });
+    applyLayout();
+    UpdateControls();
+}
+
+void CMainDialog::OnRunFinished()
+{
+    m_Busy->Stop();
+    applyLayout();
     UpdateControls();
 }
 
@@ -460,31 +631,88 @@ void CMainDialog::OnAddFiles()
         UpdateControls();
         return;
     }
-    ShowProgress(int(paths.size()));
-    for (const QString& path : paths) {
-        folder.m_Text = JoinDriveDirectory(SplitPath(path));
-        m_Tree->AddFilePath(path);
-        StepProgress();
-    }
-    // One write for the whole selection: the folder of the last file is what remains either way.
+    // The folder of the last file is what remains of the selection.
+    folder.m_Text = JoinDriveDirectory(SplitPath(paths.last()));
     folder.Store();
-    m_Progress->hide();
-    m_Tree->repaint();
+    AddFilePaths(paths);
+}
+
+void CMainDialog::OnAddFolder()
+{
+    CRegistryString folder(Str::PathValue);
+    folder.Load();
+    Prompt::FileRequest request;
+    request.mode = Prompt::FileRequest::Mode::OpenFolder;
+    request.directory = folder.m_Text;
+    const QString chosen = m_Prompts.ChooseFile(request);
+    if (chosen.isEmpty()) {
+        UpdateControls();
+        return;
+    }
+    folder.m_Text = chosen.endsWith(u'/') ? chosen : chosen + u'/';
+    folder.Store();
+    AddPaths({chosen});
+}
+
+void CMainDialog::AddPaths(const QStringList& paths, const QStringList& refused)
+{
+    if (IsBusy())
+        return;
+    m_Refused = refused;
+    QStringList roots;
+    for (const QString& path : paths)
+        roots << AbsoluteRoot(path);
+    StartAdd(roots, true);
+}
+
+void CMainDialog::AddFilePaths(const QStringList& paths)
+{
+    if (!IsBusy())
+        StartAdd(paths, false);
+}
+
+void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
+{
+    m_Adder->Start(roots, CNamePatterns::PageTypes(), walkFolders);
+    m_Busy->Start([this] {
+        return CBusyProgress::CState{
+            m_Adder->AddedFiles(), m_Adder->FoundFiles(),
+            FormatText(Str::ProgressAdding, {QString::number(m_Adder->AddedFiles())})};
+    });
+    applyLayout();
     UpdateControls();
 }
 
-void CMainDialog::ShowProgress(int count)
+void CMainDialog::OnAddFinished()
 {
-    m_Progress->setRange(0, std::max(count, 1));
-    m_Progress->setValue(0);
-    m_Progress->show();
-    m_Progress->repaint();
+    m_Busy->Stop();
+    applyLayout();
+    m_Tree->update();
+    // One message for everything that could not be added, not a box per path.
+    QStringList lines;
+    for (const CFoundPath& missing : m_Adder->Missing())
+        lines << FormatText(Str::PathNotAddedLine, {missing.path, ErrorText(missing.error)});
+    for (const QString& path : std::as_const(m_Refused))
+        lines << FormatText(Str::PathNotAddedLine, {path, ErrorText(EILSEQ)});
+    m_Refused.clear();
+    UpdateControls();
+    if (!lines.isEmpty())
+        m_Prompts.Error(FormatText(Str::PathsNotAdded, {lines.join(u'\n')}));
 }
 
-void CMainDialog::StepProgress()
+bool CMainDialog::IsBusy() const
 {
-    m_Progress->setValue(m_Progress->value() + 1);
-    m_Progress->repaint();
+    return m_Adder->IsRunning() || m_Run->IsRunning();
+}
+
+void CMainDialog::CancelWork()
+{
+    if (m_Adder->IsRunning()) {
+        m_Adder->Stop();
+        OnAddFinished();
+    }
+    if (m_Run->IsRunning())
+        m_Run->Cancel();
 }
 
 // ---- The editor buffer
@@ -580,14 +808,17 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     if (kind != NodeKind::File && kind != NodeKind::Message)
         return false;
     fileNode = kind == NodeKind::File ? node : node->parent();
+    if (m_Tree->GetNodeKind(fileNode) != NodeKind::File)
+        return false; // the error of a folder that could not be read: no file to show
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
         const CFileStatus disk = ReadFileStatus(path);
         if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
             return true;
-        const QString question = FormatText(Str::LoadNewerCopy, {path, FormatFileTime(disk.modified),
-                                                                FormatFileTime(m_EditedFile.Status.modified)});
+        const QString question =
+            FormatText(Str::LoadNewerCopy,
+                       {path, FormatFileTime(disk.modified), FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -705,11 +936,22 @@ void CMainDialog::OnTreeDoubleClicked(QTreeWidgetItem*)
 
 std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(QTreeWidgetItem* node)
 {
+    std::unique_ptr<QMenu> menu = CreateKindPopup(node);
+    // While work is under way nothing that would change the tree or the filters is offered.
+    for (QAction* action : IsBusy() ? menu->actions() : QList<QAction*>()) {
+        if (ChangesState(action->data().toInt()))
+            action->setEnabled(false);
+    }
+    return menu;
+}
+
+std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(QTreeWidgetItem* node)
+{
     const int kind = m_Tree->GetNodeKind(node);
     if (kind == NodeKind::Message)
         return CMainMenus::CreateMessagePopup();
     if (kind != NodeKind::File)
-        return nullptr;
+        return CMainMenus::CreateTreePopup();
     const bool loaded = !m_EditedFile.Path.isEmpty();
     const bool same = loaded && m_Tree->GetNodePath(node) == m_EditedFile.Path;
     const bool modified = IsModified();
@@ -728,11 +970,8 @@ void CMainDialog::OnTreeContextMenu(const QPoint& pos)
         m_Tree->setCurrentItem(node);
     else
         node = m_Tree->currentItem();
-    if (!node)
-        return;
+    // Where no node has a popup of its own, the tree offers to add a folder.
     std::unique_ptr<QMenu> menu = CreateNodePopup(node);
-    if (!menu)
-        return;
     connect(menu.get(), &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
     const QAction* chosen = menu->exec(m_Tree->viewport()->mapToGlobal(pos));
     const int id = chosen ? chosen->data().toInt() : 0;

@@ -3,6 +3,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -11,6 +12,7 @@ struct Item
 {
     int id; // 0: separator
     const char* text;
+    const char* shortcut = nullptr;
 };
 
 void AddItems(QMenu& menu, std::initializer_list<Item> items, QHash<int, QAction*>* actions)
@@ -22,6 +24,8 @@ void AddItems(QMenu& menu, std::initializer_list<Item> items, QHash<int, QAction
         }
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setData(item.id);
+        if (item.shortcut)
+            action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut)));
         if (actions)
             actions->insert(item.id, action);
     }
@@ -40,6 +44,7 @@ QMenuBar* CMainMenus::CreateMenuBar(QWidget* parent, QHash<int, QAction*>& actio
     auto* bar = new QMenuBar(parent);
     AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuFile)),
              {{Cmd::AddFiles, Str::MenuAddFiles},
+              {Cmd::AddFolder, Str::MenuAddFolder, Str::MenuAddFolderShortcut},
               {Cmd::CloseFile, Str::MenuCloseFile},
               {Cmd::SaveCurrentFile, Str::MenuSaveCurrentFile},
               {Cmd::SaveCurrentFileAs, Str::MenuSaveCurrentFileAs},
@@ -94,6 +99,11 @@ std::unique_ptr<QMenu> CMainMenus::CreateFilePopup()
                                   {Cmd::ReplaceWithTidied, Str::MenuReplaceWithTidied},
                                   {Cmd::SaveText, Str::MenuSaveText},
                                   {Cmd::SaveTextAs, Str::MenuSaveTextAs}});
+}
+
+std::unique_ptr<QMenu> CMainMenus::CreateTreePopup()
+{
+    return Popup(Str::TreePopup, {{Cmd::AddFolder, Str::MenuAddFolder}});
 }
 
 QAction* CMainMenus::Find(QMenu& menu, int id)

@@ -1,8 +1,13 @@
 #include "core/FolderWalk.h"
 
 #include "core/Collation.h"
+#include "core/Prompts.h"
+#include "resources/Strings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +29,16 @@ CNamePatterns::CNamePatterns(const QStringList& patterns)
                                                QRegularExpression::CaseInsensitiveOption));
         }
     }
+}
+
+CNamePatterns CNamePatterns::PageTypes()
+{
+    QStringList patterns;
+    for (const Prompt::FileType& type : Prompt::ParseFileTypes(Str::AddFileTypes)) {
+        if (!type.patterns.contains(QStringLiteral("*.*")))
+            patterns += type.patterns;
+    }
+    return CNamePatterns(patterns);
 }
 
 bool CNamePatterns::Matches(QStringView name) const
@@ -231,4 +246,32 @@ bool WalkPaths(const QStringList& roots, const CWalkRules& rules, const Found& f
             return false;
     }
     return true;
+}
+
+std::optional<QString> LocalPathOfUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    // The encoded form keeps the name's bytes; the decoded one has already lost those that
+    // are not UTF-8.
+    const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return raw.isEmpty() ? std::nullopt : PathOfBytes(raw);
+}
+
+std::optional<QString> PathOfBytes(const QByteArray& bytes)
+{
+    QString path;
+    if (!DecodeEntryName(bytes, path))
+        return std::nullopt;
+    return path;
+}
+
+QString AbsoluteRoot(const QString& path)
+{
+    const QString absolute = QDir::current().absoluteFilePath(path);
+    const QStringList names = absolute.split(u'/');
+    if (!names.contains(QStringLiteral(".")) && !names.contains(QStringLiteral("..")))
+        return absolute;
+    const QString resolved = QFileInfo(absolute).canonicalFilePath();
+    return resolved.isEmpty() ? absolute : resolved;
 }

@@ -3,7 +3,8 @@
 // Command ids of the menu bar and the popups, kept as the resource file numbered them
 // so that every command has one stable name.
 namespace Cmd {
-enum Id : int {
+enum Id : int
+{
     SysAbout = 16,
     Exit = 32771,
     About = 32773,
@@ -37,5 +38,6 @@ enum Id : int {
     EditConfiguration = 32802,
     SetConfigurationFile = 32804,
     SaveFiltersAs = 32805,
+    AddFolder = 32806,
 };
 } // namespace Cmd

@@ -1,13 +1,16 @@
 #include "results/ResultsTree.h"
 
 #include "core/Collation.h"
+#include "core/FolderWalk.h"
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "resources/Images.h"
 #include "results/PathSplitter.h"
 #include "results/StateImageDelegate.h"
 
+#include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
 #include <memory>
@@ -151,8 +154,11 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
+    // Nodes are not dragged; files and folders from outside are dropped onto the tree.
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::StyledPanel);
     setUniformRowHeights(true);
@@ -212,24 +218,30 @@ QTreeWidgetItem* CResultsTree::FindOrAddChild(QTreeWidgetItem* parent, const QSt
     return node ? node : InsertSorted(parent, text, 0);
 }
 
-QTreeWidgetItem* CResultsTree::FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind)
+QTreeWidgetItem* CResultsTree::FindChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind) const
 {
     // A file and a directory of the same name are two nodes: taking one for the other would
-    // turn a folder of files into a file.
+    // turn a folder of files into a file. A node not yet given a kind takes this one.
     const int count = ChildCount(this, parent);
     for (int i = ChildBound(parent, text, false); i < count; ++i) {
         QTreeWidgetItem* candidate = ChildAt(this, parent, i);
         if (NodeText(candidate) != text)
             break;
         const int candidateKind = GetNodeKind(candidate);
-        if (candidateKind == kind)
+        if (candidateKind == kind || candidateKind == 0)
             return candidate;
-        if (candidateKind == 0) {
-            SetNodeKind(candidate, kind);
-            return candidate;
-        }
     }
-    return InsertSorted(parent, text, kind);
+    return nullptr;
+}
+
+QTreeWidgetItem* CResultsTree::FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind)
+{
+    QTreeWidgetItem* node = FindChildOfKind(parent, text, kind);
+    if (node == nullptr)
+        return InsertSorted(parent, text, kind);
+    if (GetNodeKind(node) == 0)
+        SetNodeKind(node, kind);
+    return node;
 }
 
 QTreeWidgetItem* CResultsTree::InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind)
@@ -269,7 +281,7 @@ void CResultsTree::SetNodeKind(QTreeWidgetItem* node, int kind)
     static_cast<CNode*>(node)->SetKind(kind, NodeIcon(images.image, images.selectedImage));
 }
 
-QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separator)
+QTreeWidgetItem* CResultsTree::FindDrive(const QString& drive, QChar separator) const
 {
     // A POSIX root and a network drive both have empty text; the separator tells them apart.
     for (int i = 0; i < topLevelItemCount(); ++i) {
@@ -277,6 +289,13 @@ QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separa
         if (NodeText(node) == drive && node->data(0, NodeSeparatorRole).value<QChar>() == separator)
             return node;
     }
+    return nullptr;
+}
+
+QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separator)
+{
+    if (QTreeWidgetItem* found = FindDrive(drive, separator))
+        return found;
     QTreeWidgetItem* node = InsertSorted(nullptr, drive, NodeKind::Drive);
     node->setData(0, NodeSeparatorRole, separator);
     if (drive.isEmpty() && separator == PosixSeparator)
@@ -319,6 +338,47 @@ QTreeWidgetItem* CResultsTree::AddFolderOf(const CPathParts& parts)
     if (!directory.isEmpty() && IsPathSeparator(directory.front(), parts.separator))
         directory.remove(0, 1);
     return AddDirectoryPath(drive, directory);
+}
+
+QTreeWidgetItem* CResultsTree::FolderNode(const QString& folderPath, bool add)
+{
+    // Where a file of that folder would go: a file at the root of a drive sits under an
+    // empty directory node, any other folder is the node of its own name.
+    const CPathParts parts = SplitPath(folderPath + u'/');
+    if (add)
+        return AddFolderOf(parts);
+    QTreeWidgetItem* node = FindDrive(parts.drive, parts.separator);
+    QStringList names = parts.directory.split(u'/');
+    if (parts.separator == WindowsSeparator)
+        names = QString(parts.directory).replace(WindowsSeparator, PosixSeparator).split(u'/');
+    names.removeFirst(); // before the leading separator
+    names.removeLast();  // after the trailing one
+    if (names.isEmpty())
+        names << QString();
+    for (const QString& name : std::as_const(names)) {
+        if (node == nullptr)
+            break;
+        node = FindChildOfKind(node, name, NodeKind::Directory);
+    }
+    return node;
+}
+
+QTreeWidgetItem* CResultsTree::AddFolderErrorNode(const QString& folderPath, int errorCode)
+{
+    QTreeWidgetItem* folder = FolderNode(folderPath, true);
+    ClearFolderErrors(folderPath);
+    QTreeWidgetItem* node = InsertSorted(folder, ErrorText(errorCode), NodeKind::Message);
+    node->setData(0, NodeStateRole, Kind::Error);
+    return node;
+}
+
+void CResultsTree::ClearFolderErrors(const QString& folderPath)
+{
+    QTreeWidgetItem* folder = FolderNode(folderPath, false);
+    for (int i = folder ? folder->childCount() - 1 : -1; i >= 0; --i) {
+        if (GetNodeKind(folder->child(i)) == NodeKind::Message)
+            delete folder->takeChild(i);
+    }
 }
 
 QTreeWidgetItem* CResultsTree::LookUpDirectory(const QString& key) const
@@ -539,6 +599,53 @@ bool CResultsTree::DeleteMessageNode(QTreeWidgetItem* node)
     for (int i = 0; fileNode && i < fileNode->childCount(); ++i)
         RaiseNodeState(fileNode, GetNodeState(fileNode->child(i)));
     return true;
+}
+
+namespace {
+bool HasLocalFiles(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+} // namespace
+
+void CResultsTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_TakingDrops && HasLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CResultsTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Anywhere on the tree: the files find their own places.
+    if (m_TakingDrops && HasLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CResultsTree::dropEvent(QDropEvent* event)
+{
+    if (!m_TakingDrops || !HasLocalFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    QStringList refused;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        if (const std::optional<QString> path = LocalPathOfUrl(url))
+            paths << *path;
+        else
+            refused << url.toDisplayString(QUrl::PreferLocalFile);
+    }
+    event->acceptProposedAction();
+    emit pathsDropped(paths, refused);
 }
 
 void CResultsTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

@@ -59,6 +59,10 @@ public:
     int GetNodeState(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* AddMessageNode(QTreeWidgetItem* fileNode, const QString& displayText, int kind);
     QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code), state 5
+    // A folder that could not be read: its node, with one error node under it that replaces
+    // any it had. A folder read again removes its error node. Paths in the POSIX form.
+    QTreeWidgetItem* AddFolderErrorNode(const QString& folderPath, int errorCode);
+    void ClearFolderErrors(const QString& folderPath);
 
     int CountFiles() const;                           // file nodes of the whole tree
     QList<QTreeWidgetItem*> FileNodesInOrder() const; // depth first, display order
@@ -77,11 +81,26 @@ public:
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
 
+    // Files and folders dropped from a file manager are offered through pathsDropped while
+    // drops are taken (the window stops taking them while it is busy).
+    void SetTakingDrops(bool take) { m_TakingDrops = take; }
+
+signals:
+    // The local paths dropped, exact; `refused` names those that cannot be carried exactly.
+    void pathsDropped(const QStringList& paths, const QStringList& refused);
+
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 private:
+    QTreeWidgetItem* FindDrive(const QString& drive, QChar separator) const;
     QTreeWidgetItem* FindOrAddDrive(const QString& drive, QChar separator);
+    QTreeWidgetItem* FindChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind) const;
+    // The node of a folder's files; null when it is not in the tree and `add` is false.
+    QTreeWidgetItem* FolderNode(const QString& folderPath, bool add);
     QTreeWidgetItem* AddFolderOf(const struct CPathParts& parts); // the directory node a file goes under
     QTreeWidgetItem* FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind);
     QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind);
@@ -97,4 +116,5 @@ private:
 
     QList<DirectoryEntry> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
+    bool m_TakingDrops = true;
 };

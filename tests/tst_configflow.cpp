@@ -1,12 +1,12 @@
 // The configuration commands through the main window: what the sheet saves reaches the
 // next Tidy run, and setting the file name keeps or clears the name as Tidy can read it.
 #include "app/MainDialog.h"
-#include "core/RegistryString.h"
-#include "core/TextFormat.h"
 #include "config/Indentation.h"
 #include "config/Misc.h"
 #include "config/Tags.h"
 #include "config/TidyPropertySheet.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
@@ -60,12 +60,14 @@ struct Fixture : CWindowFixture
     {
         prompts.QueueFiles({files.Write(QStringLiteral("page.htm"), bytes)});
         window().OnAddFiles();
+        FinishWork(window());
         node = window().Tree()->FileNodesInOrder().value(0);
     }
     // The message texts of the file after a "Tidy All".
     QStringList TidyAll()
     {
         window().RunCommand(Cmd::TidyAll);
+        FinishWork(window());
         QStringList texts;
         for (int i = 0; node && i < node->childCount(); ++i)
             texts << window().Tree()->NodeText(node->child(i));

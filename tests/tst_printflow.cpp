@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QFile>
 #include <QImage>
@@ -31,8 +32,9 @@ const QByteArray kPage = "<!DOCTYPE html>\n<html><head><title>t</title></head><b
 // PDF fonts may use ("fl") are read back as plain letters.
 QStringList FirstPageLines(const QString& pdf)
 {
-    const QString text = QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
-                             .normalized(QString::NormalizationForm_KC);
+    const QString text =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
+            .normalized(QString::NormalizationForm_KC);
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty() && line.simplified() != QStringLiteral("\f"))
@@ -49,14 +51,16 @@ QString PdfFonts(const QString& pdf)
 QImage FirstPageImage(const QString& pdf, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
-    PdfTools::Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    PdfTools::Run("pdftoppm",
+                  {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 // Where pdftotext places a word on page 1, in points from the page's top left.
 QRectF WordBox(const QString& pdf, const QString& word)
 {
-    const QString html = QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    const QString html =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
     const QRegularExpression box(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -117,7 +121,9 @@ struct Fixture
         source = files.Write(QStringLiteral("site/page.htm"), bytes);
         prompts.QueueFiles({source});
         window.OnAddFiles();
+        FinishWork(window);
         window.RunCommand(Cmd::TidyAll);
+        FinishWork(window);
         QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
         if (!file)
             return false;

@@ -467,8 +467,9 @@ private slots:
         QVERIFY(tree.isHeaderHidden());
         QCOMPARE(tree.columnCount(), 1);
         QVERIFY(tree.rootIsDecorated());
+        // Nodes are never dragged; files and folders from outside are dropped onto it.
         QVERIFY(!tree.dragEnabled());
-        QCOMPARE(tree.dragDropMode(), QAbstractItemView::NoDragDrop);
+        QCOMPARE(tree.dragDropMode(), QAbstractItemView::DropOnly);
         QCOMPARE(tree.selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(tree.editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(tree.frameShape() != QFrame::NoFrame);

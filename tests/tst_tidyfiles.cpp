@@ -10,17 +10,19 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
 namespace {
-const QByteArray kClean = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
+const QByteArray kClean =
+    "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
 const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</zzz>\n</body></html>\n";
 
 QTreeWidgetItem* FindFile(const CResultsTree& tree, const QString& path)
@@ -44,6 +46,7 @@ struct Fixture
         const QString path = files.Write(name, bytes);
         prompts.QueueFiles({path});
         window.OnAddFiles();
+        FinishWork(window);
         return FindFile(*window.Tree(), path);
     }
     QStringList Messages(QTreeWidgetItem* node) const
@@ -55,8 +58,14 @@ struct Fixture
     }
     void Select(QTreeWidgetItem* node) { window.Tree()->setCurrentItem(node); }
     QByteArray Text() const { return EditorBytes(*window.Editor()); }
-    int SelectionStart() const { return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)); }
-    int SelectionEnd() const { return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)); }
+    int SelectionStart() const
+    {
+        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    }
+    int SelectionEnd() const
+    {
+        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    }
 };
 } // namespace
 
@@ -71,6 +80,7 @@ private slots:
                                    f.files.Write("other/c.htm", kClean)};
         f.prompts.QueueFiles(paths);
         f.window.OnAddFiles();
+        FinishWork(f.window);
         QCOMPARE(f.window.Tree()->CountFiles(), 3);
         for (const QString& path : paths) {
             QTreeWidgetItem* node = FindFile(*f.window.Tree(), path);
@@ -86,6 +96,7 @@ private slots:
         // Cancelling adds nothing.
         f.prompts.QueueFiles({});
         f.window.OnAddFiles();
+        FinishWork(f.window);
         QCOMPARE(f.window.Tree()->CountFiles(), 3);
         QCOMPARE(f.prompts.m_FileRequests.last().directory, f.files.PathOf("other/"));
     }
@@ -96,10 +107,13 @@ private slots:
         QTreeWidgetItem* node = f.Add("a.htm", kClean);
         f.Select(node);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(node));
         QCOMPARE(f.window.Tree()->GetNodeState(node), 3);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "<zzz>");
         f.window.RunCommand(Cmd::RetidyText);
+        FinishWork(f.window);
         QCOMPARE(f.window.Tree()->GetNodeState(node), 5);
         QVERIFY(f.window.IsModified());
         QCOMPARE(CTempFiles::Read(f.window.EditedFile().Path), kClean);
@@ -125,16 +139,20 @@ private slots:
         QTreeWidgetItem* second = f.Add("b.htm", kBroken);
         f.Select(first);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "X");
+        FinishWork(f.window);
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "X");
         f.prompts.QueueAnswer(Answer(answer));
         f.Select(second);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages[0].text, QString::fromUtf8(Str::FileChanged));
         const QString secondPath = f.window.Tree()->GetNodePath(second);
         QCOMPARE(f.window.EditedFile().Path == secondPath, loadsOther);
         QCOMPARE(f.window.Tree()->GetNodeState(second), loadsOther ? 5 : 0);
-        QCOMPARE(CTempFiles::Read(f.window.Tree()->GetNodePath(first)) == QByteArray("X") + kClean, firstSaved);
+        QCOMPARE(CTempFiles::Read(f.window.Tree()->GetNodePath(first)) == QByteArray("X") + kClean,
+                 firstSaved);
         if (loadsOther)
             QVERIFY(!f.window.IsModified());
     }
@@ -146,9 +164,11 @@ private slots:
         QTreeWidgetItem* gone = f.Add("gone.htm", kClean);
         f.Select(kept);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QFile::remove(f.window.Tree()->GetNodePath(gone));
         f.Select(gone);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QCOMPARE(f.Messages(gone), QStringList{ErrorText(ENOENT)});
         QCOMPARE(f.window.Tree()->GetNodeState(gone), 5);
         QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(kept));
@@ -163,9 +183,12 @@ private slots:
         QTreeWidgetItem* c = f.Add("a/deep/c.htm", kBroken);
         f.Select(a);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
+        FinishWork(f.window);
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "<zzz>");
         const QByteArray edited = f.Text();
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         QCOMPARE(f.window.Tree()->GetNodeState(a), 3); // from disk, not the edited text
         QCOMPARE(f.window.Tree()->GetNodeState(b), 5);
         QCOMPARE(f.window.Tree()->GetNodeState(c), 5);
@@ -185,11 +208,14 @@ private slots:
         QTest::addColumn<int>("end");
         const QByteArray lines = "one\ntwo\nthree\n";
         QTest::newRow("line 2 column 2") << lines << "[002,002] Warning: x" << 5 << 8;
-        QTest::newRow("last line without break") << QByteArray("one\ntwo") << "[002,001] Warning: x" << 4 << 7;
+        QTest::newRow("last line without break")
+            << QByteArray("one\ntwo") << "[002,001] Warning: x" << 4 << 7;
         QTest::newRow("past the end") << lines << "[009,001] Warning: x" << 14 << 14;
         QTest::newRow("column past its line") << lines << "[001,006] Warning: x" << 5 << 4;
-        QTest::newRow("tabs count to tab stops") << QByteArray("a\n\t\t<b>\n") << "[002,017] Warning: x" << 4 << 8;
-        QTest::newRow("utf-8 before the column") << QByteArray("\xc3\xa9\xc3\xa9<b>\n") << "[001,003] Warning: x" << 4 << 8;
+        QTest::newRow("tabs count to tab stops")
+            << QByteArray("a\n\t\t<b>\n") << "[002,017] Warning: x" << 4 << 8;
+        QTest::newRow("utf-8 before the column")
+            << QByteArray("\xc3\xa9\xc3\xa9<b>\n") << "[001,003] Warning: x" << 4 << 8;
         QTest::newRow("no position") << lines << "Info: y" << 0 << 0;
     }
 
@@ -215,10 +241,12 @@ private slots:
     {
         Fixture f;
         QTreeWidgetItem* file = f.Add("s.htm", "one\ntwo\n");
-        QTreeWidgetItem* node = f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
+        QTreeWidgetItem* node =
+            f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
         f.window.RunCommand(Cmd::ShowSource);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "zero\n");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "zero\n");
         f.window.RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text(), QByteArray("zero\none\ntwo\n"));
         QCOMPARE(f.SelectionStart(), 5);

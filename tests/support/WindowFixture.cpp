@@ -3,6 +3,12 @@
 #include "filters/ErrorSummaryCombo.h"
 #include "results/ResultsTree.h"
 
+bool FinishWork(CMainDialog& window, int timeoutMs)
+{
+    const bool ended = QTest::qWaitFor([&window] { return !window.IsBusy(); }, timeoutMs);
+    return QTest::qVerify(ended, "FinishWork", "the window's work did not end", __FILE__, __LINE__);
+}
+
 CWindowFixture::CWindowFixture() : m_Window(std::make_unique<CMainDialog>(&prompts)) {}
 
 CWindowFixture::~CWindowFixture() = default;
@@ -20,6 +26,7 @@ QList<QTreeWidgetItem*> CWindowFixture::AddFiles(const QList<QPair<QString, QByt
         paths << files.Write(name, bytes);
     prompts.QueueFiles(paths);
     window().OnAddFiles();
+    FinishWork(window());
     QList<QTreeWidgetItem*> nodes;
     for (const QString& path : paths)
         nodes << FileNode(path);

@@ -1,0 +1,264 @@
+#include "core/FolderWalk.h"
+#include "tests/support/TempFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const CNamePatterns kSitePatterns({QStringLiteral("*.htm"), QStringLiteral("*.html"),
+                                   QStringLiteral("*.xml")});
+
+CWalkRules SiteRules()
+{
+    CWalkRules rules;
+    rules.takeFile = [](const QString&, QStringView name) { return kSitePatterns.Matches(name); };
+    return rules;
+}
+
+// What a walk found, as "kind path" lines with the folder's own prefix cut off, so that
+// tables read as the tree would show them.
+QStringList Walk(const QStringList& roots, const QString& base, const CWalkRules& rules = SiteRules())
+{
+    QStringList lines;
+    WalkPaths(roots, rules, [&](const CFoundPath& found) {
+        static const char* const kinds[] = {"file", "folder", "error", "missing"};
+        QString path = found.path;
+        if (path.startsWith(base))
+            path = path.mid(base.size());
+        lines << QString::fromLatin1(kinds[int(found.kind)]) + u' ' + path +
+                     (found.error ? u' ' + QString::number(found.error) : QString());
+        return true;
+    });
+    return lines;
+}
+
+// Removes a folder nested too deep for Qt (and for paths) to remove, one level at a time.
+void RemoveNested(const QString& top)
+{
+    const int fd = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    const QByteArray part(200, 'n');
+    QList<int> levels{fd};
+    for (;;) {
+        const int next = ::openat(levels.last(), part.constData(), O_RDONLY | O_DIRECTORY);
+        if (next < 0)
+            break;
+        levels << next;
+    }
+    for (qsizetype i = levels.size() - 1; i > 0; --i) {
+        ::close(levels[i]);
+        ::unlinkat(levels[i - 1], part.constData(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+}
+
+void Link(const QString& target, const QString& link)
+{
+    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
+}
+
+} // namespace
+
+class TestFolderWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void patterns_data()
+    {
+        QTest::addColumn<QStringList>("patterns");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        const QStringList site{"*.htm", "*.html", "*.xml"};
+        QTest::newRow("html") << site << "index.html" << true;
+        QTest::newRow("upper case") << site << "INDEX.HTM" << true;
+        QTest::newRow("other type") << site << "style.css" << false;
+        QTest::newRow("suffix alone") << site << ".html" << false;
+        QTest::newRow("longer suffix") << site << "page.html5" << false;
+        QTest::newRow("question mark") << QStringList{"page?.xml"} << "Page1.XML" << true;
+        QTest::newRow("question mark, two") << QStringList{"page?.xml"} << "page12.xml" << false;
+        QTest::newRow("all files") << QStringList{"*.*"} << "README" << true;
+        QTest::newRow("none") << QStringList{} << "index.html" << false;
+    }
+
+    void patterns()
+    {
+        QFETCH(QStringList, patterns);
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        QCOMPARE(CNamePatterns(patterns).Matches(name), matches);
+    }
+
+    // Depth first, each folder's entries in the tree's order (case folded, folders and
+    // files together), only the wanted names, every folder announced before its files.
+    void walksInTheTreesOrder()
+    {
+        CTempFiles files;
+        for (const char* name : {"site/b.html", "site/A.htm", "site/a.htm", "site/c/z.xml", "site/C.html",
+                                 "site/c/deep/x.htm", "site/notes.txt", "site/d/readme.md"})
+            files.Write(QString::fromUtf8(name), "<p>x</p>");
+        const QString base = files.PathOf(QString()) + u'/';
+        const QStringList expected{
+            "folder site",      "file site/A.htm",    "file site/a.htm",        "file site/b.html",
+            "folder site/c",    "folder site/c/deep", "file site/c/deep/x.htm", "file site/c/z.xml",
+            "file site/C.html", "folder site/d"};
+        QCOMPARE(Walk({files.PathOf("site")}, base), expected);
+        // A trailing separator names the same folder.
+        QCOMPARE(Walk({files.PathOf("site") + u'/'}, base), expected);
+    }
+
+    // A root that is a file is taken whatever its name; a missing root says why.
+    void rootsAreTakenAsNamed()
+    {
+        CTempFiles files;
+        const QString notes = files.Write("notes.txt", "x");
+        const QString base = files.PathOf(QString()) + u'/';
+        QCOMPARE(Walk({notes, files.PathOf("gone.html")}, base),
+                 (QStringList{"file notes.txt", QStringLiteral("missing gone.html %1").arg(ENOENT)}));
+    }
+
+    // A link back up ends; a folder reached twice is walked once, by the first way in.
+    void linkedFoldersAreWalkedOnce()
+    {
+        CTempFiles files;
+        files.Write("site/real/page.html", "x");
+        Link(files.PathOf("site"), files.PathOf("site/real/up"));
+        Link(files.PathOf("site/real"), files.PathOf("site/also"));
+        const QString base = files.PathOf(QString()) + u'/';
+        QCOMPARE(Walk({files.PathOf("site")}, base),
+                 (QStringList{"folder site", "folder site/also", "file site/also/page.html"}));
+    }
+
+    // Pipes and devices are not files to read, even with a page's name.
+    void passesOverPipes()
+    {
+        CTempFiles files;
+        files.Write("site/page.html", "x");
+        QVERIFY(::mkfifo(QFile::encodeName(files.PathOf("site/pipe.html")).constData(), 0600) == 0);
+        Link(files.PathOf("site/missing.html"), files.PathOf("site/dangling.html"));
+        const QString base = files.PathOf(QString()) + u'/';
+        QCOMPARE(Walk({files.PathOf("site")}, base),
+                 (QStringList{"folder site", "file site/dangling.html", "file site/page.html"}));
+    }
+
+    void unreadableFolderIsReportedAndTheWalkGoesOn_data()
+    {
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("no permission") << false;
+        QTest::newRow("path too long") << true;
+    }
+
+    void unreadableFolderIsReportedAndTheWalkGoesOn()
+    {
+        QFETCH(bool, tooLong);
+        CTempFiles files;
+        files.Write("site/a/page.html", "x");
+        files.Write("site/c/page.html", "x");
+        QString blocked = files.PathOf("site/b");
+        QVERIFY(QDir().mkpath(blocked));
+        int expectedError = EACCES;
+        if (tooLong) {
+            // Folders nested past the longest path the system opens.
+            const QByteArray part(200, 'n');
+            int fd = ::open(QFile::encodeName(blocked).constData(), O_RDONLY | O_DIRECTORY);
+            QVERIFY(fd >= 0);
+            while (blocked.size() < 4200) {
+                QVERIFY(::mkdirat(fd, part.constData(), 0700) == 0);
+                const int next = ::openat(fd, part.constData(), O_RDONLY | O_DIRECTORY);
+                ::close(fd);
+                fd = next;
+                QVERIFY(fd >= 0);
+                blocked += u'/' + QString::fromLatin1(part);
+            }
+            ::close(fd);
+            expectedError = ENAMETOOLONG;
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(blocked).constData(), 0) == 0);
+            if (::access(QFile::encodeName(blocked).constData(), R_OK) == 0) {
+                ::chmod(QFile::encodeName(blocked).constData(), 0700);
+                QSKIP("this user reads folders without read permission (root): nothing to check");
+            }
+        }
+        const QString base = files.PathOf(QString()) + u'/';
+        const QStringList found = Walk({files.PathOf("site")}, base);
+        ::chmod(QFile::encodeName(blocked).constData(), 0700);
+        if (tooLong)
+            RemoveNested(files.PathOf("site/b"));
+        QCOMPARE(found.first(), QStringLiteral("folder site"));
+        QVERIFY(found.contains("file site/a/page.html"));
+        QVERIFY(found.contains("file site/c/page.html"));
+        const QString error = QStringLiteral("error %1 %2").arg(blocked.mid(base.size())).arg(expectedError);
+        QVERIFY2(found.contains(error), qPrintable(found.join(u'\n')));
+    }
+
+    // A file name is bytes: one that is not UTF-8 is either found with its exact bytes or
+    // reported, never found as another name.
+    void namesThatAreNotUtf8AreNeverMistaken()
+    {
+        CTempFiles files;
+        files.Write("site/page.html", "x");
+        const QByteArray folder = QFile::encodeName(files.PathOf("site"));
+        const QByteArray raw = folder + "/caf\xe9.html";
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QList<CFoundPath> found;
+        WalkPaths({files.PathOf("site")}, SiteRules(), [&](const CFoundPath& path) {
+            found << path;
+            return true;
+        });
+        bool named = false;
+        for (const CFoundPath& path : found) {
+            if (path.kind == CFoundPath::Kind::File && path.path.contains(u"caf")) {
+                QCOMPARE(QFile::encodeName(path.path), raw);
+                named = true;
+            }
+        }
+        if (!named) {
+            QVERIFY(std::any_of(found.begin(), found.end(), [&](const CFoundPath& path) {
+                return path.kind == CFoundPath::Kind::FolderError && path.error == EILSEQ;
+            }));
+        }
+        QVERIFY(std::any_of(found.begin(), found.end(),
+                            [](const CFoundPath& path) { return path.path.endsWith(u"/page.html"); }));
+        ::unlink(raw.constData()); // Qt could not remove it: it knows the name by another spelling
+    }
+
+    // The caller stops the walk: nothing more is found.
+    void stopsWhenAsked()
+    {
+        CTempFiles files;
+        for (int i = 0; i < 5; ++i)
+            files.Write(QStringLiteral("site/%1.html").arg(i), "x");
+        int calls = 0;
+        const bool finished = WalkPaths({files.PathOf("site"), files.PathOf("site")}, SiteRules(),
+                                        [&](const CFoundPath& found) {
+                                            ++calls;
+                                            return found.kind != CFoundPath::Kind::File;
+                                        });
+        QVERIFY(!finished);
+        QCOMPARE(calls, 2); // the folder, then the first file
+    }
+
+    // Folders can be left out by the caller's rule (the checker's exclusions).
+    void foldersCanBeLeftOut()
+    {
+        CTempFiles files;
+        files.Write("site/a.html", "x");
+        files.Write("site/vendor/b.html", "x");
+        CWalkRules rules = SiteRules();
+        rules.enterFolder = [](const QString& path) { return !path.endsWith(u"/vendor"); };
+        const QString base = files.PathOf(QString()) + u'/';
+        QCOMPARE(Walk({files.PathOf("site")}, base, rules), (QStringList{"folder site", "file site/a.html"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderWalk)
+#include "tst_folderwalk.moc"
