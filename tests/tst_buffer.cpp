@@ -11,11 +11,11 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -27,8 +27,7 @@ void Type(QsciScintilla& editor, int at, const char* text)
 
 void Erase(QsciScintilla& editor, int at, int length)
 {
-    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(at),
-                         static_cast<long>(length));
+    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(at), static_cast<long>(length));
 }
 
 struct Loaded
@@ -144,11 +143,8 @@ private slots:
         f.window.RunCommand(Cmd::SaveCurrentFile);
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         const QString question = f.prompts.m_Messages[0].text;
-        QVERIFY(question.startsWith(QStringLiteral("File ") + f.path +
-                                    QStringLiteral("\non disk was written at\n")));
-        QCOMPARE(question.count(
-                     QRegularExpression(QStringLiteral("\\d{4} [A-Z][a-z]{2} \\d\\d \\d\\d:\\d\\d:\\d\\d"))),
-                 2);
+        QVERIFY(question.startsWith(QStringLiteral("File ") + f.path + QStringLiteral("\non disk was written at\n")));
+        QCOMPARE(question.count(QRegularExpression(QStringLiteral("\\d{4} [A-Z][a-z]{2} \\d\\d \\d\\d:\\d\\d:\\d\\d"))), 2);
         QCOMPARE(CTempFiles::Read(f.path), other);
         QVERIFY(f.Marked());
         f.prompts.QueueAnswer(Answer::Yes);
