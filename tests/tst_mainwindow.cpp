@@ -10,15 +10,14 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QLabel>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
-const QByteArray kWarningsAndErrors =
-    "<html><head><title>t</title></head><body>\n<table><tr><td>x</td></tr>\n"
-    "<p>unclosed <b>bold\n<zzz>old</zzz>\n</body></html>\n";
+const QByteArray kWarningsAndErrors = "<html><head><title>t</title></head><body>\n<table><tr><td>x</td></tr>\n"
+                                      "<p>unclosed <b>bold\n<zzz>old</zzz>\n</body></html>\n";
 const QByteArray kInfoOnly =
     "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
 
@@ -49,8 +48,8 @@ private slots:
         QVERIFY(window.NameLine()->isHidden());
         QVERIFY(window.ErrorSummary()->isHidden());
         QCOMPARE(window.EditedFile().Checksum, 0u);
-        for (int id :
-             {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll, Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs})
+        for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll, Cmd::SaveCurrentFile,
+                       Cmd::SaveCurrentFileAs})
             QVERIFY2(!window.Action(id)->isEnabled(), qPrintable(QString::number(id)));
         QVERIFY(prompts.m_Messages.isEmpty());
     }
