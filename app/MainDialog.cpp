@@ -3,14 +3,15 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "config/ConfigCommands.h"
+#include "core/FileIO.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "config/ConfigCommands.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "core/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
+#include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
 #include "filters/ErrorSummaryCombo.h"
@@ -23,7 +24,6 @@
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -183,40 +184,99 @@ void CMainDialog::OnInitDialog()
 void CMainDialog::RunCommand(int id)
 {
     switch (id) {
-    case Cmd::AddFiles: OnAddFiles(); break;
-    case Cmd::TidyAll: OnTidyAll(); break;
+    case Cmd::AddFiles:
+        OnAddFiles();
+        break;
+    case Cmd::TidyAll:
+        OnTidyAll();
+        break;
     case Cmd::TidyThisFile:
-    case Cmd::RetidyText: OnTidyThisFile(); break;
-    case Cmd::ExpandAll: OnExpandAll(); break;
-    case Cmd::ExpandErrors: OnExpandErrors(); break;
-    case Cmd::CollapseErrors: OnCollapseErrors(); break;
-    case Cmd::DropCleanedFiles: OnDropCleanedFiles(); break;
-    case Cmd::ClearFileList: OnClearFileList(); break;
-    case Cmd::DeleteFile: OnDeleteFile(); break;
-    case Cmd::DeleteMessage: OnDeleteMessage(); break;
-    case Cmd::EditFilterList: OnEditFilterList(); break;
-    case Cmd::UseFilterList: OnUseFilterList(); break;
-    case Cmd::SaveFilters: OnSaveFilters(); break;
-    case Cmd::SaveFiltersAs: OnSaveFiltersAs(); break;
-    case Cmd::LoadFilters: OnLoadFilters(); break;
-    case Cmd::AddToFilterList: OnAddToFilterList(); break;
-    case Cmd::IgnoreAll: OnIgnoreAll(); break;
-    case Cmd::SummaryAddToFilterList: OnSummaryAddToFilterList(); break;
-    case Cmd::SummaryIgnoreError: OnSummaryIgnoreError(); break;
-    case Cmd::SetConfigurationFile: OnSetConfigurationFile(); break;
-    case Cmd::EditConfiguration: OnEditConfiguration(); break;
+    case Cmd::RetidyText:
+        OnTidyThisFile();
+        break;
+    case Cmd::ExpandAll:
+        OnExpandAll();
+        break;
+    case Cmd::ExpandErrors:
+        OnExpandErrors();
+        break;
+    case Cmd::CollapseErrors:
+        OnCollapseErrors();
+        break;
+    case Cmd::DropCleanedFiles:
+        OnDropCleanedFiles();
+        break;
+    case Cmd::ClearFileList:
+        OnClearFileList();
+        break;
+    case Cmd::DeleteFile:
+        OnDeleteFile();
+        break;
+    case Cmd::DeleteMessage:
+        OnDeleteMessage();
+        break;
+    case Cmd::EditFilterList:
+        OnEditFilterList();
+        break;
+    case Cmd::UseFilterList:
+        OnUseFilterList();
+        break;
+    case Cmd::SaveFilters:
+        OnSaveFilters();
+        break;
+    case Cmd::SaveFiltersAs:
+        OnSaveFiltersAs();
+        break;
+    case Cmd::LoadFilters:
+        OnLoadFilters();
+        break;
+    case Cmd::AddToFilterList:
+        OnAddToFilterList();
+        break;
+    case Cmd::IgnoreAll:
+        OnIgnoreAll();
+        break;
+    case Cmd::SummaryAddToFilterList:
+        OnSummaryAddToFilterList();
+        break;
+    case Cmd::SummaryIgnoreError:
+        OnSummaryIgnoreError();
+        break;
+    case Cmd::SetConfigurationFile:
+        OnSetConfigurationFile();
+        break;
+    case Cmd::EditConfiguration:
+        OnEditConfiguration();
+        break;
     case Cmd::SaveCurrentFile:
-    case Cmd::SaveText: OnSaveCurrentFile(); break;
+    case Cmd::SaveText:
+        OnSaveCurrentFile();
+        break;
     case Cmd::SaveCurrentFileAs:
-    case Cmd::SaveTextAs: OnSaveCurrentFileAs(); break;
-    case Cmd::CloseFile: OnCloseFile(); break;
-    case Cmd::ReplaceWithTidied: OnReplaceWithTidiedText(); break;
-    case Cmd::ShowSource: OnShowSource(); break;
-    case Cmd::PrintHtml: OnPrintHtml(); break;
-    case Cmd::Exit: OnExit(); break;
+    case Cmd::SaveTextAs:
+        OnSaveCurrentFileAs();
+        break;
+    case Cmd::CloseFile:
+        OnCloseFile();
+        break;
+    case Cmd::ReplaceWithTidied:
+        OnReplaceWithTidiedText();
+        break;
+    case Cmd::ShowSource:
+        OnShowSource();
+        break;
+    case Cmd::PrintHtml:
+        OnPrintHtml();
+        break;
+    case Cmd::Exit:
+        OnExit();
+        break;
     case Cmd::About:
-    case Cmd::SysAbout: OnAbout(); break;
-    default: break;
+    case Cmd::SysAbout:
+        OnAbout();
+        break;
+    default:
+        break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
     UpdateControls();
@@ -310,8 +370,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return; // neither key closes the window
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Escape:
+        event->accept();
+        return; // neither key closes the window
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 
@@ -330,10 +393,14 @@ bool CMainDialog::SettleChangesBeforeExit()
 {
     if (m_EditedFile.Path.isEmpty() || !IsModified())
         return true;
-    switch (m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
-    case Answer::Yes: return SaveEditedFile(m_EditedFile);
-    case Answer::No: return true;
-    default: return false;
+    switch (
+        m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -357,35 +424,57 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
     return [this](const QString& text) { return m_Filters.IsFiltered(text); };
 }
 
-void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
+CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
+    const CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    ShowCheckResult(fileNode, result);
+    if (replace && result.run.hasOutput)
+        ReplaceEditorBytes(*m_Editor, result.run.output);
+    return result;
+}
+
+// The file node's messages and state from a result, as every way of tidying shows them.
+void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result)
+{
+    const CFileReport report = FileReportOf(result, HiddenTest());
     m_Tree->ClearFileNode(fileNode);
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, replace);
-    if (!run.report.isEmpty())
-        ParseReport(fileNode, run.report);
-    if (replace && run.hasOutput)
-        ReplaceEditorBytes(*m_Editor, run.output);
-    if (m_Tree->GetNodeState(fileNode) == Kind::None)
-        m_Tree->SetNodeState(fileNode, Kind::Clean);
+    if (!report.errorText.isEmpty()) {
+        // The file's error node: in the tree, not in the error summary.
+        m_Tree->AddMessageNode(fileNode, report.errorText, Kind::Error);
+        return;
+    }
+    for (const CReportedMessage& kept : report.messages) {
+        m_Tree->AddMessageNode(fileNode, kept.displayText, kept.kind);
+        m_ErrorSummary->AddMessage(kept.message, kept.kind);
+    }
+    m_Tree->SetNodeState(fileNode, report.state);
 }
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    CReportParser::ParseReport(report, HiddenTest(),
-                               [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
-                                   m_Tree->AddMessageNode(fileNode, display, kind);
-                                   m_ErrorSummary->AddMessage(message, kind);
-                               });
+    CReportParser::ParseReport(
+        report, HiddenTest(),
+        [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
+            m_Tree->AddMessageNode(fileNode, display, kind);
+            m_ErrorSummary->AddMessage(message, kind);
+        });
+}
+
+// The file in the editor is tidied from the buffer, unsaved edits and all, so that its
+// messages describe the text they are shown on. False for any other file.
+bool CMainDialog::TidyEditedText(QTreeWidgetItem* fileNode)
+{
+    if (m_Tree->GetNodePath(fileNode) != m_EditedFile.Path)
+        return false;
+    RelinkEditedNode(fileNode);
+    RunTidy(EditorBytes(*m_Editor), fileNode, false);
+    return true;
 }
 
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 {
-    const QString path = m_Tree->GetNodePath(fileNode);
-    if (path == m_EditedFile.Path) {
-        RelinkEditedNode(fileNode);
-        RunTidy(EditorBytes(*m_Editor), fileNode, false);
+    if (TidyEditedText(fileNode))
         return;
-    }
     if (!m_EditedFile.Path.isEmpty()) {
         const Answer answer = AskSaveChanges();
         if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
@@ -440,7 +529,8 @@ void CMainDialog::OnTidyAll()
     ShowProgress(int(files.size()));
     for (QTreeWidgetItem* node : files) {
         StepProgress();
-        TidyFileFromDisk(node, false);
+        if (!TidyEditedText(node))
+            TidyFileFromDisk(node, false);
     }
     m_Progress->hide();
     UpdateControls();
@@ -586,8 +676,9 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
         const CFileStatus disk = ReadFileStatus(path);
         if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
             return true;
-        const QString question = FormatText(Str::LoadNewerCopy, {path, FormatFileTime(disk.modified),
-                                                                FormatFileTime(m_EditedFile.Status.modified)});
+        const QString question =
+            FormatText(Str::LoadNewerCopy,
+                       {path, FormatFileTime(disk.modified), FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -623,7 +714,15 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
         return;
-    RunTidy(EditorBytes(*m_Editor), node, true);
+    const QByteArray text = EditorBytes(*m_Editor);
+    const CCheckResult run = RunTidy(text, node, true);
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
+        m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
+                                   {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
+        UpdateControls();
+        return;
+    }
     RunTidy(EditorBytes(*m_Editor), node, false);
     UpdateControls();
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
+#include "engine/Check.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
-#include "app/WindowPrompts.h"
 
 #include <QDialog>
 #include <QHash>
@@ -42,7 +43,8 @@ public:
     void UpdateControls();
 
     // Tidy runs.
-    void RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    CCheckResult RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    void ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result);
     void ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report);
     void TidyNode(QTreeWidgetItem* fileNode);
     void TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load);
@@ -144,6 +146,7 @@ private:
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.
     CReportParser::HiddenTest HiddenTest() const;
+    bool TidyEditedText(QTreeWidgetItem* fileNode);
     void ShowProgress(int count);
     void StepProgress();
 
