@@ -222,8 +222,11 @@ void CCheckRunner::DropWorker(CWorker* worker, bool requeue)
         Requeue(worker->inFlight);
     QProcess* process = worker->process;
     disconnect(process, nullptr, this, nullptr);
-    if (process->state() != QProcess::NotRunning)
+    if (process->state() != QProcess::NotRunning) {
+        // Killed, it ends at once; waiting reaps it, so that nothing is left running.
         process->kill();
+        process->waitForFinished(1000);
+    }
     process->deleteLater(); // it may be the sender of the signal being handled
     std::erase_if(m_Workers, [worker](const std::unique_ptr<CWorker>& w) { return w.get() == worker; });
 }
