@@ -126,6 +126,8 @@ size_t StackUsed(const QByteArray& text)
     return size - size_t(lowest - resident.begin()) * page;
 }
 
+} // namespace
+
 // Bytes of stack per level of nesting, from the difference of two depths.
 void BenchStack()
 {
@@ -147,6 +149,8 @@ void BenchStack()
                 qlonglong(TidyThread::StackSize() >> 20), qlonglong(limit >> 20),
                 qlonglong(worst > 0 ? double(limit) / worst : 0));
 }
+
+namespace {
 
 // A configuration of 20 MB (comments and one option), read once per run: a file costs as
 // much as without it.

@@ -14,3 +14,6 @@ int BareLoopChild(const QStringList& args);
 // The check runner with one worker and with one per core, against the bare loop serially
 // and as as many processes; then the stack per level of nesting and a large configuration.
 void BenchRunner(const QStringList& files, int rounds);
+
+// Only the stack per level of nesting (`--stack`): also for the sanitizer build.
+void BenchStack();

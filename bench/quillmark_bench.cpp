@@ -207,6 +207,10 @@ int main(int argc, char** argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--stack")) {
+        BenchStack();
+        return 0;
+    }
     int rounds = 7;
     if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
         rounds = std::max(1, args[1].toInt());

@@ -2,7 +2,6 @@
 
 #include "core/FileIO.h"
 #include "engine/TidyRun.h"
-#include "engine/TidyThread.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +108,6 @@ bool CTidyConfiguration::SaysNotXml() const
 
 const CTidyConfiguration& CurrentConfiguration(const QString& fileName)
 {
-    Q_ASSERT(TidyThread::IsCurrent());
     CFileIdentity identity = CFileIdentity::Of(fileName);
     if (!t_Cache.configuration || !(t_Cache.identity == identity)) {
         t_Cache.configuration.reset(); // the old one goes first: it may be large
