@@ -14,6 +14,7 @@
 #include "document/EditorText.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
+#include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
 #include "filters/ErrorSummaryCombo.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
@@ -67,7 +67,6 @@ CMainDialog::~CMainDialog()
     disconnect(m_Adder, nullptr, this, nullptr);
     disconnect(m_Run, nullptr, this, nullptr);
     m_Adder->Stop();
-    m_Run->Cancel();
 }
 
 void CMainDialog::createMenus()
@@ -109,8 +108,7 @@ void CMainDialog::createControls()
     m_CloseButton->setAutoDefault(false);
     m_Tree = new CResultsTree(m_Client);
     m_Adder = new CFileAdder(*m_Tree, this);
-    m_Runner = std::make_unique<CSerialRunner>();
-    m_Run = new CTidyRunFlow(*m_Tree, *m_ErrorSummary, *m_Runner, this);
+    m_Run = new CTidyRunFlow(*m_Tree, *m_ErrorSummary, this);
     createEditor();
     m_StatusLine = new QLabel(m_Client);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -497,25 +495,35 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
     return [this](const QString& text) { return m_Filters.IsFiltered(text); };
 }
 
-void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
+CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, replace);
-    ShowCheckResult(*m_Tree, *m_ErrorSummary, fileNode, ResultOfReport(run.report, HiddenTest()));
-    if (replace && run.hasOutput)
-        ReplaceEditorBytes(*m_Editor, run.output);
+    const CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    ShowCheckResult(fileNode, result);
+    if (replace && result.run.hasOutput)
+        ReplaceEditorBytes(*m_Editor, result.run.output);
+    return result;
+}
+
+// The file node's messages and state from a result, as every way of tidying shows them.
+void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result)
+{
+    ::ShowFileReport(*m_Tree, *m_ErrorSummary, fileNode, FileReportOf(result, HiddenTest()));
 }
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    AddCheckMessages(*m_Tree, *m_ErrorSummary, fileNode, ResultOfReport(report, HiddenTest()));
+    CReportParser::ParseReport(
+        report, HiddenTest(),
+        [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
+            m_Tree->AddMessageNode(fileNode, display, kind);
+            m_ErrorSummary->AddMessage(message, kind);
+        });
 }
 
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 {
-    const QString path = m_Tree->GetNodePath(fileNode);
-    if (path == m_EditedFile.Path) {
-        RelinkEditedNode(fileNode);
-        StartRun({fileNode}, true);
+    if (m_Tree->GetNodePath(fileNode) == m_EditedFile.Path) {
+        StartRun({fileNode}, true); // the buffer's text, unsaved edits and all
         return;
     }
     if (!m_EditedFile.Path.isEmpty()) {
@@ -568,21 +576,19 @@ void CMainDialog::OnTidyThisFile()
 void CMainDialog::OnTidyAll()
 {
     m_ErrorSummary->ResetWithHeader();
-    StartRun(m_Tree->FileNodesInOrder(), false); // every file as stored on disk
+    StartRun(m_Tree->FileNodesInOrder(), true);
 }
 
 int CMainDialog::WorkerCount()
 {
-    bool set = false;
-    int count = qEnvironmentVariableIntValue(Str::WorkersVariable, &set);
-    if (!set || count < 1) {
-        CRegistryString setting(Str::WorkersValue);
-        setting.Load();
-        count = setting.m_Text.toInt(&set);
-    }
-    if (!set || count < 1)
-        count = QThread::idealThreadCount();
-    return std::max(1, count);
+    // The environment variable wins; the check runner reads it itself.
+    if (qEnvironmentVariableIsSet(Str::WorkersVariable))
+        return DefaultWorkerCount();
+    CRegistryString setting(Str::WorkersValue);
+    setting.Load();
+    bool number = false;
+    const int count = setting.m_Text.toInt(&number);
+    return number && count >= 0 ? count : DefaultWorkerCount();
 }
 
 void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForEdited)
@@ -591,12 +597,17 @@ void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForE
     jobs.reserve(files.size());
     const bool useBuffer = bufferForEdited && !m_EditedFile.Path.isEmpty();
     for (QTreeWidgetItem* node : files) {
-        CTidyRunFlow::CFile file{node, {m_Tree->GetNodePath(node), std::nullopt}};
-        if (useBuffer && file.job.path == m_EditedFile.Path)
-            file.job.text = EditorBytes(*m_Editor);
+        CTidyRunFlow::CFile file{node, {m_Tree->GetNodePath(node), std::nullopt, false}};
+        if (useBuffer && file.request.path == m_EditedFile.Path) {
+            RelinkEditedNode(node);
+            file.request.text = EditorBytes(*m_Editor);
+        }
         jobs.append(std::move(file));
     }
-    m_Run->Start(jobs, {m_ConfigFileName, HiddenTest(), WorkerCount()});
+    CCheckOptions options;
+    options.configFileName = m_ConfigFileName;
+    options.workers = WorkerCount();
+    m_Run->Start(jobs, options, HiddenTest());
     m_Busy->Start([this] {
         const CTidyRunFlow::CProgress& p = m_Run->Progress();
         const auto n = [](qsizetype count) { return QString::number(count); };
@@ -854,7 +865,15 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
         return;
-    RunTidy(EditorBytes(*m_Editor), node, true);
+    const QByteArray text = EditorBytes(*m_Editor);
+    const CCheckResult run = RunTidy(text, node, true);
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
+        m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
+                                   {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
+        UpdateControls();
+        return;
+    }
     RunTidy(EditorBytes(*m_Editor), node, false);
     UpdateControls();
 }

@@ -5,6 +5,7 @@
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
+#include "engine/Check.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
@@ -21,7 +22,6 @@ class CErrorSummaryCombo;
 class CFileAdder;
 class CResultsTree;
 class CTidyRunFlow;
-class ICheckRunner;
 class QAction;
 class QLabel;
 class QMenu;
@@ -45,9 +45,10 @@ public:
     void RunCommand(int id);
     void UpdateControls();
 
-    // Tidy runs. Tidy All and Tidy this file run away from the window; RunTidy (Replace)
-    // runs at once.
-    void RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    // Tidy runs. Tidy All and Tidy this file run on the workers, away from the window;
+    // RunTidy (Replace) runs at once.
+    CCheckResult RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    void ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result);
     void ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report);
     void TidyNode(QTreeWidgetItem* fileNode);
     void TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load);
@@ -62,7 +63,8 @@ public:
     bool IsBusy() const;
     // Stops the adding or the run under way (the Cancel button, Escape).
     void CancelWork();
-    // The number of Tidy workers: the environment variable, else the setting, else one per core.
+    // The number of Tidy workers: the environment variable, else the setting, else one per
+    // core (0: checked in this process).
     static int WorkerCount();
 
     // The editor buffer.
@@ -185,7 +187,6 @@ private:
     QPushButton* m_CancelButton = nullptr;
     CBusyProgress* m_Busy = nullptr;
     CFileAdder* m_Adder = nullptr;
-    std::unique_ptr<ICheckRunner> m_Runner;
     CTidyRunFlow* m_Run = nullptr;
     QStringList m_Refused; // dropped paths that cannot be carried exactly, for the message at the end
     QLabel* m_ModifiedMarker = nullptr;

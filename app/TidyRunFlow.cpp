@@ -9,83 +9,69 @@ namespace {
 // Messages shown between two looks at the clock, for a file with very many.
 constexpr qsizetype kMessagesPerLook = 512;
 
-// The state a file ends in once its messages are shown.
-void SettleState(CResultsTree& tree, QTreeWidgetItem* fileNode)
+void ShowMessages(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidgetItem* fileNode,
+                  const CFileReport& report, qsizetype from, qsizetype to)
 {
-    if (tree.GetNodeState(fileNode) == Kind::None)
-        tree.SetNodeState(fileNode, Kind::Clean);
+    for (qsizetype i = from; i < to; ++i) {
+        const CReportedMessage& kept = report.messages[i];
+        tree.AddMessageNode(fileNode, kept.displayText, kept.kind);
+        summary.AddMessage(kept.message, kept.kind);
+    }
 }
 } // namespace
 
-void AddCheckMessages(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidgetItem* fileNode,
-                      const CCheckResult& result, qsizetype from, qsizetype to)
-{
-    const qsizetype end = to < 0 ? result.messages.size() : to;
-    for (qsizetype i = from; i < end; ++i) {
-        const CFileMessage& m = result.messages[i];
-        tree.AddMessageNode(fileNode, m.display, m.kind);
-        summary.AddMessage(m.message, m.kind);
-    }
-}
-
-void ShowCheckResult(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidgetItem* fileNode,
-                     const CCheckResult& result)
+void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidgetItem* fileNode,
+                    const CFileReport& report)
 {
     tree.ClearFileNode(fileNode);
-    if (result.error != 0) {
-        tree.AddErrorNode(fileNode, result.error);
+    if (!report.errorText.isEmpty()) {
+        // The file's error node: in the tree, not in the error summary.
+        tree.AddMessageNode(fileNode, report.errorText, Kind::Error);
         return;
     }
-    AddCheckMessages(tree, summary, fileNode, result);
-    SettleState(tree, fileNode);
+    ShowMessages(tree, summary, fileNode, report, 0, report.messages.size());
+    tree.SetNodeState(fileNode, report.state);
 }
 
-CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, ICheckRunner& runner,
-                           QObject* parent)
-    : QObject(parent), m_Tree(tree), m_Summary(summary), m_Runner(runner)
+CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObject* parent)
+    : QObject(parent), m_Tree(tree), m_Summary(summary)
 {
-    connect(&m_Runner, &ICheckRunner::resultsReady, this, &CTidyRunFlow::OnResults);
-    connect(&m_Runner, &ICheckRunner::finished, this, &CTidyRunFlow::OnRunnerFinished);
+    connect(&m_Runner, &CCheckRunner::resultsReady, this, &CTidyRunFlow::OnResults);
+    connect(&m_Runner, &CCheckRunner::finished, this, &CTidyRunFlow::OnRunnerFinished);
 }
 
-CTidyRunFlow::~CTidyRunFlow()
+void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options,
+                         CReportParser::HiddenTest isHidden)
 {
-    if (m_Running)
-        m_Runner.Cancel();
-}
-
-void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options)
-{
-    if (m_Running)
+    if (m_Running || m_Runner.IsRunning())
         return;
     m_Files = files;
+    m_IsHidden = std::move(isHidden);
     m_Results.clear();
     m_NextShown = 0;
+    m_Front.reset();
     m_MessagesShown = 0;
     m_Progress = CProgress();
     m_Progress.total = files.size();
     m_Running = true;
     m_RunnerDone = false;
-    if (files.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { End(false); });
-        return;
-    }
-    QList<CCheckJob> jobs;
-    jobs.reserve(files.size());
+    m_Cancelled = false;
+    QList<CCheckRequest> requests;
+    requests.reserve(files.size());
     for (const CFile& file : files)
-        jobs.append(file.job);
-    m_Runner.Start(jobs, options);
+        requests.append(file.request);
+    if (files.isEmpty() || !m_Runner.Start(requests, options)) {
+        m_RunnerDone = true;
+        PostSlice();
+    }
 }
 
 void CTidyRunFlow::Cancel()
 {
-    if (!m_Running)
+    if (!m_Running || m_Cancelled)
         return;
-    m_Runner.Cancel();
-    // A file shown in part has lost its old messages: it is left untidied, not half shown.
-    if (m_MessagesShown > 0)
-        m_Tree.ClearFileNode(m_Files[m_NextShown].node);
-    End(true);
+    m_Cancelled = true;
+    m_Runner.Cancel(); // its last results, the files it had done, still come
 }
 
 void CTidyRunFlow::OnResults(qsizetype first, const QList<CCheckResult>& results)
@@ -128,40 +114,46 @@ void CTidyRunFlow::ShowSlice()
     if (!m_Results.empty())
         PostSlice();
     else if (m_RunnerDone)
-        End(m_NextShown < m_Files.size());
+        End();
 }
 
 bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
 {
-    const CCheckResult& result = m_Results.front();
     QTreeWidgetItem* node = m_Files[m_NextShown].node;
-    if (result.error != 0) {
-        ShowCheckResult(m_Tree, m_Summary, node, result);
-    } else {
-        if (m_MessagesShown == 0)
+    if (m_Results.front().outcome != CCheckResult::Outcome::NotRun) {
+        if (!m_Front) {
+            m_Front = FileReportOf(m_Results.front(), m_IsHidden);
             m_Tree.ClearFileNode(node);
-        const qsizetype count = result.messages.size();
-        while (m_MessagesShown < count) {
-            const qsizetype to = std::min(count, m_MessagesShown + kMessagesPerLook);
-            AddCheckMessages(m_Tree, m_Summary, node, result, m_MessagesShown, to);
-            m_MessagesShown = to;
-            if (m_MessagesShown < count && clock.elapsed() >= kSliceMs)
-                return false;
         }
-        SettleState(m_Tree, node);
+        const CFileReport& report = *m_Front;
+        if (!report.errorText.isEmpty()) {
+            ShowFileReport(m_Tree, m_Summary, node, report);
+        } else {
+            const qsizetype count = report.messages.size();
+            while (m_MessagesShown < count) {
+                const qsizetype to = std::min(count, m_MessagesShown + kMessagesPerLook);
+                ShowMessages(m_Tree, m_Summary, node, report, m_MessagesShown, to);
+                m_MessagesShown = to;
+                if (m_MessagesShown < count && clock.elapsed() >= kSliceMs)
+                    return false;
+            }
+            m_Tree.SetNodeState(node, report.state);
+        }
+        ++m_Progress.perState[std::clamp(report.state, 0, int(Kind::Error))];
+        ++m_Progress.done;
     }
-    ++m_Progress.perState[std::clamp(m_Tree.GetNodeState(node), 0, int(Kind::Error))];
-    ++m_Progress.done;
     ++m_NextShown;
+    m_Front.reset();
     m_MessagesShown = 0;
     m_Results.pop_front();
     return true;
 }
 
-void CTidyRunFlow::End(bool cancelled)
+void CTidyRunFlow::End()
 {
     m_Running = false;
     m_Results.clear();
     m_Files.clear();
-    emit finished(cancelled);
+    m_Front.reset();
+    emit finished(m_Cancelled);
 }
