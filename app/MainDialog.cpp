@@ -626,6 +626,7 @@ void CMainDialog::OnRunFinished()
     m_Busy->Stop();
     applyLayout();
     UpdateControls();
+    emit workEnded();
 }
 
 void CMainDialog::OnAddFiles()
@@ -709,6 +710,7 @@ void CMainDialog::OnAddFinished()
     UpdateControls();
     if (!lines.isEmpty())
         m_Prompts.Error(FormatText(Str::PathsNotAdded, {lines.join(u'\n')}));
+    emit workEnded();
 }
 
 bool CMainDialog::IsBusy() const

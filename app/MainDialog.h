@@ -142,6 +142,10 @@ public:
 
     void reject() override; // Escape does nothing
 
+signals:
+    // Adding or tidying has ended (done, or cancelled); IsBusy is false again.
+    void workEnded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
