@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-namespace {
-// The paths named after the options, with their exact bytes. Qt has taken its own options
-// out of argv by now, and the parser has refused any other option, so what is left past
-// the program's name is paths, and "--" once before paths that start with "-".
-void TakePaths(int argc, char** argv, QStringList& paths, QStringList& refused)
+// Qt has taken its own options out of argv by now, and the parser has refused any other
+// option, so what is left past the program's name is paths, and "--" once before paths
+// that start with "-".
+void CQuillmarkApp::PathsFromArguments(int argc, const char* const* argv, QStringList& paths,
+                                       QStringList& refused)
 {
     bool pastOptions = false;
     for (int i = 1; i < argc; ++i) {
@@ -27,7 +27,6 @@ void TakePaths(int argc, char** argv, QStringList& paths, QStringList& refused)
             refused << QString::fromLocal8Bit(raw);
     }
 }
-} // namespace
 
 int CQuillmarkApp::InitInstance(int& argc, char** argv)
 {
@@ -43,7 +42,7 @@ int CQuillmarkApp::InitInstance(int& argc, char** argv)
     parser.process(app);
     QStringList paths;
     QStringList refused;
-    TakePaths(argc, argv, paths, refused);
+    PathsFromArguments(argc, argv, paths, refused);
     CMainDialog dialog;
     if (!paths.isEmpty() || !refused.isEmpty())
         dialog.AddPaths(paths, refused);

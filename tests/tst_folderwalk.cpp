@@ -39,27 +39,6 @@ QStringList Walk(const QStringList& roots, const QString& base, const CWalkRules
     return lines;
 }
 
-// Removes a folder nested too deep for Qt (and for paths) to remove, one level at a time.
-void RemoveNested(const QString& top)
-{
-    const int fd = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    const QByteArray part(200, 'n');
-    QList<int> levels{fd};
-    for (;;) {
-        const int next = ::openat(levels.last(), part.constData(), O_RDONLY | O_DIRECTORY);
-        if (next < 0)
-            break;
-        levels << next;
-    }
-    for (qsizetype i = levels.size() - 1; i > 0; --i) {
-        ::close(levels[i]);
-        ::unlinkat(levels[i - 1], part.constData(), AT_REMOVEDIR);
-    }
-    ::close(fd);
-}
-
 void Link(const QString& target, const QString& link)
 {
     QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
@@ -165,19 +144,7 @@ private slots:
         QVERIFY(QDir().mkpath(blocked));
         int expectedError = EACCES;
         if (tooLong) {
-            // Folders nested past the longest path the system opens.
-            const QByteArray part(200, 'n');
-            int fd = ::open(QFile::encodeName(blocked).constData(), O_RDONLY | O_DIRECTORY);
-            QVERIFY(fd >= 0);
-            while (blocked.size() < 4200) {
-                QVERIFY(::mkdirat(fd, part.constData(), 0700) == 0);
-                const int next = ::openat(fd, part.constData(), O_RDONLY | O_DIRECTORY);
-                ::close(fd);
-                fd = next;
-                QVERIFY(fd >= 0);
-                blocked += u'/' + QString::fromLatin1(part);
-            }
-            ::close(fd);
+            blocked = files.NestPastPathLimit(blocked);
             expectedError = ENAMETOOLONG;
         } else {
             QVERIFY(::chmod(QFile::encodeName(blocked).constData(), 0) == 0);
@@ -189,8 +156,6 @@ private slots:
         const QString base = files.PathOf(QString()) + u'/';
         const QStringList found = Walk({files.PathOf("site")}, base);
         ::chmod(QFile::encodeName(blocked).constData(), 0700);
-        if (tooLong)
-            RemoveNested(files.PathOf("site/b"));
         QCOMPARE(found.first(), QStringLiteral("folder site"));
         QVERIFY(found.contains("file site/a/page.html"));
         QVERIFY(found.contains("file site/c/page.html"));

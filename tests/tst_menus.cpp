@@ -241,6 +241,7 @@ private slots:
                                       "  32773 &About..."};
         QCOMPARE(bar, expected);
         QVERIFY(window.Action(Cmd::UseFilterList)->isCheckable());
+        QCOMPARE(window.Action(Cmd::AddFolder)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
         QCOMPARE(CMainMenus::CreateMessagePopup()->title(), QStringLiteral("Message Right-Click popup"));
         QCOMPARE(CMainMenus::CreateFilePopup()->title(), QStringLiteral("File Popup Menu"));
     }
@@ -432,6 +433,7 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("asked");
         QTest::newRow("add files") << int(Cmd::AddFiles) << "file dialog";
+        QTest::newRow("add folder") << int(Cmd::AddFolder) << "file dialog";
         QTest::newRow("print") << int(Cmd::PrintHtml) << "print dialog";
         QTest::newRow("save filters as") << int(Cmd::SaveFiltersAs) << "file dialog";
         QTest::newRow("load filters") << int(Cmd::LoadFilters) << "file dialog";
