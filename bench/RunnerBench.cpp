@@ -40,8 +40,8 @@ template <class Run> double TimeMs(const Run& run)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The bare loop as N processes of this program, each over every N-th file, as the runner's
-// workers share them out; timed from the first start to the last end.
+} // namespace
+
 double ParallelLoopMs(const QString& listFile, int processes)
 {
     return TimeMs([&] {
@@ -59,6 +59,14 @@ double ParallelLoopMs(const QString& listFile, int processes)
         }
     });
 }
+
+bool WriteFileList(const QString& listFile, const QStringList& files)
+{
+    QFile list(listFile);
+    return list.open(QIODevice::WriteOnly) && list.write(files.join(u'\n').toUtf8()) >= 0;
+}
+
+namespace {
 
 double RunnerMs(const QList<CCheckRequest>& requests, int workers)
 {
@@ -218,10 +226,8 @@ void BenchRunner(const QStringList& files, int rounds)
     const int n = std::max(1, QThread::idealThreadCount());
     QTemporaryDir dir;
     const QString listFile = dir.filePath(QStringLiteral("files.txt"));
-    QFile list(listFile);
-    if (!list.open(QIODevice::WriteOnly) || list.write(files.join(u'\n').toUtf8()) < 0)
+    if (!WriteFileList(listFile, files))
         return;
-    list.close();
     QList<CCheckRequest> requests;
     for (const QString& path : files)
         requests.append({path, std::nullopt, false});

@@ -1,5 +1,6 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/BulkBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "engine/TidyBuffer.h"
@@ -61,57 +62,14 @@ double TimeMs(const std::function<void()>& run)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void BenchTidyAll(const QStringList& roots, int rounds)
+// Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
+void BenchTidyAll(const QStringList& found, int rounds, bool runner)
 {
-    const QStringList found = FindCorpus(roots);
-    std::printf("corpus: %lld HTML files under %s%s\n", qlonglong(found.size()), qPrintable(roots.join(u' ')),
-                found.size() < kCorpusWanted ? " (fewer than 300: run `bash scripts/deps.sh bench`)" : "");
-    if (found.isEmpty())
-        return;
-    // A settings store of its own: no configuration file of the user's changes Tidy's work,
-    // and the user's remembered folder is left alone.
-    CTestSettings settings;
-    CScriptedPrompts prompts;
-    CMainDialog window(&prompts);
-    prompts.QueueFiles(found);
-    window.OnAddFiles();
-    // The bare loop takes the files in the order Tidy All walks them.
-    QStringList files;
-    for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder())
-        files << window.Tree()->GetNodePath(node);
-    if (files.size() != found.size())
-        std::printf("warning: the file list holds %lld of the files\n", qlonglong(files.size()));
-
-    // A warm-up round of each (file cache, Tidy's first use), then rounds that alternate which
-    // side goes first, so that neither gains from going second.
-    BareLoop(files);
-    window.OnTidyAll();
-    QList<double> bare, all;
-    const auto runBare = [&] { return TimeMs([&] { BareLoop(files); }); };
-    const auto runAll = [&] { return TimeMs([&] { window.OnTidyAll(); }); };
-    for (int round = 0; round < rounds; ++round) {
-        double b = 0, a = 0;
-        if (round % 2 == 0) {
-            b = runBare();
-            a = runAll();
-        } else {
-            a = runAll();
-            b = runBare();
-        }
-        bare << b;
-        all << a;
-        std::printf("  round %d: bare %.1f ms, Tidy All %.1f ms, ratio %.3f\n", round + 1, b, a, a / b);
-    }
-    // Other programs only ever slow a round down, so the fastest rounds are a cross-check
-    // on a busy machine.
-    const double b = Median(bare), a = Median(all);
-    const double bestBare = *std::min_element(bare.begin(), bare.end());
-    const double bestAll = *std::min_element(all.begin(), all.end());
-    std::printf(
-        "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
-        "1.15); fastest rounds: ratio %.3f\n",
-        b, a, a / b, rounds, bestAll / bestBare);
-    BenchRunner(files, rounds);
+    BenchParallelTidyAll(QStringLiteral("Python's documentation"), found, rounds);
+    QTemporaryDir site;
+    BenchParallelTidyAll(QStringLiteral("5000 generated pages"), WriteSite(site.path(), 5000), rounds);
+    if (runner)
+        BenchRunner(found, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
@@ -211,13 +169,31 @@ int main(int argc, char** argv)
         BenchStack();
         return 0;
     }
-    int rounds = 7;
+    int rounds = 5;
     if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
         rounds = std::max(1, args[1].toInt());
         args = args.mid(2);
     }
+    // --only tidyall,runner,add,big,keystroke: some of the measurements.
+    QStringList only;
+    if (args.size() >= 2 && args[0] == QLatin1String("--only")) {
+        only = args[1].split(u',');
+        args = args.mid(2);
+    }
+    const auto wanted = [&only](const char* name) {
+        return only.isEmpty() || only.contains(QLatin1String(name));
+    };
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
-    BenchTidyAll(roots, rounds);
-    BenchKeystroke();
+    const QStringList found = FindCorpus(roots);
+    std::printf("corpus: %lld HTML files under %s%s\n", qlonglong(found.size()), qPrintable(roots.join(u' ')),
+                found.size() < kCorpusWanted ? " (fewer than 300: run `bash scripts/deps.sh bench`)" : "");
+    if (!found.isEmpty() && (wanted("tidyall") || wanted("runner")))
+        BenchTidyAll(found, rounds, wanted("runner"));
+    if (wanted("add"))
+        BenchAdding(3);
+    if (!found.isEmpty() && wanted("big"))
+        BenchBigFile(found);
+    if (wanted("keystroke"))
+        BenchKeystroke();
     return 0;
 }

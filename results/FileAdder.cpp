@@ -9,6 +9,9 @@ namespace {
 // Files handed to the tree in one call: enough to share the folder lookups, few enough to
 // look at the clock often.
 constexpr qsizetype kFilesPerCall = 256;
+// Paths the walk hands over at once, unless a slow disk makes them wait longer than this.
+constexpr qsizetype kBatch = 1024;
+constexpr qint64 kBatchMs = 20;
 } // namespace
 
 CFileAdder::CFileAdder(CResultsTree& tree, QObject* parent) : QObject(parent), m_Tree(tree) {}
@@ -35,8 +38,17 @@ void CFileAdder::Start(const QStringList& roots, const CNamePatterns& patterns, 
         m_WalkDone = false;
         m_SlicePosted = false;
     }
-    m_Thread.reset(
-        QThread::create([this, roots, patterns, walkFolders] { Walk(roots, patterns, walkFolders); }));
+    if (!walkFolders) {
+        // Nothing to look at on the disk: the paths are placed as named.
+        for (const QString& root : roots)
+            m_Pending.append({CFoundPath::Kind::File, root, 0});
+        m_FoundFiles = roots.size();
+        const QMutexLocker lock(&m_Lock);
+        m_WalkDone = true;
+        PostSlice();
+        return;
+    }
+    m_Thread.reset(QThread::create([this, roots, patterns] { Walk(roots, patterns); }));
     m_Thread->start();
 }
 
@@ -53,31 +65,34 @@ void CFileAdder::Stop()
     m_Incoming.clear();
 }
 
-void CFileAdder::Walk(const QStringList& roots, const CNamePatterns& patterns, bool walkFolders)
+void CFileAdder::Walk(const QStringList& roots, const CNamePatterns& patterns)
 {
-    if (walkFolders) {
-        CWalkRules rules;
-        rules.takeFile = [&patterns](const QString&, QStringView name) { return patterns.Matches(name); };
-        WalkPaths(roots, rules, [this](const CFoundPath& found) { return Take(found); });
-    } else {
-        for (const QString& root : roots) {
-            if (!Take({CFoundPath::Kind::File, root, 0}))
-                break;
-        }
-    }
+    CWalkRules rules;
+    rules.takeFile = [&patterns](const QString&, QStringView name) { return patterns.Matches(name); };
+    // Found paths go to the window in batches: a slice for every few paths would cost the
+    // window a turn (and a repaint) each.
+    QList<CFoundPath> batch;
+    QElapsedTimer sinceHandedOver;
+    sinceHandedOver.start();
+    const auto handOver = [&] {
+        const QMutexLocker lock(&m_Lock);
+        m_Incoming.append(std::move(batch));
+        batch.clear();
+        PostSlice();
+        sinceHandedOver.restart();
+    };
+    WalkPaths(roots, rules, [&](const CFoundPath& found) {
+        if (found.kind == CFoundPath::Kind::File)
+            ++m_FoundFiles;
+        batch.append(found);
+        if (batch.size() >= kBatch || sinceHandedOver.elapsed() >= kBatchMs)
+            handOver();
+        return !m_Stop;
+    });
+    handOver();
     const QMutexLocker lock(&m_Lock);
     m_WalkDone = true;
     PostSlice();
-}
-
-bool CFileAdder::Take(const CFoundPath& found)
-{
-    if (found.kind == CFoundPath::Kind::File)
-        ++m_FoundFiles;
-    const QMutexLocker lock(&m_Lock);
-    m_Incoming.append(found);
-    PostSlice();
-    return !m_Stop;
 }
 
 // With m_Lock held. One slice waits in the window's queue at most; it takes everything

@@ -44,8 +44,7 @@ signals:
     void finished();
 
 private:
-    void Walk(const QStringList& roots, const CNamePatterns& patterns, bool walkFolders);
-    bool Take(const CFoundPath& found); // on the walk's thread
+    void Walk(const QStringList& roots, const CNamePatterns& patterns);
     void PostSlice();
     void RunSlice();
     // Places found paths from m_Pending until the slice's time is up; false when it ran out.

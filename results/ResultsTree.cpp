@@ -197,13 +197,17 @@ int CResultsTree::GetNodeState(const QTreeWidgetItem* node) const
 
 int CResultsTree::ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const
 {
-    // Siblings are always kept in sorted order, so the place is found by bisection.
-    const auto positions = std::views::iota(0, ChildCount(this, parent));
-    const auto bound = std::ranges::partition_point(positions, [&](int i) {
+    // Siblings are always kept in sorted order, so the place is found by bisection. Files
+    // added in the tree's order go after the last sibling: that is looked at first.
+    const auto before = [&](int i) {
         const int order = CompareNames(NodeText(ChildAt(this, parent, i)), text);
         return afterEqual ? order <= 0 : order < 0;
-    });
-    return int(bound - positions.begin());
+    };
+    const int count = ChildCount(this, parent);
+    if (count > 0 && before(count - 1))
+        return count;
+    const auto positions = std::views::iota(0, count);
+    return int(std::ranges::partition_point(positions, before) - positions.begin());
 }
 
 QTreeWidgetItem* CResultsTree::FindChild(QTreeWidgetItem* parent, const QString& text) const
@@ -315,18 +319,27 @@ QTreeWidgetItem* CResultsTree::AddFilePath(const QString& path)
 void CResultsTree::AddFilePaths(const QStringList& paths)
 {
     QString lastFolder;
+    QChar separator;
     QTreeWidgetItem* folderNode = nullptr;
     for (const QString& path : paths) {
+        // The parts are a function of the text alone, so a path that is the last folder and a
+        // name without a separator goes into the same node, without being split again.
+        if (folderNode && !lastFolder.isEmpty() && path.size() > lastFolder.size() &&
+            path.startsWith(lastFolder)) {
+            const QStringView name = QStringView(path).mid(lastFolder.size());
+            if (std::none_of(name.begin(), name.end(),
+                             [separator](QChar c) { return IsPathSeparator(c, separator); })) {
+                FindOrAddChildOfKind(folderNode, name.toString(), NodeKind::File);
+                continue;
+            }
+        }
         const CPathParts parts = SplitPath(path);
         const QString fileName = parts.name + parts.extension;
         if (fileName.isEmpty())
             continue;
-        // The parts are a function of the text alone, so an equal folder text is the same node.
-        QString folder = JoinDriveDirectory(parts);
-        if (folderNode == nullptr || folder != lastFolder) {
-            folderNode = AddFolderOf(parts);
-            lastFolder = std::move(folder);
-        }
+        folderNode = AddFolderOf(parts);
+        lastFolder = JoinDriveDirectory(parts);
+        separator = parts.separator;
         FindOrAddChildOfKind(folderNode, fileName, NodeKind::File);
     }
 }

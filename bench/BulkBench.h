@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A made-up site of `count` pages of many kinds in folders under `folder`; their paths.
+QStringList WriteSite(const QString& folder, int count);
+
+// Tidy All in a shown window on the workers (one per core), side by side with the bare
+// libtidy loop serially and as as many processes over the same files: the times, the
+// longest time the window's event loop was blocked meanwhile, and the peak memory.
+void BenchParallelTidyAll(const QString& label, const QStringList& paths, int rounds);
+
+// Adding 5 000, 20 000 and 40 000 files in folders of 100 to a shown window, from the Add
+// dialog's list and as a folder, against inserting the same nodes into a bare QTreeWidget.
+void BenchAdding(int rounds);
+
+// Tidy All over the pages with a 200 MB page among them: the window's longest stall.
+void BenchBigFile(const QStringList& paths);
