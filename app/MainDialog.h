@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
-#include "app/WindowPrompts.h"
 
 #include <QDialog>
 #include <QHash>

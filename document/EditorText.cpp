@@ -110,6 +110,7 @@ void ReplaceEditorBytes(QsciScintilla& editor, const QByteArray& bytes)
     editor.SendScintilla(QsciScintilla::SCI_SETCODEPAGE,
                          IsValidUtf8(bytes) ? static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8) : 0UL);
     if (!bytes.isEmpty())
-        editor.SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+        editor.SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
+                             bytes.constData());
     editor.SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
 }

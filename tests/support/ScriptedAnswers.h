@@ -9,8 +9,7 @@
 // unexpected and answered with Cancel (or nothing). A template so that the window's
 // prompts (which add its own dialogs) share it without tests of the base layer linking
 // any widget.
-template <class Interface>
-class CScriptedAnswers : public Interface
+template <class Interface> class CScriptedAnswers : public Interface
 {
 public:
     struct Shown
@@ -23,7 +22,10 @@ public:
 
     void QueueAnswer(Prompt::Answer answer) { m_Answers.enqueue(answer); }
     void QueueFiles(const QStringList& files) { m_Files.enqueue(files); } // empty list: cancel
-    void QueueFile(const QString& file) { m_Files.enqueue(file.isEmpty() ? QStringList() : QStringList{file}); }
+    void QueueFile(const QString& file)
+    {
+        m_Files.enqueue(file.isEmpty() ? QStringList() : QStringList{file});
+    }
 
     Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                            Prompt::Answer defaultAnswer) override
