@@ -92,6 +92,22 @@ inline constexpr const char* ExitWithChanges =
     "File has changed!\n[Yes] Save current changes and exit\n[No] Discard changes and exit\n[Cancel] Keep "
     "working.";
 
+// Reading and saving the user's files.
+inline constexpr const char* NotRegularFile = "Not a regular file (a pipe, a device or a socket)";
+inline constexpr const char* ChangedWhileSaving =
+    "The file on disk changed while it was being saved; nothing was written. Save again to be asked "
+    "about the copy now on disk.";
+inline constexpr const char* EarlierContentsKept =
+    "The save failed part way; the file's earlier contents are kept in\n%s";
+inline constexpr const char* OtherFileOnDisk =
+    "File\n%s\nno longer leads to the file that was loaded: it now leads to\n%s\nIf you write this buffer "
+    "back you will overwrite that file\n[Yes] Overwrite it\n[No] Do not save. Use Save As... to save the "
+    "contents and try again";
+inline constexpr const char* AmbiguousFileName =
+    "File\n%s\ncannot be told apart from another file in its folder: their names differ only in bytes "
+    "that are not UTF-8, which the file dialog shows alike. Nothing was done with it; rename one of the "
+    "files and choose again.";
+
 inline constexpr const char* PrintFailed =
     "Printing failed: the printer could not be opened or the text could not be printed to its end.";
 // The configuration sheet's pages: tab captions, group boxes, labels and controls.

@@ -40,16 +40,6 @@ public:
         return m_Answers.dequeue();
     }
 
-    QStringList ChooseFiles(const Prompt::FileRequest& request) override
-    {
-        m_FileRequests.append(request);
-        if (m_Files.isEmpty()) {
-            m_Unexpected << QStringLiteral("file dialog");
-            return {};
-        }
-        return m_Files.dequeue();
-    }
-
     QList<Shown> m_Messages;
     QList<Prompt::FileRequest> m_FileRequests;
     QStringList m_Unexpected;
@@ -63,6 +53,18 @@ public:
         m_Unexpected.clear();
         m_Answers.clear();
         m_Files.clear();
+    }
+
+protected:
+    // The queued names stand for what the file dialog gives, resolved like its names.
+    QStringList ShowFileDialog(const Prompt::FileRequest& request) override
+    {
+        m_FileRequests.append(request);
+        if (m_Files.isEmpty()) {
+            m_Unexpected << QStringLiteral("file dialog");
+            return {};
+        }
+        return m_Files.dequeue();
     }
 
 private:
