@@ -22,10 +22,9 @@ const QByteArray Broken = "<p>hi<zzz>\n";
 QStringList Kept(const QByteArray& report)
 {
     QStringList kept;
-    CReportParser::ParseReport(report, {},
-                               [&kept](const CTidyMessage&, const QString& display, int kind) {
-                                   kept << QString::number(kind) + u' ' + display;
-                               });
+    CReportParser::ParseReport(report, {}, [&kept](const CTidyMessage&, const QString& display, int kind) {
+        kept << QString::number(kind) + u' ' + display;
+    });
     return kept;
 }
 
