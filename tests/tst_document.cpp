@@ -99,6 +99,7 @@ private slots:
     void writeCreatesNewFile();
     void writeThroughSymlink();
     void writeRefusesAnotherVersion();
+    void writeNameAtTheLengthLimit();
 
     void fileStatus();
     void markingStyle();
@@ -700,6 +701,22 @@ void TestDocument::writeRefusesAnotherVersion()
     // The status handed back is the file's own after the save, times included.
     QVERIFY(written.status.SameVersion(ReadFileStatus(path)));
     QVERIFY(!written.status.SameVersion(now));
+}
+
+void TestDocument::writeNameAtTheLengthLimit()
+{
+    // A name as long as the system allows: the files made beside it while saving still fit.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(251, u'a') + QStringLiteral(".htm"));
+    const QString second = dir.filePath(QStringLiteral("second.htm"));
+    QVERIFY(CTempFiles::WriteTo(path, "old"));
+    int error = -1;
+    QVERIFY2(WriteFileSafely(path, "new", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new"));
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
+    QVERIFY2(WriteFileSafely(path, "in place", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(second, "<unreadable>"), QByteArray("in place"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestDocument::fileStatus()
