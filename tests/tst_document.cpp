@@ -548,9 +548,8 @@ void MakeOddEntries(const QTemporaryDir& dir)
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(CTempFiles::WriteTo(dir.filePath("page.htm"), "x"));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
-    if (::geteuid() == 0)
-        QVERIFY(::mknod(QFile::encodeName(dir.filePath("device")).constData(), S_IFCHR | 0666,
-                        makedev(1, 3)) == 0);
+    // Where the system lets us (root with leave to make nodes); the row using it skips otherwise.
+    ::mknod(QFile::encodeName(dir.filePath("device")).constData(), S_IFCHR | 0666, makedev(1, 3));
 }
 
 void TestDocument::readErrors_data()
@@ -609,10 +608,10 @@ void TestDocument::writeErrors()
 {
     QFETCH(QString, name);
     QFETCH(int, error);
-    if (name == "device" && ::geteuid() != 0)
-        QSKIP("needs root to make a device node");
     QTemporaryDir dir;
     MakeOddEntries(dir);
+    if (name == "device" && !QFileInfo::exists(dir.filePath(name)))
+        QSKIP("needs root, with leave to make device nodes");
     const QStringList before =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     int got = 0;
