@@ -114,3 +114,8 @@ void CDialogPrompts::ShowAbout()
     CAboutDialog about(m_Parent);
     about.exec();
 }
+
+int CDialogPrompts::RunDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}

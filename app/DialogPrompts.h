@@ -1,11 +1,13 @@
 #pragma once
 
-#include "app/Prompts.h"
+#include "app/WindowPrompts.h"
 
 #include <QPointer>
+#include <QWidget>
 
-// The prompts a person answers: Qt's message boxes, file dialogs and print dialog.
-class CDialogPrompts : public IPrompts
+// The prompts a person answers: Qt's message boxes, file dialogs and print dialog, and
+// the window's own dialogs run modally.
+class CDialogPrompts : public IWindowPrompts
 {
 public:
     explicit CDialogPrompts(QWidget* parent);
@@ -15,6 +17,7 @@ public:
     QStringList ChooseFiles(const Prompt::FileRequest& request) override;
     bool ChoosePrinter(QPrinter& printer) override;
     void ShowAbout() override;
+    int RunDialog(QDialog& dialog) override;
 
 private:
     QPointer<QWidget> m_Parent;

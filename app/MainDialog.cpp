@@ -3,12 +3,12 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "config/ConfigCommands.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
 #include "engine/ReportParser.h"
@@ -40,7 +40,7 @@
 
 using Prompt::Answer;
 
-CMainDialog::CMainDialog(IPrompts* prompts, QWidget* parent)
+CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     : QDialog(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
       m_Prompts(prompts ? *prompts : *m_OwnedPrompts)
 {
@@ -350,6 +350,13 @@ void CMainDialog::OnAbout()
 
 // ---- Tidy runs
 
+CReportParser::HiddenTest CMainDialog::HiddenTest() const
+{
+    if (m_UseFilters == 0)
+        return {};
+    return [this](const QString& text) { return m_Filters.IsFiltered(text); };
+}
+
 void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
     m_Tree->ClearFileNode(fileNode);
@@ -364,7 +371,7 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    CReportParser::ParseReport(report, m_Filters, m_UseFilters != 0,
+    CReportParser::ParseReport(report, HiddenTest(),
                                [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
                                    m_Tree->AddMessageNode(fileNode, display, kind);
                                    m_ErrorSummary->AddMessage(message, kind);
@@ -846,7 +853,7 @@ void CMainDialog::OnEditFilterList()
 {
     {
         CFiltersDialog dialog(m_Filters, this);
-        dialog.exec();
+        m_Prompts.RunDialog(dialog);
     }
     CRegistryString current(Str::FiltersValue);
     current.Load();
@@ -878,15 +885,20 @@ void CMainDialog::OnLoadFilters()
 
 // ---- Configuration
 
+CConfigCommands CMainDialog::ConfigCommands()
+{
+    return CConfigCommands(m_Prompts, this, [this](QDialog& sheet) { return m_Prompts.RunDialog(sheet); });
+}
+
 void CMainDialog::OnSetConfigurationFile()
 {
-    CConfigCommands(m_Prompts, this).SetConfigurationFileName(m_ConfigFileName);
+    ConfigCommands().SetConfigurationFileName(m_ConfigFileName);
     UpdateControls();
 }
 
 void CMainDialog::OnEditConfiguration()
 {
-    CConfigCommands(m_Prompts, this).EditConfiguration(m_ConfigFileName);
+    ConfigCommands().EditConfiguration(m_ConfigFileName);
     UpdateControls();
 }
 

@@ -1,7 +1,7 @@
 #include "config/AllOptions.h"
 
-#include "app/TextFormat.h"
 #include "config/TidyOptions.h"
+#include "core/TextFormat.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"

@@ -1,10 +1,10 @@
 #include "config/ConfigCommands.h"
 
-#include "app/Prompts.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
 #include "config/ConfigFile.h"
 #include "config/TidyPropertySheet.h"
+#include "core/Prompts.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "engine/TidyDocument.h"
 #include "resources/Strings.h"
 
@@ -31,7 +31,10 @@ void StoreSetting(const QString& path)
 }
 } // namespace
 
-CConfigCommands::CConfigCommands(IPrompts& prompts, QWidget* parent) : m_Prompts(prompts), m_Parent(parent) {}
+CConfigCommands::CConfigCommands(IPrompts& prompts, QWidget* parent, DialogRunner runDialog)
+    : m_Prompts(prompts), m_Parent(parent), m_RunDialog(std::move(runDialog))
+{
+}
 
 void CConfigCommands::SetConfigurationFileName(QString& configFileName)
 {
@@ -65,7 +68,7 @@ void CConfigCommands::EditConfiguration(QString& configFileName)
 
 bool CConfigCommands::RunSheet(CTidyPropertySheet& sheet)
 {
-    return sheet.exec() == QDialog::Accepted;
+    return (m_RunDialog ? m_RunDialog(sheet) : sheet.exec()) == QDialog::Accepted;
 }
 
 void CConfigCommands::SaveOptions(const CConfigFile& file, TidyDoc doc, QString& configFileName)
@@ -97,7 +100,7 @@ void CConfigCommands::SaveOptions(const CConfigFile& file, TidyDoc doc, QString&
 QString CConfigCommands::AskSaveName()
 {
     for (;;) {
-        const QString path = m_Prompts.ChooseFile(
+        QString path = m_Prompts.ChooseFile(
             ConfigFileRequest(Prompt::FileRequest::Mode::Save, QString::fromUtf8(DefaultConfigName)));
         if (!path.isEmpty())
             return path;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <tidy/tidy.h>
 
 class CConfigFile;
 class CTidyPropertySheet;
 class IPrompts;
+class QDialog;
 class QWidget;
 
 // The two commands of the Configuration menu. Each works on the main window's
@@ -14,7 +16,11 @@ class QWidget;
 class CConfigCommands
 {
 public:
-    CConfigCommands(IPrompts& prompts, QWidget* parent);
+    // Runs a modal dialog and returns its result code; the window passes its prompts' runner
+    // so that tests answer the sheet. Empty: the sheet's own exec().
+    using DialogRunner = std::function<int(QDialog&)>;
+
+    CConfigCommands(IPrompts& prompts, QWidget* parent, DialogRunner runDialog = {});
     virtual ~CConfigCommands() = default;
 
     // Picks a file and makes it the configuration file when Tidy can read it.
@@ -32,4 +38,5 @@ private:
 
     IPrompts& m_Prompts;
     QWidget* m_Parent;
+    DialogRunner m_RunDialog;
 };

@@ -1,7 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "config/TidyOptions.h"
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 

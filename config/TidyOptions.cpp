@@ -98,11 +98,11 @@ QByteArray TidyOptions::ValueText(TidyDoc doc, TidyOptionId option)
     }
     case TidyString: {
         const char* value = tidyOptGetValue(doc, option);
-        // A public identifier is only told from the names of the choices by its quotes.
-        const QByteArray text(value != nullptr ? value : "");
+        QByteArray text(value != nullptr ? value : "");
         // Lists of names are read without quotes.
         if (tidyOptionIsList(handle) == yes)
             return text;
+        // A public identifier is only told from the names of the choices by its quotes.
         const bool fpi =
             option == TidyDoctype && tidyOptGetInt(doc, TidyDoctypeMode) == ulong(TidyDoctypeUser);
         return QuotedIfNeeded(text, fpi);

@@ -1,6 +1,6 @@
 #include "printing/SourcePrintJob.h"
 
-#include "app/TextFormat.h"
+#include "core/TextFormat.h"
 #include "resources/Strings.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The string table. Texts are shown exactly as they stand; "&" marks access keys and
-// "%s" / "%d" are filled by FormatText (app/TextFormat.h).
+// "%s" / "%d" are filled by FormatText (core/TextFormat.h).
 namespace Str {
 inline constexpr const char* AboutMenu = "&About Quillmark...";          // 101
 inline constexpr const char* PathValue = "Path";                         // 102

@@ -1,4 +1,3 @@
-#include "app/RegistryString.h"
 #include "config/AllOptions.h"
 #include "config/ConfigCommands.h"
 #include "config/Indentation.h"
@@ -6,6 +5,7 @@
 #include "config/Tags.h"
 #include "config/TidyOptions.h"
 #include "config/TidyPropertySheet.h"
+#include "core/RegistryString.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"

@@ -1,4 +1,3 @@
-#include "app/TextFormat.h"
 #include "config/AllOptions.h"
 #include "config/Indentation.h"
 #include "config/LineWrap.h"
@@ -7,6 +6,7 @@
 #include "config/Tags.h"
 #include "config/TidyOptions.h"
 #include "config/TidyPropertySheet.h"
+#include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"

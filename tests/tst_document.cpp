@@ -2,7 +2,7 @@
 #include "document/EditedFile.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "document/TextChecksum.h"

@@ -1,4 +1,4 @@
-#include "app/RegistryString.h"
+#include "core/RegistryString.h"
 #include "resources/Strings.h"
 #include "tests/support/TestSettings.h"
 

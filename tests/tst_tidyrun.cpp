@@ -1,7 +1,6 @@
 #include "engine/ReportParser.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
-#include "filters/FilterList.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,7 @@ const QByteArray Broken = "<p>hi<zzz>\n";
 QStringList Kept(const QByteArray& report)
 {
     QStringList kept;
-    CReportParser::ParseReport(report, CFilterList(), false,
+    CReportParser::ParseReport(report, {},
                                [&kept](const CTidyMessage&, const QString& display, int kind) {
                                    kept << QString::number(kind) + u' ' + display;
                                });

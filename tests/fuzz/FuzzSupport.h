@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,8 +35,6 @@ public:
         return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::Yes;
     }
     QStringList ChooseFiles(const Prompt::FileRequest&) override { return {}; }
-    bool ChoosePrinter(QPrinter&) override { return false; }
-    void ShowAbout() override {}
 
     int m_Asked = 0;
 };

@@ -1,4 +1,4 @@
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 
 #include <QFile>
 #include <QFileInfo>

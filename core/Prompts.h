@@ -4,11 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-class QPrinter;
-class QWidget;
-
-// Everything the main window asks the person goes through this interface, so that
-// tests can answer in their place. The real one shows Qt's dialogs.
+// Every question and file name the program asks of a person goes through this interface,
+// so that tests can answer in their place. The window's implementation shows Qt's dialogs.
 namespace Prompt {
 enum class Answer { Ok, Yes, No, Cancel };
 enum class Buttons { Ok, YesNo, YesNoCancel };
@@ -44,10 +41,6 @@ public:
                                    Prompt::Answer defaultAnswer) = 0;
     // Full paths chosen, or an empty list when the person cancelled.
     virtual QStringList ChooseFiles(const Prompt::FileRequest& request) = 0;
-    // Lets the person pick and set up a printer; false when cancelled.
-    virtual bool ChoosePrinter(QPrinter& printer) = 0;
-    // Shows the About box.
-    virtual void ShowAbout() = 0;
 
     // Shorthands.
     void Error(const QString& text);

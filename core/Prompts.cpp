@@ -1,4 +1,4 @@
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 QList<Prompt::FileType> Prompt::ParseFileTypes(const char* list)
 {
