@@ -99,7 +99,7 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 
 void ConfineToBuffers(TidyDoc doc)
 {
-    for (TidyOptionId option : {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile, TidyKeepFileTimes})
+    for (TidyOptionId option : FileWritingOptions)
         tidyOptResetToDefault(doc, option);
 }
 
