@@ -142,6 +142,8 @@ private:
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
     void SetBufferText(const QByteArray& bytes);
+    void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     void IgnoreText(const QString& text);
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.

@@ -6,9 +6,11 @@
 #include "engine/TidyDocument.h"
 #include "engine/TidyThread.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
+
 #include <atomic>
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -89,10 +91,10 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 {
     // Only a plain file is a configuration: TidyLib opens a folder without complaint and
     // would wait for ever on a pipe.
-    const QFileInfo info(configFileName);
-    if (info.exists() && !info.isFile())
+    const int error = CheckRegularFile(configFileName);
+    if (error != 0 && error != ENOENT)
         return false;
-    const QByteArray name = QFile::encodeName(configFileName);
+    const QByteArray name = EncodePath(configFileName);
     const int result = LoadQuietly(doc, name);
     // After every load TidyLib zeroes indent-spaces while indent is off. Saving would
     // then persist that adjustment as "indent-spaces: 0" and lose the spacing the
@@ -107,7 +109,7 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 
 void ConfineToBuffers(TidyDoc doc)
 {
-    for (TidyOptionId option : {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile, TidyKeepFileTimes})
+    for (TidyOptionId option : FileWritingOptions)
         tidyOptResetToDefault(doc, option);
 }
 

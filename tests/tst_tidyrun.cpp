@@ -4,6 +4,7 @@
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
+#include "tests/support/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -436,6 +437,19 @@ private slots:
         QVERIFY(!result.tooDeep);
         QCOMPARE(result.status, 1);
         QVERIFY(TidyThread::StackLimit() >= qsizetype(128) << 20);
+    }
+
+    // A configuration whose name is not UTF-8 is read from its own file, not from the one
+    // beside it whose name spells U+FFFD.
+    void configurationNamedInBytes()
+    {
+        CTempFiles files;
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xe9.cfg"), "wrap: 33\n"));
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xef\xbf\xbd.cfg"), "wrap: 99\n"));
+        const QString path = files.PathOf(QStringLiteral("caf")) + QChar(0xDCE9) + QStringLiteral(".cfg");
+        CTidyDocument doc;
+        QVERIFY(LoadConfiguration(doc.Get(), path));
+        QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 33ul);
     }
 
     void loadConfigurationResult()
