@@ -213,7 +213,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("kept");
-        QTest::newRow("zero byte") << QByteArray("<p>before\0after</p>\n<p>last</p>\n", 32) << QByteArray("last");
+        QTest::newRow("zero byte") << QByteArray("<p>before\0after</p>\n<p>last</p>\n", 32)
+                                   << QByteArray("last");
         QByteArray utf16("\xfe\xff", 2);
         for (char c : QByteArray("<p>first</p><p>second</p>"))
             utf16.append('\0').append(c);

@@ -117,7 +117,8 @@ CTidyRunResult ReadEveryTime(const QByteArray& text, const QString& config)
         if (result.status >= 0)
             result.status = tidyRunDiagnostics(doc);
         result.report = report.ToByteArray();
-        if (result.status >= 0 && tidyOptSetBool(doc, TidyForceOutput, yes) && tidyOptGetBool(doc, TidyShowMarkup))
+        if (result.status >= 0 && tidyOptSetBool(doc, TidyForceOutput, yes) &&
+            tidyOptGetBool(doc, TidyShowMarkup))
             result.hasOutput = tidySaveBuffer(doc, output.Get()) >= 0;
         result.output = output.ToByteArray();
     });
