@@ -427,7 +427,7 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
 
 CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
-    const CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
     ShowCheckResult(fileNode, result);
     if (replace && result.run.hasOutput)
         ReplaceEditorBytes(*m_Editor, result.run.output);
