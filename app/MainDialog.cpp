@@ -11,6 +11,9 @@
 #include "document/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
+#include "editor/EditorMargins.h"
+#include "editor/MessageMarks.h"
+#include "editor/SyntaxColouring.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
 #include "filters/ErrorSummaryCombo.h"
@@ -23,7 +26,6 @@
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -37,6 +39,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -110,9 +113,11 @@ void CMainDialog::createEditor()
     m_Editor = new QsciScintilla(m_Client);
     m_Editor->setWrapMode(QsciScintilla::WrapNone);
     m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // setFont sets only the plain and default styles; the marking style needs the same
-    // face, or its bold is drawn in the default font without bold, on screen and paper.
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    m_Colouring = std::make_unique<CSyntaxColouring>(*m_Editor);
+    m_Colouring->SetFont(m_Editor->font());
+    m_Marks = std::make_unique<CMessageMarks>(*m_Editor);
+    m_Margins = new CEditorMargins(*m_Editor, CMessageMarks::kMarkerMargin,
+                                   [this](int line) { return m_Marks->MessagesOnLine(line); });
 }
 
 void CMainDialog::placeControls()
@@ -144,8 +149,10 @@ void CMainDialog::connectControls()
     connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
-    connect(new CEditorChangeNotifier(*m_Editor), &CEditorChangeNotifier::changed, this,
-            &CMainDialog::UpdateControls);
+    auto* notifier = new CEditorChangeNotifier(*m_Editor);
+    connect(notifier, &CEditorChangeNotifier::changed, this, &CMainDialog::UpdateControls);
+    connect(notifier, &CEditorChangeNotifier::changed, m_Margins, &CEditorMargins::Update);
+    connect(notifier, &CEditorChangeNotifier::changed, this, [this] { m_Marks->TextChanged(); });
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
@@ -183,40 +190,99 @@ void CMainDialog::OnInitDialog()
 void CMainDialog::RunCommand(int id)
 {
     switch (id) {
-    case Cmd::AddFiles: OnAddFiles(); break;
-    case Cmd::TidyAll: OnTidyAll(); break;
+    case Cmd::AddFiles:
+        OnAddFiles();
+        break;
+    case Cmd::TidyAll:
+        OnTidyAll();
+        break;
     case Cmd::TidyThisFile:
-    case Cmd::RetidyText: OnTidyThisFile(); break;
-    case Cmd::ExpandAll: OnExpandAll(); break;
-    case Cmd::ExpandErrors: OnExpandErrors(); break;
-    case Cmd::CollapseErrors: OnCollapseErrors(); break;
-    case Cmd::DropCleanedFiles: OnDropCleanedFiles(); break;
-    case Cmd::ClearFileList: OnClearFileList(); break;
-    case Cmd::DeleteFile: OnDeleteFile(); break;
-    case Cmd::DeleteMessage: OnDeleteMessage(); break;
-    case Cmd::EditFilterList: OnEditFilterList(); break;
-    case Cmd::UseFilterList: OnUseFilterList(); break;
-    case Cmd::SaveFilters: OnSaveFilters(); break;
-    case Cmd::SaveFiltersAs: OnSaveFiltersAs(); break;
-    case Cmd::LoadFilters: OnLoadFilters(); break;
-    case Cmd::AddToFilterList: OnAddToFilterList(); break;
-    case Cmd::IgnoreAll: OnIgnoreAll(); break;
-    case Cmd::SummaryAddToFilterList: OnSummaryAddToFilterList(); break;
-    case Cmd::SummaryIgnoreError: OnSummaryIgnoreError(); break;
-    case Cmd::SetConfigurationFile: OnSetConfigurationFile(); break;
-    case Cmd::EditConfiguration: OnEditConfiguration(); break;
+    case Cmd::RetidyText:
+        OnTidyThisFile();
+        break;
+    case Cmd::ExpandAll:
+        OnExpandAll();
+        break;
+    case Cmd::ExpandErrors:
+        OnExpandErrors();
+        break;
+    case Cmd::CollapseErrors:
+        OnCollapseErrors();
+        break;
+    case Cmd::DropCleanedFiles:
+        OnDropCleanedFiles();
+        break;
+    case Cmd::ClearFileList:
+        OnClearFileList();
+        break;
+    case Cmd::DeleteFile:
+        OnDeleteFile();
+        break;
+    case Cmd::DeleteMessage:
+        OnDeleteMessage();
+        break;
+    case Cmd::EditFilterList:
+        OnEditFilterList();
+        break;
+    case Cmd::UseFilterList:
+        OnUseFilterList();
+        break;
+    case Cmd::SaveFilters:
+        OnSaveFilters();
+        break;
+    case Cmd::SaveFiltersAs:
+        OnSaveFiltersAs();
+        break;
+    case Cmd::LoadFilters:
+        OnLoadFilters();
+        break;
+    case Cmd::AddToFilterList:
+        OnAddToFilterList();
+        break;
+    case Cmd::IgnoreAll:
+        OnIgnoreAll();
+        break;
+    case Cmd::SummaryAddToFilterList:
+        OnSummaryAddToFilterList();
+        break;
+    case Cmd::SummaryIgnoreError:
+        OnSummaryIgnoreError();
+        break;
+    case Cmd::SetConfigurationFile:
+        OnSetConfigurationFile();
+        break;
+    case Cmd::EditConfiguration:
+        OnEditConfiguration();
+        break;
     case Cmd::SaveCurrentFile:
-    case Cmd::SaveText: OnSaveCurrentFile(); break;
+    case Cmd::SaveText:
+        OnSaveCurrentFile();
+        break;
     case Cmd::SaveCurrentFileAs:
-    case Cmd::SaveTextAs: OnSaveCurrentFileAs(); break;
-    case Cmd::CloseFile: OnCloseFile(); break;
-    case Cmd::ReplaceWithTidied: OnReplaceWithTidiedText(); break;
-    case Cmd::ShowSource: OnShowSource(); break;
-    case Cmd::PrintHtml: OnPrintHtml(); break;
-    case Cmd::Exit: OnExit(); break;
+    case Cmd::SaveTextAs:
+        OnSaveCurrentFileAs();
+        break;
+    case Cmd::CloseFile:
+        OnCloseFile();
+        break;
+    case Cmd::ReplaceWithTidied:
+        OnReplaceWithTidiedText();
+        break;
+    case Cmd::ShowSource:
+        OnShowSource();
+        break;
+    case Cmd::PrintHtml:
+        OnPrintHtml();
+        break;
+    case Cmd::Exit:
+        OnExit();
+        break;
     case Cmd::About:
-    case Cmd::SysAbout: OnAbout(); break;
-    default: break;
+    case Cmd::SysAbout:
+        OnAbout();
+        break;
+    default:
+        break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
     UpdateControls();
@@ -310,8 +376,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return; // neither key closes the window
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Escape:
+        event->accept();
+        return; // neither key closes the window
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 
@@ -330,10 +399,14 @@ bool CMainDialog::SettleChangesBeforeExit()
 {
     if (m_EditedFile.Path.isEmpty() || !IsModified())
         return true;
-    switch (m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
-    case Answer::Yes: return SaveEditedFile(m_EditedFile);
-    case Answer::No: return true;
-    default: return false;
+    switch (
+        m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -364,11 +437,12 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    CReportParser::ParseReport(report, m_Filters, m_UseFilters != 0,
-                               [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
-                                   m_Tree->AddMessageNode(fileNode, display, kind);
-                                   m_ErrorSummary->AddMessage(message, kind);
-                               });
+    CReportParser::ParseReport(
+        report, m_Filters, m_UseFilters != 0,
+        [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
+            m_Tree->AddMessageNode(fileNode, display, kind);
+            m_ErrorSummary->AddMessage(message, kind);
+        });
 }
 
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
@@ -400,7 +474,7 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
     }
     if (load) {
         m_NameLine->setText(path);
-        SetBufferText(file.bytes);
+        SetFileText(path, file.bytes);
         m_EditedFile.Path = path;
         m_EditedNode = fileNode;
         m_EditedFile.Status = status;
@@ -564,7 +638,17 @@ void CMainDialog::EmptyBuffer()
 
 void CMainDialog::SetBufferText(const QByteArray& bytes)
 {
+    m_Marks->Clear();
     SetEditorBytes(*m_Editor, bytes);
+    m_Margins->Update();
+}
+
+void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
+{
+    // The lexer is chosen while the editor is empty: it then has nothing to colour yet.
+    SetBufferText(QByteArray());
+    m_Colouring->Apply(DetectSourceKind(path, bytes));
+    SetBufferText(bytes);
 }
 
 bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
@@ -579,8 +663,9 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
         const CFileStatus disk = ReadFileStatus(path);
         if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
             return true;
-        const QString question = FormatText(Str::LoadNewerCopy, {path, FormatFileTime(disk.modified),
-                                                                FormatFileTime(m_EditedFile.Status.modified)});
+        const QString question =
+            FormatText(Str::LoadNewerCopy,
+                       {path, FormatFileTime(disk.modified), FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -602,7 +687,7 @@ bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileN
         return false;
     }
     m_NameLine->setText(path);
-    SetBufferText(file.bytes);
+    SetFileText(path, file.bytes);
     m_EditedFile.Path = path;
     m_EditedNode = fileNode;
     m_EditedFile.Status = status;
@@ -674,14 +759,25 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
     if (!fileNode)
         return;
     const int tabSize = ConfiguredTabSize(m_ConfigFileName);
-    std::vector<CByteRange> ranges;
+    std::vector<CByteRange> errors;
+    std::vector<CMarkedMessage> marked;
     for (int i = 0; i < fileNode->childCount(); ++i) {
-        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
-        if (message.Line != 0 || message.Column != 0)
-            ranges.push_back(MessageRange(*m_Editor, message.Line, message.Column, tabSize));
+        QTreeWidgetItem* child = fileNode->child(i);
+        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(child));
+        if (message.Line == 0 && message.Column == 0)
+            continue;
+        const CByteRange range = MessageRange(*m_Editor, message.Line, message.Column, tabSize);
+        const int kind = m_Tree->GetNodeState(child);
+        marked.push_back({range, kind, m_Tree->NodeText(child)});
+        if (kind == Kind::Error)
+            errors.push_back(range);
     }
+    m_Marks->Show(marked);
+    // Errors keep their bold red style where no lexer owns the styles.
+    if (m_Colouring->Active())
+        return;
     m_Marker.SetColour(*m_Editor, colour);
-    m_Marker.MarkRanges(*m_Editor, ranges);
+    m_Marker.MarkRanges(*m_Editor, errors);
 }
 
 void CMainDialog::OnShowSource()
@@ -899,8 +995,18 @@ void CMainDialog::OnPrintHtml()
         return;
     if (!m_PrintFont)
         m_PrintFont = m_Editor->font();
+    // Called twice: the paper's colour first, then the screen's again.
+    bool forPaper = true;
     const int pages = PrintSource(printer, *m_Editor, m_EditedFile.Path, *m_PrintFont,
-                                  [this](const QColor& colour) { HighlightMessages(m_EditedNode, colour); });
+                                  [this, &forPaper](const QColor& colour) {
+                                      if (forPaper)
+                                          m_Marks->UsePaperColours(colour != QColor(0, 0, 0));
+                                      else
+                                          m_Marks->UseScreenColours();
+                                      m_Margins->SetPrinting(forPaper);
+                                      forPaper = false;
+                                      HighlightMessages(m_EditedNode, colour);
+                                  });
     if (pages < 0)
         m_Prompts.Error(QString::fromUtf8(Str::PrintFailed));
 }

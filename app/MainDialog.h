@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "app/Prompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
-#include "app/Prompts.h"
 
 #include <QDialog>
 #include <QHash>
@@ -14,7 +14,10 @@
 #include <optional>
 
 class CClientArea;
+class CEditorMargins;
 class CErrorSummaryCombo;
+class CMessageMarks;
+class CSyntaxColouring;
 class CResultsTree;
 class QAction;
 class QLabel;
@@ -60,6 +63,10 @@ public:
     void ShowNodeSource(QTreeWidgetItem* node);
     CTidyMessage ParseMessagePosition(QTreeWidgetItem* node);
     void HighlightMessages(QTreeWidgetItem* fileNode, const QColor& colour);
+
+    // The editor's colouring and marks by kind.
+    CSyntaxColouring& Colouring() const { return *m_Colouring; }
+    CMessageMarks& Marks() const { return *m_Marks; }
 
     // Popups of the tree: the menu a right-click on `node` would show (null for none),
     // with its enabling set. Tests inspect it; the right-click shows it.
@@ -138,6 +145,8 @@ private:
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
     void SetBufferText(const QByteArray& bytes);
+    // The text of the file at path, coloured as its kind asks.
+    void SetFileText(const QString& path, const QByteArray& bytes);
     void IgnoreText(const QString& text);
     void ShowProgress(int count);
     void StepProgress();
@@ -162,6 +171,9 @@ private:
     QTreeWidgetItem* m_EditedNode = nullptr;
     CModifiedTracker m_ModifiedTracker;
     CMessageMarker m_Marker;
+    std::unique_ptr<CSyntaxColouring> m_Colouring;
+    std::unique_ptr<CMessageMarks> m_Marks;
+    CEditorMargins* m_Margins = nullptr;
     QString m_ConfigFileName;
     int32_t m_UseFilters = 1;
     CFilterList m_Filters;
