@@ -58,8 +58,10 @@ int CEditorChangeNotifier::EventMask(bool accessibilityActive)
 {
     if (accessibilityActive)
         return QsciScintilla::SC_MODEVENTMASKALL;
-    // Style changes carry SC_PERFORMED_USER too and nothing here needs them.
-    return (QsciScintilla::SC_MODEVENTMASKALL & ~kAfterChange & ~QsciScintilla::SC_MOD_CHANGESTYLE) |
+    // Style, indicator and marker changes carry SC_PERFORMED_USER too and nothing here needs
+    // them; marking thousands of messages or matches would send a notice for each.
+    return (QsciScintilla::SC_MODEVENTMASKALL & ~kAfterChange & ~QsciScintilla::SC_MOD_CHANGESTYLE &
+            ~QsciScintilla::SC_MOD_CHANGEINDICATOR & ~QsciScintilla::SC_MOD_CHANGEMARKER) |
            kBeforeChange;
 }
 
