@@ -26,10 +26,14 @@ QString QtFilter(const Prompt::FileType& type)
 QMessageBox::StandardButton ToButton(Prompt::Answer answer)
 {
     switch (answer) {
-    case Prompt::Answer::Yes: return QMessageBox::Yes;
-    case Prompt::Answer::No: return QMessageBox::No;
-    case Prompt::Answer::Cancel: return QMessageBox::Cancel;
-    case Prompt::Answer::Ok: break;
+    case Prompt::Answer::Yes:
+        return QMessageBox::Yes;
+    case Prompt::Answer::No:
+        return QMessageBox::No;
+    case Prompt::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Prompt::Answer::Ok:
+        break;
     }
     return QMessageBox::Ok;
 }
@@ -47,18 +51,26 @@ Prompt::Answer CDialogPrompts::Message(const QString& text, Prompt::Icon icon, P
                 : icon == Prompt::Icon::Question ? QMessageBox::Question
                                                  : QMessageBox::Information);
     switch (buttons) {
-    case Prompt::Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Prompt::Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Prompt::Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Prompt::Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Prompt::Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     box.setDefaultButton(ToButton(defaultAnswer));
     switch (box.exec()) {
-    case QMessageBox::Yes: return Prompt::Answer::Yes;
-    case QMessageBox::No: return Prompt::Answer::No;
-    case QMessageBox::Ok: return Prompt::Answer::Ok;
-    default: break;
+    case QMessageBox::Yes:
+        return Prompt::Answer::Yes;
+    case QMessageBox::No:
+        return Prompt::Answer::No;
+    case QMessageBox::Ok:
+        return Prompt::Answer::Ok;
+    default:
+        break;
     }
     return buttons == Prompt::Buttons::YesNo ? Prompt::Answer::No : Prompt::Answer::Cancel;
 }
@@ -113,4 +125,9 @@ void CDialogPrompts::ShowAbout()
 {
     CAboutDialog about(m_Parent);
     about.exec();
+}
+
+int CDialogPrompts::RunDialog(QDialog& dialog)
+{
+    return dialog.exec();
 }

@@ -15,6 +15,7 @@ public:
     QStringList ChooseFiles(const Prompt::FileRequest& request) override;
     bool ChoosePrinter(QPrinter& printer) override;
     void ShowAbout() override;
+    int RunDialog(QDialog& dialog) override;
 
 private:
     QPointer<QWidget> m_Parent;

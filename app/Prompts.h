@@ -4,19 +4,36 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
 // Everything the main window asks the person goes through this interface, so that
 // tests can answer in their place. The real one shows Qt's dialogs.
 namespace Prompt {
-enum class Answer { Ok, Yes, No, Cancel };
-enum class Buttons { Ok, YesNo, YesNoCancel };
-enum class Icon { Error, Question, Information };
+enum class Answer
+{
+    Ok,
+    Yes,
+    No,
+    Cancel
+};
+enum class Buttons
+{
+    Ok,
+    YesNo,
+    YesNoCancel
+};
+enum class Icon
+{
+    Error,
+    Question,
+    Information
+};
 
 struct FileType
 {
-    QString description; // "HTML files (*.htm;*.html)"
+    QString description;  // "HTML files (*.htm;*.html)"
     QStringList patterns; // {"*.htm", "*.html"}; "*.*" matches every file
 };
 
@@ -25,10 +42,15 @@ QList<FileType> ParseFileTypes(const char* list);
 
 struct FileRequest
 {
-    enum class Mode { OpenOne, OpenMany, Save };
+    enum class Mode
+    {
+        OpenOne,
+        OpenMany,
+        Save
+    };
     Mode mode = Mode::OpenOne;
-    QString directory;     // initial folder; empty: the dialog's own default
-    QString fileName;      // initial file name (may be a full path)
+    QString directory; // initial folder; empty: the dialog's own default
+    QString fileName;  // initial file name (may be a full path)
     QList<FileType> types;
     QString defaultSuffix; // ".htm", without effect when empty
     bool mustExist = true; // open dialogs only
@@ -48,6 +70,9 @@ public:
     virtual bool ChoosePrinter(QPrinter& printer) = 0;
     // Shows the About box.
     virtual void ShowAbout() = 0;
+    // Runs a dialog the window made (go to line, the comparison before a replacement)
+    // modally and returns its result code.
+    virtual int RunDialog(QDialog& dialog) = 0;
 
     // Shorthands.
     void Error(const QString& text);

@@ -37,6 +37,7 @@ public:
     QStringList ChooseFiles(const Prompt::FileRequest&) override { return {}; }
     bool ChoosePrinter(QPrinter&) override { return false; }
     void ShowAbout() override {}
+    int RunDialog(QDialog&) override { return 0; }
 
     int m_Asked = 0;
 };

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QDialog>
+
 Prompt::Answer CScriptedPrompts::Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                                          Prompt::Answer defaultAnswer)
 {
@@ -44,5 +46,23 @@ void CScriptedPrompts::Clear()
     m_Answers.clear();
     m_Files.clear();
     m_Printers.clear();
+    m_Dialogs.clear();
+    m_DialogsRun = 0;
     m_PrintDialogs = 0;
+}
+
+int CScriptedPrompts::RunDialog(QDialog& dialog)
+{
+    ++m_DialogsRun;
+    dialog.setResult(QDialog::Rejected);
+    if (m_Dialogs.isEmpty()) {
+        m_Unexpected << QStringLiteral("dialog: ") + dialog.windowTitle();
+        return QDialog::Rejected;
+    }
+    const DialogHandler handler = m_Dialogs.dequeue();
+    // Shown as exec() would show it.
+    dialog.show();
+    handler(dialog);
+    dialog.hide();
+    return dialog.result();
 }
