@@ -375,6 +375,7 @@ void CMainDialog::RunCommand(int id)
         OnAbout();
         break;
     default:
+        RunWindowCommand(id);
         break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
@@ -477,6 +478,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter on a message shows its place, as a double-click does; it never closes the window.
+        if (m_Tree->hasFocus() && m_Tree->GetNodeKind(m_Tree->currentItem()) == NodeKind::Message)
+            ShowNodeSource(m_Tree->currentItem());
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->accept();
         return; // neither key closes the window
@@ -1140,6 +1146,53 @@ void CMainDialog::OnPrintHtml()
 }
 
 // ---- Editor commands
+
+void CMainDialog::RunWindowCommand(int id)
+{
+    switch (id) {
+    case Cmd::Find:
+        OnFind(false);
+        break;
+    case Cmd::Replace:
+        OnFind(true);
+        break;
+    case Cmd::FindNext:
+        OnFindNext(true);
+        break;
+    case Cmd::FindPrevious:
+        OnFindNext(false);
+        break;
+    case Cmd::GoToLine:
+        OnGoToLine();
+        break;
+    case Cmd::NextMessage:
+        OnNeighbourMessage(true);
+        break;
+    case Cmd::PreviousMessage:
+        OnNeighbourMessage(false);
+        break;
+    case Cmd::ZoomIn:
+        OnZoom(1);
+        break;
+    case Cmd::ZoomOut:
+        OnZoom(-1);
+        break;
+    case Cmd::ZoomReset:
+        OnZoom(0);
+        break;
+    case Cmd::SyntaxColouring:
+        OnSyntaxColouring();
+        break;
+    case Cmd::CompareBeforeReplacing:
+        OnCompareBeforeReplacing();
+        break;
+    case Cmd::DropWithoutProblems:
+        OnDropFilesWithoutProblems();
+        break;
+    default:
+        break;
+    }
+}
 
 CFindDialog* CMainDialog::FindDialog()
 {

@@ -163,6 +163,8 @@ private:
     void OnTreeContextMenu(const QPoint& pos);
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
     void createKeys();
+    // The commands beyond the resource file's menus.
+    void RunWindowCommand(int id);
     void RestoreSession();
     void ShowNewFiles(const QList<QTreeWidgetItem*>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).

@@ -3,6 +3,7 @@
 #include "app/MainDialog.h"
 #include "app/RegistryString.h"
 #include "app/TextFormat.h"
+#include "editor/SyntaxColouring.h"
 #include "document/EditorText.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
@@ -129,6 +130,7 @@ private slots:
         QCOMPARE(CTempFiles::Read(path), bytes);
 
         f.Open(node);
+        QVERIFY(f.window.Colouring().Active()); // load, colour, edit, save: the bytes stay
         QCOMPARE(f.Text(), bytes);
         QVERIFY(!f.window.IsModified());
         f.window.OnTidyThisFile();
