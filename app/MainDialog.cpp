@@ -3,13 +3,14 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
 #include "app/WindowSession.h"
 #include "config/ConfigCommands.h"
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "document/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
 #include "editor/CompareDialog.h"
@@ -54,7 +55,7 @@
 
 using Prompt::Answer;
 
-CMainDialog::CMainDialog(IPrompts* prompts, QWidget* parent)
+CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     : QDialog(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
       m_Prompts(prompts ? *prompts : *m_OwnedPrompts)
 {
@@ -533,6 +534,13 @@ void CMainDialog::OnAbout()
 
 // ---- Tidy runs
 
+CReportParser::HiddenTest CMainDialog::HiddenTest() const
+{
+    if (m_UseFilters == 0)
+        return {};
+    return [this](const QString& text) { return m_Filters.IsFiltered(text); };
+}
+
 void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
     m_Tree->ClearFileNode(fileNode);
@@ -548,7 +556,7 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
     CReportParser::ParseReport(
-        report, m_Filters, m_UseFilters != 0,
+        report, HiddenTest(),
         [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
             m_Tree->AddMessageNode(fileNode, display, kind);
             m_ErrorSummary->AddMessage(message, kind);
@@ -574,7 +582,6 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 {
     const QString path = m_Tree->GetNodePath(fileNode);
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
         // Shown in the tree, not in a box, so that a walk over many files goes on.
@@ -582,14 +589,8 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         m_Tree->AddErrorNode(fileNode, file.error);
         return;
     }
-    if (load) {
-        m_NameLine->setText(path);
-        SetFileText(path, file.bytes);
-        m_EditedFile.Path = path;
-        m_EditedNode = fileNode;
-        m_EditedFile.Status = status;
-        m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    }
+    if (load)
+        TakeIntoBuffer(path, fileNode, file);
     RunTidy(file.bytes, fileNode, false);
 }
 
@@ -688,22 +689,16 @@ Answer CMainDialog::AskSaveChanges()
 
 bool CMainDialog::SaveEditedFile(CEditedFile& file)
 {
-    if (!file.Path.isEmpty() && file.Status.valid) {
-        const CFileStatus disk = ReadFileStatus(file.Path);
-        if (disk.valid && file.Status.modified < disk.modified) {
-            const QString question = FormatText(Str::NewerOnDisk, {file.Path, FormatFileTime(disk.modified),
-                                                                   FormatFileTime(file.Status.modified)});
-            if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) != Answer::Yes)
-                return false;
-        }
-    }
-    int error = 0;
-    if (!WriteFileSafely(file.Path, EditorBytes(*m_Editor), error)) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {file.Path, ErrorText(error)}));
+    CFileStatus agreed;
+    if (!ConfirmOverwrite(file, agreed))
+        return false;
+    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed);
+    if (written.error != 0) {
+        m_Prompts.Error(FileErrorText(file.Path, written.error, written.keptCopy));
         return false;
     }
-    if (!file.Path.isEmpty())
-        file.Status = ReadFileStatus(file.Path);
+    // The version just written, as the save left it: writing changed its times too.
+    file.Status = written.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     UpdateControls();
     return true;
@@ -725,8 +720,8 @@ bool CMainDialog::SaveEditedFileAs()
     if (!SaveEditedFile(fresh))
         return false;
     m_EditedFile.Path = path;
-    m_EditedFile.Status = ReadFileStatus(path);
-    m_NameLine->setText(path);
+    m_EditedFile.Status = fresh.Status;
+    m_NameLine->setText(DisplayPath(path));
     // The new file joins the list; the old file's node keeps the old file's messages.
     QTreeWidgetItem* node = m_Tree->AddFilePath(path);
     m_EditedNode = node;
@@ -776,12 +771,13 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
+        // Any other version on disk, the same test as before a save.
         const CFileStatus disk = ReadFileStatus(path);
-        if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
+        if (CompareWithDisk(m_EditedFile.Status, disk) == EDiskChange::None)
             return true;
         const QString question =
-            FormatText(Str::LoadNewerCopy,
-                       {path, FormatFileTime(disk.modified), FormatFileTime(m_EditedFile.Status.modified)});
+            FormatText(Str::LoadNewerCopy, {DisplayPath(path), FormatFileTime(disk.modified),
+                                            FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -794,21 +790,49 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
 bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode)
 {
     EmptyBuffer();
-    // The status is read before the bytes: a change in between then shows as a newer copy later.
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {path, ErrorText(file.error)}));
+        m_Prompts.Error(FileErrorText(path, file.error));
         UpdateControls();
         return false;
     }
-    m_NameLine->setText(path);
+    TakeIntoBuffer(path, fileNode, file);
+    return true;
+}
+
+// The status comes from the file the bytes were read from, taken before reading: a change
+// while reading then shows as another version later.
+void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
+{
+    m_NameLine->setText(DisplayPath(path));
     SetFileText(path, file.bytes);
     m_EditedFile.Path = path;
     m_EditedNode = fileNode;
-    m_EditedFile.Status = status;
+    m_EditedFile.Status = file.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    return true;
+}
+
+// Asks before a save writes over anything but the version the buffer represents; false when
+// the person says No. agreed is the version on disk the save may then write over.
+bool CMainDialog::ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed)
+{
+    if (file.Path.isEmpty() || !file.Status.valid)
+        return true;
+    agreed = ReadFileStatus(file.Path);
+    QString question;
+    switch (CompareWithDisk(file.Status, agreed)) {
+    case EDiskChange::None:
+        return true;
+    case EDiskChange::Rewritten:
+        question = FormatText(Str::NewerOnDisk, {DisplayPath(file.Path), FormatFileTime(agreed.modified),
+                                                 FormatFileTime(file.Status.modified)});
+        break;
+    case EDiskChange::OtherFile:
+        question = FormatText(Str::OtherFileOnDisk,
+                              {DisplayPath(file.Path), DisplayPath(DecodePath(agreed.target))});
+        break;
+    }
+    return m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 void CMainDialog::ReplaceWithTidiedText()
@@ -1076,7 +1100,7 @@ void CMainDialog::OnEditFilterList()
 {
     {
         CFiltersDialog dialog(m_Filters, this);
-        dialog.exec();
+        m_Prompts.RunDialog(dialog);
     }
     CRegistryString current(Str::FiltersValue);
     current.Load();
@@ -1108,15 +1132,20 @@ void CMainDialog::OnLoadFilters()
 
 // ---- Configuration
 
+CConfigCommands CMainDialog::ConfigCommands()
+{
+    return CConfigCommands(m_Prompts, this, [this](QDialog& sheet) { return m_Prompts.RunDialog(sheet); });
+}
+
 void CMainDialog::OnSetConfigurationFile()
 {
-    CConfigCommands(m_Prompts, this).SetConfigurationFileName(m_ConfigFileName);
+    ConfigCommands().SetConfigurationFileName(m_ConfigFileName);
     UpdateControls();
 }
 
 void CMainDialog::OnEditConfiguration()
 {
-    CConfigCommands(m_Prompts, this).EditConfiguration(m_ConfigFileName);
+    ConfigCommands().EditConfiguration(m_ConfigFileName);
     UpdateControls();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/MainLayout.h"
-#include "app/Prompts.h"
+#include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
+#include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 
 class CClientArea;
+class CConfigCommands;
 class CEditorMargins;
 class CErrorSummaryCombo;
 class CFindDialog;
@@ -39,7 +41,7 @@ class CMainDialog : public QDialog
     Q_OBJECT
 public:
     // prompts: who answers questions and dialogs; null for the real dialogs.
-    explicit CMainDialog(IPrompts* prompts = nullptr, QWidget* parent = nullptr);
+    explicit CMainDialog(IWindowPrompts* prompts = nullptr, QWidget* parent = nullptr);
     ~CMainDialog() override;
 
     // Runs the command behind a menu or popup id.
@@ -178,12 +180,17 @@ private:
     void SetBufferText(const QByteArray& bytes);
     // The text of the file at path, coloured as its kind asks.
     void SetFileText(const QString& path, const QByteArray& bytes);
+    void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     void IgnoreText(const QString& text);
+    CConfigCommands ConfigCommands();
+    // What the report parser drops: the filter list's texts while Use Filter List is on.
+    CReportParser::HiddenTest HiddenTest() const;
     void ShowProgress(int count);
     void StepProgress();
 
-    std::unique_ptr<IPrompts> m_OwnedPrompts;
-    IPrompts& m_Prompts;
+    std::unique_ptr<IWindowPrompts> m_OwnedPrompts;
+    IWindowPrompts& m_Prompts;
 
     QMenuBar* m_MenuBar = nullptr;
     QHash<int, QAction*> m_Actions;

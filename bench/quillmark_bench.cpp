@@ -1,6 +1,6 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
 #include "engine/TidyBuffer.h"

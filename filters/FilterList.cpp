@@ -1,7 +1,7 @@
 #include "filters/FilterList.h"
 
-#include "app/Prompts.h"
-#include "app/TextFormat.h"
+#include "core/Prompts.h"
+#include "core/TextFormat.h"
 #include "resources/Strings.h"
 
 #include <QByteArrayList>

@@ -1,8 +1,6 @@
 #include "results/ResultsTree.h"
 
-#include <algorithm>
-
-#include "app/TextFormat.h"
+#include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "resources/Images.h"
 #include "results/PathSplitter.h"
@@ -11,6 +9,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <memory>
 
 namespace {

@@ -1,8 +1,8 @@
-#include "app/TextFormat.h"
+#include "core/TextFormat.h"
 #include "filters/FilterList.h"
 #include "resources/Strings.h"
 #include "tests/support/FilterEntries.h"
-#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/ScriptedAnswers.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -41,10 +41,10 @@ QString Unable(const QString& path, int code)
     return FormatText(Str::UnableToOpenFile, {path, ErrorText(code)});
 }
 
-QStringList Shown(const CScriptedPrompts& prompts)
+QStringList Shown(const CScriptedQuestions& prompts)
 {
     QStringList texts;
-    for (const CScriptedPrompts::Shown& shown : prompts.m_Messages)
+    for (const CScriptedQuestions::Shown& shown : prompts.m_Messages)
         texts << shown.text;
     return texts;
 }
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(WriteBytes(path, content));
         CFilterList list;
         Fill(list, before);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         for (const QChar answer : answers)
             prompts.QueueAnswer(answer == u'Y' ? Prompt::Answer::Yes : Prompt::Answer::No);
 
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(list.LoadFile(name, prompts), result);
         QTEST(FilterEntries(list), "after");
         QTEST(Shown(prompts), "questions");
-        for (const CScriptedPrompts::Shown& shown : prompts.m_Messages) {
+        for (const CScriptedQuestions::Shown& shown : prompts.m_Messages) {
             QCOMPARE(shown.icon, Prompt::Icon::Error);
             QCOMPARE(shown.buttons, Prompt::Buttons::YesNo);
         }
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(WriteBytes(path, "an older and much longer file that must be replaced entirely\r\n"));
         CFilterList list;
         Fill(list, entries);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(list.SaveFile(name, prompts));
         QCOMPARE(name, path);
@@ -167,7 +167,7 @@ private slots:
         const QString chosen = dir.filePath("chosen.flt");
         CFilterList list;
         list.Add("Warning: x", 1);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         prompts.QueueFile(chosen);
         QString name;
         QVERIFY(list.SaveFile(name, prompts));
@@ -200,7 +200,7 @@ private slots:
         QTemporaryDir dir;
         CFilterList list;
         list.Add("a", 0);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         prompts.QueueFile(QString());
         prompts.QueueFile(QString());
         QString name;
@@ -230,7 +230,7 @@ private slots:
         const QString path = dir.filePath(relative);
         CFilterList list;
         list.Add("kept", 1);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(!list.LoadFile(name, prompts));
         QCOMPARE(name, path);
@@ -263,7 +263,7 @@ private slots:
         const QString path = dir.filePath(relative);
         CFilterList list;
         list.Add("new", 1);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(!list.SaveFile(name, prompts));
         QCOMPARE(name, path);

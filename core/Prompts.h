@@ -4,12 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-class QDialog;
-class QPrinter;
-class QWidget;
-
-// Everything the main window asks the person goes through this interface, so that
-// tests can answer in their place. The real one shows Qt's dialogs.
+// Every question and file name the program asks of a person goes through this interface,
+// so that tests can answer in their place. The window's implementation shows Qt's dialogs.
 namespace Prompt {
 enum class Answer
 {
@@ -64,19 +60,18 @@ public:
 
     virtual Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                                    Prompt::Answer defaultAnswer) = 0;
-    // Full paths chosen, or an empty list when the person cancelled.
-    virtual QStringList ChooseFiles(const Prompt::FileRequest& request) = 0;
-    // Lets the person pick and set up a printer; false when cancelled.
-    virtual bool ChoosePrinter(QPrinter& printer) = 0;
-    // Shows the About box.
-    virtual void ShowAbout() = 0;
-    // Runs a dialog the window made (go to line, the comparison before a replacement)
-    // modally and returns its result code.
-    virtual int RunDialog(QDialog& dialog) = 0;
+    // Full paths chosen, exact to the byte, or an empty list when the person cancelled. A
+    // name the dialog showed with U+FFFD is resolved to the file it stands for
+    // (ResolveDialogPath); one that fits several files is refused with a message and left out.
+    QStringList ChooseFiles(const Prompt::FileRequest& request);
 
     // Shorthands.
     void Error(const QString& text);
     Prompt::Answer Ask(const QString& text, Prompt::Buttons buttons, Prompt::Answer defaultAnswer,
                        Prompt::Icon icon = Prompt::Icon::Question);
     QString ChooseFile(const Prompt::FileRequest& request); // empty when cancelled
+
+protected:
+    // The file dialog: the full paths as it gives them, or an empty list when cancelled.
+    virtual QStringList ShowFileDialog(const Prompt::FileRequest& request) = 0;
 };
