@@ -21,7 +21,7 @@ void CMessageMarker::Mark(QsciScintilla& editor, int start, int end)
 
 void CMessageMarker::MarkRanges(QsciScintilla& editor, const std::vector<CByteRange>& ranges)
 {
-    const CDrawingSuspension suspension(editor);
+    const CDrawingSuspension suspension(*editor.viewport());
     for (const CByteRange& range : ranges)
         Mark(editor, range.start, range.end);
 }

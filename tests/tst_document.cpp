@@ -1,8 +1,8 @@
+#include "core/FileIO.h"
 #include "document/DrawingSuspension.h"
 #include "document/EditedFile.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "core/FileIO.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "document/TextChecksum.h"
@@ -723,10 +723,17 @@ void TestDocument::markingManyRanges()
         styles += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
     QCOMPARE(styles, QByteArray("110001111100100"));
     {
-        const CDrawingSuspension outer(editor);
+        const CDrawingSuspension outer(*editor.viewport());
         QVERIFY(!editor.viewport()->updatesEnabled());
         marker.MarkRanges(editor, {{0, 1}});
         QVERIFY(!editor.viewport()->updatesEnabled()); // the inner hold gives back what it found
+    }
+    QVERIFY(editor.viewport()->updatesEnabled());
+    {
+        // A hold of the whole editor (as printing takes) around the marking: the viewport
+        // repaints again once the outer hold lets go.
+        const CDrawingSuspension outer(editor);
+        marker.MarkRanges(editor, {{0, 1}});
     }
     QVERIFY(editor.viewport()->updatesEnabled());
 }

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -31,8 +32,9 @@ const QByteArray kPage = "<!DOCTYPE html>\n<html><head><title>t</title></head><b
 // PDF fonts may use ("fl") are read back as plain letters.
 QStringList FirstPageLines(const QString& pdf)
 {
-    const QString text = QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
-                             .normalized(QString::NormalizationForm_KC);
+    const QString text =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
+            .normalized(QString::NormalizationForm_KC);
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty() && line.simplified() != QStringLiteral("\f"))
@@ -49,14 +51,16 @@ QString PdfFonts(const QString& pdf)
 QImage FirstPageImage(const QString& pdf, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
-    PdfTools::Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    PdfTools::Run("pdftoppm",
+                  {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 // Where pdftotext places a word on page 1, in points from the page's top left.
 QRectF WordBox(const QString& pdf, const QString& word)
 {
-    const QString html = QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    const QString html =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
     const QRegularExpression box(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -156,6 +160,23 @@ struct Fixture
         const long size =
             window.Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
         return QString::fromUtf8(face) + QLatin1Char(' ') + QString::number(size);
+    }
+    // What the shown window has on screen where the editor's text is.
+    QImage EditorPixels() const
+    {
+        QCoreApplication::processEvents();
+        QWidget* viewport = window.Editor()->viewport();
+        const QPoint at = viewport->mapTo(&window, QPoint(0, 0));
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage();
+    }
+    // Scrolls the editor to firstLine; true when the screen then shows other pixels.
+    bool ScrollChangesPixels(int firstLine) const
+    {
+        const QImage before = EditorPixels();
+        window.Editor()->setFirstVisibleLine(firstLine);
+        return EditorPixels() != before;
     }
     // The style of the byte at the start of the marked tag.
     int StyleOfMarkedTag() const
@@ -265,6 +286,33 @@ private slots:
             QCOMPARE(marked.red, 0);
             QVERIFY2(marked.darkest < 40, qPrintable(QString::number(marked.darkest)));
         }
+    }
+
+    // After a print the editor on screen still repaints: scrolling the shown window changes
+    // the pixels it shows, as it did before printing.
+    void editorRepaintsAfterPrinting_data() { markingsPrintInPrinterColourAndStayRedOnScreen_data(); }
+
+    void editorRepaintsAfterPrinting()
+    {
+        QFETCH(QPrinter::ColorMode, mode);
+        Fixture f;
+        f.mode = mode;
+        QByteArray page = kPage;
+        for (int i = 0; i < 300; ++i)
+            page += "<p>line " + QByteArray::number(i) + QByteArray(i % 40, 'w') + "</p>\n";
+        QVERIFY(f.ShowWithMessages(page));
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(f.ScrollChangesPixels(40)); // as before any print
+        f.Print();
+        QVERIFY(PdfTools::PageCount(f.pdf) > 0);
+        QVERIFY(f.ScrollChangesPixels(80));
+        // Typing repaints too.
+        const QImage before = f.EditorPixels();
+        f.window.Editor()->SendScintilla(Sci::SCI_GOTOLINE, 85UL);
+        QTest::keyClicks(f.window.Editor(), QStringLiteral("typed over the page"));
+        QCoreApplication::processEvents();
+        QVERIFY(f.EditorPixels() != before);
     }
 
     // The print font is taken once from the editor and kept: a second printout looks
