@@ -3,12 +3,12 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "config/ConfigCommands.h"
+#include "core/FileIO.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "config/ConfigCommands.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "core/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
 #include "engine/ReportParser.h"
@@ -23,7 +23,6 @@
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -37,6 +36,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -183,40 +183,99 @@ void CMainDialog::OnInitDialog()
 void CMainDialog::RunCommand(int id)
 {
     switch (id) {
-    case Cmd::AddFiles: OnAddFiles(); break;
-    case Cmd::TidyAll: OnTidyAll(); break;
+    case Cmd::AddFiles:
+        OnAddFiles();
+        break;
+    case Cmd::TidyAll:
+        OnTidyAll();
+        break;
     case Cmd::TidyThisFile:
-    case Cmd::RetidyText: OnTidyThisFile(); break;
-    case Cmd::ExpandAll: OnExpandAll(); break;
-    case Cmd::ExpandErrors: OnExpandErrors(); break;
-    case Cmd::CollapseErrors: OnCollapseErrors(); break;
-    case Cmd::DropCleanedFiles: OnDropCleanedFiles(); break;
-    case Cmd::ClearFileList: OnClearFileList(); break;
-    case Cmd::DeleteFile: OnDeleteFile(); break;
-    case Cmd::DeleteMessage: OnDeleteMessage(); break;
-    case Cmd::EditFilterList: OnEditFilterList(); break;
-    case Cmd::UseFilterList: OnUseFilterList(); break;
-    case Cmd::SaveFilters: OnSaveFilters(); break;
-    case Cmd::SaveFiltersAs: OnSaveFiltersAs(); break;
-    case Cmd::LoadFilters: OnLoadFilters(); break;
-    case Cmd::AddToFilterList: OnAddToFilterList(); break;
-    case Cmd::IgnoreAll: OnIgnoreAll(); break;
-    case Cmd::SummaryAddToFilterList: OnSummaryAddToFilterList(); break;
-    case Cmd::SummaryIgnoreError: OnSummaryIgnoreError(); break;
-    case Cmd::SetConfigurationFile: OnSetConfigurationFile(); break;
-    case Cmd::EditConfiguration: OnEditConfiguration(); break;
+    case Cmd::RetidyText:
+        OnTidyThisFile();
+        break;
+    case Cmd::ExpandAll:
+        OnExpandAll();
+        break;
+    case Cmd::ExpandErrors:
+        OnExpandErrors();
+        break;
+    case Cmd::CollapseErrors:
+        OnCollapseErrors();
+        break;
+    case Cmd::DropCleanedFiles:
+        OnDropCleanedFiles();
+        break;
+    case Cmd::ClearFileList:
+        OnClearFileList();
+        break;
+    case Cmd::DeleteFile:
+        OnDeleteFile();
+        break;
+    case Cmd::DeleteMessage:
+        OnDeleteMessage();
+        break;
+    case Cmd::EditFilterList:
+        OnEditFilterList();
+        break;
+    case Cmd::UseFilterList:
+        OnUseFilterList();
+        break;
+    case Cmd::SaveFilters:
+        OnSaveFilters();
+        break;
+    case Cmd::SaveFiltersAs:
+        OnSaveFiltersAs();
+        break;
+    case Cmd::LoadFilters:
+        OnLoadFilters();
+        break;
+    case Cmd::AddToFilterList:
+        OnAddToFilterList();
+        break;
+    case Cmd::IgnoreAll:
+        OnIgnoreAll();
+        break;
+    case Cmd::SummaryAddToFilterList:
+        OnSummaryAddToFilterList();
+        break;
+    case Cmd::SummaryIgnoreError:
+        OnSummaryIgnoreError();
+        break;
+    case Cmd::SetConfigurationFile:
+        OnSetConfigurationFile();
+        break;
+    case Cmd::EditConfiguration:
+        OnEditConfiguration();
+        break;
     case Cmd::SaveCurrentFile:
-    case Cmd::SaveText: OnSaveCurrentFile(); break;
+    case Cmd::SaveText:
+        OnSaveCurrentFile();
+        break;
     case Cmd::SaveCurrentFileAs:
-    case Cmd::SaveTextAs: OnSaveCurrentFileAs(); break;
-    case Cmd::CloseFile: OnCloseFile(); break;
-    case Cmd::ReplaceWithTidied: OnReplaceWithTidiedText(); break;
-    case Cmd::ShowSource: OnShowSource(); break;
-    case Cmd::PrintHtml: OnPrintHtml(); break;
-    case Cmd::Exit: OnExit(); break;
+    case Cmd::SaveTextAs:
+        OnSaveCurrentFileAs();
+        break;
+    case Cmd::CloseFile:
+        OnCloseFile();
+        break;
+    case Cmd::ReplaceWithTidied:
+        OnReplaceWithTidiedText();
+        break;
+    case Cmd::ShowSource:
+        OnShowSource();
+        break;
+    case Cmd::PrintHtml:
+        OnPrintHtml();
+        break;
+    case Cmd::Exit:
+        OnExit();
+        break;
     case Cmd::About:
-    case Cmd::SysAbout: OnAbout(); break;
-    default: break;
+    case Cmd::SysAbout:
+        OnAbout();
+        break;
+    default:
+        break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
     UpdateControls();
@@ -310,8 +369,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return; // neither key closes the window
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Escape:
+        event->accept();
+        return; // neither key closes the window
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 
@@ -330,10 +392,14 @@ bool CMainDialog::SettleChangesBeforeExit()
 {
     if (m_EditedFile.Path.isEmpty() || !IsModified())
         return true;
-    switch (m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
-    case Answer::Yes: return SaveEditedFile(m_EditedFile);
-    case Answer::No: return true;
-    default: return false;
+    switch (
+        m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -371,11 +437,12 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    CReportParser::ParseReport(report, HiddenTest(),
-                               [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
-                                   m_Tree->AddMessageNode(fileNode, display, kind);
-                                   m_ErrorSummary->AddMessage(message, kind);
-                               });
+    CReportParser::ParseReport(
+        report, HiddenTest(),
+        [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
+            m_Tree->AddMessageNode(fileNode, display, kind);
+            m_ErrorSummary->AddMessage(message, kind);
+        });
 }
 
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
@@ -586,8 +653,9 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
         const CFileStatus disk = ReadFileStatus(path);
         if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
             return true;
-        const QString question = FormatText(Str::LoadNewerCopy, {path, FormatFileTime(disk.modified),
-                                                                FormatFileTime(m_EditedFile.Status.modified)});
+        const QString question =
+            FormatText(Str::LoadNewerCopy,
+                       {path, FormatFileTime(disk.modified), FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -657,6 +725,9 @@ void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
     QTreeWidgetItem* fileNode = nullptr;
     if (!node || !OpenNodeFile(node, fileNode))
         return;
+    // The editor is shown before it is marked and scrolled: coming into view it lays its
+    // lines out anew, and the one line of a minified page takes long to lay out.
+    UpdateControls();
     HighlightMessages(fileNode, QColor(255, 0, 0));
     const CTidyMessage message = ParseMessagePosition(node);
     m_StatusLine->setText(message.Text);
@@ -680,15 +751,14 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
 {
     if (!fileNode)
         return;
-    const int tabSize = ConfiguredTabSize(m_ConfigFileName);
-    std::vector<CByteRange> ranges;
+    std::vector<CLineColumn> places;
     for (int i = 0; i < fileNode->childCount(); ++i) {
         const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
         if (message.Line != 0 || message.Column != 0)
-            ranges.push_back(MessageRange(*m_Editor, message.Line, message.Column, tabSize));
+            places.push_back({message.Line, message.Column});
     }
     m_Marker.SetColour(*m_Editor, colour);
-    m_Marker.MarkRanges(*m_Editor, ranges);
+    m_Marker.MarkRanges(*m_Editor, MessageRanges(*m_Editor, places, ConfiguredTabSize(m_ConfigFileName)));
 }
 
 void CMainDialog::OnShowSource()

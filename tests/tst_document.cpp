@@ -716,12 +716,20 @@ void TestDocument::markingManyRanges()
     QsciScintilla editor;
     SetEditorBytes(editor, "aaaa\nbbbb\ncccc\n");
     CMessageMarker marker;
+    const auto styles = [&editor] {
+        QByteArray all;
+        for (long i = 0; i < 15; ++i)
+            all += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+        return all;
+    };
     marker.MarkRanges(editor, {{0, 2}, {5, 10}, {12, 13}});
     QVERIFY(editor.viewport()->updatesEnabled());
-    QByteArray styles;
-    for (long i = 0; i < 15; ++i)
-        styles += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
-    QCOMPARE(styles, QByteArray("110001111100100"));
+    QCOMPARE(styles(), QByteArray("110001111100100"));
+    // Overlapping, reversed and nested ranges (a one-line page's messages all run to its
+    // end) mark the bytes of their union.
+    marker.ClearAll(editor);
+    marker.MarkRanges(editor, {{9, 6}, {7, 8}, {3, 1}, {2, 3}, {12, 15}, {13, 14}, {40, 50}});
+    QCOMPARE(styles(), QByteArray("011000111000111"));
     {
         const CDrawingSuspension outer(*editor.viewport());
         QVERIFY(!editor.viewport()->updatesEnabled());

@@ -21,7 +21,35 @@ private slots:
     void range();
     void rangeOfRealTidyMessage_data();
     void rangeOfRealTidyMessage();
+    void rangesOfManyMessagesAtOnce_data();
+    void rangesOfManyMessagesAtOnce();
 };
+
+namespace {
+// The place of one message found as the editor steps, one character per call: the
+// reference for the walk that places many messages at once.
+int StepToColumn(QsciScintilla& editor, int line, int column, int tabSize)
+{
+    const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    long position =
+        editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long lineEnd =
+        editor.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    int at = 1;
+    while (at < column && position < length) {
+        const bool isTab =
+            position < lineEnd &&
+            editor.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(position)) == '\t';
+        const int next = isTab ? (at - 1) / tabSize * tabSize + tabSize + 1 : at + 1;
+        if (next > column)
+            break;
+        at = next;
+        position =
+            editor.SendScintilla(QsciScintilla::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+    }
+    return int(position);
+}
+} // namespace
 
 void TestMessagePosition::parseHead_data()
 {
@@ -163,6 +191,63 @@ void TestMessagePosition::rangeOfRealTidyMessage()
         MessageRange(editor, match.captured(1).toInt(), match.captured(2).toInt(), tabSize);
     QCOMPARE(range.start, int(bytes.indexOf("<foo>")));
     QCOMPARE(range.end, int(bytes.size()));
+}
+
+void TestMessagePosition::rangesOfManyMessagesAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8"); // the editor's code page, whatever the bytes
+    QTest::addColumn<int>("tabSize");
+    QTest::newRow("tabs and CRLF") << QByteArray("a\tb\t\tc\r\n\t x\ty\r\n\r\nlast") << false << 4;
+    QTest::newRow("CR and LF alone") << QByteArray("ab\rc\td\ne\r\rf") << false << 8;
+    QTest::newRow("UTF-8") << QByteArray("\xc3\xa9\t\xe2\x82\xac<b>\xf0\x9f\x98\x80\t\xe4\xb8\xad\n\xc3\xa9x")
+                           << true << 8;
+    QTest::newRow("broken UTF-8 in a UTF-8 editor")
+        << QByteArray("\xe2\x82x\x80\x80\xc0\x80\xed\xa0\x80\xef\xbf\xbe\xf4\x90\x80\x80\xc3\n\xa9\t\xe2")
+        << true << 8;
+    QTest::newRow("Latin-1") << QByteArray("\xe9\t\xe9\xe9<b>\r\n\xff\t\xfe") << false << 8;
+    QTest::newRow("zero bytes") << QByteArray("a\0\tb\0\n\0c", 10) << false << 8;
+    QTest::newRow("one long line") << QByteArray("<p>").append(QByteArray("<b>\xc3\xa9</b>\t").repeated(300))
+                                   << true << 3;
+}
+
+void TestMessagePosition::rangesOfManyMessagesAtOnce()
+{
+    // Every line and column of the text (and beyond it), asked for at once in a scrambled
+    // order with repeats, lands where the editor's own stepping lands for each alone.
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(int, tabSize);
+    QsciScintilla editor;
+    SetEditorBytes(editor, bytes);
+    editor.SendScintilla(QsciScintilla::SCI_SETCODEPAGE,
+                         utf8 ? static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8) : 0UL);
+    const int lines = int(editor.SendScintilla(QsciScintilla::SCI_GETLINECOUNT));
+    std::vector<CLineColumn> places;
+    for (int line = -1; line <= lines + 1; ++line)
+        for (int column = -1; column <= int(bytes.size()) + 2; ++column)
+            places.push_back({line, column});
+    // A fixed scramble, so that a failure repeats; every tenth place twice.
+    for (size_t i = 0; i < places.size(); i += 10)
+        places.push_back(places[i]);
+    for (size_t i = 0; i < places.size(); ++i)
+        std::swap(places[i], places[(i * 7919) % places.size()]);
+
+    const std::vector<CByteRange> ranges = MessageRanges(editor, places, tabSize);
+    QCOMPARE(ranges.size(), places.size());
+    const int length = int(bytes.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        const auto [line, column] = places[i];
+        const bool inText = line >= 1 && line <= lines;
+        const int start = inText ? StepToColumn(editor, line, column, tabSize) : length;
+        const int end = inText && line < lines ? int(editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                                                          static_cast<unsigned long>(line)))
+                                               : length;
+        const QByteArray where = "line " + QByteArray::number(line) + " column " + QByteArray::number(column);
+        QVERIFY2(ranges[i].start == start && ranges[i].end == end, where.constData());
+        const CByteRange alone = MessageRange(editor, line, column, tabSize);
+        QVERIFY2(alone.start == start && alone.end == end, where.constData());
+    }
 }
 
 QTEST_MAIN(TestMessagePosition)
