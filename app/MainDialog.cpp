@@ -736,7 +736,11 @@ void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
 
 CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
 {
-    CTidyMessage message = ParseMessageHead(m_Tree->NodeText(node));
+    // Only a message's text has a head: a file may be named like one.
+    CTidyMessage message;
+    message.Text = m_Tree->NodeText(node);
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        message = ParseMessageHead(message.Text);
     if (message.Line != 0 || message.Column != 0) {
         const CByteRange range =
             MessageRange(*m_Editor, message.Line, message.Column, ConfiguredTabSize(m_ConfigFileName));
