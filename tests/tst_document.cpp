@@ -80,6 +80,8 @@ private slots:
     void textReplacedInOnePiece();
     void historyEmptiedAfterChanges();
     void changesWithoutUndoHistory();
+    void editKeepingTheChecksum_data();
+    void editKeepingTheChecksum();
     void foreignChecksum();
     void emptyBuffer();
     void randomEditsAgreeWithBytes_data();
@@ -346,6 +348,44 @@ void TestDocument::changesWithoutUndoHistory()
     Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 1);
     QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
     QVERIFY(loaded.Modified());
+}
+
+void TestDocument::editKeepingTheChecksum_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("through the undo history") << "history";
+    QTest::newRow("without undo history") << "no history";
+    QTest::newRow("text set in one piece") << "set";
+    QTest::newRow("without change notices") << "no notices";
+}
+
+void TestDocument::editKeepingTheChecksum()
+{
+    // An edit of the same length whose 32-bit checksum is the saved one is still an edit,
+    // whichever way the tracker comes to judge it.
+    QFETCH(QString, how);
+    QByteArray saved = "<p>27178</p>\n<p>S18 x</p>\n";
+    for (int i = 0; i < 2000; ++i)
+        saved += "<p>more text " + QByteArray::number(i) + "</p>\n"; // several blocks
+    const QByteArray edited = QByteArray(saved).replace("S18 ", "||U+");
+    QCOMPARE(TextChecksum(edited.constData(), size_t(edited.size())),
+             TextChecksum(saved.constData(), size_t(saved.size())));
+    CLoaded loaded(saved);
+    const int at = int(saved.indexOf("S18 "));
+    if (how == "set") {
+        SetEditorBytes(loaded.editor, edited);
+    } else {
+        if (how == "no history")
+            Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+        if (how == "no notices")
+            Send(loaded.editor, QsciScintilla::SCI_SETMODEVENTMASK, 0);
+        ReplaceRange(loaded.editor, at, 4, "||U+");
+    }
+    QCOMPARE(EditorBytes(loaded.editor), edited);
+    QVERIFY(loaded.Modified());
+    // Changed back by hand, it is the saved text again.
+    ReplaceRange(loaded.editor, at, 4, "S18 ");
+    QVERIFY(!loaded.Modified());
 }
 
 void TestDocument::foreignChecksum()
