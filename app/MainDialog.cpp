@@ -433,6 +433,22 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
         ReplaceEditorBytes(*m_Editor, run.output);
     if (m_Tree->GetNodeState(fileNode) == Kind::None)
         m_Tree->SetNodeState(fileNode, Kind::Clean);
+    NoteCheckedText(fileNode, text);
+}
+
+// fileNode's messages were found in text now. For the file in the editor, their places are
+// taken when the editor holds that text, and marks shown of the messages before are redrawn.
+void CMainDialog::NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text)
+{
+    fileNode->setData(0, NodeCheckedTextRole, TextDigest(text));
+    if (fileNode != m_EditedNode)
+        return;
+    if (text == EditorBytesInPlace(*m_Editor))
+        m_Places.Take(*m_Editor, MessagePlacesOf(fileNode), ConfiguredTabSize(m_ConfigFileName));
+    else
+        m_Places.Forget();
+    if (m_MarksShown)
+        HighlightMessages(fileNode, QColor(255, 0, 0));
 }
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
@@ -470,13 +486,15 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         // Shown in the tree, not in a box, so that a walk over many files goes on.
         m_Tree->ClearFileNode(fileNode);
         m_Tree->AddErrorNode(fileNode, file.error);
+        NoteCheckedText(fileNode, {}); // a message of no place: the marks of the messages before go
+
         return;
     }
     if (load) {
         m_NameLine->setText(path);
         SetBufferText(file.bytes);
         m_EditedFile.Path = path;
-        m_EditedNode = fileNode;
+        SetEditedNode(fileNode);
         m_EditedFile.Status = status;
         m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     }
@@ -488,7 +506,15 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 void CMainDialog::RelinkEditedNode(QTreeWidgetItem* fileNode)
 {
     if (!m_EditedNode)
-        m_EditedNode = fileNode;
+        SetEditedNode(fileNode);
+}
+
+void CMainDialog::SetEditedNode(QTreeWidgetItem* fileNode)
+{
+    // The places followed are those of the node's messages.
+    if (fileNode != m_EditedNode)
+        m_Places.Forget();
+    m_EditedNode = fileNode;
 }
 
 void CMainDialog::OnTidyThisFile()
@@ -639,6 +665,9 @@ void CMainDialog::EmptyBuffer()
 void CMainDialog::SetBufferText(const QByteArray& bytes)
 {
     SetEditorBytes(*m_Editor, bytes);
+    // A new text: no place is known in it, and its marks went with the old one.
+    m_Places.Forget();
+    m_MarksShown = false;
 }
 
 bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
@@ -679,7 +708,7 @@ bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileN
     m_NameLine->setText(path);
     SetBufferText(file.bytes);
     m_EditedFile.Path = path;
-    m_EditedNode = fileNode;
+    SetEditedNode(fileNode);
     m_EditedFile.Status = status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     return true;
@@ -742,10 +771,17 @@ CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
     if (m_Tree->GetNodeKind(node) == NodeKind::Message)
         message = ParseMessageHead(message.Text);
     if (message.Line != 0 || message.Column != 0) {
-        const CByteRange range =
-            MessageRange(*m_Editor, message.Line, message.Column, ConfiguredTabSize(m_ConfigFileName));
-        message.Start = range.start;
-        message.End = range.end;
+        const std::optional<CByteRange> range =
+            LocateMessages(node->parent(), {{message.Line, message.Column}}).front();
+        if (!range) {
+            // Its place is no longer in the text: the selection stays rather than show a wrong one.
+            message.Start = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+            message.End = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+            message.Text = FormatText(Str::MessagePlaceGone, {message.Text});
+            return message;
+        }
+        message.Start = range->start;
+        message.End = range->end;
     }
     m_Editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, message.Start, message.End);
     return message;
@@ -755,14 +791,39 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
 {
     if (!fileNode)
         return;
+    std::vector<CByteRange> ranges;
+    for (const std::optional<CByteRange>& range : LocateMessages(fileNode, MessagePlacesOf(fileNode))) {
+        if (range)
+            ranges.push_back(*range);
+    }
+    // Marks made before go: they may be of messages that a later run no longer found.
+    m_Marker.ClearAll(*m_Editor);
+    m_Marker.SetColour(*m_Editor, colour);
+    m_Marker.MarkRanges(*m_Editor, ranges);
+    m_MarksShown = true;
+}
+
+std::vector<CLineColumn> CMainDialog::MessagePlacesOf(QTreeWidgetItem* fileNode) const
+{
     std::vector<CLineColumn> places;
     for (int i = 0; i < fileNode->childCount(); ++i) {
         const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
         if (message.Line != 0 || message.Column != 0)
             places.push_back({message.Line, message.Column});
     }
-    m_Marker.SetColour(*m_Editor, colour);
-    m_Marker.MarkRanges(*m_Editor, MessageRanges(*m_Editor, places, ConfiguredTabSize(m_ConfigFileName)));
+    return places;
+}
+
+std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(QTreeWidgetItem* fileNode,
+                                                                   const std::vector<CLineColumn>& places)
+{
+    // Only the places of the file in the editor are followed through edits; another node
+    // (none reaches here) is placed afresh.
+    CMessagePlaces fresh;
+    CMessagePlaces& known = fileNode == m_EditedNode ? m_Places : fresh;
+    return known.Locate(
+        *m_Editor, fileNode->data(0, NodeCheckedTextRole).toByteArray(), places,
+        [&] { return MessagePlacesOf(fileNode); }, ConfiguredTabSize(m_ConfigFileName));
 }
 
 void CMainDialog::OnShowSource()
@@ -840,7 +901,7 @@ void CMainDialog::OnDropCleanedFiles()
         // Unsaved edits keep their file; only the link to the node goes.
         if (!IsModified())
             m_EditedFile.Path.clear();
-        m_EditedNode = nullptr;
+        SetEditedNode(nullptr);
     });
     UpdateControls();
 }
@@ -848,7 +909,7 @@ void CMainDialog::OnDropCleanedFiles()
 void CMainDialog::OnClearFileList()
 {
     m_Tree->ClearFileList();
-    m_EditedNode = nullptr;
+    SetEditedNode(nullptr);
     UpdateControls();
 }
 
@@ -858,7 +919,7 @@ void CMainDialog::OnDeleteFile()
     if (m_Tree->GetNodeKind(node) != NodeKind::File)
         return;
     if (node == m_EditedNode)
-        m_EditedNode = nullptr;
+        SetEditedNode(nullptr);
     m_Tree->DeleteFileNode(node);
     UpdateControls();
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
+#include "document/MessagePlaces.h"
 #include "document/ModifiedTracker.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
-#include "app/WindowPrompts.h"
 
 #include <QDialog>
 #include <QHash>
@@ -139,6 +140,12 @@ private:
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
+    void SetEditedNode(QTreeWidgetItem* fileNode);
+    void NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text);
+    std::vector<CLineColumn> MessagePlacesOf(QTreeWidgetItem* fileNode) const;
+    // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
+    std::vector<std::optional<CByteRange>> LocateMessages(QTreeWidgetItem* fileNode,
+                                                          const std::vector<CLineColumn>& places);
     void SetBufferText(const QByteArray& bytes);
     void IgnoreText(const QString& text);
     CConfigCommands ConfigCommands();
@@ -167,6 +174,8 @@ private:
     QTreeWidgetItem* m_EditedNode = nullptr;
     CModifiedTracker m_ModifiedTracker;
     CMessageMarker m_Marker;
+    CMessagePlaces m_Places;   // of m_EditedNode's messages in the editor's text
+    bool m_MarksShown = false; // the editor shows the marks of m_EditedNode's messages
     QString m_ConfigFileName;
     int32_t m_UseFilters = 1;
     CFilterList m_Filters;

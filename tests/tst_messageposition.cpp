@@ -1,5 +1,7 @@
 #include "document/EditorText.h"
+#include "document/MessagePlaces.h"
 #include "document/MessagePosition.h"
+#include "document/TextChecksum.h"
 
 #include <QRegularExpression>
 #include <Qsci/qsciscintilla.h>
@@ -23,6 +25,9 @@ private slots:
     void rangeOfRealTidyMessage();
     void rangesOfManyMessagesAtOnce_data();
     void rangesOfManyMessagesAtOnce();
+    void placesFollowEdits_data();
+    void placesFollowEdits();
+    void placesComeOnlyFromTheCheckedText();
 };
 
 namespace {
@@ -248,6 +253,97 @@ void TestMessagePosition::rangesOfManyMessagesAtOnce()
         const CByteRange alone = MessageRange(editor, line, column, tabSize);
         QVERIFY2(alone.start == start && alone.end == end, where.constData());
     }
+}
+
+void TestMessagePosition::placesFollowEdits_data()
+{
+    // The message at line 2, column 1 of "ab\ncd\nef\n" has the range [3, 6). An edit
+    // inserts text (length < 0: deletes -length bytes) at a position; start -1: the place went.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::newRow("typed before") << 0 << 2 << 5 << 8;
+    QTest::newRow("typed at its start") << 3 << 1 << 4 << 7;
+    QTest::newRow("typed inside") << 4 << 1 << 3 << 7;
+    QTest::newRow("typed at the next line's start") << 6 << 1 << 3 << 6;
+    QTest::newRow("typed after") << 7 << 3 << 3 << 6;
+    QTest::newRow("deleted before") << 0 << -1 << 2 << 5;
+    QTest::newRow("line break before deleted") << 2 << -1 << 2 << 5;
+    QTest::newRow("its first byte deleted") << 3 << -1 << -1 << -1;
+    QTest::newRow("deleted across its start") << 1 << -3 << -1 << -1;
+    QTest::newRow("deleted inside") << 4 << -1 << 3 << 5;
+    QTest::newRow("deleted across its end") << 5 << -2 << 3 << 5;
+    QTest::newRow("deleted after") << 6 << -2 << 3 << 6;
+}
+
+void TestMessagePosition::placesFollowEdits()
+{
+    QFETCH(int, at);
+    QFETCH(int, length);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QsciScintilla editor;
+    SetEditorBytes(editor, "ab\ncd\nef\n");
+    CMessagePlaces places;
+    places.Take(editor, {{2, 1}, {9, 1}, {2, 1}}, 8);
+    QVERIFY(places.Holds());
+    QVERIFY(!places.Find({2, 2})); // never taken
+    if (length > 0)
+        editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at),
+                             QByteArray(length, 'x').constData());
+    else
+        editor.SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(at), long(-length));
+    const std::optional<CByteRange> range = places.Find({2, 1});
+    if (start < 0) {
+        QVERIFY(!range);
+    } else {
+        QVERIFY(range);
+        QCOMPARE(range->start, start);
+        QCOMPARE(range->end, end);
+    }
+    // The place past the text stays at its end, empty.
+    const int textEnd = int(editor.SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    QCOMPARE(places.Find({9, 1})->start, textEnd);
+    QCOMPARE(places.Find({9, 1})->end, textEnd);
+    // An edit the places did not see leaves them no place they could trust.
+    editor.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
+    editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, "y");
+    editor.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK,
+                         static_cast<unsigned long>(QsciScintilla::SC_MODEVENTMASKALL));
+    QVERIFY(!places.Holds());
+    QVERIFY(!places.Find({9, 1}));
+}
+
+void TestMessagePosition::placesComeOnlyFromTheCheckedText()
+{
+    const QByteArray checked = "ab\ncd\n";
+    QsciScintilla editor;
+    SetEditorBytes(editor, "xx\nab\ncd\n");
+    CMessagePlaces places;
+    int asked = 0;
+    const auto all = [&asked] {
+        ++asked;
+        return std::vector<CLineColumn>{{1, 2}, {2, 1}};
+    };
+    const auto locate = [&](const QByteArray& digest) {
+        return places.Locate(editor, digest, {{2, 1}}, all, 8);
+    };
+    // Of no known text: read on the text as it is, nothing followed.
+    QCOMPARE(locate(QByteArray()).front()->start, 3);
+    QVERIFY(!places.Holds());
+    // Another text than the one checked: no place.
+    const QByteArray digest = TextDigest(checked);
+    QVERIFY(!locate(digest).front());
+    QVERIFY(!places.Holds());
+    // The checked text: every message of the file is placed, and followed from then on.
+    SetEditorBytes(editor, checked);
+    QCOMPARE(locate(digest).front()->start, 3);
+    QCOMPARE(asked, 1);
+    editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, "new\n");
+    QCOMPARE(locate(digest).front()->start, 7);
+    QCOMPARE(places.Find({1, 2})->start, 5);
+    QCOMPARE(asked, 1);
 }
 
 QTEST_MAIN(TestMessagePosition)
