@@ -3,10 +3,13 @@
 #include "app/AboutDialog.h"
 #include "resources/Strings.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 // Qt reads the patterns between the last parentheses, separated by blanks, and "*.*"
@@ -26,10 +29,14 @@ QString QtFilter(const Prompt::FileType& type)
 QMessageBox::StandardButton ToButton(Prompt::Answer answer)
 {
     switch (answer) {
-    case Prompt::Answer::Yes: return QMessageBox::Yes;
-    case Prompt::Answer::No: return QMessageBox::No;
-    case Prompt::Answer::Cancel: return QMessageBox::Cancel;
-    case Prompt::Answer::Ok: break;
+    case Prompt::Answer::Yes:
+        return QMessageBox::Yes;
+    case Prompt::Answer::No:
+        return QMessageBox::No;
+    case Prompt::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Prompt::Answer::Ok:
+        break;
     }
     return QMessageBox::Ok;
 }
@@ -47,18 +54,26 @@ Prompt::Answer CDialogPrompts::Message(const QString& text, Prompt::Icon icon, P
                 : icon == Prompt::Icon::Question ? QMessageBox::Question
                                                  : QMessageBox::Information);
     switch (buttons) {
-    case Prompt::Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Prompt::Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Prompt::Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Prompt::Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Prompt::Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     box.setDefaultButton(ToButton(defaultAnswer));
     switch (box.exec()) {
-    case QMessageBox::Yes: return Prompt::Answer::Yes;
-    case QMessageBox::No: return Prompt::Answer::No;
-    case QMessageBox::Ok: return Prompt::Answer::Ok;
-    default: break;
+    case QMessageBox::Yes:
+        return Prompt::Answer::Yes;
+    case QMessageBox::No:
+        return Prompt::Answer::No;
+    case QMessageBox::Ok:
+        return Prompt::Answer::Ok;
+    default:
+        break;
     }
     return buttons == Prompt::Buttons::YesNo ? Prompt::Answer::No : Prompt::Answer::Cancel;
 }
@@ -100,8 +115,17 @@ QStringList CDialogPrompts::ChooseFiles(const Prompt::FileRequest& request)
 
 bool CDialogPrompts::ChoosePrinter(QPrinter& printer)
 {
+    // A PDF file is offered beside the printers, so that a machine without one prints too.
+    // With no printer it is the only choice: made already, named after the document (the
+    // printer's document name) in the home folder, where Qt's dialog places it too.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty()) {
+        const QString base = QFileInfo(printer.docName()).completeBaseName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::home().filePath((base.isEmpty() ? QStringLiteral("print") : base) +
+                                                        QStringLiteral(".pdf")));
+    }
     QPrintDialog dialog(&printer, m_Parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

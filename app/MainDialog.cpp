@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1042,6 +1043,8 @@ void CMainDialog::OnEditConfiguration()
 void CMainDialog::OnPrintHtml()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // The name a printout to a file is offered under; the job itself is named as the program.
+    printer.setDocName(QFileInfo(m_EditedFile.Path).fileName());
     if (!m_Prompts.ChoosePrinter(printer))
         return;
     if (!m_PrintFont)

@@ -11,13 +11,22 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -313,6 +322,73 @@ private slots:
         QTest::keyClicks(f.window.Editor(), QStringLiteral("typed over the page"));
         QCoreApplication::processEvents();
         QVERIFY(f.EditorPixels() != before);
+    }
+
+    // The real print dialog offers a PDF file beside the printers; on a machine with no
+    // printer it is the one choice, chosen already and named after the file.
+    void printDialogOffersAPdfFile()
+    {
+        CTestSettings settings;
+        CTempFiles files;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(files.PathOf(QString())));
+        CMainDialog window; // the real dialogs
+        const QString source = files.Write(QStringLiteral("page.htm"), kPage);
+        QVERIFY(window.LoadFileIntoBuffer(source, nullptr));
+        window.UpdateControls();
+        const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
+
+        QStringList choices;
+        QString current;
+        QString fileName;
+        QStringList unexpected;
+        // Drives the print dialog once it is up; any other box is recorded and closed.
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || !choices.isEmpty()) {
+                unexpected << modal->metaObject()->className() + QStringLiteral(": ") +
+                                  (qobject_cast<QMessageBox*>(modal)
+                                       ? qobject_cast<QMessageBox*>(modal)->text()
+                                       : QString());
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!printers || !name) {
+                dialog->reject();
+                return;
+            }
+            for (int i = 0; i < printers->count(); ++i)
+                choices << printers->itemText(i);
+            current = printers->currentText();
+            fileName = name->text();
+            if (!noPrinter) {
+                printers->setCurrentIndex(printers->count() - 1);
+                name->setText(files.PathOf(QStringLiteral("chosen.pdf")));
+            }
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        driver.start(20);
+        window.RunCommand(Cmd::PrintHtml);
+        driver.stop();
+        qputenv("HOME", home);
+
+        QVERIFY2(choices.contains(QStringLiteral("Print to File (PDF)")), qPrintable(choices.join(u'|')));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
+        if (noPrinter) {
+            QCOMPARE(choices.size(), 1);
+            QCOMPARE(current, QStringLiteral("Print to File (PDF)"));
+            QCOMPARE(fileName, files.PathOf(QStringLiteral("page.pdf")));
+        } else {
+            fileName = files.PathOf(QStringLiteral("chosen.pdf"));
+        }
+        QCOMPARE(PdfTools::PageCount(fileName), 1);
+        QVERIFY(FirstPageLines(fileName).contains(QStringLiteral("<zzz>marked</zzz>")));
     }
 
     // The print font is taken once from the editor and kept: a second printout looks
