@@ -52,8 +52,11 @@ bool CMessagePlaces::Holds() const
 
 std::optional<CByteRange> CMessagePlaces::Find(CLineColumn place) const
 {
-    if (!Holds())
-        return std::nullopt;
+    return Holds() ? Followed(place) : std::nullopt;
+}
+
+std::optional<CByteRange> CMessagePlaces::Followed(CLineColumn place) const
+{
     const auto it = std::lower_bound(m_Places.begin(), m_Places.end(), place,
                                      [](const CPlace& a, const CLineColumn& b) { return a.place < b; });
     if (it == m_Places.end() || it->place != place || it->gone)
@@ -71,10 +74,11 @@ CMessagePlaces::Locate(QsciScintilla& editor, const QByteArray& checked,
         return {ranges.begin(), ranges.end()};
     }
     const auto found = [&] {
+        const bool holds = m_Editor == &editor && Holds();
         std::vector<std::optional<CByteRange>> ranges;
         ranges.reserve(places.size());
         for (const CLineColumn& place : places)
-            ranges.push_back(m_Editor == &editor ? Find(place) : std::nullopt);
+            ranges.push_back(holds ? Followed(place) : std::nullopt);
         return ranges;
     };
     std::vector<std::optional<CByteRange>> ranges = found();

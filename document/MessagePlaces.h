@@ -57,6 +57,7 @@ private:
         bool gone = false;
     };
 
+    std::optional<CByteRange> Followed(CLineColumn place) const; // Find, once Holds() is known
     void OnChange(int position, int type, int length);
 
     QsciScintilla* m_Editor = nullptr;
