@@ -211,7 +211,7 @@ void TestMessagePosition::rangesOfManyMessagesAtOnce_data()
         << QByteArray("\xe2\x82x\x80\x80\xc0\x80\xed\xa0\x80\xef\xbf\xbe\xf4\x90\x80\x80\xc3\n\xa9\t\xe2")
         << true << 8;
     QTest::newRow("Latin-1") << QByteArray("\xe9\t\xe9\xe9<b>\r\n\xff\t\xfe") << false << 8;
-    QTest::newRow("zero bytes") << QByteArray("a\0\tb\0\n\0c", 10) << false << 8;
+    QTest::newRow("zero bytes") << QByteArray("a\0\tb\0\n\0c", 8) << false << 8;
     QTest::newRow("one long line") << QByteArray("<p>").append(QByteArray("<b>\xc3\xa9</b>\t").repeated(300))
                                    << true << 3;
 }
