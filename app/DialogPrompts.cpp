@@ -1,6 +1,7 @@
 #include "app/DialogPrompts.h"
 
 #include "app/AboutDialog.h"
+#include "core/PathCodec.h"
 #include "resources/Strings.h"
 
 #include <QDir>
@@ -78,17 +79,19 @@ Prompt::Answer CDialogPrompts::Message(const QString& text, Prompt::Icon icon, P
     return buttons == Prompt::Buttons::YesNo ? Prompt::Answer::No : Prompt::Answer::Cancel;
 }
 
-QStringList CDialogPrompts::ChooseFiles(const Prompt::FileRequest& request)
+QStringList CDialogPrompts::ShowFileDialog(const Prompt::FileRequest& request)
 {
     QFileDialog dialog(m_Parent);
     QStringList filters;
     for (const Prompt::FileType& type : request.types)
         filters << QtFilter(type);
     dialog.setNameFilters(filters);
+    // The dialog shows a name that is not UTF-8 with U+FFFD; given that form it finds the
+    // file, and the choice is resolved back to the exact name afterwards.
     if (!request.directory.isEmpty())
-        dialog.setDirectory(request.directory);
+        dialog.setDirectory(DisplayPath(request.directory));
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(DisplayPath(request.fileName));
     QString suffix = request.defaultSuffix;
     suffix = suffix.section(u';', 0, 0);
     if (suffix.startsWith(u'.'))

@@ -5,6 +5,7 @@
 #include "app/MainMenus.h"
 #include "config/ConfigCommands.h"
 #include "core/FileIO.h"
+#include "core/PathCodec.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "document/EditorChangeNotifier.h"
@@ -481,24 +482,16 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 {
     const QString path = m_Tree->GetNodePath(fileNode);
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
         // Shown in the tree, not in a box, so that a walk over many files goes on.
         m_Tree->ClearFileNode(fileNode);
         m_Tree->AddErrorNode(fileNode, file.error);
         NoteCheckedText(fileNode, {}); // a message of no place: the marks of the messages before go
-
         return;
     }
-    if (load) {
-        m_NameLine->setText(path);
-        SetBufferText(file.bytes);
-        m_EditedFile.Path = path;
-        SetEditedNode(fileNode);
-        m_EditedFile.Status = status;
-        m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    }
+    if (load)
+        TakeIntoBuffer(path, fileNode, file);
     RunTidy(file.bytes, fileNode, false);
 }
 
@@ -603,22 +596,16 @@ Answer CMainDialog::AskSaveChanges()
 
 bool CMainDialog::SaveEditedFile(CEditedFile& file)
 {
-    if (!file.Path.isEmpty() && file.Status.valid) {
-        const CFileStatus disk = ReadFileStatus(file.Path);
-        if (disk.valid && file.Status.modified < disk.modified) {
-            const QString question = FormatText(Str::NewerOnDisk, {file.Path, FormatFileTime(disk.modified),
-                                                                   FormatFileTime(file.Status.modified)});
-            if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) != Answer::Yes)
-                return false;
-        }
-    }
-    int error = 0;
-    if (!WriteFileSafely(file.Path, EditorBytes(*m_Editor), error)) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {file.Path, ErrorText(error)}));
+    CFileStatus agreed;
+    if (!ConfirmOverwrite(file, agreed))
+        return false;
+    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed);
+    if (written.error != 0) {
+        m_Prompts.Error(FileErrorText(file.Path, written.error, written.keptCopy));
         return false;
     }
-    if (!file.Path.isEmpty())
-        file.Status = ReadFileStatus(file.Path);
+    // The version just written, as the save left it: writing changed its times too.
+    file.Status = written.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     UpdateControls();
     return true;
@@ -640,8 +627,8 @@ bool CMainDialog::SaveEditedFileAs()
     if (!SaveEditedFile(fresh))
         return false;
     m_EditedFile.Path = path;
-    m_EditedFile.Status = ReadFileStatus(path);
-    m_NameLine->setText(path);
+    m_EditedFile.Status = fresh.Status;
+    m_NameLine->setText(DisplayPath(path));
     UpdateControls();
     return true;
 }
@@ -680,12 +667,13 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
+        // Any other version on disk, the same test as before a save.
         const CFileStatus disk = ReadFileStatus(path);
-        if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
+        if (CompareWithDisk(m_EditedFile.Status, disk) == EDiskChange::None)
             return true;
         const QString question =
-            FormatText(Str::LoadNewerCopy,
-                       {path, FormatFileTime(disk.modified), FormatFileTime(m_EditedFile.Status.modified)});
+            FormatText(Str::LoadNewerCopy, {DisplayPath(path), FormatFileTime(disk.modified),
+                                            FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -698,21 +686,49 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
 bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode)
 {
     EmptyBuffer();
-    // The status is read before the bytes: a change in between then shows as a newer copy later.
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {path, ErrorText(file.error)}));
+        m_Prompts.Error(FileErrorText(path, file.error));
         UpdateControls();
         return false;
     }
-    m_NameLine->setText(path);
+    TakeIntoBuffer(path, fileNode, file);
+    return true;
+}
+
+// The status comes from the file the bytes were read from, taken before reading: a change
+// while reading then shows as another version later.
+void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
+{
+    m_NameLine->setText(DisplayPath(path));
     SetBufferText(file.bytes);
     m_EditedFile.Path = path;
     SetEditedNode(fileNode);
-    m_EditedFile.Status = status;
+    m_EditedFile.Status = file.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    return true;
+}
+
+// Asks before a save writes over anything but the version the buffer represents; false when
+// the person says No. agreed is the version on disk the save may then write over.
+bool CMainDialog::ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed)
+{
+    if (file.Path.isEmpty() || !file.Status.valid)
+        return true;
+    agreed = ReadFileStatus(file.Path);
+    QString question;
+    switch (CompareWithDisk(file.Status, agreed)) {
+    case EDiskChange::None:
+        return true;
+    case EDiskChange::Rewritten:
+        question = FormatText(Str::NewerOnDisk, {DisplayPath(file.Path), FormatFileTime(agreed.modified),
+                                                 FormatFileTime(file.Status.modified)});
+        break;
+    case EDiskChange::OtherFile:
+        question = FormatText(Str::OtherFileOnDisk,
+                              {DisplayPath(file.Path), DisplayPath(DecodePath(agreed.target))});
+        break;
+    }
+    return m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 void CMainDialog::ReplaceWithTidiedText()

@@ -147,6 +147,8 @@ private:
     std::vector<std::optional<CByteRange>> LocateMessages(QTreeWidgetItem* fileNode,
                                                           const std::vector<CLineColumn>& places);
     void SetBufferText(const QByteArray& bytes);
+    void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     void IgnoreText(const QString& text);
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.
