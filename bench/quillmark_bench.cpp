@@ -6,6 +6,7 @@
 #include "editor/TextSearch.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
+#include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qscilexerhtml.h>
@@ -286,6 +288,59 @@ void BenchKeystroke()
     BenchLargeBuffer("minified", MinifiedText(), 2, false);
 }
 
+// A minified page: one line that holds every message. Opening it (Show Source on its file
+// node: the text loaded, every message marked, the window painted), Show Source on one of
+// its messages and printing it, in the shown window, beside Tidy's own run over the page.
+void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
+{
+    QByteArray text = "<!DOCTYPE html><html><head><title>t</title></head><body><p>";
+    while (text.size() < size)
+        text += unit;
+    text += "</p></body></html>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("minified.html"));
+    const QString pdf = dir.filePath(QStringLiteral("minified.pdf"));
+    int error = 0;
+    if (!WriteFileSafely(path, text, error)) {
+        std::printf("minified page: cannot write %s\n", qPrintable(path));
+        return;
+    }
+    CTestSettings settings;
+    CScriptedPrompts prompts;
+    prompts.m_PrinterSetup = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    CMainDialog window(&prompts);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("warning: the window was not shown\n");
+    prompts.QueueFiles({path});
+    window.OnAddFiles();
+    const double bare = TimeMs([&] { BareLoop({path}); });
+    const double tidyAll = TimeMs([&] { window.OnTidyAll(); });
+    QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+    if (!file)
+        return;
+    const auto run = [&](QTreeWidgetItem* node, int command) {
+        window.Tree()->setCurrentItem(node);
+        return TimeMs([&] {
+            window.RunCommand(command);
+            QCoreApplication::processEvents();
+        });
+    };
+    const double open = run(file, Cmd::ShowSource);
+    const double show = run(file->child(file->childCount() / 2), Cmd::ShowSource);
+    prompts.QueuePrinter(true);
+    const double print = run(file, Cmd::PrintHtml);
+    std::printf(
+        "minified page of %lld KB on one line, %d messages (shown window):\n"
+        "  Tidy alone %.1f ms, Tidy All %.1f ms\n"
+        "  open (Show Source on the file) %.1f ms (target < 1000 ms), Show Source on a message %.1f ms, "
+        "print %.1f ms\n",
+        qlonglong(text.size() / 1024), file->childCount(), bare, tidyAll, open, show, print);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -318,5 +373,10 @@ int main(int argc, char** argv)
     if (!editorOnly)
         BenchTidyAll(roots, rounds);
     BenchKeystroke();
+    // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
+    // same page without them shows what the editor's layout of one long line costs alone.
+    BenchMinifiedPage(112 * 1024, "<b></b>ab ");
+    BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
+    BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     return 0;
 }
