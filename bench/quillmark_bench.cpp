@@ -1,5 +1,6 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
@@ -65,25 +66,6 @@ double TimeMs(const std::function<void()>& run)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// What Tidy All does for each file, and nothing more: read it, then create, parse, clean,
-// diagnose and release, with the report collected in a buffer (declared first, so that
-// the document that points at it goes first, as in TidyText).
-void BareLoop(const QStringList& files)
-{
-    for (const QString& path : files) {
-        const CFileReadResult file = ReadWholeFile(path);
-        CTidyBuffer report;
-        CTidyDocument doc;
-        int status = tidySetErrorBuffer(doc.Get(), report.Get());
-        if (status >= 0)
-            status = tidyParseString(doc.Get(), file.bytes.constData());
-        if (status >= 0)
-            status = tidyCleanAndRepair(doc.Get());
-        if (status >= 0)
-            tidyRunDiagnostics(doc.Get());
-    }
-}
-
 void BenchTidyAll(const QStringList& roots, int rounds)
 {
     const QStringList found = FindCorpus(roots);
@@ -134,6 +116,7 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
         "1.15); fastest rounds: ratio %.3f\n",
         b, a, a / b, rounds, bestAll / bestBare);
+    BenchRunner(files, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
@@ -362,10 +345,23 @@ void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--bare-loop-child") {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return BareLoopChild(args);
+    }
+    // The worker program of this build, unless one is named.
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))
+        qputenv("QUILLMARK_WORKER", QUILLMARK_BUILT_WORKER);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--stack")) {
+        BenchStack();
+        return 0;
+    }
     int rounds = 7;
     if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
         rounds = std::max(1, args[1].toInt());

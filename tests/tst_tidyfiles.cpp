@@ -4,6 +4,8 @@
 #include "core/TextFormat.h"
 #include "document/EditorText.h"
 #include "editor/MessageMarks.h"
+#include "engine/TidyRun.h"
+#include "engine/TidyThread.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -190,7 +192,7 @@ private slots:
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
-    void tidyAllWalksEveryFileAndLeavesTheEditorAlone()
+    void tidyAllWalksEveryFileAndTidiesTheBuffersText()
     {
         Fixture f;
         QTreeWidgetItem* b = f.Add("z/b.htm", kBroken);
@@ -202,7 +204,9 @@ private slots:
                                          "<zzz>");
         const QByteArray edited = f.Text();
         f.window.RunCommand(Cmd::TidyAll);
-        QCOMPARE(f.window.Tree()->GetNodeState(a), 3); // from disk, not the edited text
+        // The edited text, not the copy on disk: the messages must fit the text they are shown on.
+        QCOMPARE(f.window.Tree()->GetNodeState(a), 5);
+        QVERIFY(f.Messages(a).contains(QStringLiteral("[001,001] Error: <zzz> is not recognized!")));
         QCOMPARE(f.window.Tree()->GetNodeState(b), 5);
         QCOMPARE(f.window.Tree()->GetNodeState(c), 5);
         QCOMPARE(f.Text(), edited);
@@ -211,6 +215,67 @@ private slots:
         QCOMPARE(f.window.ErrorSummary()->itemText(0), QString::fromUtf8(Str::SummaryHeader));
         QVERIFY(f.window.ErrorSummary()->count() > 2);
         QVERIFY(!f.window.ErrorSummary()->isHidden());
+    }
+
+    // A page nested deeper than the Tidy thread may go is reported as nested too deeply,
+    // and Tidy All goes on with the next file. (The limit is lowered for a small page.)
+    void deepNestingDoesNotStopTidyAll()
+    {
+        Fixture f;
+        QTreeWidgetItem* deep = f.Add("a/deep.htm", QByteArray("<div>").repeated(20000));
+        QTreeWidgetItem* next = f.Add("b/next.htm", kBroken);
+        TidyThread::SetStackLimit(1 << 20);
+        f.window.RunCommand(Cmd::TidyAll);
+        TidyThread::SetStackLimit(0);
+        QCOMPARE(f.Messages(deep), QStringList{QString::fromUtf8(Str::NestedTooDeeply)});
+        QCOMPARE(f.window.Tree()->GetNodeState(deep), 5);
+        QCOMPARE(f.window.Tree()->GetNodeState(next), 5);
+        QVERIFY(f.Messages(next).contains(QStringLiteral("[002,001] Error: <zzz> is not recognized!")));
+    }
+
+    // Replace puts in Tidy's output of the whole text, a zero byte or UTF-16 notwithstanding.
+    void replaceTakesTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("zero byte") << QByteArray("<p>before\0after</p>\n<p>last</p>\n", 32)
+                                   << QByteArray("last");
+        QByteArray utf16("\xfe\xff", 2);
+        for (char c : QByteArray("<p>first</p><p>second</p>"))
+            utf16.append('\0').append(c);
+        QTest::newRow("UTF-16 with a byte-order mark") << utf16 << QByteArray("second");
+    }
+
+    void replaceTakesTheWholeText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, kept);
+        Fixture f;
+        QTreeWidgetItem* node = f.Add("z.htm", text);
+        f.Select(node);
+        f.window.RunCommand(Cmd::TidyThisFile);
+        QCOMPARE(f.Text(), text);
+        f.window.RunCommand(Cmd::ReplaceWithTidied);
+        QVERIFY(f.Text().contains(kept));
+        QVERIFY(f.Text().contains("</html>"));
+    }
+
+    // A text Tidy reads only in part is not replaced, and its messages say how much was read.
+    void replaceRefusesATextReadInPart()
+    {
+        Fixture f;
+        QTreeWidgetItem* node = f.Add("z.htm", kBroken);
+        f.Select(node);
+        f.window.RunCommand(Cmd::TidyThisFile);
+        SetTidyTextLimit(20);
+        f.window.RunCommand(Cmd::ReplaceWithTidied);
+        SetTidyTextLimit(0);
+        QCOMPARE(f.Text(), kBroken);
+        QVERIFY(!f.window.IsModified());
+        const QString size = QString::number(kBroken.size());
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QCOMPARE(f.prompts.m_Messages.first().text, FormatText(Str::ReplacePartlyChecked, {"20", size}));
+        QVERIFY(f.Messages(node).contains(FormatText(Str::PartlyChecked, {"20", size})));
     }
 
     void showSourceSelectsTheMessagesPlace_data()
