@@ -1,12 +1,16 @@
 #include "app/DialogPrompts.h"
 
 #include "app/AboutDialog.h"
+#include "core/PathCodec.h"
 #include "resources/Strings.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 // Qt reads the patterns between the last parentheses, separated by blanks, and "*.*"
@@ -75,17 +79,19 @@ Prompt::Answer CDialogPrompts::Message(const QString& text, Prompt::Icon icon, P
     return buttons == Prompt::Buttons::YesNo ? Prompt::Answer::No : Prompt::Answer::Cancel;
 }
 
-QStringList CDialogPrompts::ChooseFiles(const Prompt::FileRequest& request)
+QStringList CDialogPrompts::ShowFileDialog(const Prompt::FileRequest& request)
 {
     QFileDialog dialog(m_Parent);
     QStringList filters;
     for (const Prompt::FileType& type : request.types)
         filters << QtFilter(type);
     dialog.setNameFilters(filters);
+    // The dialog shows a name that is not UTF-8 with U+FFFD; given that form it finds the
+    // file, and the choice is resolved back to the exact name afterwards.
     if (!request.directory.isEmpty())
-        dialog.setDirectory(request.directory);
+        dialog.setDirectory(DisplayPath(request.directory));
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(DisplayPath(request.fileName));
     QString suffix = request.defaultSuffix;
     suffix = suffix.section(u';', 0, 0);
     if (suffix.startsWith(u'.'))
@@ -117,8 +123,17 @@ QStringList CDialogPrompts::ChooseFiles(const Prompt::FileRequest& request)
 
 bool CDialogPrompts::ChoosePrinter(QPrinter& printer)
 {
+    // A PDF file is offered beside the printers, so that a machine without one prints too.
+    // With no printer it is the only choice: made already, named after the document (the
+    // printer's document name) in the home folder, where Qt's dialog places it too.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty()) {
+        const QString base = QFileInfo(printer.docName()).completeBaseName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::home().filePath((base.isEmpty() ? QStringLiteral("print") : base) +
+                                                        QStringLiteral(".pdf")));
+    }
     QPrintDialog dialog(&printer, m_Parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

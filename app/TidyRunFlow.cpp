@@ -1,5 +1,6 @@
 #include "app/TidyRunFlow.h"
 
+#include "core/TextDigest.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "results/ResultsTree.h"
 
@@ -141,6 +142,8 @@ bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
         }
         ++m_Progress.perState[std::clamp(report.state, 0, int(Kind::Error))];
         ++m_Progress.done;
+        const QByteArray& digest = m_Results.front().textDigest;
+        emit fileShown(node, digest.isEmpty() ? TextDigest({}) : digest); // a failed worker read nothing
     }
     ++m_NextShown;
     m_Front.reset();

@@ -53,6 +53,8 @@ public:
     static constexpr int kSliceMs = 8;
 
 signals:
+    // A file's result is wholly shown; digest names the text its messages were found in.
+    void fileShown(QTreeWidgetItem* fileNode, const QByteArray& digest);
     // The run has ended: everything shown, or cancelled.
     void finished(bool cancelled);
 

@@ -1,19 +1,21 @@
 #include "core/FolderWalk.h"
 
 #include "core/Collation.h"
+#include "core/PathCodec.h"
 #include "core/Prompts.h"
 #include "resources/Strings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 CNamePatterns::CNamePatterns(const QStringList& patterns)
@@ -61,17 +63,12 @@ namespace {
 using Found = std::function<bool(const CFoundPath&)>;
 
 // The name of a folder entry as a path component. Every name of the walk passes here, so
-// that a name is never turned into one that leads to another file: a name whose bytes do
-// not come back from its text is refused (false).
+// that a name is never turned into one that leads to another file: the codec carries every
+// byte, UTF-8 or not (false would refuse the name).
 bool DecodeEntryName(const QByteArray& raw, QString& name)
 {
-    name = QFile::decodeName(raw);
-    return QFile::encodeName(name) == raw;
-}
-
-QByteArray EncodeRoot(const QString& path)
-{
-    return QFile::encodeName(path);
+    name = DecodePath(raw);
+    return true;
 }
 
 struct CEntry
@@ -159,7 +156,10 @@ bool CWalker::WalkRoot(const QString& root)
     QString path = root;
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
-    const CPlace place{path, EncodeRoot(path)};
+    bool encodable = false;
+    const CPlace place{path, EncodePath(path, &encodable)};
+    if (!encodable)
+        return Report(CFoundPath::Kind::Missing, path, EILSEQ); // names no file
     struct stat status;
     if (::stat(place.native.constData(), &status) != 0)
         return Report(CFoundPath::Kind::Missing, path, errno);
@@ -268,10 +268,21 @@ std::optional<QString> PathOfBytes(const QByteArray& bytes)
 
 QString AbsoluteRoot(const QString& path)
 {
-    const QString absolute = QDir::current().absoluteFilePath(path);
+    // By bytes, through the codec: the working folder's name need not be UTF-8 either.
+    QString absolute = path;
+    if (!path.startsWith(u'/')) {
+        char folder[PATH_MAX];
+        if (::getcwd(folder, sizeof folder) == nullptr)
+            return path;
+        absolute = DecodePath(QByteArrayView(folder, qsizetype(std::strlen(folder)))) + u'/' + path;
+    }
     const QStringList names = absolute.split(u'/');
     if (!names.contains(QStringLiteral(".")) && !names.contains(QStringLiteral("..")))
         return absolute;
-    const QString resolved = QFileInfo(absolute).canonicalFilePath();
-    return resolved.isEmpty() ? absolute : resolved;
+    bool encodable = false;
+    const QByteArray native = EncodePath(absolute, &encodable);
+    char resolved[PATH_MAX];
+    if (!encodable || ::realpath(native.constData(), resolved) == nullptr)
+        return absolute;
+    return DecodePath(QByteArrayView(resolved, qsizetype(std::strlen(resolved))));
 }

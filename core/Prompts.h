@@ -43,8 +43,8 @@ struct FileRequest
         OpenOne,
         OpenMany,
         Save,
-        OpenFolder
-    }; // OpenFolder: one existing folder
+        OpenFolder // one existing folder
+    };
     Mode mode = Mode::OpenOne;
     QString directory; // initial folder; empty: the dialog's own default
     QString fileName;  // initial file name (may be a full path)
@@ -61,12 +61,18 @@ public:
 
     virtual Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                                    Prompt::Answer defaultAnswer) = 0;
-    // Full paths chosen, or an empty list when the person cancelled.
-    virtual QStringList ChooseFiles(const Prompt::FileRequest& request) = 0;
+    // Full paths chosen, exact to the byte, or an empty list when the person cancelled. A
+    // name the dialog showed with U+FFFD is resolved to the file it stands for
+    // (ResolveDialogPath); one that fits several files is refused with a message and left out.
+    QStringList ChooseFiles(const Prompt::FileRequest& request);
 
     // Shorthands.
     void Error(const QString& text);
     Prompt::Answer Ask(const QString& text, Prompt::Buttons buttons, Prompt::Answer defaultAnswer,
                        Prompt::Icon icon = Prompt::Icon::Question);
     QString ChooseFile(const Prompt::FileRequest& request); // empty when cancelled
+
+protected:
+    // The file dialog: the full paths as it gives them, or an empty list when cancelled.
+    virtual QStringList ShowFileDialog(const Prompt::FileRequest& request) = 0;
 };

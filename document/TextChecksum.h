@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/TextDigest.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "engine/TidyConfiguration.h"
 
 #include "core/FileIO.h"
+#include "core/PathCodec.h"
 #include "engine/TidyRun.h"
 
 #include <QFile>
@@ -27,7 +28,7 @@ struct CFileIdentity
         CFileIdentity id;
         id.name = name;
         struct stat status;
-        if (!name.isEmpty() && ::stat(QFile::encodeName(name).constData(), &status) == 0) {
+        if (!name.isEmpty() && ::stat(EncodePath(name).constData(), &status) == 0) {
             id.exists = true;
             id.device = status.st_dev;
             id.inode = status.st_ino;

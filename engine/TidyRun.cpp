@@ -1,14 +1,18 @@
 #include "engine/TidyRun.h"
 
+#include "engine/ConfigText.h"
 #include "engine/DepthGuard.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyConfiguration.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyThread.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
+
+#include <QTemporaryFile>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -89,10 +93,16 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 {
     // Only a plain file is a configuration: TidyLib opens a folder without complaint and
     // would wait for ever on a pipe.
-    const QFileInfo info(configFileName);
-    if (info.exists() && !info.isFile())
+    const int error = CheckRegularFile(configFileName);
+    if (error != 0 && error != ENOENT)
         return false;
-    const QByteArray name = QFile::encodeName(configFileName);
+    if (error == 0) {
+        const CFileReadResult file = ReadWholeFile(configFileName);
+        const CConfigText text(file.bytes);
+        if (file.ok && text.HasUnreadableOption())
+            return LoadConfigurationText(doc, text.WithoutUnreadableOptions());
+    }
+    const QByteArray name = EncodePath(configFileName);
     const int result = LoadQuietly(doc, name);
     // After every load TidyLib zeroes indent-spaces while indent is off. Saving would
     // then persist that adjustment as "indent-spaces: 0" and lose the spacing the
@@ -105,9 +115,17 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
     return result >= 0;
 }
 
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text)
+{
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+        return false;
+    return LoadConfiguration(doc, copy.fileName());
+}
+
 void ConfineToBuffers(TidyDoc doc)
 {
-    for (TidyOptionId option : {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile, TidyKeepFileTimes})
+    for (TidyOptionId option : FileWritingOptions)
         tidyOptResetToDefault(doc, option);
 }
 

@@ -43,11 +43,17 @@ int ConfiguredTabSize(const QString& configFileName);
 // tidyLoadConfig; false when it reports a severe failure (such as a file that cannot be
 // opened); lines with unknown options or bad values do not make it fail. What TidyLib
 // says about bad lines is discarded, not printed. Tidy runs and the configuration
-// commands load through here alike.
+// commands load through here alike. Entries that libtidy 5.6 would crash on (options it
+// has no reader for, such as "doctype-mode") are left out of what it reads.
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName);
+// The same for a configuration's text, which libtidy reads from a temporary copy.
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text);
 
-// Resets the options by which a configuration could make TidyLib write files of its own
-// (error-file, output-file, write-back and the like), so that a run writes only into its
-// buffers. Kept apart from LoadConfiguration so that the configuration commands still
-// read and save those options unchanged.
+// The options by which a configuration could make TidyLib write files of its own.
+inline constexpr TidyOptionId FileWritingOptions[] = {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile,
+                                                      TidyKeepFileTimes};
+
+// Resets the FileWritingOptions, so that a run writes only into its buffers. Kept apart
+// from LoadConfiguration so that the configuration commands still read and save those
+// options unchanged.
 void ConfineToBuffers(TidyDoc doc);

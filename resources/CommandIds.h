@@ -39,5 +39,19 @@ enum Id : int
     SetConfigurationFile = 32804,
     SaveFiltersAs = 32805,
     AddFolder = 32806,
+    // The window's own commands, beyond the resource file's.
+    Find = 33001,
+    FindNext = 33002,
+    FindPrevious = 33003,
+    Replace = 33004,
+    GoToLine = 33005,
+    NextMessage = 33006,
+    PreviousMessage = 33007,
+    ZoomIn = 33008,
+    ZoomOut = 33009,
+    ZoomReset = 33010,
+    SyntaxColouring = 33011,
+    CompareBeforeReplacing = 33012,
+    DropWithoutProblems = 33013,
 };
 } // namespace Cmd

@@ -1,7 +1,7 @@
 #pragma once
 
 // The string table. Texts are shown exactly as they stand; "&" marks access keys and
-// "%s" / "%d" are filled by FormatText (app/TextFormat.h).
+// "%s" / "%d" are filled by FormatText (core/TextFormat.h).
 namespace Str {
 inline constexpr const char* AboutMenu = "&About Quillmark...";          // 101
 inline constexpr const char* PathValue = "Path";                         // 102
@@ -92,6 +92,21 @@ inline constexpr const char* ExitWithChanges =
     "File has changed!\n[Yes] Save current changes and exit\n[No] Discard changes and exit\n[Cancel] Keep "
     "working.";
 
+// Reading and saving the user's files.
+inline constexpr const char* NotRegularFile = "Not a regular file (a pipe, a device or a socket)";
+inline constexpr const char* ChangedWhileSaving =
+    "The file on disk changed while it was being saved; nothing was written. Save again to be asked "
+    "about the copy now on disk.";
+inline constexpr const char* EarlierContentsKept =
+    "The save failed part way; the file's earlier contents are kept in\n%s";
+inline constexpr const char* OtherFileOnDisk =
+    "File\n%s\nno longer leads to the file that was loaded: it now leads to\n%s\nIf you write this buffer "
+    "back you will overwrite that file\n[Yes] Overwrite it\n[No] Do not save. Use Save As... to save the "
+    "contents and try again";
+inline constexpr const char* AmbiguousFileName =
+    "File\n%s\ncannot be told apart from another file in its folder: their names differ only in bytes "
+    "that are not UTF-8, which the file dialog shows alike. Nothing was done with it; rename one of the "
+    "files and choose again.";
 // Checking files: what a file that Tidy could not check shows instead of its messages.
 inline constexpr const char* NestedTooDeeply =
     "Not checked: this file is nested too deeply for Tidy (its elements go deeper than Tidy can follow).";
@@ -144,10 +159,28 @@ inline constexpr const char* BlockTagsLabel = "Bloc&k tags";
 inline constexpr const char* PreTagsLabel = "&Pre tags";
 inline constexpr const char* TagAddButton = "+";
 inline constexpr const char* TagRemoveButton = "x";
+// The All options page: every option libtidy has.
+inline constexpr const char* PageAllOptions = "&All options";
+inline constexpr const char* OptionSearchLabel = "&Search";
+inline constexpr const char* OptionSearchHint = "Name or description of an option";
+inline constexpr const char* OptionColumnName = "Option";
+inline constexpr const char* OptionColumnType = "Type";
+inline constexpr const char* OptionColumnValue = "Value";
+inline constexpr const char* OptionColumnDefault = "Default";
+inline constexpr const char* OptionTypeBoolean = "Yes or no";
+inline constexpr const char* OptionTypeNumber = "Number";
+inline constexpr const char* OptionTypeChoice = "Choice";
+inline constexpr const char* OptionTypeText = "Text";
+inline constexpr const char* OptionTypeList = "List of names";
+inline constexpr const char* OptionRefused = "Tidy does not accept \"%s\" as the value of %s.";
+inline constexpr const char* OptionWritesFiles =
+    "Quillmark never lets Tidy write files of its own: this option is kept in the configuration, "
+    "but has no effect on Quillmark's runs.";
+inline constexpr const char* OptionUndescribed = "Tidy gives no description of this option.";
+inline constexpr const char* OptionReadOnly = "Tidy derives this option from others; it cannot be set.";
 
 // Adding whole folders and running over many files.
 inline constexpr const char* MenuAddFolder = "Add Fol&der...";
-inline constexpr const char* MenuAddFolderShortcut = "Ctrl+Shift+O";
 inline constexpr const char* TreePopup = "Tree Popup";
 inline constexpr const char* ProgressAdding = "%s files added";
 inline constexpr const char* ProgressTidying = "%s / %s files: %s clean, %s info, %s warnings, %s errors";
@@ -162,6 +195,11 @@ inline constexpr const char* WorkersVariable = "QUILLMARK_WORKERS";
 // The file types of the "Add Files" dialog.
 inline constexpr const char* AddFileTypes =
     "HTML files (*.htm;*.html)|*.htm;*.html|XML files (*.xml)|*.xml|All files (*.*)|*.*||";
+
+// The status line of Show Source for a message whose place is no longer in the text: text
+// typed over it, a Replace undone, or another copy of the file loaded.
+inline constexpr const char* MessagePlaceGone =
+    "%s   (its place has changed since Tidy read the text: Re-tidy text to find it)";
 
 inline constexpr const char* AppName = "Quillmark";
 inline constexpr const char* AboutCaption = "About Quillmark";

@@ -30,6 +30,7 @@ void CFileAdder::Start(const QStringList& roots, const CNamePatterns& patterns, 
     m_FoundFiles = 0;
     m_AddedFiles = 0;
     m_Missing.clear();
+    m_Added.clear();
     m_Pending.clear();
     m_Next = 0;
     {
@@ -143,7 +144,7 @@ bool CFileAdder::PlacePending(qint64 deadlineMs, const QElapsedTimer& clock)
                m_Pending[m_Next].kind == CFoundPath::Kind::File)
             files << m_Pending[m_Next++].path;
         if (!files.isEmpty()) {
-            m_Tree.AddFilePaths(files);
+            m_Tree.AddFilePaths(files, m_Added);
             m_AddedFiles += files.size();
             continue;
         }

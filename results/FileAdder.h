@@ -11,6 +11,7 @@
 
 class CResultsTree;
 class QThread;
+class QTreeWidgetItem;
 
 // Adds files and whole folders to the results tree. The walk over the disk runs on a thread
 // of its own; what it finds is placed in the tree on the GUI thread in short slices, so
@@ -36,6 +37,8 @@ public:
     qsizetype AddedFiles() const { return m_AddedFiles; }        // placed in the tree so far
     // The roots of the last add that were not there, with the reason.
     const QList<CFoundPath>& Missing() const { return m_Missing; }
+    // The file nodes the last add placed (or found there already), in order.
+    const QList<QTreeWidgetItem*>& Added() const { return m_Added; }
 
     // The longest time one slice may take before the window gets its turn.
     static constexpr int kSliceMs = 8;
@@ -58,6 +61,7 @@ private:
     std::atomic<qsizetype> m_FoundFiles{0};
     qsizetype m_AddedFiles = 0;
     QList<CFoundPath> m_Missing;
+    QList<QTreeWidgetItem*> m_Added;
 
     QMutex m_Lock; // guards the three below
     QList<CFoundPath> m_Incoming;

@@ -2,6 +2,7 @@
 
 #include "core/Collation.h"
 #include "core/FolderWalk.h"
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "resources/Images.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <memory>
 #include <ranges>
 
@@ -61,6 +63,9 @@ public:
     CNode(const QString& text, int kind, const QIcon& icon)
         : QTreeWidgetItem(Type), m_Text(text), m_Kind(kind), m_Icon(icon)
     {
+        // A name's bytes that are not UTF-8 are shown as the dialogs show them.
+        if (!IsPlainPath(text))
+            m_Label = DisplayPath(text);
     }
 
     const QString& Text() const { return m_Text; }
@@ -316,7 +321,7 @@ QTreeWidgetItem* CResultsTree::AddFilePath(const QString& path)
     return FindOrAddChildOfKind(AddFolderOf(parts), fileName, NodeKind::File);
 }
 
-void CResultsTree::AddFilePaths(const QStringList& paths)
+void CResultsTree::AddFilePaths(const QStringList& paths, QList<QTreeWidgetItem*>& nodes)
 {
     QString lastFolder;
     QChar separator;
@@ -329,7 +334,7 @@ void CResultsTree::AddFilePaths(const QStringList& paths)
             const QStringView name = QStringView(path).mid(lastFolder.size());
             if (std::none_of(name.begin(), name.end(),
                              [separator](QChar c) { return IsPathSeparator(c, separator); })) {
-                FindOrAddChildOfKind(folderNode, name.toString(), NodeKind::File);
+                nodes << FindOrAddChildOfKind(folderNode, name.toString(), NodeKind::File);
                 continue;
             }
         }
@@ -340,7 +345,7 @@ void CResultsTree::AddFilePaths(const QStringList& paths)
         folderNode = AddFolderOf(parts);
         lastFolder = JoinDriveDirectory(parts);
         separator = parts.separator;
-        FindOrAddChildOfKind(folderNode, fileName, NodeKind::File);
+        nodes << FindOrAddChildOfKind(folderNode, fileName, NodeKind::File);
     }
 }
 
@@ -578,8 +583,15 @@ void CResultsTree::CollapseErrors()
 
 void CResultsTree::DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete)
 {
+    DropFilesInStates({Kind::Clean}, aboutToDelete);
+}
+
+void CResultsTree::DropFilesInStates(std::initializer_list<int> states,
+                                     const std::function<void(QTreeWidgetItem*)>& aboutToDelete)
+{
     Walk(nullptr, [&](QTreeWidgetItem* node) {
-        if (GetNodeKind(node) != NodeKind::File || GetNodeState(node) != Kind::Clean)
+        if (GetNodeKind(node) != NodeKind::File ||
+            std::find(states.begin(), states.end(), GetNodeState(node)) == states.end())
             return;
         if (aboutToDelete)
             aboutToDelete(node);

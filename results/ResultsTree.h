@@ -26,6 +26,7 @@ enum NodeDataRole : int
     NodeSeparatorRole,           // drive nodes only: the separator of their paths' form
     NodeImageRole,               // normal image index
     NodeSelectedImageRole,       // selected image index
+    NodeCheckedTextRole,         // file nodes: TextDigest of the text their messages were found in
 };
 
 // The tree of drives, directories, files and their messages. It is the list of files too:
@@ -44,7 +45,8 @@ public:
 
     QTreeWidgetItem* AddFilePath(const QString& path); // returns the file node
     // AddFilePath for each; the paths of one folder that follow each other share its lookup.
-    void AddFilePaths(const QStringList& paths);
+    // The file nodes are appended to `nodes`.
+    void AddFilePaths(const QStringList& paths, QList<QTreeWidgetItem*>& nodes);
     QTreeWidgetItem* AddDirectoryPath(QTreeWidgetItem* driveNode, const QString& directory);
     QString GetNodePath(const QTreeWidgetItem* node) const;
     int GetNodeKind(const QTreeWidgetItem* node) const; // 0 for nullptr
@@ -74,6 +76,9 @@ public:
     void ExpandErrors();
     void CollapseErrors();
     void DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
+    // Drops the file nodes whose state is one of states.
+    void DropFilesInStates(std::initializer_list<int> states,
+                           const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
     void ClearFileList();                          // deletes every node, empties the index
     bool DeleteFileNode(QTreeWidgetItem* node);    // false when not a file node; empties the index
     bool DeleteMessageNode(QTreeWidgetItem* node); // false when not a message; recomputes the state

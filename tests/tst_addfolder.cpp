@@ -2,6 +2,7 @@
 #include "app/MainDialog.h"
 #include "app/QuillmarkApp.h"
 #include "core/FolderWalk.h"
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -106,6 +107,30 @@ private slots:
         f.AddFolder(f.files.PathOf("site"));
         QCOMPARE(f.Files().size(), 4);
         QCOMPARE(errors[0]->parent()->childCount(), 1);
+    }
+
+    // A name that is not UTF-8 and the name Qt shows for it are two files: each is added,
+    // shown as the dialogs show it, and tidied from its own bytes.
+    void namesThatAreNotUtf8KeepTheirFiles()
+    {
+        Fixture f;
+        f.files.Write("site/x.html", "<p>x</p>");
+        const QByteArray folder = QFile::encodeName(f.files.PathOf("site"));
+        QVERIFY(CTempFiles::WriteNative(folder + "/caf\xe9.html", "<p>fine</p>"));
+        QVERIFY(CTempFiles::WriteNative(folder + "/caf\xef\xbf\xbd.html", "<zzz>broken</zzz>"));
+        f.AddFolder(f.files.PathOf("site"));
+        QCOMPARE(f.Tree().CountFiles(), 3);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
+        QHash<QByteArray, QTreeWidgetItem*> byName;
+        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder())
+            byName.insert(EncodePath(f.Tree().GetNodePath(node)), node);
+        QTreeWidgetItem* latin = byName.value(folder + "/caf\xe9.html");
+        QTreeWidgetItem* replaced = byName.value(folder + "/caf\xef\xbf\xbd.html");
+        QVERIFY(latin && replaced);
+        QCOMPARE(latin->text(0), QString::fromUtf8("caf\xef\xbf\xbd.html")); // shown as Qt shows it
+        QVERIFY(f.Tree().GetNodeState(latin) < int(Kind::Error));
+        QCOMPARE(f.Tree().GetNodeState(replaced), int(Kind::Error));
     }
 
     // Files and folders dropped on the tree are added the same way; a file is taken

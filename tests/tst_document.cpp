@@ -1,8 +1,8 @@
+#include "core/FileIO.h"
 #include "document/DrawingSuspension.h"
 #include "document/EditedFile.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "core/FileIO.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "document/TextChecksum.h"
@@ -17,7 +17,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +82,8 @@ private slots:
     void textReplacedInOnePiece();
     void historyEmptiedAfterChanges();
     void changesWithoutUndoHistory();
+    void editKeepingTheChecksum_data();
+    void editKeepingTheChecksum();
     void foreignChecksum();
     void emptyBuffer();
     void randomEditsAgreeWithBytes_data();
@@ -96,6 +100,8 @@ private slots:
     void writeKeepsPermissions();
     void writeCreatesNewFile();
     void writeThroughSymlink();
+    void writeRefusesAnotherVersion();
+    void writeNameAtTheLengthLimit();
 
     void fileStatus();
     void markingStyle();
@@ -348,6 +354,44 @@ void TestDocument::changesWithoutUndoHistory()
     QVERIFY(loaded.Modified());
 }
 
+void TestDocument::editKeepingTheChecksum_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("through the undo history") << "history";
+    QTest::newRow("without undo history") << "no history";
+    QTest::newRow("text set in one piece") << "set";
+    QTest::newRow("without change notices") << "no notices";
+}
+
+void TestDocument::editKeepingTheChecksum()
+{
+    // An edit of the same length whose 32-bit checksum is the saved one is still an edit,
+    // whichever way the tracker comes to judge it.
+    QFETCH(QString, how);
+    QByteArray saved = "<p>27178</p>\n<p>S18 x</p>\n";
+    for (int i = 0; i < 2000; ++i)
+        saved += "<p>more text " + QByteArray::number(i) + "</p>\n"; // several blocks
+    const QByteArray edited = QByteArray(saved).replace("S18 ", "||U+");
+    QCOMPARE(TextChecksum(edited.constData(), size_t(edited.size())),
+             TextChecksum(saved.constData(), size_t(saved.size())));
+    CLoaded loaded(saved);
+    const int at = int(saved.indexOf("S18 "));
+    if (how == "set") {
+        SetEditorBytes(loaded.editor, edited);
+    } else {
+        if (how == "no history")
+            Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+        if (how == "no notices")
+            Send(loaded.editor, QsciScintilla::SCI_SETMODEVENTMASK, 0);
+        ReplaceRange(loaded.editor, at, 4, "||U+");
+    }
+    QCOMPARE(EditorBytes(loaded.editor), edited);
+    QVERIFY(loaded.Modified());
+    // Changed back by hand, it is the saved text again.
+    ReplaceRange(loaded.editor, at, 4, "S18 ");
+    QVERIFY(!loaded.Modified());
+}
+
 void TestDocument::foreignChecksum()
 {
     // A checksum the tracker did not store is compared with the text's own.
@@ -537,13 +581,15 @@ void TestDocument::changeNoticesFollowAccessibility()
     QVERIFY(!loaded.Modified());
 }
 
-// A folder "sub", a file "page.htm" holding "x" and a pipe "pipe": the targets that a
-// read or a write must refuse or leave alone.
+// A folder "sub", a file "page.htm" holding "x", a pipe "pipe" and, for root, a copy of
+// /dev/null "device": the targets that a read or a write must refuse or leave alone.
 void MakeOddEntries(const QTemporaryDir& dir)
 {
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(CTempFiles::WriteTo(dir.filePath("page.htm"), "x"));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+    // Where the system lets us (root with leave to make nodes); the row using it skips otherwise.
+    ::mknod(QFile::encodeName(dir.filePath("device")).constData(), S_IFCHR | 0666, makedev(1, 3));
 }
 
 void TestDocument::readErrors_data()
@@ -554,8 +600,10 @@ void TestDocument::readErrors_data()
     QTest::newRow("folder") << "sub" << EISDIR;
     QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
     QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
-    // Opening a pipe for reading would wait for a writer, and the window with it.
-    QTest::newRow("pipe") << "pipe" << EINVAL;
+    // Opening a pipe for reading would wait for a writer, and the window with it; a device
+    // may never end. Neither is opened.
+    QTest::newRow("pipe") << "pipe" << FileError::NotRegularFile;
+    QTest::newRow("device") << "/dev/zero" << FileError::NotRegularFile;
 }
 
 void TestDocument::readErrors()
@@ -564,7 +612,7 @@ void TestDocument::readErrors()
     QFETCH(int, error);
     QTemporaryDir dir;
     MakeOddEntries(dir);
-    const CFileReadResult result = ReadWholeFile(dir.filePath(name));
+    const CFileReadResult result = ReadWholeFile(name.startsWith(u'/') ? name : dir.filePath(name));
     QVERIFY(!result.ok);
     QCOMPARE(result.error, error);
     QVERIFY(result.bytes.isEmpty());
@@ -592,7 +640,8 @@ void TestDocument::writeErrors_data()
     QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
     QTest::newRow("folder as target") << "sub" << EISDIR;
     QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
-    QTest::newRow("pipe") << "pipe" << EINVAL;
+    QTest::newRow("pipe") << "pipe" << FileError::NotRegularFile;
+    QTest::newRow("device") << "device" << FileError::NotRegularFile;
 }
 
 void TestDocument::writeErrors()
@@ -601,6 +650,8 @@ void TestDocument::writeErrors()
     QFETCH(int, error);
     QTemporaryDir dir;
     MakeOddEntries(dir);
+    if (name == "device" && !QFileInfo::exists(dir.filePath(name)))
+        QSKIP("needs root, with leave to make device nodes");
     const QStringList before =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     int got = 0;
@@ -663,6 +714,50 @@ void TestDocument::writeThroughSymlink()
     QCOMPARE(CTempFiles::ReadOr(target, "<unreadable>"), QByteArray("new"));
 }
 
+void TestDocument::writeRefusesAnotherVersion()
+{
+    // The version agreed on is checked at the moment of writing: another one there (here the
+    // same size and times, only its change time differs) is left alone.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.htm");
+    QVERIFY(CTempFiles::WriteTo(path, "old"));
+    const CFileStatus agreed = ReadFileStatus(path);
+    QVERIFY(agreed.valid);
+    const QByteArray native = QFile::encodeName(path);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    times[1].tv_sec = agreed.modifiedNs / 1000000000;
+    times[1].tv_nsec = agreed.modifiedNs % 1000000000;
+    QVERIFY(CTempFiles::WriteTo(path, "OLD"));
+    QVERIFY(::utimensat(AT_FDCWD, native.constData(), times, 0) == 0);
+    const CFileWriteResult refused = WriteFileSafely(path, "new", agreed);
+    QCOMPARE(refused.error, FileError::ChangedWhileSaving);
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("OLD"));
+
+    const CFileStatus now = ReadFileStatus(path);
+    const CFileWriteResult written = WriteFileSafely(path, "new", now);
+    QCOMPARE(written.error, 0);
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new"));
+    // The status handed back is the file's own after the save, times included.
+    QVERIFY(written.status.SameVersion(ReadFileStatus(path)));
+    QVERIFY(!written.status.SameVersion(now));
+}
+
+void TestDocument::writeNameAtTheLengthLimit()
+{
+    // A name as long as the system allows: the files made beside it while saving still fit.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(251, u'a') + QStringLiteral(".htm"));
+    const QString second = dir.filePath(QStringLiteral("second.htm"));
+    QVERIFY(CTempFiles::WriteTo(path, "old"));
+    int error = -1;
+    QVERIFY2(WriteFileSafely(path, "new", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new"));
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
+    QVERIFY2(WriteFileSafely(path, "in place", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(second, "<unreadable>"), QByteArray("in place"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 void TestDocument::fileStatus()
 {
     QTemporaryDir dir;
@@ -716,17 +811,32 @@ void TestDocument::markingManyRanges()
     QsciScintilla editor;
     SetEditorBytes(editor, "aaaa\nbbbb\ncccc\n");
     CMessageMarker marker;
+    const auto styles = [&editor] {
+        QByteArray all;
+        for (long i = 0; i < 15; ++i)
+            all += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+        return all;
+    };
     marker.MarkRanges(editor, {{0, 2}, {5, 10}, {12, 13}});
     QVERIFY(editor.viewport()->updatesEnabled());
-    QByteArray styles;
-    for (long i = 0; i < 15; ++i)
-        styles += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
-    QCOMPARE(styles, QByteArray("110001111100100"));
+    QCOMPARE(styles(), QByteArray("110001111100100"));
+    // Overlapping, reversed and nested ranges (a one-line page's messages all run to its
+    // end) mark the bytes of their union.
+    marker.ClearAll(editor);
+    marker.MarkRanges(editor, {{9, 6}, {7, 8}, {3, 1}, {2, 3}, {12, 15}, {13, 14}, {40, 50}});
+    QCOMPARE(styles(), QByteArray("011000111000111"));
     {
-        const CDrawingSuspension outer(editor);
+        const CDrawingSuspension outer(*editor.viewport());
         QVERIFY(!editor.viewport()->updatesEnabled());
         marker.MarkRanges(editor, {{0, 1}});
         QVERIFY(!editor.viewport()->updatesEnabled()); // the inner hold gives back what it found
+    }
+    QVERIFY(editor.viewport()->updatesEnabled());
+    {
+        // A hold of the whole editor (as printing takes) around the marking: the viewport
+        // repaints again once the outer hold lets go.
+        const CDrawingSuspension outer(editor);
+        marker.MarkRanges(editor, {{0, 1}});
     }
     QVERIFY(editor.viewport()->updatesEnabled());
 }

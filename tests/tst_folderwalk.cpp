@@ -1,4 +1,5 @@
 #include "core/FolderWalk.h"
+#include "core/PathCodec.h"
 #include "tests/support/TempFiles.h"
 
 #include <QDir>
@@ -163,37 +164,29 @@ private slots:
         QVERIFY2(found.contains(error), qPrintable(found.join(u'\n')));
     }
 
-    // A file name is bytes: one that is not UTF-8 is either found with its exact bytes or
-    // reported, never found as another name.
-    void namesThatAreNotUtf8AreNeverMistaken()
+    // A file name is bytes: one that is not UTF-8 is found with its exact bytes, beside the
+    // name Qt would turn it into, and never taken for it.
+    void namesThatAreNotUtf8AreFoundExactly()
     {
         CTempFiles files;
         files.Write("site/page.html", "x");
         const QByteArray folder = QFile::encodeName(files.PathOf("site"));
-        const QByteArray raw = folder + "/caf\xe9.html";
-        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0600);
-        QVERIFY(fd >= 0);
-        ::close(fd);
-        QList<CFoundPath> found;
+        const QByteArray latin = folder + "/caf\xe9.html";
+        const QByteArray replaced = folder + "/caf\xef\xbf\xbd.html"; // what Qt shows for the first
+        for (const QByteArray& raw : {latin, replaced})
+            QVERIFY(CTempFiles::WriteNative(raw, "x"));
+        QList<QByteArray> found;
+        int errors = 0;
         WalkPaths({files.PathOf("site")}, SiteRules(), [&](const CFoundPath& path) {
-            found << path;
+            if (path.kind == CFoundPath::Kind::File)
+                found << EncodePath(path.path);
+            errors += path.error != 0;
             return true;
         });
-        bool named = false;
-        for (const CFoundPath& path : found) {
-            if (path.kind == CFoundPath::Kind::File && path.path.contains(u"caf")) {
-                QCOMPARE(QFile::encodeName(path.path), raw);
-                named = true;
-            }
-        }
-        if (!named) {
-            QVERIFY(std::any_of(found.begin(), found.end(), [&](const CFoundPath& path) {
-                return path.kind == CFoundPath::Kind::FolderError && path.error == EILSEQ;
-            }));
-        }
-        QVERIFY(std::any_of(found.begin(), found.end(),
-                            [](const CFoundPath& path) { return path.path.endsWith(u"/page.html"); }));
-        ::unlink(raw.constData()); // Qt could not remove it: it knows the name by another spelling
+        QCOMPARE(errors, 0);
+        QCOMPARE(found.size(), 3);
+        QVERIFY(found.contains(latin));
+        QVERIFY(found.contains(replaced));
     }
 
     // The caller stops the walk: nothing more is found.

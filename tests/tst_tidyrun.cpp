@@ -4,6 +4,7 @@
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
+#include "tests/support/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,8 @@ CTidyRunResult ReadEveryTime(const QByteArray& text, const QString& config)
         if (result.status >= 0)
             result.status = tidyRunDiagnostics(doc);
         result.report = report.ToByteArray();
-        if (result.status >= 0 && tidyOptSetBool(doc, TidyForceOutput, yes) && tidyOptGetBool(doc, TidyShowMarkup))
+        if (result.status >= 0 && tidyOptSetBool(doc, TidyForceOutput, yes) &&
+            tidyOptGetBool(doc, TidyShowMarkup))
             result.hasOutput = tidySaveBuffer(doc, output.Get()) >= 0;
         result.output = output.ToByteArray();
     });
@@ -438,6 +440,19 @@ private slots:
         QVERIFY(TidyThread::StackLimit() >= qsizetype(128) << 20);
     }
 
+    // A configuration whose name is not UTF-8 is read from its own file, not from the one
+    // beside it whose name spells U+FFFD.
+    void configurationNamedInBytes()
+    {
+        CTempFiles files;
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xe9.cfg"), "wrap: 33\n"));
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xef\xbf\xbd.cfg"), "wrap: 99\n"));
+        const QString path = files.PathOf(QStringLiteral("caf")) + QChar(0xDCE9) + QStringLiteral(".cfg");
+        CTidyDocument doc;
+        QVERIFY(LoadConfiguration(doc.Get(), path));
+        QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 33ul);
+    }
+
     void loadConfigurationResult()
     {
         CConfigFolder folder;
@@ -446,6 +461,30 @@ private slots:
         CTidyDocument badLines;
         QVERIFY(LoadConfiguration(badLines.Get(), folder.Write("bad.cfg", "bogus: 1\nwrap: 40\n")));
         QCOMPARE(tidyOptGetInt(badLines.Get(), TidyWrapLen), 40ul);
+    }
+
+    // libtidy 5.6 crashes on an entry naming an option it cannot read; the rest of such a
+    // file is in force, in every run and in the configuration commands' loads.
+    void entriesTidyCannotReadAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("doctype-mode") << QByteArray("doctype-mode: strict\n");
+        QTest::newRow("unknown!") << QByteArray("unknown!: x\n");
+        QTest::newRow("continued") << QByteArray("Doctype-Mode: strict\n  more\n");
+    }
+
+    void entriesTidyCannotReadAreLeftOut()
+    {
+        QFETCH(QByteArray, entry);
+        CConfigFolder folder;
+        const QString config = folder.Write("crash.cfg", "wrap: 40\n" + entry + "show-warnings: no\n");
+        const CTidyRunResult result = TidyText(Broken, config, false);
+        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
+        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        CTidyDocument doc;
+        QVERIFY(LoadConfiguration(doc.Get(), config));
+        QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 40ul);
+        QCOMPARE(tidyOptGetBool(doc.Get(), TidyShowWarnings), no);
     }
 };
 
