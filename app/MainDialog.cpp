@@ -814,15 +814,18 @@ void CMainDialog::OnIgnoreAll()
     UpdateControls();
 }
 
-void CMainDialog::IgnoreText(const QString& text)
+QTreeWidgetItem* CMainDialog::IgnoreText(const QString& text)
 {
-    for (QTreeWidgetItem* file : m_Tree->FileNodesInOrder()) {
-        for (int i = file->childCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* message = file->child(i);
-            if (FilterTextOf(m_Tree->NodeText(message)) == text)
-                m_Tree->DeleteMessageNode(message);
-        }
-    }
+    QTreeWidgetItem* sameButCase = nullptr;
+    m_Tree->DeleteMessages([&](QTreeWidgetItem* message) {
+        const QString messageText = FilterTextOf(m_Tree->NodeText(message));
+        if (messageText == text)
+            return true;
+        if (sameButCase == nullptr && messageText.compare(text, Qt::CaseInsensitive) == 0)
+            sameButCase = message;
+        return false;
+    });
+    return sameButCase;
 }
 
 void CMainDialog::OnSummaryAddToFilterList()
@@ -837,8 +840,13 @@ void CMainDialog::OnSummaryIgnoreError()
         return;
     const QString text = m_ErrorSummary->SelectedText();
     m_Filters.Add(text, 1);
-    IgnoreText(text);
-    m_ErrorSummary->RemoveText(text);
+    // The filter hides this exact text only, so the item stays while messages that differ
+    // from it only in case remain: it then stands for the first of them.
+    if (const QTreeWidgetItem* remaining = IgnoreText(text))
+        m_ErrorSummary->ReplaceText(text, FilterTextOf(m_Tree->NodeText(remaining)),
+                                    m_Tree->GetNodeState(remaining));
+    else
+        m_ErrorSummary->RemoveText(text);
     UpdateControls();
 }
 

@@ -138,7 +138,9 @@ private:
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
     void SetBufferText(const QByteArray& bytes);
-    void IgnoreText(const QString& text);
+    // Deletes every message of exactly this text from the tree. Returns the first message
+    // left whose text equals it but for case, nullptr when there is none.
+    QTreeWidgetItem* IgnoreText(const QString& text);
     void ShowProgress(int count);
     void StepProgress();
 

@@ -6,8 +6,8 @@
 #include "results/PathSplitter.h"
 #include "results/StateImageDelegate.h"
 
-#include <QPainter>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
@@ -199,10 +199,7 @@ QTreeWidgetItem* CResultsTree::AddFilePath(const QString& path)
 
 QTreeWidgetItem* CResultsTree::LookUpDirectory(const QString& key) const
 {
-    for (const DirectoryEntry& entry : m_DirectoryIndex)
-        if (entry.key == key)
-            return entry.node;
-    return nullptr;
+    return m_DirectoryIndex.value(key, nullptr);
 }
 
 QTreeWidgetItem* CResultsTree::AddDirectoryPath(QTreeWidgetItem* driveNode, const QString& directory)
@@ -220,7 +217,7 @@ QTreeWidgetItem* CResultsTree::AddDirectoryPath(QTreeWidgetItem* driveNode, cons
         parent = LookUpDirectory(key);
         if (parent == nullptr) {
             parent = AddDirectoryPath(driveNode, parts.directory);
-            m_DirectoryIndex.append({key, parent});
+            m_DirectoryIndex.insert(key, parent);
         }
     }
     QTreeWidgetItem* node = FindOrAddChildOfKind(parent, parts.name + parts.extension, NodeKind::Directory);
@@ -266,8 +263,9 @@ void CResultsTree::ClearFileNode(QTreeWidgetItem* fileNode)
 {
     if (GetNodeKind(fileNode) != NodeKind::File)
         return;
-    while (fileNode->childCount() > 0)
-        delete fileNode->takeChild(0);
+    // In one step: taken one by one, each removal of the selected message would move the
+    // selection to the next one, and the view would lay the file out again every time.
+    qDeleteAll(fileNode->takeChildren());
     fileNode->setData(0, NodeStateRole, 0);
 }
 
@@ -414,10 +412,71 @@ bool CResultsTree::DeleteMessageNode(QTreeWidgetItem* node)
         return false;
     QTreeWidgetItem* fileNode = node->parent();
     delete node;
+    RecomputeFileState(fileNode);
+    return true;
+}
+
+void CResultsTree::RecomputeFileState(QTreeWidgetItem* fileNode)
+{
     SetNodeState(fileNode, Kind::Clean);
     for (int i = 0; fileNode && i < fileNode->childCount(); ++i)
         RaiseNodeState(fileNode, GetNodeState(fileNode->child(i)));
-    return true;
+}
+
+void CResultsTree::DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed)
+{
+    for (QTreeWidgetItem* file : FileNodesInOrder())
+        DeleteMessagesOf(file, doomed);
+}
+
+// The node that deleting the doomed messages one by one, from the last up, leaves current
+// when the current node is one of them: the widget moves the current node to the next
+// sibling, else to the previous one, else to the parent.
+QTreeWidgetItem* CResultsTree::CurrentAfterDeleting(QTreeWidgetItem* fileNode, int currentRow,
+                                                    const QList<bool>& gone) const
+{
+    for (qsizetype i = currentRow + 1; i < gone.size(); ++i) {
+        if (!gone[i])
+            return fileNode->child(int(i));
+    }
+    for (qsizetype i = currentRow - 1; i >= 0; --i) {
+        if (!gone[i])
+            return fileNode->child(int(i));
+    }
+    return fileNode;
+}
+
+void CResultsTree::DeleteMessagesOf(QTreeWidgetItem* fileNode,
+                                    const std::function<bool(QTreeWidgetItem*)>& doomed)
+{
+    const int count = fileNode->childCount();
+    QList<bool> gone(count, false);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        gone[i] = GetNodeKind(fileNode->child(i)) == NodeKind::Message && doomed(fileNode->child(i));
+        any = any || gone[i];
+    }
+    if (!any)
+        return;
+    QTreeWidgetItem* current = currentItem();
+    const int currentRow = current && current->parent() == fileNode ? fileNode->indexOfChild(current) : -1;
+    if (currentRow >= 0 && gone[currentRow])
+        current = CurrentAfterDeleting(fileNode, currentRow, gone);
+    // Taken out and the rest put back in two steps: deleting nodes one by one costs a
+    // search of their siblings and a new layout of the view for each.
+    QList<QTreeWidgetItem*> children = fileNode->takeChildren();
+    QList<QTreeWidgetItem*> kept;
+    kept.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        if (gone[i])
+            delete children[i];
+        else
+            kept.append(children[i]);
+    }
+    fileNode->addChildren(kept);
+    RecomputeFileState(fileNode);
+    if (currentRow >= 0)
+        setCurrentItem(current);
 }
 
 void CResultsTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

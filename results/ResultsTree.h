@@ -34,12 +34,6 @@ class CResultsTree : public QTreeWidget
 {
     Q_OBJECT
 public:
-    struct DirectoryEntry
-    {
-        QString key; // drive text, separator, directory below the drive with a trailing separator
-        QTreeWidgetItem* node = nullptr;
-    };
-
     explicit CResultsTree(QWidget* parent = nullptr);
 
     QTreeWidgetItem* AddFilePath(const QString& path); // returns the file node
@@ -61,7 +55,9 @@ public:
     int CountFiles() const;                           // file nodes of the whole tree
     QList<QTreeWidgetItem*> FileNodesInOrder() const; // depth first, display order
     int NodeCount() const;
-    const QList<DirectoryEntry>& DirectoryIndex() const { return m_DirectoryIndex; }
+    // Directory nodes by key: drive text, separator, directory below the drive with a
+    // trailing separator.
+    const QHash<QString, QTreeWidgetItem*>& DirectoryIndex() const { return m_DirectoryIndex; }
 
     // Maintenance; aboutToDelete is called for every file node just before it is deleted.
     void ExpandAll();
@@ -71,6 +67,10 @@ public:
     void ClearFileList();                          // deletes every node, empties the index
     bool DeleteFileNode(QTreeWidgetItem* node);    // false when not a file node; empties the index
     bool DeleteMessageNode(QTreeWidgetItem* node); // false when not a message; recomputes the state
+    // Deletes every message node for which `doomed` is true, in one step per file, and
+    // recomputes the state of each file that lost one. Files are visited in display order,
+    // their messages in order; the tree ends as deleting the nodes one by one leaves it.
+    void DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed);
 
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
@@ -83,6 +83,10 @@ private:
     QTreeWidgetItem* FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind);
     QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text);
     QTreeWidgetItem* LookUpDirectory(const QString& key) const;
+    void RecomputeFileState(QTreeWidgetItem* fileNode);
+    void DeleteMessagesOf(QTreeWidgetItem* fileNode, const std::function<bool(QTreeWidgetItem*)>& doomed);
+    QTreeWidgetItem* CurrentAfterDeleting(QTreeWidgetItem* fileNode, int currentRow,
+                                          const QList<bool>& gone) const;
     QIcon NodeIcon(int image, int selectedImage);
     void SetNodeKind(QTreeWidgetItem* node, int kind, int image, int selectedImage);
     QChar PathSeparator(const QTreeWidgetItem* node) const;
@@ -90,6 +94,6 @@ private:
     // Visits drive, directory and file nodes, parents first; a file node may be deleted by `act`.
     void Walk(QTreeWidgetItem* parent, const std::function<void(QTreeWidgetItem*)>& act);
 
-    QList<DirectoryEntry> m_DirectoryIndex;
+    QHash<QString, QTreeWidgetItem*> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
 };

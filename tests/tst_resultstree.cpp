@@ -253,9 +253,8 @@ private slots:
         CResultsTree tree;
         QTreeWidgetItem* x = tree.AddFilePath(PathIn(root, "a/b/c/x.htm"));
         QTreeWidgetItem* folder = x->parent();
-        QStringList indexKeys;
-        for (const CResultsTree::DirectoryEntry& entry : tree.DirectoryIndex())
-            indexKeys << entry.key;
+        QStringList indexKeys = tree.DirectoryIndex().keys();
+        indexKeys.sort();
         QCOMPARE(indexKeys, keys);
         const int nodes = tree.NodeCount();
 
