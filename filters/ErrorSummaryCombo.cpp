@@ -21,6 +21,8 @@ CErrorSummaryCombo::CErrorSummaryCombo(QWidget* parent) : CSmartDropdown(parent)
     m_Popup = view()->window();
     if (m_Popup != this)
         m_Popup->installEventFilter(this);
+    // Right-clicks on the dropped list's entries.
+    view()->viewport()->installEventFilter(this);
 }
 
 // Items are sorted ignoring case and no two are equal so, which makes that order total:
@@ -135,6 +137,14 @@ bool CErrorSummaryCombo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_Popup && m_Popup != this && event->type() == QEvent::Hide)
         SelectFirstAfterClose();
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            OnListRightPress(view()->indexAt(mouse->position().toPoint()).row(),
+                             mouse->globalPosition().toPoint());
+            return true; // not a pick
+        }
+    }
     return CSmartDropdown::eventFilter(watched, event);
 }
 
@@ -147,7 +157,32 @@ void CErrorSummaryCombo::mousePressEvent(QMouseEvent* event)
     event->accept(); // the right button is not passed on
     if (currentIndex() <= 0)
         return;
-    const int command = RunSummaryMenu(event->globalPosition().toPoint());
+    OpenSummaryMenu(event->globalPosition().toPoint());
+}
+
+// A right-click on an entry of the dropped list closes the list, as a pick does, and opens
+// the popup for that entry; item 0 is shown again once the menu is done.
+void CErrorSummaryCombo::OnListRightPress(int row, const QPoint& globalPos)
+{
+    hidePopup();
+    if (row <= 0)
+        return;
+    // Queued after the selection of item 0 that closing the list has queued.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, globalPos] {
+            if (row >= count())
+                return;
+            setCurrentIndex(row);
+            OpenSummaryMenu(globalPos);
+            SelectFirst();
+        },
+        Qt::QueuedConnection);
+}
+
+void CErrorSummaryCombo::OpenSummaryMenu(const QPoint& globalPos)
+{
+    const int command = RunSummaryMenu(globalPos);
     if (command != 0)
         emit summaryCommand(command);
 }

@@ -51,6 +51,8 @@ private:
     bool HoldsAt(int index, const QString& text) const;
     int FindText(const QString& text) const;
     void SelectFirst();
+    void OnListRightPress(int row, const QPoint& globalPos);
+    void OpenSummaryMenu(const QPoint& globalPos);
     void SelectFirstAfterClose();
 
     QWidget* m_Popup = nullptr; // the dropped list's window

@@ -49,7 +49,6 @@ void CFiltersDialog::BuildControls()
     auto button = [this](const char* text) {
         auto* pushButton = new QPushButton(QString::fromUtf8(text), this);
         pushButton->setAutoDefault(false);
-        pushButton->setMinimumWidth(DluX(*this, 50));
         return pushButton;
     };
     m_EnableAll = button(Str::FiltersEnableAll);
@@ -58,6 +57,14 @@ void CFiltersDialog::BuildControls()
     m_Ok = button(Str::FiltersOk);
     m_Cancel = button(Str::FiltersCancel);
     m_Ok->setDefault(true);
+    // One width for all, as in the template, and fixed: a button that could grow would
+    // change its size, and move its neighbours, whenever the dialog does.
+    const QList<QPushButton*> all{m_EnableAll, m_DisableAll, m_Delete, m_Ok, m_Cancel};
+    int width = DluX(*this, 50);
+    for (const QPushButton* pushButton : all)
+        width = std::max(width, pushButton->sizeHint().width());
+    for (QPushButton* pushButton : all)
+        pushButton->setFixedWidth(width);
 
     // Two columns of buttons and Delete between them, at the template's places. Whatever
     // room a resize gives or takes lies to their right, so that they never move.

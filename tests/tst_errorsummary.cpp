@@ -264,6 +264,47 @@ private slots:
         QCOMPARE(commands.size(), 1);
     }
 
+    // The list's entries are where a person right-clicks: the popup opens for the entry
+    // under the pointer, and the closed field shows item 0 again afterwards.
+    void rightClickOnAnEntryOfTheOpenList_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("menus");
+        QTest::newRow("a message") << 2 << 1;
+        QTest::newRow("the header") << 0 << 0;
+    }
+
+    void rightClickOnAnEntryOfTheOpenList()
+    {
+        QFETCH(int, row);
+        QWidget window;
+        auto* combo = new CScriptedSummaryCombo;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(combo);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->ResetWithHeader();
+        combo->AddMessage(Message("Warning: b"), Kind::Warning);
+        combo->AddMessage(Message("Info: a"), Kind::Info);
+        QStringList chosenFor;
+        connect(combo, &CErrorSummaryCombo::summaryCommand, combo,
+                [&] { chosenFor << combo->SelectedText() + u' ' + QString::number(combo->SelectedKind()); });
+
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(!list->window()->isVisible());
+        QFETCH(int, menus);
+        QTRY_COMPARE(combo->m_MenusShown, menus);
+        QCoreApplication::processEvents();
+        QCOMPARE(chosenFor, menus > 0 ? QStringList{"Warning: b 4"} : QStringList());
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+
     void summaryMenuItems()
     {
         QMenu menu;
