@@ -364,11 +364,13 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
+    QList<CResultsTree::NewMessage> messages;
     CReportParser::ParseReport(report, m_Filters, m_UseFilters != 0,
-                               [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
-                                   m_Tree->AddMessageNode(fileNode, display, kind);
+                               [&](const CTidyMessage& message, const QString& display, int kind) {
+                                   messages.append({display, kind});
                                    m_ErrorSummary->AddMessage(message, kind);
                                });
+    m_Tree->AddMessageNodes(fileNode, messages);
 }
 
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
@@ -818,7 +820,8 @@ QTreeWidgetItem* CMainDialog::IgnoreText(const QString& text)
 {
     QTreeWidgetItem* sameButCase = nullptr;
     m_Tree->DeleteMessages([&](QTreeWidgetItem* message) {
-        const QString messageText = FilterTextOf(m_Tree->NodeText(message));
+        const QString nodeText = m_Tree->NodeText(message);
+        const QStringView messageText = FilterTextView(nodeText);
         if (messageText == text)
             return true;
         if (sameButCase == nullptr && messageText.compare(text, Qt::CaseInsensitive) == 0)

@@ -1,5 +1,6 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/FilterBench.h"
 #include "document/FileIO.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
@@ -216,12 +217,22 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int rounds = 7;
-    if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
-        rounds = std::max(1, args[1].toInt());
+    QString only; // one part: tidy-all, keystroke, filters, or one of the filters' parts
+    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+        if (args[0] == QLatin1String("--rounds"))
+            rounds = std::max(1, args[1].toInt());
+        else if (args[0] == QLatin1String("--only"))
+            only = args[1];
         args = args.mid(2);
     }
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
-    BenchTidyAll(roots, rounds);
-    BenchKeystroke();
+    if (only.isEmpty() || only == QLatin1String("tidy-all"))
+        BenchTidyAll(roots, rounds);
+    if (only.isEmpty() || only == QLatin1String("keystroke"))
+        BenchKeystroke();
+    if (only.isEmpty() || only == QLatin1String("filters"))
+        BenchFilters(rounds, QString());
+    else if (only != QLatin1String("tidy-all") && only != QLatin1String("keystroke"))
+        BenchFilters(rounds, only);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -129,17 +130,22 @@ QTreeWidgetItem* CResultsTree::InsertSorted(QTreeWidgetItem* parent, const QStri
         else
             high = middle;
     }
+    QTreeWidgetItem* inserted = MakeNode(text).release();
+    if (parent)
+        parent->insertChild(low, inserted);
+    else
+        insertTopLevelItem(low, inserted);
+    return inserted;
+}
+
+std::unique_ptr<QTreeWidgetItem> CResultsTree::MakeNode(const QString& text)
+{
     auto node = std::make_unique<QTreeWidgetItem>();
     node->setText(0, text);
     node->setData(0, NodeTextRole, text);
     node->setData(0, NodeKindRole, 0);
     node->setData(0, NodeStateRole, 0);
-    QTreeWidgetItem* inserted = node.get();
-    if (parent)
-        parent->insertChild(low, node.release());
-    else
-        insertTopLevelItem(low, node.release());
-    return inserted;
+    return node;
 }
 
 QIcon CResultsTree::NodeIcon(int image, int selectedImage)
@@ -301,6 +307,39 @@ QTreeWidgetItem* CResultsTree::AddMessageNode(QTreeWidgetItem* fileNode, const Q
     return node;
 }
 
+void CResultsTree::AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMessage>& messages)
+{
+    if (GetNodeKind(fileNode) != NodeKind::File)
+        return;
+    if (fileNode->childCount() > 0) {
+        for (const NewMessage& message : messages)
+            AddMessageNode(fileNode, message.displayText, message.kind);
+        return;
+    }
+    // Into an empty file the nodes go in one step, in the order that adding them one after
+    // the other at their sorted places gives: sorted, equal texts in the order given.
+    // Inserted one by one, each would move the nodes after it.
+    QList<const NewMessage*> order;
+    order.reserve(messages.size());
+    for (const NewMessage& message : messages)
+        order.append(&message);
+    std::stable_sort(order.begin(), order.end(), [](const NewMessage* a, const NewMessage* b) {
+        return CompareNodeTexts(a->displayText, b->displayText) < 0;
+    });
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(order.size());
+    int state = GetNodeState(fileNode);
+    for (const NewMessage* message : order) {
+        QTreeWidgetItem* node = MakeNode(message->displayText).release();
+        SetNodeKind(node, NodeKind::Message, 0, 0);
+        node->setData(0, NodeStateRole, message->kind);
+        state = std::max(state, message->kind);
+        nodes.append(node);
+    }
+    fileNode->addChildren(nodes);
+    RaiseNodeState(fileNode, state);
+}
+
 QTreeWidgetItem* CResultsTree::AddErrorNode(QTreeWidgetItem* fileNode, int errorCode)
 {
     return AddMessageNode(fileNode, ErrorText(errorCode), Kind::Error);
@@ -314,10 +353,12 @@ int CResultsTree::CountFiles() const
 QList<QTreeWidgetItem*> CResultsTree::FileNodesInOrder() const
 {
     QList<QTreeWidgetItem*> files;
-    // The iterator walks depth first in display order; it only reads, so a const view is fine.
-    for (QTreeWidgetItemIterator it(const_cast<CResultsTree*>(this)); *it; ++it)
-        if (GetNodeKind(*it) == NodeKind::File)
-            files.append(*it);
+    // Depth first in display order, without a look at the messages below the files; the
+    // walk only reads, so a const view is fine.
+    const_cast<CResultsTree*>(this)->Walk(nullptr, [&](QTreeWidgetItem* node) {
+        if (GetNodeKind(node) == NodeKind::File)
+            files.append(node);
+    });
     return files;
 }
 
@@ -416,11 +457,13 @@ bool CResultsTree::DeleteMessageNode(QTreeWidgetItem* node)
     return true;
 }
 
+// Clean, raised by every message left: the highest of their kinds.
 void CResultsTree::RecomputeFileState(QTreeWidgetItem* fileNode)
 {
-    SetNodeState(fileNode, Kind::Clean);
-    for (int i = 0; fileNode && i < fileNode->childCount(); ++i)
-        RaiseNodeState(fileNode, GetNodeState(fileNode->child(i)));
+    int state = Kind::Clean;
+    for (int i = 0; fileNode && i < fileNode->childCount() && state < Kind::Error; ++i)
+        state = std::max(state, GetNodeState(fileNode->child(i)));
+    SetNodeState(fileNode, state);
 }
 
 void CResultsTree::DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed)
@@ -452,9 +495,13 @@ void CResultsTree::DeleteMessagesOf(QTreeWidgetItem* fileNode,
     const int count = fileNode->childCount();
     QList<bool> gone(count, false);
     bool any = false;
+    int state = Kind::Clean; // raised by every message that stays, as DeleteMessageNode does
     for (int i = 0; i < count; ++i) {
-        gone[i] = GetNodeKind(fileNode->child(i)) == NodeKind::Message && doomed(fileNode->child(i));
+        QTreeWidgetItem* message = fileNode->child(i);
+        gone[i] = doomed(message);
         any = any || gone[i];
+        if (!gone[i])
+            state = std::max(state, GetNodeState(message));
     }
     if (!any)
         return;
@@ -474,7 +521,7 @@ void CResultsTree::DeleteMessagesOf(QTreeWidgetItem* fileNode,
             kept.append(children[i]);
     }
     fileNode->addChildren(kept);
-    RecomputeFileState(fileNode);
+    SetNodeState(fileNode, state);
     if (currentRow >= 0)
         setCurrentItem(current);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 namespace NodeKind {
 enum : int
@@ -50,6 +51,13 @@ public:
     void RaiseNodeState(QTreeWidgetItem* node, int index);
     int GetNodeState(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* AddMessageNode(QTreeWidgetItem* fileNode, const QString& displayText, int kind);
+    struct NewMessage
+    {
+        QString displayText;
+        int kind = 0;
+    };
+    // What AddMessageNode for each message in turn does, in one step where the file has none.
+    void AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMessage>& messages);
     QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code), state 5
 
     int CountFiles() const;                           // file nodes of the whole tree
@@ -82,6 +90,7 @@ private:
     QTreeWidgetItem* FindOrAddDrive(const QString& drive, QChar separator);
     QTreeWidgetItem* FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind);
     QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text);
+    static std::unique_ptr<QTreeWidgetItem> MakeNode(const QString& text);
     QTreeWidgetItem* LookUpDirectory(const QString& key) const;
     void RecomputeFileState(QTreeWidgetItem* fileNode);
     void DeleteMessagesOf(QTreeWidgetItem* fileNode, const std::function<bool(QTreeWidgetItem*)>& doomed);

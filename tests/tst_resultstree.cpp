@@ -492,6 +492,43 @@ private slots:
         QCOMPARE(tree.CountFiles(), 0);
     }
 
+    // A file's messages added in one step come out as adding them one after the other:
+    // sorted, repeated texts in report order, the file's state raised to the highest kind.
+    void addingMessagesAtOnceEqualsOneByOne_data()
+    {
+        QTest::addColumn<bool>("fileHasMessages");
+        QTest::newRow("empty file") << false;
+        QTest::newRow("file with messages") << true;
+    }
+
+    void addingMessagesAtOnceEqualsOneByOne()
+    {
+        QFETCH(bool, fileHasMessages);
+        const QList<CResultsTree::NewMessage> messages{
+            {"[999,001] Warning: w", Kind::Warning}, {"[1000,002] Error: e", Kind::Error},
+            {"[100,001] Info: i", Kind::Info},       {"[001,001] Warning: W", Kind::Warning},
+            {"[001,001] Warning: w", Kind::Warning}, {"[001,001] Warning: W", Kind::Info},
+            {"Warning: no place", Kind::Warning},    {"[1000,002] Error: e", Kind::Warning},
+        };
+        CResultsTree one;
+        CResultsTree all;
+        QTreeWidgetItem* oneFile = one.AddFilePath(QStringLiteral("/site/x.htm"));
+        QTreeWidgetItem* allFile = all.AddFilePath(QStringLiteral("/site/x.htm"));
+        if (fileHasMessages) {
+            one.AddMessageNode(oneFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
+            all.AddMessageNode(allFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
+        }
+        for (const CResultsTree::NewMessage& message : messages)
+            one.AddMessageNode(oneFile, message.displayText, message.kind);
+        all.AddMessageNodes(allFile, messages);
+        QCOMPARE(ChildTexts(all, allFile), ChildTexts(one, oneFile));
+        for (int i = 0; i < oneFile->childCount(); ++i) {
+            QCOMPARE(all.GetNodeState(allFile->child(i)), one.GetNodeState(oneFile->child(i)));
+            QCOMPARE(all.GetNodeKind(allFile->child(i)), int(NodeKind::Message));
+        }
+        QCOMPARE(all.GetNodeState(allFile), int(Kind::Error));
+    }
+
     // Deleting all messages of a text at once leaves the tree exactly as deleting them
     // one by one does, the current node included.
     void deleteMessagesEndsAsOneByOne_data()
