@@ -187,59 +187,77 @@ QByteArray AttributePage(int first, int distinct)
     return page;
 }
 
-struct CTextSet
+struct CRun
 {
-    const char* name;
-    QStringList files;
+    double ms = 0;
+    int summaryItems = 0;
 };
 
-double TidyAllMs(const CTextSet& set, const CFilterList& filters)
+CRun TidyAll(const QStringList& files, const CFilterList& filters)
 {
     CShownWindow shown;
-    shown.window.Filters().Assign([&] {
-        QList<CMessageFilter> entries;
-        for (int i = 0; i < filters.Count(); ++i)
-            entries << filters.At(i);
-        return entries;
-    }());
-    shown.Add(set.files);
-    return shown.Run([&] { shown.window.OnTidyAll(); });
+    shown.window.Filters() = filters;
+    shown.Add(files);
+    CRun run;
+    run.ms = shown.Run([&] { shown.window.OnTidyAll(); });
+    run.summaryItems = shown.window.ErrorSummary()->count();
+    return run;
+}
+
+// Read and check each file with libtidy, the report in a buffer: the work of Tidy All
+// without the tree, the summary and the filters.
+double BareLoopMs(const QStringList& files)
+{
+    return TimeMs([&] {
+        for (const QString& path : files) {
+            const CFileReadResult file = ReadWholeFile(path);
+            CTidyBuffer report;
+            CTidyDocument doc;
+            tidySetErrorBuffer(doc.Get(), report.Get());
+            tidyParseString(doc.Get(), file.bytes.constData());
+            tidyCleanAndRepair(doc.Get());
+            tidyRunDiagnostics(doc.Get());
+        }
+    });
 }
 
 void BenchDistinctTexts(int rounds)
 {
     constexpr int kFiles = 5000;
     CTempFiles files;
-    CTextSet distinct{"distinct", {}};
-    CTextSet repeated{"repeated", {}};
+    QStringList distinct;
+    QStringList repeated;
     for (int i = 0; i < kFiles; ++i) {
-        distinct.files << files.Write(QStringLiteral("distinct/%1.htm").arg(i), AttributePage(i * 20, 10000));
-        repeated.files << files.Write(QStringLiteral("repeated/%1.htm").arg(i), AttributePage(0, 20));
+        distinct << files.Write(QStringLiteral("distinct/%1.htm").arg(i), AttributePage(i * 20, 10000));
+        repeated << files.Write(QStringLiteral("repeated/%1.htm").arg(i), AttributePage(0, 20));
     }
     // 10 000 entries that match none of the messages, so that both runs keep them all.
     CFilterList filters;
     for (int i = 0; i < 10000; ++i)
         filters.Add(QStringLiteral("Warning: <p> proprietary attribute \"z%1\"").arg(i), 1);
 
+    // Warm-up of both sets, which also shows what they hold.
+    const CRun first = TidyAll(distinct, filters);
+    const CRun second = TidyAll(repeated, filters);
     {
         CShownWindow probe;
-        probe.Add({distinct.files.first()});
+        probe.Add({distinct.first()});
         probe.window.OnTidyAll();
-        std::printf("%d files of %d messages each, 10 000 distinct texts against 21; a 10 000-entry filter "
-                    "list on\n",
-                    kFiles, probe.window.Tree()->FileNodesInOrder().value(0)->childCount());
+        std::printf("%d files of %d messages each, a 10 000-entry filter list on; summary items: distinct "
+                    "%d, repeated %d\n",
+                    kFiles, probe.window.Tree()->FileNodesInOrder().value(0)->childCount(),
+                    first.summaryItems, second.summaryItems);
     }
-    TidyAllMs(distinct, filters); // warm-up of both sets
-    TidyAllMs(repeated, filters);
-    QList<double> distinctMs, repeatedMs;
+    QList<double> distinctMs, repeatedMs, bareMs;
     for (int round = 0; round < rounds; ++round) {
         const bool distinctFirst = round % 2 == 0;
-        const double a = TidyAllMs(distinctFirst ? distinct : repeated, filters);
-        const double b = TidyAllMs(distinctFirst ? repeated : distinct, filters);
+        const double a = TidyAll(distinctFirst ? distinct : repeated, filters).ms;
+        const double b = TidyAll(distinctFirst ? repeated : distinct, filters).ms;
         distinctMs << (distinctFirst ? a : b);
         repeatedMs << (distinctFirst ? b : a);
-        std::printf("  round %d: distinct %.0f ms, repeated %.0f ms\n", round + 1, distinctMs.last(),
-                    repeatedMs.last());
+        bareMs << BareLoopMs(distinct);
+        std::printf("  round %d: distinct %.0f ms, repeated %.0f ms, bare libtidy loop %.0f ms\n", round + 1,
+                    distinctMs.last(), repeatedMs.last(), bareMs.last());
     }
     std::printf("distinct-10k/repeated %.3f (medians of %d rounds; target <= 1.2)\n",
                 Median(distinctMs) / Median(repeatedMs), rounds);
@@ -266,12 +284,15 @@ void BenchFilterLoad()
         CScriptedPrompts prompts;
         auto list = std::make_unique<CFilterList>();
         const double ms = TimeMs([&] { list->LoadFile(path, prompts); });
+        QStringList probes;
+        for (int i = 0; i < 100000; ++i)
+            probes << QStringLiteral("Warning: <p> proprietary attribute \"a%1\"").arg(i * 7);
         QElapsedTimer lookups;
         lookups.start();
         int hits = 0;
-        for (int i = 0; i < 100000; ++i)
-            hits += list->IsFiltered(QStringLiteral("Warning: <p> proprietary attribute \"a%1\"").arg(i * 7));
-        const double lookupNs = double(lookups.nsecsElapsed()) / 100000;
+        for (const QString& probe : probes)
+            hits += list->IsFiltered(probe);
+        const double lookupNs = double(lookups.nsecsElapsed()) / double(probes.size());
         std::printf(
             "filter file of %d entries (%.0f MB): load %.0f ms (%.2f us per entry), IsFiltered %.0f ns "
             "(%d hits)\n",

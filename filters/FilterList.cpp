@@ -104,10 +104,17 @@ void CFilterList::RemoveAll()
     m_EnabledTexts.clear();
 }
 
+void CFilterList::Reserve(qsizetype count)
+{
+    m_Entries.reserve(count);
+    m_FirstIndex.reserve(count);
+    m_EnabledTexts.reserve(count);
+}
+
 void CFilterList::Assign(const QList<CMessageFilter>& entries)
 {
     RemoveAll();
-    m_Entries.reserve(entries.size());
+    Reserve(entries.size());
     for (const CMessageFilter& entry : entries)
         Append(entry.m_Text, entry.m_Enabled);
 }
@@ -166,6 +173,7 @@ bool CFilterList::LoadFile(QString& name, IPrompts& prompts)
         }
         if (!replaced) {
             RemoveAll();
+            Reserve(file.bytes.count('\n') + 1);
             replaced = true;
         }
         // Appended as read, not through Add: a repeated "0," line stays disabled.

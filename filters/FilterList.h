@@ -34,6 +34,7 @@ public:
 
 private:
     void Append(const QString& text, int32_t enabled);
+    void Reserve(qsizetype count);
 
     QList<CMessageFilter> m_Entries;
     QHash<QString, int> m_FirstIndex; // each text's first entry

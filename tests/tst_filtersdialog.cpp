@@ -3,6 +3,7 @@
 #include "filters/FiltersGrowth.h"
 #include "tests/support/FilterEntries.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -81,8 +82,11 @@ private slots:
     // no entry is merged into another and none becomes enabled.
     void okKeepsEachEntrysFlag()
     {
+        CTempFiles files;
+        QString name = files.Write("Filters.flt", "1,b\r\n0,a\r\n0,a\r\n");
         CFilterList filters;
-        filters.Assign({CMessageFilter("b", 1), CMessageFilter("a", 0), CMessageFilter("a", 0)});
+        CScriptedPrompts prompts;
+        QVERIFY(filters.LoadFile(name, prompts));
         CFiltersDialog dialog(filters, nullptr);
         dialog.show();
         QCOMPARE(Shown(*dialog.CheckList()), (QStringList{"0,a", "0,a", "1,b"}));
