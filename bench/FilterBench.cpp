@@ -2,11 +2,9 @@
 // Ignore All over a text met 100 000 times, Tidy All with many distinct texts and a long
 // filter list, and loading a large filter file.
 #include "bench/FilterBench.h"
+#include "bench/BenchSupport.h"
 
 #include "app/MainDialog.h"
-#include "document/FileIO.h"
-#include "engine/TidyBuffer.h"
-#include "engine/TidyDocument.h"
 #include "engine/TidyMessage.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterList.h"
@@ -26,26 +24,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <tidy/tidy.h>
 
 namespace {
-
-double TimeMs(const std::function<void()>& run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // A main window as the user has it: shown, with a settings store of its own.
 struct CShownWindow
@@ -204,23 +184,6 @@ CRun TidyAll(const QStringList& files, const CFilterList& filters)
     return run;
 }
 
-// Read and check each file with libtidy, the report in a buffer: the work of Tidy All
-// without the tree, the summary and the filters.
-double BareLoopMs(const QStringList& files)
-{
-    return TimeMs([&] {
-        for (const QString& path : files) {
-            const CFileReadResult file = ReadWholeFile(path);
-            CTidyBuffer report;
-            CTidyDocument doc;
-            tidySetErrorBuffer(doc.Get(), report.Get());
-            tidyParseString(doc.Get(), file.bytes.constData());
-            tidyCleanAndRepair(doc.Get());
-            tidyRunDiagnostics(doc.Get());
-        }
-    });
-}
-
 void BenchDistinctTexts(int rounds)
 {
     constexpr int kFiles = 5000;
@@ -255,7 +218,7 @@ void BenchDistinctTexts(int rounds)
         const double b = TidyAll(distinctFirst ? repeated : distinct, filters).ms;
         distinctMs << (distinctFirst ? a : b);
         repeatedMs << (distinctFirst ? b : a);
-        bareMs << BareLoopMs(distinct);
+        bareMs << TimeMs([&] { BareLoop(distinct); });
         std::printf("  round %d: distinct %.0f ms, repeated %.0f ms, bare libtidy loop %.0f ms\n", round + 1,
                     distinctMs.last(), repeatedMs.last(), bareMs.last());
     }

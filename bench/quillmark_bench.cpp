@@ -1,9 +1,8 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/BenchSupport.h"
 #include "bench/FilterBench.h"
 #include "document/FileIO.h"
-#include "engine/TidyBuffer.h"
-#include "engine/TidyDocument.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
@@ -11,15 +10,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <tidy/tidy.h>
-#include <tidy/tidybuffio.h>
 
 namespace {
 
@@ -42,42 +37,6 @@ QStringList FindCorpus(const QStringList& roots)
         }
     }
     return files;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double TimeMs(const std::function<void()>& run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// What Tidy All does for each file, and nothing more: read it, then create, parse, clean,
-// diagnose and release, with the report collected in a buffer (declared first, so that
-// the document that points at it goes first, as in TidyText).
-void BareLoop(const QStringList& files)
-{
-    for (const QString& path : files) {
-        const CFileReadResult file = ReadWholeFile(path);
-        CTidyBuffer report;
-        CTidyDocument doc;
-        int status = tidySetErrorBuffer(doc.Get(), report.Get());
-        if (status >= 0)
-            status = tidyParseString(doc.Get(), file.bytes.constData());
-        if (status >= 0)
-            status = tidyCleanAndRepair(doc.Get());
-        if (status >= 0)
-            tidyRunDiagnostics(doc.Get());
-    }
 }
 
 void BenchTidyAll(const QStringList& roots, int rounds)

@@ -47,6 +47,32 @@ protected:
         return m_Pick;
     }
 };
+// A shown window with the summary: the header, "Info: a" and "Warning: b".
+struct CShownSummary
+{
+    QWidget window;
+    CScriptedSummaryCombo* combo = new CScriptedSummaryCombo;
+
+    CShownSummary()
+    {
+        combo->setParent(&window);
+        combo->setGeometry(10, 10, 200, 24);
+        window.resize(400, 300);
+        window.show();
+        combo->ResetWithHeader();
+        combo->AddMessage(Message("Warning: b"), Kind::Warning);
+        combo->AddMessage(Message("Info: a"), Kind::Info);
+    }
+    // Drops the list down; nullptr when it did not show.
+    QAbstractItemView* OpenList()
+    {
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        return QTest::qWaitForWindowExposed(list->window()) ? list : nullptr;
+    }
+};
 } // namespace
 
 class TestErrorSummary : public QObject
@@ -206,18 +232,10 @@ private slots:
     void pickingInListShowsItemZero()
     {
         QFETCH(bool, byClick);
-        QWidget window;
-        auto* combo = new CErrorSummaryCombo(&window);
-        combo->setGeometry(10, 10, 200, 24);
-        window.resize(400, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        combo->ResetWithHeader();
-        combo->AddMessage(Message("Warning: b"), Kind::Warning);
-        combo->AddMessage(Message("Info: a"), Kind::Info);
-        combo->showPopup();
-        QAbstractItemView* list = combo->view();
-        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        CShownSummary shown;
+        CErrorSummaryCombo* combo = shown.combo;
+        QAbstractItemView* list = shown.OpenList();
+        QVERIFY(list);
         const QModelIndex last = list->model()->index(combo->count() - 1, 0);
         list->setCurrentIndex(last);
         if (byClick) {
@@ -277,23 +295,13 @@ private slots:
     void rightClickOnAnEntryOfTheOpenList()
     {
         QFETCH(int, row);
-        QWidget window;
-        auto* combo = new CScriptedSummaryCombo;
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(combo);
-        window.resize(400, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        combo->ResetWithHeader();
-        combo->AddMessage(Message("Warning: b"), Kind::Warning);
-        combo->AddMessage(Message("Info: a"), Kind::Info);
+        CShownSummary shown;
+        CScriptedSummaryCombo* combo = shown.combo;
         QStringList chosenFor;
         connect(combo, &CErrorSummaryCombo::summaryCommand, combo,
                 [&] { chosenFor << combo->SelectedText() + u' ' + QString::number(combo->SelectedKind()); });
-
-        combo->showPopup();
-        QAbstractItemView* list = combo->view();
-        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QAbstractItemView* list = shown.OpenList();
+        QVERIFY(list);
         const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
