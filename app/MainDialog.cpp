@@ -3,12 +3,13 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
 #include "config/ConfigCommands.h"
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "document/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
 #include "engine/ReportParser.h"
@@ -23,7 +24,6 @@
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -37,10 +37,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
-CMainDialog::CMainDialog(IPrompts* prompts, QWidget* parent)
+CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     : QDialog(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
       m_Prompts(prompts ? *prompts : *m_OwnedPrompts)
 {
@@ -183,40 +184,99 @@ void CMainDialog::OnInitDialog()
 void CMainDialog::RunCommand(int id)
 {
     switch (id) {
-    case Cmd::AddFiles: OnAddFiles(); break;
-    case Cmd::TidyAll: OnTidyAll(); break;
+    case Cmd::AddFiles:
+        OnAddFiles();
+        break;
+    case Cmd::TidyAll:
+        OnTidyAll();
+        break;
     case Cmd::TidyThisFile:
-    case Cmd::RetidyText: OnTidyThisFile(); break;
-    case Cmd::ExpandAll: OnExpandAll(); break;
-    case Cmd::ExpandErrors: OnExpandErrors(); break;
-    case Cmd::CollapseErrors: OnCollapseErrors(); break;
-    case Cmd::DropCleanedFiles: OnDropCleanedFiles(); break;
-    case Cmd::ClearFileList: OnClearFileList(); break;
-    case Cmd::DeleteFile: OnDeleteFile(); break;
-    case Cmd::DeleteMessage: OnDeleteMessage(); break;
-    case Cmd::EditFilterList: OnEditFilterList(); break;
-    case Cmd::UseFilterList: OnUseFilterList(); break;
-    case Cmd::SaveFilters: OnSaveFilters(); break;
-    case Cmd::SaveFiltersAs: OnSaveFiltersAs(); break;
-    case Cmd::LoadFilters: OnLoadFilters(); break;
-    case Cmd::AddToFilterList: OnAddToFilterList(); break;
-    case Cmd::IgnoreAll: OnIgnoreAll(); break;
-    case Cmd::SummaryAddToFilterList: OnSummaryAddToFilterList(); break;
-    case Cmd::SummaryIgnoreError: OnSummaryIgnoreError(); break;
-    case Cmd::SetConfigurationFile: OnSetConfigurationFile(); break;
-    case Cmd::EditConfiguration: OnEditConfiguration(); break;
+    case Cmd::RetidyText:
+        OnTidyThisFile();
+        break;
+    case Cmd::ExpandAll:
+        OnExpandAll();
+        break;
+    case Cmd::ExpandErrors:
+        OnExpandErrors();
+        break;
+    case Cmd::CollapseErrors:
+        OnCollapseErrors();
+        break;
+    case Cmd::DropCleanedFiles:
+        OnDropCleanedFiles();
+        break;
+    case Cmd::ClearFileList:
+        OnClearFileList();
+        break;
+    case Cmd::DeleteFile:
+        OnDeleteFile();
+        break;
+    case Cmd::DeleteMessage:
+        OnDeleteMessage();
+        break;
+    case Cmd::EditFilterList:
+        OnEditFilterList();
+        break;
+    case Cmd::UseFilterList:
+        OnUseFilterList();
+        break;
+    case Cmd::SaveFilters:
+        OnSaveFilters();
+        break;
+    case Cmd::SaveFiltersAs:
+        OnSaveFiltersAs();
+        break;
+    case Cmd::LoadFilters:
+        OnLoadFilters();
+        break;
+    case Cmd::AddToFilterList:
+        OnAddToFilterList();
+        break;
+    case Cmd::IgnoreAll:
+        OnIgnoreAll();
+        break;
+    case Cmd::SummaryAddToFilterList:
+        OnSummaryAddToFilterList();
+        break;
+    case Cmd::SummaryIgnoreError:
+        OnSummaryIgnoreError();
+        break;
+    case Cmd::SetConfigurationFile:
+        OnSetConfigurationFile();
+        break;
+    case Cmd::EditConfiguration:
+        OnEditConfiguration();
+        break;
     case Cmd::SaveCurrentFile:
-    case Cmd::SaveText: OnSaveCurrentFile(); break;
+    case Cmd::SaveText:
+        OnSaveCurrentFile();
+        break;
     case Cmd::SaveCurrentFileAs:
-    case Cmd::SaveTextAs: OnSaveCurrentFileAs(); break;
-    case Cmd::CloseFile: OnCloseFile(); break;
-    case Cmd::ReplaceWithTidied: OnReplaceWithTidiedText(); break;
-    case Cmd::ShowSource: OnShowSource(); break;
-    case Cmd::PrintHtml: OnPrintHtml(); break;
-    case Cmd::Exit: OnExit(); break;
+    case Cmd::SaveTextAs:
+        OnSaveCurrentFileAs();
+        break;
+    case Cmd::CloseFile:
+        OnCloseFile();
+        break;
+    case Cmd::ReplaceWithTidied:
+        OnReplaceWithTidiedText();
+        break;
+    case Cmd::ShowSource:
+        OnShowSource();
+        break;
+    case Cmd::PrintHtml:
+        OnPrintHtml();
+        break;
+    case Cmd::Exit:
+        OnExit();
+        break;
     case Cmd::About:
-    case Cmd::SysAbout: OnAbout(); break;
-    default: break;
+    case Cmd::SysAbout:
+        OnAbout();
+        break;
+    default:
+        break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
     UpdateControls();
@@ -310,8 +370,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return; // neither key closes the window
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Escape:
+        event->accept();
+        return; // neither key closes the window
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 
@@ -330,10 +393,14 @@ bool CMainDialog::SettleChangesBeforeExit()
 {
     if (m_EditedFile.Path.isEmpty() || !IsModified())
         return true;
-    switch (m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
-    case Answer::Yes: return SaveEditedFile(m_EditedFile);
-    case Answer::No: return true;
-    default: return false;
+    switch (
+        m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -350,6 +417,13 @@ void CMainDialog::OnAbout()
 
 // ---- Tidy runs
 
+CReportParser::HiddenTest CMainDialog::HiddenTest() const
+{
+    if (m_UseFilters == 0)
+        return {};
+    return [this](const QString& text) { return m_Filters.IsFiltered(text); };
+}
+
 void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
     m_Tree->ClearFileNode(fileNode);
@@ -365,7 +439,7 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
     QList<CResultsTree::NewMessage> messages;
-    CReportParser::ParseReport(report, m_Filters, m_UseFilters != 0,
+    CReportParser::ParseReport(report, HiddenTest(),
                                [&](const CTidyMessage& message, const QString& display, int kind) {
                                    messages.append({display, kind});
                                    m_ErrorSummary->AddMessage(message, kind);
@@ -392,7 +466,6 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 {
     const QString path = m_Tree->GetNodePath(fileNode);
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
         // Shown in the tree, not in a box, so that a walk over many files goes on.
@@ -400,14 +473,8 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         m_Tree->AddErrorNode(fileNode, file.error);
         return;
     }
-    if (load) {
-        m_NameLine->setText(path);
-        SetBufferText(file.bytes);
-        m_EditedFile.Path = path;
-        m_EditedNode = fileNode;
-        m_EditedFile.Status = status;
-        m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    }
+    if (load)
+        TakeIntoBuffer(path, fileNode, file);
     RunTidy(file.bytes, fileNode, false);
 }
 
@@ -504,22 +571,16 @@ Answer CMainDialog::AskSaveChanges()
 
 bool CMainDialog::SaveEditedFile(CEditedFile& file)
 {
-    if (!file.Path.isEmpty() && file.Status.valid) {
-        const CFileStatus disk = ReadFileStatus(file.Path);
-        if (disk.valid && file.Status.modified < disk.modified) {
-            const QString question = FormatText(Str::NewerOnDisk, {file.Path, FormatFileTime(disk.modified),
-                                                                   FormatFileTime(file.Status.modified)});
-            if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) != Answer::Yes)
-                return false;
-        }
-    }
-    int error = 0;
-    if (!WriteFileSafely(file.Path, EditorBytes(*m_Editor), error)) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {file.Path, ErrorText(error)}));
+    CFileStatus agreed;
+    if (!ConfirmOverwrite(file, agreed))
+        return false;
+    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed);
+    if (written.error != 0) {
+        m_Prompts.Error(FileErrorText(file.Path, written.error, written.keptCopy));
         return false;
     }
-    if (!file.Path.isEmpty())
-        file.Status = ReadFileStatus(file.Path);
+    // The version just written, as the save left it: writing changed its times too.
+    file.Status = written.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     UpdateControls();
     return true;
@@ -541,8 +602,8 @@ bool CMainDialog::SaveEditedFileAs()
     if (!SaveEditedFile(fresh))
         return false;
     m_EditedFile.Path = path;
-    m_EditedFile.Status = ReadFileStatus(path);
-    m_NameLine->setText(path);
+    m_EditedFile.Status = fresh.Status;
+    m_NameLine->setText(DisplayPath(path));
     UpdateControls();
     return true;
 }
@@ -578,11 +639,13 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
+        // Any other version on disk, the same test as before a save.
         const CFileStatus disk = ReadFileStatus(path);
-        if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
+        if (CompareWithDisk(m_EditedFile.Status, disk) == EDiskChange::None)
             return true;
-        const QString question = FormatText(Str::LoadNewerCopy, {path, FormatFileTime(disk.modified),
-                                                                FormatFileTime(m_EditedFile.Status.modified)});
+        const QString question =
+            FormatText(Str::LoadNewerCopy, {DisplayPath(path), FormatFileTime(disk.modified),
+                                            FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -595,21 +658,49 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
 bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode)
 {
     EmptyBuffer();
-    // The status is read before the bytes: a change in between then shows as a newer copy later.
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {path, ErrorText(file.error)}));
+        m_Prompts.Error(FileErrorText(path, file.error));
         UpdateControls();
         return false;
     }
-    m_NameLine->setText(path);
+    TakeIntoBuffer(path, fileNode, file);
+    return true;
+}
+
+// The status comes from the file the bytes were read from, taken before reading: a change
+// while reading then shows as another version later.
+void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
+{
+    m_NameLine->setText(DisplayPath(path));
     SetBufferText(file.bytes);
     m_EditedFile.Path = path;
     m_EditedNode = fileNode;
-    m_EditedFile.Status = status;
+    m_EditedFile.Status = file.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    return true;
+}
+
+// Asks before a save writes over anything but the version the buffer represents; false when
+// the person says No. agreed is the version on disk the save may then write over.
+bool CMainDialog::ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed)
+{
+    if (file.Path.isEmpty() || !file.Status.valid)
+        return true;
+    agreed = ReadFileStatus(file.Path);
+    QString question;
+    switch (CompareWithDisk(file.Status, agreed)) {
+    case EDiskChange::None:
+        return true;
+    case EDiskChange::Rewritten:
+        question = FormatText(Str::NewerOnDisk, {DisplayPath(file.Path), FormatFileTime(agreed.modified),
+                                                 FormatFileTime(file.Status.modified)});
+        break;
+    case EDiskChange::OtherFile:
+        question = FormatText(Str::OtherFileOnDisk,
+                              {DisplayPath(file.Path), DisplayPath(DecodePath(agreed.target))});
+        break;
+    }
+    return m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 void CMainDialog::ReplaceWithTidiedText()
@@ -857,7 +948,7 @@ void CMainDialog::OnEditFilterList()
 {
     {
         CFiltersDialog dialog(m_Filters, this);
-        dialog.exec();
+        m_Prompts.RunDialog(dialog);
     }
     CRegistryString current(Str::FiltersValue);
     current.Load();
@@ -889,15 +980,20 @@ void CMainDialog::OnLoadFilters()
 
 // ---- Configuration
 
+CConfigCommands CMainDialog::ConfigCommands()
+{
+    return CConfigCommands(m_Prompts, this, [this](QDialog& sheet) { return m_Prompts.RunDialog(sheet); });
+}
+
 void CMainDialog::OnSetConfigurationFile()
 {
-    CConfigCommands(m_Prompts, this).SetConfigurationFileName(m_ConfigFileName);
+    ConfigCommands().SetConfigurationFileName(m_ConfigFileName);
     UpdateControls();
 }
 
 void CMainDialog::OnEditConfiguration()
 {
-    CConfigCommands(m_Prompts, this).EditConfiguration(m_ConfigFileName);
+    ConfigCommands().EditConfiguration(m_ConfigFileName);
     UpdateControls();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
+#include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
-#include "app/Prompts.h"
 
 #include <QDialog>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class CClientArea;
+class CConfigCommands;
 class CErrorSummaryCombo;
 class CResultsTree;
 class QAction;
@@ -32,7 +34,7 @@ class CMainDialog : public QDialog
     Q_OBJECT
 public:
     // prompts: who answers questions and dialogs; null for the real dialogs.
-    explicit CMainDialog(IPrompts* prompts = nullptr, QWidget* parent = nullptr);
+    explicit CMainDialog(IWindowPrompts* prompts = nullptr, QWidget* parent = nullptr);
     ~CMainDialog() override;
 
     // Runs the command behind a menu or popup id.
@@ -138,14 +140,19 @@ private:
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
     void SetBufferText(const QByteArray& bytes);
+    void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     // Deletes every message of exactly this text from the tree. Returns the first message
     // left whose text equals it but for case, nullptr when there is none.
     QTreeWidgetItem* IgnoreText(const QString& text);
+    CConfigCommands ConfigCommands();
+    // What the report parser drops: the filter list's texts while Use Filter List is on.
+    CReportParser::HiddenTest HiddenTest() const;
     void ShowProgress(int count);
     void StepProgress();
 
-    std::unique_ptr<IPrompts> m_OwnedPrompts;
-    IPrompts& m_Prompts;
+    std::unique_ptr<IWindowPrompts> m_OwnedPrompts;
+    IWindowPrompts& m_Prompts;
 
     QMenuBar* m_MenuBar = nullptr;
     QHash<int, QAction*> m_Actions;

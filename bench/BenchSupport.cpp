@@ -1,6 +1,6 @@
 #include "bench/BenchSupport.h"
 
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 

@@ -2,7 +2,7 @@
 #include "app/MainDialog.h"
 #include "bench/BenchSupport.h"
 #include "bench/FilterBench.h"
-#include "document/FileIO.h"
+#include "core/FileIO.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"

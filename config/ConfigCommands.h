@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <tidy/tidy.h>
 
+class CConfigFile;
 class CTidyPropertySheet;
 class IPrompts;
+class QDialog;
 class QWidget;
 
 // The two commands of the Configuration menu. Each works on the main window's
@@ -13,7 +16,11 @@ class QWidget;
 class CConfigCommands
 {
 public:
-    CConfigCommands(IPrompts& prompts, QWidget* parent);
+    // Runs a modal dialog and returns its result code; the window passes its prompts' runner
+    // so that tests answer the sheet. Empty: the sheet's own exec().
+    using DialogRunner = std::function<int(QDialog&)>;
+
+    CConfigCommands(IPrompts& prompts, QWidget* parent, DialogRunner runDialog = {});
     virtual ~CConfigCommands() = default;
 
     // Picks a file and makes it the configuration file when Tidy can read it.
@@ -21,17 +28,15 @@ public:
     // Shows the options in the configuration sheet and saves them after OK.
     void EditConfiguration(QString& configFileName);
 
-    // Writes the document's options to the file whole, or leaves the file as it was.
-    static bool WriteOptions(TidyDoc doc, const QString& path);
-
 protected:
     // Shows the sheet; true when it was closed with OK.
     virtual bool RunSheet(CTidyPropertySheet& sheet);
 
 private:
-    void SaveOptions(TidyDoc doc, QString& configFileName);
+    void SaveOptions(const CConfigFile& file, TidyDoc doc, QString& configFileName);
     QString AskSaveName();
 
     IPrompts& m_Prompts;
     QWidget* m_Parent;
+    DialogRunner m_RunDialog;
 };

@@ -1,7 +1,5 @@
 #include "engine/ReportParser.h"
 
-#include "filters/FilterList.h"
-
 namespace {
 
 QString TrimmedLeft(const QString& text)
@@ -91,8 +89,7 @@ std::optional<CTidyMessage> CReportParser::ParseMessageLine(const QString& line)
     return message;
 }
 
-void CReportParser::ParseReport(const QByteArray& report, const CFilterList& filters, bool useFilters,
-                                const Sink& sink)
+void CReportParser::ParseReport(const QByteArray& report, const HiddenTest& isHidden, const Sink& sink)
 {
     QString text = QString::fromUtf8(report);
     text.remove(u'\r');
@@ -103,7 +100,7 @@ void CReportParser::ParseReport(const QByteArray& report, const CFilterList& fil
             end = text.size();
         const std::optional<CTidyMessage> message = ParseMessageLine(text.mid(start, end - start));
         start = end + 1;
-        if (!message || (useFilters && filters.IsFiltered(message->Text)))
+        if (!message || (isHidden && isHidden(message->Text)))
             continue;
         const QString display = message->DisplayText();
         const int kind = MessageKind(display);

@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 
-class CFilterList;
-
 // Turns TidyLib's report into messages. Keeps no state between lines or reports.
 class CReportParser
 {
@@ -18,10 +16,11 @@ public:
     static std::optional<CTidyMessage> ParseMessageLine(const QString& line);
 
     using Sink = std::function<void(const CTidyMessage& message, const QString& displayText, int kind)>;
+    // True for a message text that is not to be shown (the window's filter list while it is in use).
+    using HiddenTest = std::function<bool(const QString& text)>;
 
     // Offers every line of the UTF-8 report in order and hands each kept message to the
-    // sink: dropped are lines that are no message, texts the filter list hides (only when
-    // useFilters) and messages without a kind.
-    static void ParseReport(const QByteArray& report, const CFilterList& filters, bool useFilters,
-                            const Sink& sink);
+    // sink: dropped are lines that are no message, texts isHidden hides (nothing when it
+    // is empty) and messages without a kind.
+    static void ParseReport(const QByteArray& report, const HiddenTest& isHidden, const Sink& sink);
 };

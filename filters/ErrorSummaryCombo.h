@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SmartDropdown.h"
+#include "filters/SmartDropdown.h"
 
 struct CTidyMessage;
 class QMenu;

@@ -1,12 +1,11 @@
 #include "filters/FilterList.h"
 
-#include "app/Prompts.h"
-#include "app/TextFormat.h"
-#include "document/FileIO.h"
-#include "filters/LosslessText.h"
+#include "core/FileIO.h"
+#include "core/Prompts.h"
+#include "core/TextFormat.h"
+#include "core/Utf8.h"
 #include "resources/Strings.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -23,9 +22,10 @@ Prompt::FileRequest FilterFileRequest(Prompt::FileRequest::Mode mode)
     return request;
 }
 
-void ReportUnableToOpen(IPrompts& prompts, const QString& path, int code)
+// The message a document gets for the same failure.
+void ReportUnableToOpen(IPrompts& prompts, const QString& path, int code, const QString& keptCopy = QString())
 {
-    prompts.Error(FormatText(Str::UnableToOpenFile, {QDir::toNativeSeparators(path), ErrorText(code)}));
+    prompts.Error(FileErrorText(path, code, keptCopy));
 }
 
 bool IsGoodLine(QByteArrayView line)
@@ -132,14 +132,18 @@ bool CFilterList::SaveFile(QString& name, IPrompts& prompts) const
     QByteArray bytes;
     for (const CMessageFilter& entry : m_Entries) {
         bytes += entry.m_Enabled != 0 ? "1," : "0,";
-        bytes += EncodeLossless(entry.m_Text);
+        bool exact = false;
+        const QByteArray text = EncodeLossless(entry.m_Text, &exact);
+        // Only a text that was never read from a file could hold a character without a byte.
+        bytes += exact ? text : entry.m_Text.toUtf8();
         bytes += "\r\n"; // the file's line break on every platform
     }
-    // The safe save of documents: it refuses what is not a plain file and leaves the old
-    // file whole when any step fails.
-    int code = 0;
-    if (!WriteFileSafely(path, bytes, code)) {
-        ReportUnableToOpen(prompts, path, code);
+    // The safe save of documents: it refuses what is not a plain file, keeps the file's
+    // identity, and leaves the old bytes whole (or names the copy holding them) when any
+    // step fails.
+    const CFileWriteResult written = WriteFileSafely(path, bytes, CFileStatus());
+    if (written.error != 0) {
+        ReportUnableToOpen(prompts, path, written.error, written.keptCopy);
         return false;
     }
     name = path;

@@ -1,6 +1,6 @@
 #include "results/ResultsTree.h"
 
-#include "app/TextFormat.h"
+#include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "resources/Images.h"
 #include "results/PathSplitter.h"

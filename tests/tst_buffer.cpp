@@ -1,7 +1,7 @@
 // The file in the editor: modified state, saving with the newer-on-disk guard, byte-exact
 // round trips, closing and exiting with unsaved changes.
 #include "app/MainDialog.h"
-#include "app/TextFormat.h"
+#include "core/TextFormat.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
 #include "resources/CommandIds.h"

@@ -1,23 +1,20 @@
 // The configuration commands through the main window: what the sheet saves reaches the
 // next Tidy run, and setting the file name keeps or clears the name as Tidy can read it.
 #include "app/MainDialog.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
 #include "config/Indentation.h"
 #include "config/Misc.h"
 #include "config/Tags.h"
 #include "config/TidyPropertySheet.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TempFiles.h"
-#include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -25,7 +22,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -47,42 +43,6 @@ void StoreSetting(const QString& text)
     CTestSettings::Store(Str::ConfigurationValue, text);
 }
 
-// Acts on the configuration sheet once the command has opened it, then presses OK or
-// Cancel. The sheet is modal, so this runs from the sheet's own event loop.
-class CSheetDriver
-{
-public:
-    using Action = std::function<void(CTidyPropertySheet&)>;
-
-    void Arm(Action act, bool pressOk)
-    {
-        m_Act = std::move(act);
-        m_PressOk = pressOk;
-        m_Driven = false;
-        QTimer::singleShot(0, [this] { Drive(20); });
-    }
-    bool Driven() const { return m_Driven; }
-
-private:
-    void Drive(int triesLeft)
-    {
-        auto* sheet = qobject_cast<CTidyPropertySheet*>(QApplication::activeModalWidget());
-        if (!sheet) {
-            if (triesLeft > 0)
-                QTimer::singleShot(10, [this, triesLeft] { Drive(triesLeft - 1); });
-            return;
-        }
-        m_Driven = true;
-        if (m_Act)
-            m_Act(*sheet);
-        sheet->Buttons().button(m_PressOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
-    }
-
-    Action m_Act;
-    bool m_PressOk = true;
-    bool m_Driven = false;
-};
-
 enum Page
 {
     LineWrapTab,
@@ -91,40 +51,43 @@ enum Page
     MiscTab
 };
 
-struct Fixture
+struct Fixture : CWindowFixture
 {
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    std::unique_ptr<CMainDialog> window = std::make_unique<CMainDialog>(&prompts);
-    CSheetDriver driver;
+    using Action = std::function<void(CTidyPropertySheet&)>;
     QTreeWidgetItem* node = nullptr;
 
     void Add(const QByteArray& bytes)
     {
         prompts.QueueFiles({files.Write(QStringLiteral("page.htm"), bytes)});
-        window->OnAddFiles();
-        node = window->Tree()->FileNodesInOrder().value(0);
+        window().OnAddFiles();
+        node = window().Tree()->FileNodesInOrder().value(0);
     }
     // The message texts of the file after a "Tidy All".
     QStringList TidyAll()
     {
-        window->RunCommand(Cmd::TidyAll);
+        window().RunCommand(Cmd::TidyAll);
         QStringList texts;
         for (int i = 0; node && i < node->childCount(); ++i)
-            texts << window->Tree()->NodeText(node->child(i));
+            texts << window().Tree()->NodeText(node->child(i));
         return texts;
     }
-    bool Edit(CSheetDriver::Action act, bool pressOk = true)
+    // Acts on the sheet the command opens, then presses OK or Cancel; false when no sheet opened.
+    bool Edit(Action act, bool pressOk = true)
     {
-        driver.Arm(std::move(act), pressOk);
-        window->RunCommand(Cmd::EditConfiguration);
-        return driver.Driven();
+        bool driven = false;
+        QueueDialog<CTidyPropertySheet>([&](CTidyPropertySheet& sheet) {
+            driven = true;
+            if (act)
+                act(sheet);
+            sheet.Buttons().button(pressOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        window().RunCommand(Cmd::EditConfiguration);
+        return driven;
     }
     void SetName(const QString& path)
     {
         prompts.QueueFile(path);
-        window->RunCommand(Cmd::SetConfigurationFile);
+        window().RunCommand(Cmd::SetConfigurationFile);
     }
 };
 
@@ -153,14 +116,14 @@ private slots:
             sheet.MiscPage().m_ShowWarnings->setChecked(false);
         };
         QVERIFY(f.Edit(quiet, false));
-        QVERIFY(f.window->ConfigFileName().isEmpty());
+        QVERIFY(f.window().ConfigFileName().isEmpty());
         QVERIFY(AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
 
         // OK with no name set asks for one, saves there and remembers it.
         const QString path = f.files.PathOf(QStringLiteral("site.cfg"));
         f.prompts.QueueFile(path);
         QVERIFY(f.Edit(quiet));
-        QCOMPARE(f.window->ConfigFileName(), path);
+        QCOMPARE(f.window().ConfigFileName(), path);
         QCOMPARE(StoredSetting(), path);
         QCOMPARE(CTempFiles::Read(path), QByteArray("show-warnings: no\n"));
         const QStringList quietRun = f.TidyAll();
@@ -173,7 +136,8 @@ private slots:
             QVERIFY(!sheet.MiscPage().m_ShowWarnings->isChecked());
             sheet.MiscPage().m_ShowWarnings->setChecked(true);
         }));
-        QCOMPARE(CTempFiles::Read(path), QByteArray());
+        // Only the changed option's line is rewritten, to the value now chosen.
+        QCOMPARE(CTempFiles::Read(path), QByteArray("show-warnings: yes\n"));
         QVERIFY(AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
         QCOMPARE(f.prompts.m_FileRequests.size(), 2); // the add and the one save dialog
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
@@ -218,7 +182,7 @@ private slots:
             tags.m_Lists[list]->setCurrentIndex(0);
             tags.m_RemoveButtons[list]->click();
         }));
-        QCOMPARE(CTempFiles::Read(path), QByteArray());
+        QCOMPARE(CTempFiles::Read(path), QByteArray(saved).replace("zzz", ""));
         QVERIFY(f.TidyAll().contains(QStringLiteral("[002,001] ") + kUnknownTag));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
@@ -241,8 +205,8 @@ private slots:
         // Start from a quiet configuration that the window took from the setting.
         const QString before = f.files.Write(QStringLiteral("before.cfg"), "show-warnings: no\n");
         StoreSetting(before);
-        f.window = std::make_unique<CMainDialog>(&f.prompts);
-        QCOMPARE(f.window->ConfigFileName(), before);
+        f.Restart();
+        QCOMPARE(f.window().ConfigFileName(), before);
         f.Add(kBroken);
         QVERIFY(!AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
 
@@ -259,7 +223,7 @@ private slots:
 
         if (accepted) {
             QVERIFY(f.prompts.m_Messages.isEmpty());
-            QCOMPARE(f.window->ConfigFileName(), path);
+            QCOMPARE(f.window().ConfigFileName(), path);
             QCOMPARE(StoredSetting(), path);
             QCOMPARE(CTempFiles::Read(path), content); // reading it changes nothing
         } else {
@@ -267,7 +231,7 @@ private slots:
             QCOMPARE(f.prompts.m_Messages.first().text, FormatText(Str::ConfigurationBroken, {path}));
             QCOMPARE(f.prompts.m_Messages.first().icon, Prompt::Icon::Error);
             QCOMPARE(f.prompts.m_Messages.first().buttons, Prompt::Buttons::Ok);
-            QVERIFY(f.window->ConfigFileName().isEmpty());
+            QVERIFY(f.window().ConfigFileName().isEmpty());
             QCOMPARE(StoredSetting(), before);
             QVERIFY(!QFile::exists(path));
         }
@@ -276,9 +240,9 @@ private slots:
         QCOMPARE(AnyContains(f.TidyAll(), QStringLiteral("Warning:")), !quiet);
 
         // Cancelling the dialog changes nothing.
-        const QString now = f.window->ConfigFileName();
+        const QString now = f.window().ConfigFileName();
         f.SetName(QString());
-        QCOMPARE(f.window->ConfigFileName(), now);
+        QCOMPARE(f.window().ConfigFileName(), now);
         QCOMPARE(StoredSetting(), accepted ? path : before);
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
@@ -297,9 +261,8 @@ private slots:
             << QByteArray("indent-spaces: 0\n") << 0 << QByteArray("indent-spaces: 0\n");
         QTest::newRow("spacing 4, indent auto") << QByteArray("indent: auto\nindent-spaces: 4\n") << 4
                                                 << QByteArray("indent: auto\nindent-spaces: 4\n");
-        // Only a file that says "indent: no" itself loses its spacing to the default.
-        QTest::newRow("spacing 4, explicit indent no")
-            << QByteArray("indent: no\nindent-spaces: 4\n") << 2 << QByteArray();
+        QTest::newRow("spacing 4, explicit indent no") << QByteArray("indent: no\nindent-spaces: 4\n") << 4
+                                                       << QByteArray("indent: no\nindent-spaces: 4\n");
     }
 
     void indentSpacesSurviveAnEdit()

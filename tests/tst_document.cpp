@@ -1,8 +1,8 @@
+#include "core/FileIO.h"
 #include "document/DrawingSuspension.h"
 #include "document/EditedFile.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "document/FileIO.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "document/TextChecksum.h"
@@ -17,7 +17,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +98,8 @@ private slots:
     void writeKeepsPermissions();
     void writeCreatesNewFile();
     void writeThroughSymlink();
+    void writeRefusesAnotherVersion();
+    void writeNameAtTheLengthLimit();
 
     void fileStatus();
     void markingStyle();
@@ -537,13 +541,15 @@ void TestDocument::changeNoticesFollowAccessibility()
     QVERIFY(!loaded.Modified());
 }
 
-// A folder "sub", a file "page.htm" holding "x" and a pipe "pipe": the targets that a
-// read or a write must refuse or leave alone.
+// A folder "sub", a file "page.htm" holding "x", a pipe "pipe" and, for root, a copy of
+// /dev/null "device": the targets that a read or a write must refuse or leave alone.
 void MakeOddEntries(const QTemporaryDir& dir)
 {
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(CTempFiles::WriteTo(dir.filePath("page.htm"), "x"));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+    // Where the system lets us (root with leave to make nodes); the row using it skips otherwise.
+    ::mknod(QFile::encodeName(dir.filePath("device")).constData(), S_IFCHR | 0666, makedev(1, 3));
 }
 
 void TestDocument::readErrors_data()
@@ -554,8 +560,10 @@ void TestDocument::readErrors_data()
     QTest::newRow("folder") << "sub" << EISDIR;
     QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
     QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
-    // Opening a pipe for reading would wait for a writer, and the window with it.
-    QTest::newRow("pipe") << "pipe" << EINVAL;
+    // Opening a pipe for reading would wait for a writer, and the window with it; a device
+    // may never end. Neither is opened.
+    QTest::newRow("pipe") << "pipe" << FileError::NotRegularFile;
+    QTest::newRow("device") << "/dev/zero" << FileError::NotRegularFile;
 }
 
 void TestDocument::readErrors()
@@ -564,7 +572,7 @@ void TestDocument::readErrors()
     QFETCH(int, error);
     QTemporaryDir dir;
     MakeOddEntries(dir);
-    const CFileReadResult result = ReadWholeFile(dir.filePath(name));
+    const CFileReadResult result = ReadWholeFile(name.startsWith(u'/') ? name : dir.filePath(name));
     QVERIFY(!result.ok);
     QCOMPARE(result.error, error);
     QVERIFY(result.bytes.isEmpty());
@@ -592,7 +600,8 @@ void TestDocument::writeErrors_data()
     QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
     QTest::newRow("folder as target") << "sub" << EISDIR;
     QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
-    QTest::newRow("pipe") << "pipe" << EINVAL;
+    QTest::newRow("pipe") << "pipe" << FileError::NotRegularFile;
+    QTest::newRow("device") << "device" << FileError::NotRegularFile;
 }
 
 void TestDocument::writeErrors()
@@ -601,6 +610,8 @@ void TestDocument::writeErrors()
     QFETCH(int, error);
     QTemporaryDir dir;
     MakeOddEntries(dir);
+    if (name == "device" && !QFileInfo::exists(dir.filePath(name)))
+        QSKIP("needs root, with leave to make device nodes");
     const QStringList before =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     int got = 0;
@@ -661,6 +672,50 @@ void TestDocument::writeThroughSymlink()
     QVERIFY(WriteFileSafely(link, "new", error));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(CTempFiles::ReadOr(target, "<unreadable>"), QByteArray("new"));
+}
+
+void TestDocument::writeRefusesAnotherVersion()
+{
+    // The version agreed on is checked at the moment of writing: another one there (here the
+    // same size and times, only its change time differs) is left alone.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.htm");
+    QVERIFY(CTempFiles::WriteTo(path, "old"));
+    const CFileStatus agreed = ReadFileStatus(path);
+    QVERIFY(agreed.valid);
+    const QByteArray native = QFile::encodeName(path);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    times[1].tv_sec = agreed.modifiedNs / 1000000000;
+    times[1].tv_nsec = agreed.modifiedNs % 1000000000;
+    QVERIFY(CTempFiles::WriteTo(path, "OLD"));
+    QVERIFY(::utimensat(AT_FDCWD, native.constData(), times, 0) == 0);
+    const CFileWriteResult refused = WriteFileSafely(path, "new", agreed);
+    QCOMPARE(refused.error, FileError::ChangedWhileSaving);
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("OLD"));
+
+    const CFileStatus now = ReadFileStatus(path);
+    const CFileWriteResult written = WriteFileSafely(path, "new", now);
+    QCOMPARE(written.error, 0);
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new"));
+    // The status handed back is the file's own after the save, times included.
+    QVERIFY(written.status.SameVersion(ReadFileStatus(path)));
+    QVERIFY(!written.status.SameVersion(now));
+}
+
+void TestDocument::writeNameAtTheLengthLimit()
+{
+    // A name as long as the system allows: the files made beside it while saving still fit.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(251, u'a') + QStringLiteral(".htm"));
+    const QString second = dir.filePath(QStringLiteral("second.htm"));
+    QVERIFY(CTempFiles::WriteTo(path, "old"));
+    int error = -1;
+    QVERIFY2(WriteFileSafely(path, "new", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new"));
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
+    QVERIFY2(WriteFileSafely(path, "in place", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(second, "<unreadable>"), QByteArray("in place"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestDocument::fileStatus()

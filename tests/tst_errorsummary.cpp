@@ -1,4 +1,4 @@
-#include "app/SmartDropdown.h"
+#include "filters/SmartDropdown.h"
 #include "engine/TidyMessage.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/ErrorSummaryDelegate.h"

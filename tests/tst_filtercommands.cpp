@@ -2,7 +2,7 @@
 // filtering shows in the tree and the summary after real Tidy runs.
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
-#include "app/RegistryString.h"
+#include "core/RegistryString.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
 #include "filters/FiltersDialog.h"
@@ -10,9 +10,7 @@
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
 #include "tests/support/FilterEntries.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TempFiles.h"
-#include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -66,55 +64,8 @@ QString UnableToOpen(const QString& path)
     return QStringLiteral("Unable to open file\n") + QDir::toNativeSeparators(path) + u'\n';
 }
 
-// Runs `drive` on the Filters dialog once the command has opened it, and records that it did.
-class CDialogDriver
+struct Fixture : CWindowFixture
 {
-public:
-    explicit CDialogDriver(std::function<void(CFiltersDialog&)> drive) : m_Drive(std::move(drive))
-    {
-        QTimer::singleShot(0, [this] { Poll(); });
-    }
-    bool m_Seen = false;
-
-private:
-    void Poll()
-    {
-        auto* dialog = qobject_cast<CFiltersDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (++m_Tries < 200)
-                QTimer::singleShot(10, [this] { Poll(); });
-            return;
-        }
-        m_Seen = true;
-        m_Drive(*dialog);
-    }
-    std::function<void(CFiltersDialog&)> m_Drive;
-    int m_Tries = 0;
-};
-
-struct Fixture
-{
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    std::unique_ptr<CMainDialog> m_Window = std::make_unique<CMainDialog>(&prompts);
-
-    CMainDialog& window() const { return *m_Window; }
-    // A new start of the program, which reads the settings afresh.
-    void Restart()
-    {
-        m_Window.reset();
-        m_Window = std::make_unique<CMainDialog>(&prompts);
-    }
-
-    QTreeWidgetItem* FileNode(const QString& path) const
-    {
-        for (QTreeWidgetItem* node : window().Tree()->FileNodesInOrder()) {
-            if (window().Tree()->GetNodePath(node) == path)
-                return node;
-        }
-        return nullptr;
-    }
     // Adds the three sample files and tidies them all.
     void TidyAllSamples()
     {
@@ -139,13 +90,6 @@ struct Fixture
             }
         }
         return found;
-    }
-    QStringList SummaryTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < window().ErrorSummary()->count(); ++i)
-            texts << window().ErrorSummary()->itemText(i);
-        return texts;
     }
     void SelectSummary(const QString& text)
     {
@@ -459,13 +403,13 @@ private slots:
         window.Filters().RemoveAll();
         for (const char* entry : {"1,b", "1,A", "0,c"})
             window.Filters().Add(QString::fromUtf8(entry + 2), entry[0] == '1');
-        CDialogDriver driver([&](CFiltersDialog& dialog) {
+        f.QueueDialog<CFiltersDialog>([&](CFiltersDialog& dialog) {
             dialog.CheckList()->setCurrentRow(1); // "b", in the sorted list
             QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
             QTest::mouseClick(ok ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);
         });
         window.RunCommand(Cmd::EditFilterList);
-        QVERIFY(driver.m_Seen);
+        QVERIFY(f.prompts.AllUsed());
         QCOMPARE(CTempFiles::Read(path), written);
         QCOMPARE(FiltersValue(), path);
         QVERIFY(f.prompts.m_FileRequests.isEmpty());
@@ -477,14 +421,14 @@ private slots:
         Fixture f;
         f.window().Filters().Add(QStringLiteral("Warning: x"), 1);
         f.window().Filters().Add(QStringLiteral("Warning: y"), 1);
-        CDialogDriver driver([](CFiltersDialog& dialog) {
+        f.QueueDialog<CFiltersDialog>([](CFiltersDialog& dialog) {
             dialog.CheckList()->setCurrentRow(0);
             QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
             QTest::mouseClick(dialog.DisableAllButton(), Qt::LeftButton);
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
         f.window().RunCommand(Cmd::EditFilterList);
-        QVERIFY(driver.m_Seen);
+        QVERIFY(f.prompts.AllUsed());
         QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"0,Warning: y"});
         QVERIFY(f.prompts.m_FileRequests.isEmpty());
         QVERIFY(f.prompts.m_Messages.isEmpty());
@@ -531,12 +475,12 @@ private slots:
         f.window().Filters().Add(QStringLiteral("Warning: new"), 1);
         f.prompts.Clear();
         int shownWhileOpen = -1;
-        CDialogDriver driver([&](CFiltersDialog& dialog) {
+        f.QueueDialog<CFiltersDialog>([&](CFiltersDialog& dialog) {
             shownWhileOpen = int(f.prompts.m_Messages.size());
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
         });
         f.window().RunCommand(Cmd::EditFilterList);
-        QVERIFY(driver.m_Seen);
+        QVERIFY(f.prompts.AllUsed());
         QCOMPARE(shownWhileOpen, 0);
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         QVERIFY2(f.prompts.m_Messages[0].text.startsWith(UnableToOpen(path)),
@@ -590,11 +534,11 @@ private slots:
         QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
         QVERIFY(f.SummaryTexts().contains(kDiscarding));
 
-        CDialogDriver driver([&](CFiltersDialog& dialog) {
+        f.QueueDialog<CFiltersDialog>([&](CFiltersDialog& dialog) {
             QTest::mouseClick(ok ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);
         });
         f.window().RunCommand(Cmd::EditFilterList);
-        QVERIFY(driver.m_Seen);
+        QVERIFY(f.prompts.AllUsed());
         QCOMPARE(CTempFiles::Read(path), written);
         f.window().RunCommand(Cmd::TidyAll);
         QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);

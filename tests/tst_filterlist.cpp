@@ -1,9 +1,9 @@
-#include "app/TextFormat.h"
-#include "document/FileIO.h"
+#include "core/FileIO.h"
+#include "core/TextFormat.h"
 #include "filters/FilterList.h"
 #include "resources/Strings.h"
 #include "tests/support/FilterEntries.h"
-#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/ScriptedAnswers.h"
 #include "tests/support/TempFiles.h"
 
 #include <QFile>
@@ -45,10 +45,10 @@ QString Unable(const QString& path, int code)
     return FormatText(Str::UnableToOpenFile, {path, ErrorText(code)});
 }
 
-QStringList Shown(const CScriptedPrompts& prompts)
+QStringList Shown(const CScriptedQuestions& prompts)
 {
     QStringList texts;
-    for (const CScriptedPrompts::Shown& shown : prompts.m_Messages)
+    for (const CScriptedQuestions::Shown& shown : prompts.m_Messages)
         texts << shown.text;
     return texts;
 }
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(WriteBytes(path, content));
         CFilterList list;
         Fill(list, before);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         for (const QChar answer : answers)
             prompts.QueueAnswer(answer == u'Y' ? Prompt::Answer::Yes : Prompt::Answer::No);
 
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(list.LoadFile(name, prompts), result);
         QTEST(FilterEntries(list), "after");
         QTEST(Shown(prompts), "questions");
-        for (const CScriptedPrompts::Shown& shown : prompts.m_Messages) {
+        for (const CScriptedQuestions::Shown& shown : prompts.m_Messages) {
             QCOMPARE(shown.icon, Prompt::Icon::Error);
             QCOMPARE(shown.buttons, Prompt::Buttons::YesNo);
         }
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(WriteBytes(path, "an older and much longer file that must be replaced entirely\r\n"));
         CFilterList list;
         Fill(list, entries);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(list.SaveFile(name, prompts));
         QCOMPARE(name, path);
@@ -172,7 +172,7 @@ private slots:
         const QString chosen = dir.filePath("chosen.flt");
         CFilterList list;
         list.Add("Warning: x", 1);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         prompts.QueueFile(chosen);
         QString name;
         QVERIFY(list.SaveFile(name, prompts));
@@ -205,7 +205,7 @@ private slots:
         QTemporaryDir dir;
         CFilterList list;
         list.Add("a", 0);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         prompts.QueueFile(QString());
         prompts.QueueFile(QString());
         QString name;
@@ -235,7 +235,7 @@ private slots:
         const QString path = dir.filePath(relative);
         CFilterList list;
         list.Add("kept", 1);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(!list.LoadFile(name, prompts));
         QCOMPARE(name, path);
@@ -268,7 +268,7 @@ private slots:
         const QString path = dir.filePath(relative);
         CFilterList list;
         list.Add("new", 1);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(!list.SaveFile(name, prompts));
         QCOMPARE(name, path);
@@ -298,7 +298,7 @@ private slots:
         CTempFiles files;
         QString name = files.Write("Filters.flt", content);
         CFilterList list;
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QVERIFY(list.LoadFile(name, prompts));
         QCOMPARE(list.IsFiltered("a"), filtered);
         QVERIFY(list.IsFiltered("b") == content.contains("1,b"));
@@ -337,7 +337,7 @@ private slots:
         CTempFiles files;
         QString name = files.Write("Filters.flt", content);
         CFilterList list;
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QVERIFY(list.LoadFile(name, prompts));
         QCOMPARE(list.Count(), int(content.count("\r\n")));
         QVERIFY(list.SaveFile(name, prompts));
@@ -350,7 +350,7 @@ private slots:
         CTempFiles files;
         QString name = files.Write("Filters.flt", "1,Warning: caf\xe9\r\n");
         CFilterList list;
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QVERIFY(list.LoadFile(name, prompts));
         QVERIFY(!list.IsFiltered(QString::fromUtf8("Warning: caf\xc3\xa9")));
         QVERIFY(!list.IsFiltered(QString::fromUtf8("Warning: caf\xef\xbf\xbd")));
@@ -382,7 +382,7 @@ private slots:
 
         CFilterList list;
         list.Add("kept", 0);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(!list.LoadFile(name, prompts));
         QCOMPARE(Shown(prompts), QStringList{Unable(path, asDocument.error)});
@@ -413,7 +413,7 @@ private slots:
         }
         CFilterList list;
         list.Add("Warning: x", 1);
-        CScriptedPrompts prompts;
+        CScriptedQuestions prompts;
         QString name = path;
         QVERIFY(!list.SaveFile(name, prompts));
         QCOMPARE(prompts.m_Messages.size(), 1);

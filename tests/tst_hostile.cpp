@@ -1,8 +1,8 @@
 // Hostile files through the real window's commands: each must give a clear message (or
 // none), crash nothing, and leave every file on disk as it was unless the user saved it.
 #include "app/MainDialog.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "document/EditorText.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"

@@ -1,6 +1,6 @@
 // The main window's start-up, its Tidy runs and how it ends.
 #include "app/MainDialog.h"
-#include "app/RegistryString.h"
+#include "core/RegistryString.h"
 #include "document/EditorText.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "resources/CommandIds.h"

@@ -1,4 +1,4 @@
-#include "app/TextFormat.h"
+#include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "resources/Images.h"
 #include "results/ResultsTree.h"

@@ -1,7 +1,7 @@
 // Adding files, tidying one or all of them, and showing a message's place in the text.
 #include "app/MainDialog.h"
-#include "app/RegistryString.h"
-#include "app/TextFormat.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "document/EditorText.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "resources/CommandIds.h"

@@ -1,7 +1,7 @@
 #include "engine/ReportParser.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
-#include "filters/FilterList.h"
+#include "tests/support/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +22,9 @@ const QByteArray Broken = "<p>hi<zzz>\n";
 QStringList Kept(const QByteArray& report)
 {
     QStringList kept;
-    CReportParser::ParseReport(report, CFilterList(), false,
-                               [&kept](const CTidyMessage&, const QString& display, int kind) {
-                                   kept << QString::number(kind) + u' ' + display;
-                               });
+    CReportParser::ParseReport(report, {}, [&kept](const CTidyMessage&, const QString& display, int kind) {
+        kept << QString::number(kind) + u' ' + display;
+    });
     return kept;
 }
 
@@ -285,6 +284,19 @@ private slots:
     {
         CConfigFolder folder;
         QCOMPARE(ConfiguredTabSize(folder.Path("missing.cfg")), 8);
+    }
+
+    // A configuration whose name is not UTF-8 is read from its own file, not from the one
+    // beside it whose name spells U+FFFD.
+    void configurationNamedInBytes()
+    {
+        CTempFiles files;
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xe9.cfg"), "wrap: 33\n"));
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xef\xbf\xbd.cfg"), "wrap: 99\n"));
+        const QString path = files.PathOf(QStringLiteral("caf")) + QChar(0xDCE9) + QStringLiteral(".cfg");
+        CTidyDocument doc;
+        QVERIFY(LoadConfiguration(doc.Get(), path));
+        QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 33ul);
     }
 
     void loadConfigurationResult()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,9 +34,8 @@ public:
         ++m_Asked;
         return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::Yes;
     }
-    QStringList ChooseFiles(const Prompt::FileRequest&) override { return {}; }
-    bool ChoosePrinter(QPrinter&) override { return false; }
-    void ShowAbout() override {}
-
     int m_Asked = 0;
+
+protected:
+    QStringList ShowFileDialog(const Prompt::FileRequest&) override { return {}; }
 };

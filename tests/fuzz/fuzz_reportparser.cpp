@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         filters.Add(first->Text, 1);
     for (const bool useFilters : {false, true}) {
         CReportParser::ParseReport(
-            report, filters, useFilters, [&](const CTidyMessage& message, const QString& display, int kind) {
+            report, useFilters ? CReportParser::HiddenTest([&](const QString& text) { return filters.IsFiltered(text); })
+                               : CReportParser::HiddenTest(),
+            [&](const CTidyMessage& message, const QString& display, int kind) {
                 Fuzz::Check(kind != Kind::None, "message without a kind");
                 Fuzz::Check(kind == MessageKind(display), "kind of the display text");
                 Fuzz::Check(!useFilters || !filters.IsFiltered(message.Text), "a filtered message kept");

@@ -3,7 +3,6 @@
 // and the text follows. A configuration must never make the run write a file.
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
-#include "filters/FilterList.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QDir>
@@ -32,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const CTidyRunResult run = TidyText(bytes, config, true);
     Fuzz::Check(run.hasOutput || run.output.isEmpty(), "output only when asked and written");
-    CFilterList filters;
-    CReportParser::ParseReport(run.report, filters, false, [](const CTidyMessage&, const QString&, int) {});
+    CReportParser::ParseReport(run.report, {}, [](const CTidyMessage&, const QString&, int) {});
     ConfiguredTabSize(config);
 
     QDir::setCurrent(before);

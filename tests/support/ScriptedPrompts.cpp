@@ -1,27 +1,6 @@
 #include "tests/support/ScriptedPrompts.h"
 
-Prompt::Answer CScriptedPrompts::Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
-                                         Prompt::Answer defaultAnswer)
-{
-    m_Messages.append({text, icon, buttons, defaultAnswer});
-    if (buttons == Prompt::Buttons::Ok)
-        return Prompt::Answer::Ok;
-    if (m_Answers.isEmpty()) {
-        m_Unexpected << QStringLiteral("question: ") + text;
-        return Prompt::Answer::Cancel;
-    }
-    return m_Answers.dequeue();
-}
-
-QStringList CScriptedPrompts::ChooseFiles(const Prompt::FileRequest& request)
-{
-    m_FileRequests.append(request);
-    if (m_Files.isEmpty()) {
-        m_Unexpected << QStringLiteral("file dialog");
-        return {};
-    }
-    return m_Files.dequeue();
-}
+#include <QDialog>
 
 bool CScriptedPrompts::ChoosePrinter(QPrinter& printer)
 {
@@ -36,13 +15,27 @@ bool CScriptedPrompts::ChoosePrinter(QPrinter& printer)
     return accepted;
 }
 
+int CScriptedPrompts::RunDialog(QDialog& dialog)
+{
+    ++m_DialogsRun;
+    dialog.setResult(QDialog::Rejected);
+    if (m_Dialogs.isEmpty()) {
+        m_Unexpected << QStringLiteral("dialog: ") + dialog.windowTitle();
+        return QDialog::Rejected;
+    }
+    const DialogHandler handler = m_Dialogs.dequeue();
+    // Shown as exec() would show it, so that show events and the first page's set-up run.
+    dialog.show();
+    handler(dialog);
+    dialog.hide();
+    return dialog.result();
+}
+
 void CScriptedPrompts::Clear()
 {
-    m_Messages.clear();
-    m_FileRequests.clear();
-    m_Unexpected.clear();
-    m_Answers.clear();
-    m_Files.clear();
+    CScriptedAnswers::Clear();
     m_Printers.clear();
+    m_Dialogs.clear();
     m_PrintDialogs = 0;
+    m_DialogsRun = 0;
 }

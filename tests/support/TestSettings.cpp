@@ -1,6 +1,6 @@
 #include "tests/support/TestSettings.h"
 
-#include "app/RegistryString.h"
+#include "core/RegistryString.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "app/SmartDropdown.h"
+#include "filters/SmartDropdown.h"
 
 #include <QAbstractItemView>
 #include <QScreen>

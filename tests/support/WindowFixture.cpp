@@ -1,0 +1,52 @@
+#include "tests/support/WindowFixture.h"
+
+#include "filters/ErrorSummaryCombo.h"
+#include "results/ResultsTree.h"
+
+CWindowFixture::CWindowFixture() : m_Window(std::make_unique<CMainDialog>(&prompts)) {}
+
+CWindowFixture::~CWindowFixture() = default;
+
+void CWindowFixture::Restart()
+{
+    m_Window.reset();
+    m_Window = std::make_unique<CMainDialog>(&prompts);
+}
+
+QList<QTreeWidgetItem*> CWindowFixture::AddFiles(const QList<QPair<QString, QByteArray>>& namedBytes)
+{
+    QStringList paths;
+    for (const auto& [name, bytes] : namedBytes)
+        paths << files.Write(name, bytes);
+    prompts.QueueFiles(paths);
+    window().OnAddFiles();
+    QList<QTreeWidgetItem*> nodes;
+    for (const QString& path : paths)
+        nodes << FileNode(path);
+    return nodes;
+}
+
+QTreeWidgetItem* CWindowFixture::FileNode(const QString& path) const
+{
+    for (QTreeWidgetItem* node : window().Tree()->FileNodesInOrder()) {
+        if (window().Tree()->GetNodePath(node) == path)
+            return node;
+    }
+    return nullptr;
+}
+
+QStringList CWindowFixture::MessageTexts(QTreeWidgetItem* fileNode) const
+{
+    QStringList texts;
+    for (int i = 0; fileNode && i < fileNode->childCount(); ++i)
+        texts << window().Tree()->NodeText(fileNode->child(i));
+    return texts;
+}
+
+QStringList CWindowFixture::SummaryTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < window().ErrorSummary()->count(); ++i)
+        texts << window().ErrorSummary()->itemText(i);
+    return texts;
+}

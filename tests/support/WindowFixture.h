@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/MainDialog.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
+#include "tests/support/TestSettings.h"
+
+#include <QDialog>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+class QTreeWidgetItem;
+
+// The main window as the tests meet it: a temporary settings store, a temporary folder for
+// files and a person's answers scripted. Restart() starts the program again over the same
+// settings and files.
+class CWindowFixture
+{
+public:
+    CWindowFixture();
+    virtual ~CWindowFixture();
+
+    CTestSettings settings;
+    CTempFiles files;
+    CScriptedPrompts prompts;
+
+    CMainDialog& window() const { return *m_Window; }
+    void Restart();
+
+    // Writes the files into the folder and adds them through Add Files; their nodes, in the
+    // order given.
+    QList<QTreeWidgetItem*> AddFiles(const QList<QPair<QString, QByteArray>>& namedBytes);
+    QTreeWidgetItem* FileNode(const QString& path) const;
+    // The texts of a node's message nodes, in the tree's order.
+    QStringList MessageTexts(QTreeWidgetItem* fileNode) const;
+    // Every item of the error summary, the header included.
+    QStringList SummaryTexts() const;
+
+    // Drives the next dialog the window opens, which must be a Dialog; the handler closes it
+    // through its buttons. The scripted prompts record a dialog nobody expected.
+    template <class Dialog>
+    void QueueDialog(std::function<void(Dialog&)> drive)
+    {
+        prompts.QueueDialog([drive = std::move(drive)](QDialog& dialog) {
+            auto* typed = qobject_cast<Dialog*>(&dialog);
+            QVERIFY2(typed != nullptr, "the window opened another dialog");
+            drive(*typed);
+        });
+    }
+
+private:
+    std::unique_ptr<CMainDialog> m_Window;
+};
