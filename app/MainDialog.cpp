@@ -3,6 +3,7 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "app/WindowSession.h"
 #include "config/ConfigCommands.h"
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
@@ -12,6 +13,14 @@
 #include "document/EditorText.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
+#include "editor/CompareDialog.h"
+#include "editor/EditorKeys.h"
+#include "editor/EditorMargins.h"
+#include "editor/FindDialog.h"
+#include "editor/GoToLineDialog.h"
+#include "editor/MessageMarks.h"
+#include "editor/SyntaxColouring.h"
+#include "editor/TextSearch.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
 #include "filters/ErrorSummaryCombo.h"
@@ -19,13 +28,17 @@
 #include "filters/FiltersDialog.h"
 #include "printing/SourcePrinter.h"
 #include "resources/CommandIds.h"
+#include "resources/EditorStrings.h"
 #include "resources/Images.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
+#include "results/TreeHelp.h"
+#include "results/TreeSummary.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +48,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
@@ -53,6 +67,7 @@ CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     createControls();
     placeControls();
     connectControls();
+    createKeys();
     OnInitDialog();
 }
 
@@ -65,8 +80,25 @@ void CMainDialog::createMenus()
         const int id = action->data().toInt();
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
-    for (QMenu* menu : m_MenuBar->findChildren<QMenu*>())
+    for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
+        connect(menu, &QMenu::hovered, this, &CMainDialog::ShowStatusTip);
+    }
+}
+
+void CMainDialog::createKeys()
+{
+    // Keys of the popups' commands, taken by the window: F9 anywhere, Delete in the tree.
+    auto* tidy = new QAction(this);
+    tidy->setShortcut(Qt::Key_F9);
+    connect(tidy, &QAction::triggered, this, &CMainDialog::OnTidyNodeKey);
+    addAction(tidy);
+    auto* remove = new QAction(m_Tree);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &CMainDialog::OnDeleteNodeKey);
+    m_Tree->addAction(remove);
+    new CEditorKeys(*m_Editor);
 }
 
 void CMainDialog::createControls()
@@ -76,7 +108,13 @@ void CMainDialog::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_MenuBar);
-    layout->addWidget(m_Client);
+    layout->addWidget(m_Client, 1);
+    // Below the client area, whose layout stays the template's: the tree's figures and
+    // the menus' status tips.
+    m_StatusBar = new QStatusBar(this);
+    m_StatusBar->setSizeGripEnabled(false);
+    m_StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(m_StatusBar);
 
     m_Progress = new QProgressBar(m_Client);
     m_Progress->setTextVisible(false);
@@ -92,6 +130,10 @@ void CMainDialog::createControls()
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
     m_Tree = new CResultsTree(m_Client);
+    m_TreeHelp =
+        new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
+                                   .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText),
+                                        QKeySequence(Qt::Key_F5).toString(QKeySequence::NativeText)));
     createEditor();
     m_StatusLine = new QLabel(m_Client);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -111,9 +153,12 @@ void CMainDialog::createEditor()
     m_Editor = new QsciScintilla(m_Client);
     m_Editor->setWrapMode(QsciScintilla::WrapNone);
     m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // setFont sets only the plain and default styles; the marking style needs the same
-    // face, or its bold is drawn in the default font without bold, on screen and paper.
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    m_Colouring = std::make_unique<CSyntaxColouring>(*m_Editor);
+    m_Colouring->SetFont(m_Editor->font());
+    m_Marks = std::make_unique<CMessageMarks>(*m_Editor);
+    m_Margins = new CEditorMargins(*m_Editor, CMessageMarks::kMarkerMargin,
+                                   [this](int line) { return m_Marks->MessagesOnLine(line); });
+    m_Search = std::make_unique<CTextSearch>(*m_Editor);
 }
 
 void CMainDialog::placeControls()
@@ -132,7 +177,8 @@ void CMainDialog::placeControls()
         client = larger;
     }
     applyLayout();
-    resize(client.width(), client.height() + m_MenuBar->sizeHint().height());
+    resize(client.width(),
+           client.height() + m_MenuBar->sizeHint().height() + m_StatusBar->sizeHint().height());
     const int hc = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     setMinimumSize(m_Layout.MinimumSize(hc));
 }
@@ -145,13 +191,19 @@ void CMainDialog::connectControls()
     connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
-    connect(new CEditorChangeNotifier(*m_Editor), &CEditorChangeNotifier::changed, this,
-            &CMainDialog::UpdateControls);
+    auto* notifier = new CEditorChangeNotifier(*m_Editor);
+    connect(notifier, &CEditorChangeNotifier::changed, this, &CMainDialog::UpdateControls);
+    connect(notifier, &CEditorChangeNotifier::changed, m_Margins, &CEditorMargins::Update);
+    connect(notifier, &CEditorChangeNotifier::changed, this, [this] { m_Marks->TextChanged(); });
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryMenuAboutToShow, this, &CMainDialog::UpdateControls);
+    auto* summary = new CTreeSummary(*m_Tree);
+    connect(summary, &CTreeSummary::changed, m_StatusBar,
+            [this](const QString& text) { m_StatusBar->showMessage(text); });
+    summary->Refresh();
 }
 
 void CMainDialog::OnInitDialog()
@@ -178,7 +230,55 @@ void CMainDialog::OnInitDialog()
     CRegistryString config(Str::ConfigurationValue);
     config.Load();
     m_ConfigFileName = config.m_Text;
+    RestoreSession();
     UpdateControls();
+}
+
+void CMainDialog::RestoreSession()
+{
+    const CWindowSession session = CWindowSession::Load();
+    m_Colouring->SetEnabled(session.colouring);
+    m_CompareBeforeReplacing = session.compareBeforeReplacing;
+    if (!session.geometry.isEmpty())
+        restoreGeometry(session.geometry);
+    if (session.treeWidth > 0) {
+        m_Layout.MoveSplitter(session.treeWidth - m_Layout.tree.width(), m_Client->size());
+        applyLayout();
+    }
+    QList<QTreeWidgetItem*> files;
+    for (const QString& path : session.files)
+        if (!path.isEmpty())
+            files << m_Tree->AddFilePath(path);
+    ShowNewFiles(files);
+}
+
+void CMainDialog::StoreSession()
+{
+    CWindowSession session;
+    session.geometry = saveGeometry();
+    session.treeWidth = m_Layout.tree.width();
+    for (QTreeWidgetItem* node : m_Tree->FileNodesInOrder())
+        session.files << m_Tree->GetNodePath(node);
+    session.colouring = m_Colouring->Enabled();
+    session.compareBeforeReplacing = m_CompareBeforeReplacing;
+    session.Store();
+}
+
+void CMainDialog::ShowNewFiles(const QList<QTreeWidgetItem*>& files)
+{
+    // Their folders open, so that what was added shows without Expand All.
+    for (QTreeWidgetItem* file : files)
+        for (QTreeWidgetItem* parent = file ? file->parent() : nullptr; parent && !parent->isExpanded();
+             parent = parent->parent())
+            parent->setExpanded(true);
+    if (!files.isEmpty() && files.last())
+        m_Tree->scrollToItem(files.last());
+}
+
+void CMainDialog::ShowStatusTip(const QAction* action)
+{
+    if (action && !action->statusTip().isEmpty())
+        m_StatusBar->showMessage(action->statusTip(), 5000);
 }
 
 void CMainDialog::RunCommand(int id)
@@ -276,6 +376,7 @@ void CMainDialog::RunCommand(int id)
         OnAbout();
         break;
     default:
+        RunWindowCommand(id);
         break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
@@ -297,6 +398,12 @@ void CMainDialog::UpdateControls()
     m_Actions.value(Cmd::SaveCurrentFile)->setEnabled(loaded && modified);
     m_Actions.value(Cmd::SaveCurrentFileAs)->setEnabled(loaded);
     m_ModifiedMarker->setText(modified ? QStringLiteral("*") : QString());
+    // The file's name first, as a window list shows it, with the modified mark beside it.
+    const QString app = QString::fromUtf8(Str::AppName);
+    setWindowTitle(loaded ? QFileInfo(m_EditedFile.Path).fileName() + QStringLiteral("[*] - ") + app : app);
+    setWindowModified(loaded && modified);
+    m_Actions.value(Cmd::SyntaxColouring)->setChecked(m_Colouring->Enabled());
+    m_Actions.value(Cmd::CompareBeforeReplacing)->setChecked(m_CompareBeforeReplacing);
 
     for (QWidget* w : {static_cast<QWidget*>(m_NameLine), static_cast<QWidget*>(m_CloseButton),
                        static_cast<QWidget*>(m_StatusLine), static_cast<QWidget*>(m_Editor)})
@@ -317,6 +424,8 @@ void CMainDialog::applyLayout()
     m_Tree->setGeometry(m_Layout.tree);
     m_Editor->setGeometry(m_Layout.editor);
     m_StatusLine->setGeometry(m_Layout.statusLine);
+    m_Client->SetSplitter(QRect(QPoint(m_Layout.tree.right() + 1, m_Layout.tree.top()),
+                                QPoint(m_Layout.editor.left() - 1, m_Layout.tree.bottom())));
 }
 
 void CMainDialog::OnClientResized(const QSize& size)
@@ -370,6 +479,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter on a message shows its place, as a double-click does; it never closes the window.
+        if (m_Tree->hasFocus() && m_Tree->GetNodeKind(m_Tree->currentItem()) == NodeKind::Message)
+            ShowNodeSource(m_Tree->currentItem());
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->accept();
         return; // neither key closes the window
@@ -384,6 +498,7 @@ void CMainDialog::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    StoreSession();
     event->accept();
     setResult(QDialog::Accepted);
     QDialog::accept();
@@ -406,8 +521,10 @@ bool CMainDialog::SettleChangesBeforeExit()
 
 void CMainDialog::OnExit()
 {
-    if (SettleChangesBeforeExit())
-        QDialog::accept();
+    if (!SettleChangesBeforeExit())
+        return;
+    StoreSession();
+    QDialog::accept();
 }
 
 void CMainDialog::OnAbout()
@@ -523,11 +640,13 @@ void CMainDialog::OnAddFiles()
         return;
     }
     ShowProgress(int(paths.size()));
+    QList<QTreeWidgetItem*> added;
     for (const QString& path : paths) {
         folder.m_Text = JoinDriveDirectory(SplitPath(path));
-        m_Tree->AddFilePath(path);
+        added << m_Tree->AddFilePath(path);
         StepProgress();
     }
+    ShowNewFiles(added);
     // One write for the whole selection: the folder of the last file is what remains either way.
     folder.Store();
     m_Progress->hide();
@@ -604,6 +723,10 @@ bool CMainDialog::SaveEditedFileAs()
     m_EditedFile.Path = path;
     m_EditedFile.Status = fresh.Status;
     m_NameLine->setText(DisplayPath(path));
+    // The new file joins the list; the old file's node keeps the old file's messages.
+    QTreeWidgetItem* node = m_Tree->AddFilePath(path);
+    m_EditedNode = node;
+    ShowNewFiles({node});
     UpdateControls();
     return true;
 }
@@ -627,7 +750,17 @@ void CMainDialog::EmptyBuffer()
 
 void CMainDialog::SetBufferText(const QByteArray& bytes)
 {
+    m_Marks->Clear();
     SetEditorBytes(*m_Editor, bytes);
+    m_Margins->Update();
+}
+
+void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
+{
+    // The lexer is chosen while the editor is empty: it then has nothing to colour yet.
+    SetBufferText(QByteArray());
+    m_Colouring->Apply(DetectSourceKind(path, bytes));
+    SetBufferText(bytes);
 }
 
 bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
@@ -673,7 +806,7 @@ bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileN
 void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
 {
     m_NameLine->setText(DisplayPath(path));
-    SetBufferText(file.bytes);
+    SetFileText(path, file.bytes);
     m_EditedFile.Path = path;
     m_EditedNode = fileNode;
     m_EditedFile.Status = file.status;
@@ -709,9 +842,24 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
         return;
+    if (!AcceptTidiedText(node))
+        return;
     RunTidy(EditorBytes(*m_Editor), node, true);
     RunTidy(EditorBytes(*m_Editor), node, false);
     UpdateControls();
+}
+
+bool CMainDialog::AcceptTidiedText(QTreeWidgetItem*)
+{
+    if (!m_CompareBeforeReplacing)
+        return true;
+    // A run that gives no output replaces nothing, and an unchanged text needs no question.
+    const QByteArray text = EditorBytes(*m_Editor);
+    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true);
+    if (!run.hasOutput || run.output == text)
+        return true;
+    CCompareDialog dialog(text, run.output, this);
+    return m_Prompts.RunDialog(dialog) == QDialog::Accepted;
 }
 
 void CMainDialog::OnSaveCurrentFile()
@@ -767,14 +915,25 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
     if (!fileNode)
         return;
     const int tabSize = ConfiguredTabSize(m_ConfigFileName);
-    std::vector<CByteRange> ranges;
+    std::vector<CByteRange> errors;
+    std::vector<CMarkedMessage> marked;
     for (int i = 0; i < fileNode->childCount(); ++i) {
-        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
-        if (message.Line != 0 || message.Column != 0)
-            ranges.push_back(MessageRange(*m_Editor, message.Line, message.Column, tabSize));
+        QTreeWidgetItem* child = fileNode->child(i);
+        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(child));
+        if (message.Line == 0 && message.Column == 0)
+            continue;
+        const CByteRange range = MessageRange(*m_Editor, message.Line, message.Column, tabSize);
+        const int kind = m_Tree->GetNodeState(child);
+        marked.push_back({range, kind, m_Tree->NodeText(child)});
+        if (kind == Kind::Error)
+            errors.push_back(range);
     }
+    m_Marks->Show(marked);
+    // Errors keep their bold red style where no lexer owns the styles.
+    if (m_Colouring->Active())
+        return;
     m_Marker.SetColour(*m_Editor, colour);
-    m_Marker.MarkRanges(*m_Editor, ranges);
+    m_Marker.MarkRanges(*m_Editor, errors);
 }
 
 void CMainDialog::OnShowSource()
@@ -846,15 +1005,18 @@ void CMainDialog::OnCollapseErrors()
 
 void CMainDialog::OnDropCleanedFiles()
 {
-    m_Tree->DropCleanedFiles([this](QTreeWidgetItem* node) {
-        if (node != m_EditedNode)
-            return;
-        // Unsaved edits keep their file; only the link to the node goes.
-        if (!IsModified())
-            m_EditedFile.Path.clear();
-        m_EditedNode = nullptr;
-    });
+    m_Tree->DropCleanedFiles([this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
     UpdateControls();
+}
+
+void CMainDialog::ForgetDroppedNode(QTreeWidgetItem* node)
+{
+    if (node != m_EditedNode)
+        return;
+    // Unsaved edits keep their file; only the link to the node goes.
+    if (!IsModified())
+        m_EditedFile.Path.clear();
+    m_EditedNode = nullptr;
 }
 
 void CMainDialog::OnClearFileList()
@@ -1006,8 +1168,168 @@ void CMainDialog::OnPrintHtml()
         return;
     if (!m_PrintFont)
         m_PrintFont = m_Editor->font();
+    // Called twice: the paper's colour first, then the screen's again.
+    bool forPaper = true;
     const int pages = PrintSource(printer, *m_Editor, m_EditedFile.Path, *m_PrintFont,
-                                  [this](const QColor& colour) { HighlightMessages(m_EditedNode, colour); });
+                                  [this, &forPaper](const QColor& colour) {
+                                      if (forPaper)
+                                          m_Marks->UsePaperColours(colour != QColor(0, 0, 0));
+                                      else
+                                          m_Marks->UseScreenColours();
+                                      m_Margins->SetPrinting(forPaper);
+                                      forPaper = false;
+                                      HighlightMessages(m_EditedNode, colour);
+                                  });
     if (pages < 0)
         m_Prompts.Error(QString::fromUtf8(Str::PrintFailed));
+}
+
+// ---- Editor commands
+
+void CMainDialog::RunWindowCommand(int id)
+{
+    switch (id) {
+    case Cmd::Find:
+        OnFind(false);
+        break;
+    case Cmd::Replace:
+        OnFind(true);
+        break;
+    case Cmd::FindNext:
+        OnFindNext(true);
+        break;
+    case Cmd::FindPrevious:
+        OnFindNext(false);
+        break;
+    case Cmd::GoToLine:
+        OnGoToLine();
+        break;
+    case Cmd::NextMessage:
+        OnNeighbourMessage(true);
+        break;
+    case Cmd::PreviousMessage:
+        OnNeighbourMessage(false);
+        break;
+    case Cmd::ZoomIn:
+        OnZoom(1);
+        break;
+    case Cmd::ZoomOut:
+        OnZoom(-1);
+        break;
+    case Cmd::ZoomReset:
+        OnZoom(0);
+        break;
+    case Cmd::SyntaxColouring:
+        OnSyntaxColouring();
+        break;
+    case Cmd::CompareBeforeReplacing:
+        OnCompareBeforeReplacing();
+        break;
+    case Cmd::DropWithoutProblems:
+        OnDropFilesWithoutProblems();
+        break;
+    default:
+        break;
+    }
+}
+
+CFindDialog* CMainDialog::FindDialog()
+{
+    if (!m_FindDialog) {
+        m_FindDialog = new CFindDialog(*m_Search, this);
+        connect(m_FindDialog, &CFindDialog::status, m_StatusBar,
+                [this](const QString& text) { m_StatusBar->showMessage(text, 5000); });
+    }
+    return m_FindDialog;
+}
+
+void CMainDialog::OnFind(bool replace)
+{
+    // A selection within one line is what the person wants to look for.
+    const QString selected = m_Editor->selectedText();
+    FindDialog()->Start(selected.contains(u'\n') || selected.contains(u'\r') ? QString() : selected, replace);
+}
+
+void CMainDialog::OnFindNext(bool forward)
+{
+    if (FindDialog()->Options().text.isEmpty())
+        OnFind(false);
+    else if (!m_EditedFile.Path.isEmpty())
+        FindDialog()->FindNext(forward);
+}
+
+void CMainDialog::OnGoToLine()
+{
+    if (m_EditedFile.Path.isEmpty())
+        return;
+    int line = 0, index = 0;
+    m_Editor->getCursorPosition(&line, &index);
+    CGoToLineDialog dialog(m_Editor->lines(), line + 1, this);
+    if (m_Prompts.RunDialog(dialog) != QDialog::Accepted)
+        return;
+    const unsigned long target = static_cast<unsigned long>(dialog.Line() - 1);
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, target);
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, target);
+    m_Editor->setFocus();
+}
+
+void CMainDialog::OnNeighbourMessage(bool forward)
+{
+    QTreeWidgetItem* next = NeighbourMessage(*m_Tree, m_Tree->currentItem(), forward);
+    if (!next)
+        return;
+    m_Tree->setCurrentItem(next);
+    m_Tree->scrollToItem(next);
+    ShowNodeSource(next);
+}
+
+void CMainDialog::OnZoom(int step)
+{
+    if (step > 0)
+        m_Editor->zoomIn();
+    else if (step < 0)
+        m_Editor->zoomOut();
+    else
+        m_Editor->zoomTo(0);
+}
+
+void CMainDialog::OnSyntaxColouring()
+{
+    m_Colouring->SetEnabled(!m_Colouring->Enabled());
+    // The marks are made again for the styles as they now are.
+    if (!m_EditedFile.Path.isEmpty() && m_EditedNode)
+        HighlightMessages(m_EditedNode, QColor(255, 0, 0));
+}
+
+void CMainDialog::OnCompareBeforeReplacing()
+{
+    m_CompareBeforeReplacing = !m_CompareBeforeReplacing;
+}
+
+void CMainDialog::OnDropFilesWithoutProblems()
+{
+    // Notes alone (Tidy 5.6 gives nearly every page one) count as no problem.
+    m_Tree->DropFilesInStates({Kind::Clean, Kind::Info},
+                              [this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
+    UpdateControls();
+}
+
+void CMainDialog::OnTidyNodeKey()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        node = node->parent();
+    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+        return;
+    m_Tree->setCurrentItem(node);
+    RunCommand(Cmd::TidyThisFile);
+}
+
+void CMainDialog::OnDeleteNodeKey()
+{
+    const int kind = m_Tree->GetNodeKind(m_Tree->currentItem());
+    if (kind == NodeKind::File)
+        RunCommand(Cmd::DeleteFile);
+    else if (kind == NodeKind::Message)
+        RunCommand(Cmd::DeleteMessage);
 }

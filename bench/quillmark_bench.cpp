@@ -3,6 +3,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/FilterBench.h"
 #include "core/FileIO.h"
+#include "editor/SyntaxColouring.h"
+#include "editor/TextSearch.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
@@ -12,6 +14,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +95,7 @@ void BenchTidyAll(const QStringList& roots, int rounds)
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
-// after the change.
+// and paints after the change.
 double KeystrokeMs(QsciScintilla& editor, int key)
 {
     return TimeMs([&] {
@@ -101,70 +104,163 @@ double KeystrokeMs(QsciScintilla& editor, int key)
     });
 }
 
-struct CKeystrokes
+// Typing a character at position `at` and deleting it again with Backspace, repeatedly:
+// the median of both.
+double TypeAndDelete(QsciScintilla& editor, long at, int times)
 {
-    double typing = 0;
-    double deleting = 0;
-};
-
-// Typing a character at position at and deleting it again with Backspace, repeatedly.
-CKeystrokes TypeAndDelete(CMainDialog& window, long at, int times)
-{
-    QsciScintilla& editor = *window.Editor();
-    QList<double> typing, deleting;
+    QList<double> both;
     for (int i = 0; i < times; ++i) {
         editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
-        typing << KeystrokeMs(editor, Qt::Key_X);
-        deleting << KeystrokeMs(editor, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        both << KeystrokeMs(editor, Qt::Key_X) << KeystrokeMs(editor, Qt::Key_Backspace);
     }
-    return {Median(typing), Median(deleting)};
+    return Median(both);
 }
 
-void BenchKeystroke()
+QByteArray OrdinaryText()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.html"));
     QByteArray text = "<html><body>\n";
     const QByteArray line =
         "<p>The quick brown fox jumps over the lazy dog, again and again and again.</p>\n";
     while (text.size() < 20 * 1024 * 1024)
         text += line;
-    text += "</body></html>\n";
+    return text + "</body></html>\n";
+}
+
+// A minified page: the same markup with no line break at all.
+QByteArray MinifiedText()
+{
+    QByteArray text = "<html><body>";
+    const QByteArray piece = "<p class=\"a\">The quick brown fox jumps over the lazy dog, <b>again</b>.</p>";
+    while (text.size() < 20 * 1024 * 1024)
+        text += piece;
+    return text + "</body></html>";
+}
+
+// A shown main window with its own settings store, painting as on a screen.
+struct CShownWindow
+{
+    CTestSettings settings;
+    CScriptedPrompts prompts;
+    CMainDialog window{&prompts};
+
+    CShownWindow()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            std::printf("warning: the window was not exposed\n");
+    }
+    double Open(const QString& path)
+    {
+        return TimeMs([&] {
+            window.LoadFileIntoBuffer(path, nullptr);
+            window.UpdateControls();
+            QCoreApplication::processEvents();
+        });
+    }
+};
+
+// A bare QsciScintilla with QScintilla's HTML lexer, shown, for comparison.
+struct CBareEditor
+{
+    QsciScintilla editor;
+    QsciLexerHTML lexer;
+
+    explicit CBareEditor(const QByteArray& text)
+    {
+        editor.resize(900, 700);
+        editor.setLexer(&lexer);
+        editor.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE,
+                             static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8));
+        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
+                             text.constData());
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor))
+            std::printf("warning: the bare editor was not exposed\n");
+        QCoreApplication::processEvents();
+    }
+};
+
+long MiddleOfALine(QsciScintilla& editor)
+{
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long line =
+        editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(length / 2));
+    const long start =
+        editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return std::max(start + 20, length / 2);
+}
+
+void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool compareOpening)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.html"));
     int error = 0;
     if (!WriteFileSafely(path, text, error)) {
         std::printf("keystroke: cannot write %s\n", qPrintable(path));
         return;
     }
+    CShownWindow shown;
+    QsciScintilla& editor = *shown.window.Editor();
+    if (compareOpening) {
+        // Opening with and without colouring, alternating, medians of three each.
+        QList<double> plain, coloured;
+        for (int round = 0; round < 3; ++round) {
+            shown.window.Colouring().SetEnabled(false);
+            plain << shown.Open(path);
+            shown.window.Colouring().SetEnabled(true);
+            coloured << shown.Open(path);
+        }
+        std::printf(
+            "open-20mb-lexer/plain %.2f (%s: with colouring %.1f ms, without %.1f ms; target <= 1.5)\n",
+            Median(coloured) / Median(plain), label, Median(coloured), Median(plain));
+    } else {
+        shown.Open(path);
+    }
+    if (!shown.window.Colouring().Active())
+        std::printf("warning: the %s file is not coloured\n", label);
 
-    CTestSettings settings;
-    CScriptedPrompts prompts;
-    CMainDialog window(&prompts);
-    window.LoadFileIntoBuffer(path, nullptr);
-    window.UpdateControls();
-    QsciScintilla& editor = *window.Editor();
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    // The middle of a line in the middle, and the very end.
-    const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                             editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                                                  static_cast<unsigned long>(length / 2))) +
-                        20;
-    constexpr int kTimes = 51;
-    const CKeystrokes inMiddle = TypeAndDelete(window, middle, kTimes);
-    const CKeystrokes atEnd = TypeAndDelete(window, length, kTimes);
-    std::printf("20 MB buffer, one keystroke through the change notice and the window's refresh "
-                "(median of %d; target < 15 ms):\n",
-                kTimes);
-    std::printf("  middle: typing %.3f ms, deleting %.3f ms\n", inMiddle.typing, inMiddle.deleting);
-    std::printf("  end:    typing %.3f ms, deleting %.3f ms\n", atEnd.typing, atEnd.deleting);
-
-    // The price of assistive technology: the editor then reports every change in full.
-    QAccessible::setActive(true);
-    const CKeystrokes withAccessibility = TypeAndDelete(window, middle, 11);
-    QAccessible::setActive(false);
-    std::printf("  middle, assistive technology active: typing %.3f ms, deleting %.3f ms (median of 11)\n",
-                withAccessibility.typing, withAccessibility.deleting);
-    if (window.IsModified())
+    const double middle = TypeAndDelete(editor, MiddleOfALine(editor), times);
+    const double end = TypeAndDelete(editor, length, times);
+    std::printf(
+        "keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms and at the end "
+        "%.2f ms, colouring on; target < 15)\n",
+        std::max(middle, end), label, 2 * times, middle, end);
+    if (shown.window.IsModified())
         std::printf("warning: the buffer should be back to the text loaded\n");
+
+    if (compareOpening) {
+        CTextSearch search(editor);
+        CSearchOptions options;
+        options.text = QStringLiteral("lazy dog");
+        std::vector<CByteRange> found;
+        const double ms = TimeMs([&] { found = search.FindAll(options); });
+        std::printf("find-all-20mb-ms %.1f (%zu matches of \"lazy dog\"; target < 200)\n", ms, found.size());
+        search.ClearFound();
+
+        // The price of assistive technology: the editor then reports every change in full.
+        QAccessible::setActive(true);
+        const double withAccessibility = TypeAndDelete(editor, MiddleOfALine(editor), 5);
+        QAccessible::setActive(false);
+        std::printf("  %s, middle, assistive technology active: %.2f ms (median of 10)\n", label,
+                    withAccessibility);
+    }
+
+    // The same keystrokes in a bare QsciScintilla with the same lexer and text.
+    CBareEditor bare(text);
+    const int bareTimes = std::max(1, times / 5);
+    const double bareMiddle = TypeAndDelete(bare.editor, MiddleOfALine(bare.editor), bareTimes);
+    std::printf("  %s, bare QsciScintilla with QsciLexerHTML: %.2f ms in the middle (median of %d)\n", label,
+                bareMiddle, 2 * bareTimes);
+}
+
+void BenchKeystroke()
+{
+    std::printf("20 MB buffer in the shown window, colouring on:\n");
+    BenchLargeBuffer("lines", OrdinaryText(), 25, true);
+    // Every keystroke in a one-line text lays the whole line out again: seconds each.
+    BenchLargeBuffer("minified", MinifiedText(), 2, false);
 }
 
 } // namespace
@@ -177,10 +273,13 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     int rounds = 7;
     QString only; // one part: tidy-all, keystroke, filters, or one of the filters' parts
-    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+    // --editor-only: the large-buffer measurements alone (as --only keystroke).
+    if (args.removeAll(QStringLiteral("--editor-only")) > 0)
+        only = QStringLiteral("keystroke");
+    while (args.size() >= 2 && (args[0] == QLatin1String("--rounds") || args[0] == QLatin1String("--only"))) {
         if (args[0] == QLatin1String("--rounds"))
             rounds = std::max(1, args[1].toInt());
-        else if (args[0] == QLatin1String("--only"))
+        else
             only = args[1];
         args = args.mid(2);
     }

@@ -72,6 +72,9 @@ public:
     void ExpandErrors();
     void CollapseErrors();
     void DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
+    // Drops the file nodes whose state is one of states.
+    void DropFilesInStates(std::initializer_list<int> states,
+                           const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
     void ClearFileList();                          // deletes every node, empties the index
     bool DeleteFileNode(QTreeWidgetItem* node);    // false when not a file node; empties the index
     bool DeleteMessageNode(QTreeWidgetItem* node); // false when not a message; recomputes the state

@@ -3,6 +3,9 @@
 // never reaches the screen.
 #include "app/MainDialog.h"
 #include "document/MessageMarker.h"
+#include "editor/MessageMarks.h"
+#include "editor/SyntaxColouring.h"
+#include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
@@ -31,8 +34,9 @@ const QByteArray kPage = "<!DOCTYPE html>\n<html><head><title>t</title></head><b
 // PDF fonts may use ("fl") are read back as plain letters.
 QStringList FirstPageLines(const QString& pdf)
 {
-    const QString text = QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
-                             .normalized(QString::NormalizationForm_KC);
+    const QString text =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
+            .normalized(QString::NormalizationForm_KC);
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty() && line.simplified() != QStringLiteral("\f"))
@@ -49,14 +53,16 @@ QString PdfFonts(const QString& pdf)
 QImage FirstPageImage(const QString& pdf, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
-    PdfTools::Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    PdfTools::Run("pdftoppm",
+                  {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 // Where pdftotext places a word on page 1, in points from the page's top left.
 QRectF WordBox(const QString& pdf, const QString& word)
 {
-    const QString html = QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    const QString html =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
     const QRegularExpression box(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -102,8 +108,10 @@ struct Fixture
     QString pdf = files.PathOf(QStringLiteral("out.pdf"));
     QPrinter::ColorMode mode = QPrinter::Color;
 
-    Fixture()
+    // Without colouring the Part's own style marks the messages; with it, indicators do.
+    explicit Fixture(bool colouring = false)
     {
+        window.Colouring().SetEnabled(colouring);
         prompts.m_PrinterSetup = [this](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -227,30 +235,45 @@ private slots:
     void markingsPrintInPrinterColourAndStayRedOnScreen_data()
     {
         QTest::addColumn<QPrinter::ColorMode>("mode");
-        QTest::newRow("colour") << QPrinter::Color;
-        QTest::newRow("monochrome") << QPrinter::GrayScale;
+        QTest::addColumn<bool>("colouring");
+        QTest::newRow("colour") << QPrinter::Color << false;
+        QTest::newRow("monochrome") << QPrinter::GrayScale << false;
+        QTest::newRow("colour, coloured text") << QPrinter::Color << true;
+        QTest::newRow("monochrome, coloured text") << QPrinter::GrayScale << true;
     }
 
     void markingsPrintInPrinterColourAndStayRedOnScreen()
     {
         QFETCH(QPrinter::ColorMode, mode);
-        Fixture f;
+        QFETCH(bool, colouring);
+        Fixture f(colouring);
         f.mode = mode;
         QVERIFY(f.ShowWithMessages());
         f.Print();
         QCOMPARE(PdfTools::PageCount(f.pdf), 1);
-
-        // The screen keeps red bold markings on the same text.
-        QCOMPARE(f.MarkColour(), QColor(255, 0, 0));
-        QVERIFY(f.MarkBold());
-        QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
         QVERIFY(f.window.Editor()->updatesEnabled());
-        // Bold needs a real face: a style without one draws in the plain default font.
-        QCOMPARE(f.StyleFont(CMessageMarker::kMarkStyle), f.StyleFont(0));
-        QCOMPARE(f.StyleFont(0), f.StyleFont(Sci::STYLE_DEFAULT));
 
-        // The marked text prints bold.
-        QVERIFY2(PdfFonts(f.pdf).contains(QStringLiteral("Bold")), qPrintable(PdfFonts(f.pdf)));
+        if (colouring) {
+            // The lexer keeps the styles; the error's indicator is red on screen again.
+            QVERIFY(f.window.Colouring().Active());
+            const int indicator = CMessageMarks::IndicatorOf(Kind::Error);
+            const int at = int(kPage.indexOf("<zzz>"));
+            QVERIFY(f.window.Editor()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                                                     static_cast<unsigned long>(indicator), long(at)) != 0);
+            const long bgr = f.window.Editor()->SendScintilla(Sci::SCI_INDICGETFORE,
+                                                              static_cast<unsigned long>(indicator));
+            QCOMPARE(bgr, 0x0000ffL);
+        } else {
+            // The screen keeps red bold markings on the same text.
+            QCOMPARE(f.MarkColour(), QColor(255, 0, 0));
+            QVERIFY(f.MarkBold());
+            QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
+            // Bold needs a real face: a style without one draws in the plain default font.
+            QCOMPARE(f.StyleFont(CMessageMarker::kMarkStyle), f.StyleFont(0));
+            QCOMPARE(f.StyleFont(0), f.StyleFont(Sci::STYLE_DEFAULT));
+            // The marked text prints bold.
+            QVERIFY2(PdfFonts(f.pdf).contains(QStringLiteral("Bold")), qPrintable(PdfFonts(f.pdf)));
+        }
 
         // On paper the marked text is red only on a colour printer. A monochrome PDF turns
         // red into grey, so there it must be as dark as the unmarked text: black.
