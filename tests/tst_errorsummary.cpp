@@ -1,7 +1,7 @@
-#include "filters/SmartDropdown.h"
 #include "engine/TidyMessage.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/ErrorSummaryDelegate.h"
+#include "filters/SmartDropdown.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 
