@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QStringList>
 #include <algorithm>
 #include <functional>
 
@@ -23,7 +22,3 @@ inline double Median(QList<double> values)
         return 0;
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
-// What Tidy All does for each file, and nothing more: read it, then create, parse, clean,
-// diagnose and release, with the report collected in a buffer.
-void BareLoop(const QStringList& files);

@@ -3,6 +3,7 @@
 // filter list, and loading a large filter file.
 #include "bench/FilterBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/RunnerBench.h"
 
 #include "app/MainDialog.h"
 #include "engine/TidyMessage.h"

@@ -2,9 +2,11 @@
 #include "app/MainDialog.h"
 #include "bench/BenchSupport.h"
 #include "bench/FilterBench.h"
+#include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
+#include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
@@ -12,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qscilexerhtml.h>
@@ -92,6 +95,7 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
         "1.15); fastest rounds: ratio %.3f\n",
         b, a, a / b, rounds, bestAll / bestBare);
+    BenchRunner(files, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
@@ -263,14 +267,80 @@ void BenchKeystroke()
     BenchLargeBuffer("minified", MinifiedText(), 2, false);
 }
 
+// A minified page: one line that holds every message. Opening it (Show Source on its file
+// node: the text loaded, every message marked, the window painted), Show Source on one of
+// its messages and printing it, in the shown window, beside Tidy's own run over the page.
+void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
+{
+    QByteArray text = "<!DOCTYPE html><html><head><title>t</title></head><body><p>";
+    while (text.size() < size)
+        text += unit;
+    text += "</p></body></html>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("minified.html"));
+    const QString pdf = dir.filePath(QStringLiteral("minified.pdf"));
+    int error = 0;
+    if (!WriteFileSafely(path, text, error)) {
+        std::printf("minified page: cannot write %s\n", qPrintable(path));
+        return;
+    }
+    CTestSettings settings;
+    CScriptedPrompts prompts;
+    prompts.m_PrinterSetup = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    CMainDialog window(&prompts);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("warning: the window was not shown\n");
+    prompts.QueueFiles({path});
+    window.OnAddFiles();
+    const double bare = TimeMs([&] { BareLoop({path}); });
+    const double tidyAll = TimeMs([&] { window.OnTidyAll(); });
+    QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+    if (!file)
+        return;
+    const auto run = [&](QTreeWidgetItem* node, int command) {
+        window.Tree()->setCurrentItem(node);
+        return TimeMs([&] {
+            window.RunCommand(command);
+            QCoreApplication::processEvents();
+        });
+    };
+    const double open = run(file, Cmd::ShowSource);
+    const double show = run(file->child(file->childCount() / 2), Cmd::ShowSource);
+    prompts.QueuePrinter(true);
+    const double print = run(file, Cmd::PrintHtml);
+    std::printf(
+        "minified page of %lld KB on one line, %d messages (shown window):\n"
+        "  Tidy alone %.1f ms, Tidy All %.1f ms\n"
+        "  open (Show Source on the file) %.1f ms (target < 1000 ms), Show Source on a message %.1f ms, "
+        "print %.1f ms\n",
+        qlonglong(text.size() / 1024), file->childCount(), bare, tidyAll, open, show, print);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--bare-loop-child") {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return BareLoopChild(args);
+    }
+    // The worker program of this build, unless one is named.
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))
+        qputenv("QUILLMARK_WORKER", QUILLMARK_BUILT_WORKER);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--stack")) {
+        BenchStack();
+        return 0;
+    }
     int rounds = 7;
     QString only; // one part: tidy-all, keystroke, filters, or one of the filters' parts
     // --editor-only: the large-buffer measurements alone (as --only keystroke).
@@ -286,8 +356,14 @@ int main(int argc, char** argv)
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
     if (only.isEmpty() || only == QLatin1String("tidy-all"))
         BenchTidyAll(roots, rounds);
-    if (only.isEmpty() || only == QLatin1String("keystroke"))
+    if (only.isEmpty() || only == QLatin1String("keystroke")) {
         BenchKeystroke();
+        // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
+        // same page without them shows what the editor's layout of one long line costs alone.
+        BenchMinifiedPage(112 * 1024, "<b></b>ab ");
+        BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
+        BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
+    }
     if (only.isEmpty() || only == QLatin1String("filters"))
         BenchFilters(rounds, QString());
     else if (only != QLatin1String("tidy-all") && only != QLatin1String("keystroke"))

@@ -27,6 +27,7 @@ enum NodeDataRole : int
     NodeSeparatorRole,           // drive nodes only: the separator of their paths' form
     NodeImageRole,               // normal image index
     NodeSelectedImageRole,       // selected image index
+    NodeCheckedTextRole,         // file nodes: TextDigest of the text their messages were found in
 };
 
 // The tree of drives, directories, files and their messages. It is the list of files too:
