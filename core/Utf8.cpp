@@ -58,9 +58,12 @@ int Utf8SequenceLength(QByteArrayView bytes, qsizetype at)
     return length;
 }
 
-bool IsValidUtf8(QByteArrayView bytes)
+namespace {
+// Where the well-formed stretch of UTF-8 that starts at `from` ends: the first byte that
+// starts no well-formed sequence, or the end of the bytes.
+qsizetype WellFormedEnd(QByteArrayView bytes, qsizetype from)
 {
-    qsizetype i = 0;
+    qsizetype i = from;
     while (i < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i; // the common case, without the call
@@ -68,10 +71,16 @@ bool IsValidUtf8(QByteArrayView bytes)
         }
         const int length = Utf8SequenceLength(bytes, i);
         if (length == 0)
-            return false;
+            break;
         i += length;
     }
-    return true;
+    return i;
+}
+} // namespace
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    return WellFormedEnd(bytes, 0) == bytes.size();
 }
 
 bool IsByteEscape(char16_t c)
@@ -83,23 +92,15 @@ QString DecodeLossless(QByteArrayView bytes)
 {
     QString text;
     text.reserve(bytes.size());
-    qsizetype validFrom = 0; // start of the well-formed stretch not yet converted
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i; // the common case, without the call
-            continue;
-        }
-        const int length = Utf8SequenceLength(bytes, i);
-        if (length > 0) {
-            i += length;
-            continue;
-        }
-        text.append(QString::fromUtf8(bytes.sliced(validFrom, i - validFrom)));
-        text.append(QChar(char16_t(EscapeBase + static_cast<unsigned char>(bytes[i]))));
-        validFrom = ++i;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype end = WellFormedEnd(bytes, from);
+        text.append(QString::fromUtf8(bytes.sliced(from, end - from)));
+        if (end == bytes.size())
+            break;
+        text.append(QChar(char16_t(EscapeBase + static_cast<unsigned char>(bytes[end]))));
+        from = end + 1;
     }
-    text.append(QString::fromUtf8(bytes.sliced(validFrom)));
     return text;
 }
 
