@@ -10,14 +10,20 @@ namespace {
 // Messages shown between two looks at the clock, for a file with very many.
 constexpr qsizetype kMessagesPerLook = 512;
 
-void ShowMessages(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidgetItem* fileNode,
-                  const CFileReport& report, qsizetype from, qsizetype to)
+// The file's messages go into the tree in one step; the summary takes them one by one.
+void AddToTree(CResultsTree& tree, QTreeWidgetItem* fileNode, const CFileReport& report)
 {
-    for (qsizetype i = from; i < to; ++i) {
-        const CReportedMessage& kept = report.messages[i];
-        tree.AddMessageNode(fileNode, kept.displayText, kept.kind);
-        summary.AddMessage(kept.message, kept.kind);
-    }
+    QList<CResultsTree::NewMessage> messages;
+    messages.reserve(report.messages.size());
+    for (const CReportedMessage& kept : report.messages)
+        messages.append({kept.displayText, kept.kind});
+    tree.AddMessageNodes(fileNode, messages);
+}
+
+void AddToSummary(CErrorSummaryCombo& summary, const CFileReport& report, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        summary.AddMessage(report.messages[i].message, report.messages[i].kind);
 }
 } // namespace
 
@@ -30,7 +36,8 @@ void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidget
         tree.AddMessageNode(fileNode, report.errorText, Kind::Error);
         return;
     }
-    ShowMessages(tree, summary, fileNode, report, 0, report.messages.size());
+    AddToTree(tree, fileNode, report);
+    AddToSummary(summary, report, 0, report.messages.size());
     tree.SetNodeState(fileNode, report.state);
 }
 
@@ -125,15 +132,18 @@ bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
         if (!m_Front) {
             m_Front = FileReportOf(m_Results.front(), m_IsHidden);
             m_Tree.ClearFileNode(node);
+            if (m_Front->errorText.isEmpty())
+                AddToTree(m_Tree, node, *m_Front);
         }
         const CFileReport& report = *m_Front;
         if (!report.errorText.isEmpty()) {
             ShowFileReport(m_Tree, m_Summary, node, report);
         } else {
+            // A file with very many messages gives the summary its texts over several turns.
             const qsizetype count = report.messages.size();
             while (m_MessagesShown < count) {
                 const qsizetype to = std::min(count, m_MessagesShown + kMessagesPerLook);
-                ShowMessages(m_Tree, m_Summary, node, report, m_MessagesShown, to);
+                AddToSummary(m_Summary, report, m_MessagesShown, to);
                 m_MessagesShown = to;
                 if (m_MessagesShown < count && clock.elapsed() >= kSliceMs)
                     return false;

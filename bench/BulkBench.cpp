@@ -2,6 +2,7 @@
 #include "bench/BulkBench.h"
 
 #include "app/MainDialog.h"
+#include "bench/BenchSupport.h"
 #include "bench/RunnerBench.h"
 #include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
@@ -29,28 +30,9 @@
 
 namespace {
 
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 double MsSince(const QElapsedTimer& clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-// Lets the event loop wait for the window's work to end, as the program's own loop does.
-void WaitForWork(CMainDialog& window)
-{
-    if (!window.IsBusy())
-        return;
-    QEventLoop loop;
-    QObject::connect(&window, &CMainDialog::workEnded, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Paints what is pending, as the screen would show it after the work.
@@ -274,6 +256,15 @@ double AddMs(const QStringList& paths, const QString& folder)
 }
 
 } // namespace
+
+void WaitForWork(CMainDialog& window)
+{
+    if (!window.IsBusy())
+        return;
+    QEventLoop loop;
+    QObject::connect(&window, &CMainDialog::workEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 QStringList WriteSite(const QString& folder, int count)
 {

@@ -3,6 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+class CMainDialog;
+
+// Lets the event loop wait, as the program's own loop does, until the window's adding or
+// tidying has ended.
+void WaitForWork(CMainDialog& window);
+
 // A made-up site of `count` pages of many kinds in folders under `folder`; their paths.
 QStringList WriteSite(const QString& folder, int count);
 

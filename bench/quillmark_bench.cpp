@@ -1,12 +1,12 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/BenchSupport.h"
 #include "bench/BulkBench.h"
+#include "bench/FilterBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
-#include "engine/TidyBuffer.h"
-#include "engine/TidyDocument.h"
 #include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -15,7 +15,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,9 +22,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <tidy/tidy.h>
-#include <tidy/tidybuffio.h>
 
 namespace {
 
@@ -48,23 +44,6 @@ QStringList FindCorpus(const QStringList& roots)
         }
     }
     return files;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double TimeMs(const std::function<void()>& run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
@@ -321,19 +300,18 @@ int main(int argc, char** argv)
         return 0;
     }
     int rounds = 5;
-    if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
-        rounds = std::max(1, args[1].toInt());
-        args = args.mid(2);
-    }
-    // --only tidyall,runner,add,big,keystroke,minified: some of the measurements;
-    // --editor-only: the large-buffer ones alone.
+    // --only tidyall,runner,add,big,keystroke,minified,filters (or one of the filters'
+    // parts): some of the measurements; --editor-only: the large-buffer ones alone.
     QStringList only;
-    if (args.size() >= 2 && args[0] == QLatin1String("--only")) {
-        only = args[1].split(u',');
+    if (args.removeAll(QStringLiteral("--editor-only")) > 0)
+        only = QStringList{QStringLiteral("keystroke"), QStringLiteral("minified")};
+    while (args.size() >= 2 && (args[0] == QLatin1String("--rounds") || args[0] == QLatin1String("--only"))) {
+        if (args[0] == QLatin1String("--rounds"))
+            rounds = std::max(1, args[1].toInt());
+        else
+            only = args[1].split(u',');
         args = args.mid(2);
     }
-    if (args.removeAll(QStringLiteral("--editor-only")) > 0)
-        only = {QStringLiteral("keystroke"), QStringLiteral("minified")};
     const auto wanted = [&only](const char* name) {
         return only.isEmpty() || only.contains(QLatin1String(name));
     };
@@ -341,7 +319,7 @@ int main(int argc, char** argv)
     const QStringList found = FindCorpus(roots);
     std::printf("corpus: %lld HTML files under %s%s\n", qlonglong(found.size()), qPrintable(roots.join(u' ')),
                 found.size() < kCorpusWanted ? " (fewer than 300: run `bash scripts/deps.sh bench`)" : "");
-    if (!found.isEmpty() && (wanted("tidyall") || wanted("runner")))
+    if (!found.isEmpty() && (wanted("tidyall") || wanted("tidy-all") || wanted("runner")))
         BenchTidyAll(found, rounds, wanted("runner"));
     if (wanted("add"))
         BenchAdding(3);
@@ -355,6 +333,14 @@ int main(int argc, char** argv)
         BenchMinifiedPage(112 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
+    }
+    static const QStringList kOwnParts{"tidyall", "tidy-all",  "runner",  "add",
+                                       "big",     "keystroke", "minified"};
+    if (wanted("filters"))
+        BenchFilters(rounds, QString());
+    for (const QString& part : std::as_const(only)) {
+        if (!kOwnParts.contains(part) && part != QLatin1String("filters"))
+            BenchFilters(rounds, part); // one of the filters' parts
     }
     return 0;
 }

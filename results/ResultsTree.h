@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 namespace NodeKind {
 enum : int
@@ -35,12 +36,6 @@ class CResultsTree : public QTreeWidget
 {
     Q_OBJECT
 public:
-    struct DirectoryEntry
-    {
-        QString key; // drive text, separator, directory below the drive with a trailing separator
-        QTreeWidgetItem* node = nullptr;
-    };
-
     explicit CResultsTree(QWidget* parent = nullptr);
 
     QTreeWidgetItem* AddFilePath(const QString& path); // returns the file node
@@ -60,6 +55,13 @@ public:
     void RaiseNodeState(QTreeWidgetItem* node, int index);
     int GetNodeState(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* AddMessageNode(QTreeWidgetItem* fileNode, const QString& displayText, int kind);
+    struct NewMessage
+    {
+        QString displayText;
+        int kind = 0;
+    };
+    // What AddMessageNode for each message in turn does, in one step where the file has none.
+    void AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMessage>& messages);
     QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code), state 5
     // A folder that could not be read: its node, with one error node under it that replaces
     // any it had. A folder read again removes its error node. Paths in the POSIX form.
@@ -69,7 +71,9 @@ public:
     int CountFiles() const;                           // file nodes of the whole tree
     QList<QTreeWidgetItem*> FileNodesInOrder() const; // depth first, display order
     int NodeCount() const;
-    const QList<DirectoryEntry>& DirectoryIndex() const { return m_DirectoryIndex; }
+    // Directory nodes by key: drive text, separator, directory below the drive with a
+    // trailing separator.
+    const QHash<QString, QTreeWidgetItem*>& DirectoryIndex() const { return m_DirectoryIndex; }
 
     // Maintenance; aboutToDelete is called for every file node just before it is deleted.
     void ExpandAll();
@@ -82,6 +86,10 @@ public:
     void ClearFileList();                          // deletes every node, empties the index
     bool DeleteFileNode(QTreeWidgetItem* node);    // false when not a file node; empties the index
     bool DeleteMessageNode(QTreeWidgetItem* node); // false when not a message; recomputes the state
+    // Deletes every message node for which `doomed` is true, in one step per file, and
+    // recomputes the state of each file that lost one. Files are visited in display order,
+    // their messages in order; the tree ends as deleting the nodes one by one leaves it.
+    void DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed);
 
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
@@ -111,7 +119,13 @@ private:
     QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind);
     // The index of the first child after the texts before `text`, or also after those equal to it.
     int ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const;
+    // A node of that kind, whole, not yet in the tree.
+    std::unique_ptr<QTreeWidgetItem> MakeNode(const QString& text, int kind);
     QTreeWidgetItem* LookUpDirectory(const QString& key) const;
+    void RecomputeFileState(QTreeWidgetItem* fileNode);
+    void DeleteMessagesOf(QTreeWidgetItem* fileNode, const std::function<bool(QTreeWidgetItem*)>& doomed);
+    QTreeWidgetItem* CurrentAfterDeleting(QTreeWidgetItem* fileNode, int currentRow,
+                                          const QList<bool>& gone) const;
     QIcon NodeIcon(int image, int selectedImage);
     void SetNodeKind(QTreeWidgetItem* node, int kind); // only on nodes this class made
     QChar PathSeparator(const QTreeWidgetItem* node) const;
@@ -119,7 +133,7 @@ private:
     // Visits drive, directory and file nodes, parents first; a file node may be deleted by `act`.
     void Walk(QTreeWidgetItem* parent, const std::function<void(QTreeWidgetItem*)>& act);
 
-    QList<DirectoryEntry> m_DirectoryIndex;
+    QHash<QString, QTreeWidgetItem*> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
     bool m_TakingDrops = true;
 };
