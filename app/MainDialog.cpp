@@ -451,7 +451,7 @@ void CMainDialog::UpdateControls()
         const bool needsNodes = id == Cmd::ClearFileList || id == Cmd::TidyAll || id == Cmd::ExpandAll;
         action->setEnabled((hasNodes || !needsNodes) && !(busy && ChangesState(id)));
     }
-    m_Tree->SetTakingDrops(!busy);
+    m_Tree->SetBusy(busy);
     m_Actions.value(Cmd::UseFilterList)->setChecked(m_UseFilters != 0);
     m_MenuBar->update();
 
@@ -750,7 +750,11 @@ void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForE
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
     options.workers = WorkerCount();
-    m_Run->Start(jobs, options, HiddenTest());
+    // The reports are read on the runner's thread: it asks a copy of the filter list.
+    CReportParser::HiddenTest isHidden;
+    if (m_UseFilters != 0)
+        isHidden = [filters = m_Filters](const QString& text) { return filters.IsFiltered(text); };
+    m_Run->Start(jobs, options, isHidden);
     m_Busy->Start([this] {
         const CTidyRunFlow::CProgress& p = m_Run->Progress();
         const auto n = [](qsizetype count) { return QString::number(count); };

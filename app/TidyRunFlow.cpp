@@ -44,21 +44,46 @@ void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidget
 CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObject* parent)
     : QObject(parent), m_Tree(tree), m_Summary(summary)
 {
-    connect(&m_Runner, &CCheckRunner::resultsReady, this, &CTidyRunFlow::OnResults);
-    connect(&m_Runner, &CCheckRunner::finished, this, &CTidyRunFlow::OnRunnerFinished);
+    m_SliceTimer.setSingleShot(true);
+    m_SliceTimer.setInterval(0);
+    connect(&m_SliceTimer, &QTimer::timeout, this, &CTidyRunFlow::ShowSlice);
+    m_RunnerHome = new QObject;
+    m_RunnerHome->moveToThread(&m_RunnerThread);
+    m_RunnerThread.setObjectName(QStringLiteral("check runner"));
+    m_RunnerThread.start();
+    // Made on its thread, so that its timers and processes belong there; its signals reach
+    // this object through the event loop.
+    QMetaObject::invokeMethod(
+        m_RunnerHome,
+        [this] {
+            m_Runner = new CCheckRunner;
+            connect(
+                m_Runner, &CCheckRunner::resultsReady, m_RunnerHome,
+                [this](qsizetype first, const QList<CCheckResult>& results) { ReadResults(first, results); });
+            connect(m_Runner, &CCheckRunner::finished, this, &CTidyRunFlow::OnRunnerFinished);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+CTidyRunFlow::~CTidyRunFlow()
+{
+    QMetaObject::invokeMethod(
+        m_RunnerHome, [this] { delete m_Runner; }, Qt::BlockingQueuedConnection);
+    m_RunnerThread.quit();
+    m_RunnerThread.wait();
+    delete m_RunnerHome;
 }
 
 void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options,
                          CReportParser::HiddenTest isHidden)
 {
-    if (m_Running || m_Runner.IsRunning())
+    if (m_Running) // until the runner has said it finished, the last run is under way
         return;
     m_Files = files;
     m_IsHidden = std::move(isHidden);
     m_Results.clear();
     m_NextShown = 0;
-    m_Front.reset();
-    m_MessagesShown = 0;
+    m_MessagesShown = -1;
     m_Progress = CProgress();
     m_Progress.total = files.size();
     m_Running = true;
@@ -68,10 +93,15 @@ void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options
     requests.reserve(files.size());
     for (const CFile& file : files)
         requests.append(file.request);
-    if (files.isEmpty() || !m_Runner.Start(requests, options)) {
+    if (files.isEmpty()) {
         m_RunnerDone = true;
         PostSlice();
+        return;
     }
+    QMetaObject::invokeMethod(m_RunnerHome, [this, requests, options] {
+        if (!m_Runner->Start(requests, options))
+            QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); // refused: nothing comes
+    });
 }
 
 void CTidyRunFlow::Cancel()
@@ -79,16 +109,32 @@ void CTidyRunFlow::Cancel()
     if (!m_Running || m_Cancelled)
         return;
     m_Cancelled = true;
-    m_Runner.Cancel(); // its last results, the files it had done, still come
+    // Its last results, the files it had done, still come, and then its end.
+    QMetaObject::invokeMethod(m_RunnerHome, [this] { m_Runner->Cancel(); });
 }
 
-void CTidyRunFlow::OnResults(qsizetype first, const QList<CCheckResult>& results)
+// Reading the reports is half of what showing them costs: the runner's thread does it, so
+// that the window's turns go to the tree.
+void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& results)
+{
+    QList<CShown> shown;
+    shown.reserve(results.size());
+    for (const CCheckResult& result : results) {
+        const bool run = result.outcome != CCheckResult::Outcome::NotRun;
+        // A failed worker read nothing: its file's messages belong to no text.
+        shown.append({run, run ? FileReportOf(result, m_IsHidden) : CFileReport(),
+                      result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
+    }
+    QMetaObject::invokeMethod(this, [this, first, shown] { OnResults(first, shown); });
+}
+
+void CTidyRunFlow::OnResults(qsizetype first, const QList<CShown>& shown)
 {
     if (!m_Running)
         return;
     Q_ASSERT(first == m_NextShown + qsizetype(m_Results.size()));
     Q_UNUSED(first);
-    m_Results.insert(m_Results.end(), results.begin(), results.end());
+    m_Results.insert(m_Results.end(), shown.begin(), shown.end());
     PostSlice();
 }
 
@@ -102,15 +148,14 @@ void CTidyRunFlow::OnRunnerFinished()
 
 void CTidyRunFlow::PostSlice()
 {
-    if (m_SlicePosted)
-        return;
-    m_SlicePosted = true;
-    QTimer::singleShot(0, this, &CTidyRunFlow::ShowSlice);
+    // A timer, not a posted call: posted calls made while posted calls are sent run in the
+    // same pass, so slices would follow each other with no paint or timer between them.
+    if (!m_SliceTimer.isActive())
+        m_SliceTimer.start();
 }
 
 void CTidyRunFlow::ShowSlice()
 {
-    m_SlicePosted = false;
     if (!m_Running)
         return;
     QElapsedTimer clock;
@@ -128,36 +173,36 @@ void CTidyRunFlow::ShowSlice()
 bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
 {
     QTreeWidgetItem* node = m_Files[m_NextShown].node;
-    if (m_Results.front().outcome != CCheckResult::Outcome::NotRun) {
-        if (!m_Front) {
-            m_Front = FileReportOf(m_Results.front(), m_IsHidden);
+    const CShown& front = m_Results.front();
+    if (front.run) {
+        const CFileReport& report = front.report;
+        if (m_MessagesShown < 0) {
             m_Tree.ClearFileNode(node);
-            if (m_Front->errorText.isEmpty())
-                AddToTree(m_Tree, node, *m_Front);
-        }
-        const CFileReport& report = *m_Front;
-        if (!report.errorText.isEmpty()) {
-            ShowFileReport(m_Tree, m_Summary, node, report);
-        } else {
-            // A file with very many messages gives the summary its texts over several turns.
-            const qsizetype count = report.messages.size();
-            while (m_MessagesShown < count) {
-                const qsizetype to = std::min(count, m_MessagesShown + kMessagesPerLook);
-                AddToSummary(m_Summary, report, m_MessagesShown, to);
-                m_MessagesShown = to;
-                if (m_MessagesShown < count && clock.elapsed() >= kSliceMs)
-                    return false;
+            if (!report.errorText.isEmpty()) {
+                ShowFileReport(m_Tree, m_Summary, node, report);
+                m_MessagesShown = report.messages.size();
+            } else {
+                AddToTree(m_Tree, node, report);
+                m_MessagesShown = 0;
             }
-            m_Tree.SetNodeState(node, report.state);
         }
+        // A file with very many messages gives the summary its texts over several turns.
+        const qsizetype count = report.errorText.isEmpty() ? report.messages.size() : 0;
+        while (m_MessagesShown < count) {
+            const qsizetype to = std::min(count, m_MessagesShown + kMessagesPerLook);
+            AddToSummary(m_Summary, report, m_MessagesShown, to);
+            m_MessagesShown = to;
+            if (m_MessagesShown < count && clock.elapsed() >= kSliceMs)
+                return false;
+        }
+        if (report.errorText.isEmpty())
+            m_Tree.SetNodeState(node, report.state);
         ++m_Progress.perState[std::clamp(report.state, 0, int(Kind::Error))];
         ++m_Progress.done;
-        const QByteArray& digest = m_Results.front().textDigest;
-        emit fileShown(node, digest.isEmpty() ? TextDigest({}) : digest); // a failed worker read nothing
+        emit fileShown(node, front.digest);
     }
     ++m_NextShown;
-    m_Front.reset();
-    m_MessagesShown = 0;
+    m_MessagesShown = -1;
     m_Results.pop_front();
     return true;
 }
@@ -167,6 +212,5 @@ void CTidyRunFlow::End()
     m_Running = false;
     m_Results.clear();
     m_Files.clear();
-    m_Front.reset();
     emit finished(m_Cancelled);
 }

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QThread>
+#include <QTimer>
 #include <array>
 #include <deque>
 
@@ -22,6 +24,8 @@ void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidget
 // results come back in the tree's order and are shown in short slices, so that the window
 // paints, scrolls and opens menus between them; the counts say how far it is. Cancel stops
 // the workers at once: the files done keep their results, the rest stay as they were.
+// The runner lives on a thread of its own: it feeds the workers and reads their answers
+// however long the window's turns take.
 class CTidyRunFlow : public QObject
 {
     Q_OBJECT
@@ -41,13 +45,22 @@ public:
 
     // The tree's nodes may not be deleted while a run is under way.
     CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObject* parent = nullptr);
+    ~CTidyRunFlow() override; // stops the workers
 
-    // Does nothing while a run is under way; isHidden is asked on this thread.
+    // Does nothing while a run is under way. The reports are read on the runner's thread:
+    // isHidden must hold its own copy of what it asks (the filter list as it was).
     void Start(const QList<CFile>& files, const CCheckOptions& options, CReportParser::HiddenTest isHidden);
     void Cancel();
     bool IsRunning() const { return m_Running; }
     const CProgress& Progress() const { return m_Progress; }
-    const CCheckRunner& Runner() const { return m_Runner; }
+
+    // What a result shows, read away from the window's thread.
+    struct CShown
+    {
+        bool run = false; // false: cancelled before the file was done
+        CFileReport report;
+        QByteArray digest;
+    };
 
     // The longest one slice of showing results may take before the window gets its turn.
     static constexpr int kSliceMs = 8;
@@ -59,7 +72,8 @@ signals:
     void finished(bool cancelled);
 
 private:
-    void OnResults(qsizetype first, const QList<CCheckResult>& results);
+    void ReadResults(qsizetype first, const QList<CCheckResult>& results); // on the runner's thread
+    void OnResults(qsizetype first, const QList<CShown>& shown);
     void OnRunnerFinished();
     void PostSlice();
     void ShowSlice();
@@ -70,16 +84,17 @@ private:
 
     CResultsTree& m_Tree;
     CErrorSummaryCombo& m_Summary;
-    CCheckRunner m_Runner;
+    QThread m_RunnerThread;
+    QObject* m_RunnerHome = nullptr;  // on m_RunnerThread: calls to the runner go through it
+    CCheckRunner* m_Runner = nullptr; // made, used and deleted on m_RunnerThread
     CReportParser::HiddenTest m_IsHidden;
     QList<CFile> m_Files;
-    std::deque<CCheckResult> m_Results; // received, in order, not yet wholly shown
-    qsizetype m_NextShown = 0;          // index of the file m_Results.front() belongs to
-    std::optional<CFileReport> m_Front; // the front result read, while it is shown in parts
-    qsizetype m_MessagesShown = 0;
+    std::deque<CShown> m_Results;  // received, in order, not yet wholly shown
+    qsizetype m_NextShown = 0;     // index of the file m_Results.front() belongs to
+    qsizetype m_MessagesShown = 0; // of the front file, -1 before its nodes are in the tree
     CProgress m_Progress;
     bool m_Running = false;
     bool m_RunnerDone = false;
     bool m_Cancelled = false;
-    bool m_SlicePosted = false;
+    QTimer m_SliceTimer;
 };

@@ -266,19 +266,25 @@ void WaitForWork(CMainDialog& window)
     loop.exec();
 }
 
-QStringList WriteSite(const QString& folder, int count)
+QStringList WriteSite(const QString& folder, int count, bool dense)
 {
+    // A site's page: a head, navigation, paragraphs of text and a footer, about 10 KB, with a
+    // few faults here and there; dense pages are short and have a fault in every line or two.
+    const QByteArray nav = "<div class=\"nav\"><ul><li><a href=\"/\">Home</a></li><li><a href=\"/docs/\">"
+                           "Documentation</a></li><li><a href=\"/about/\">About</a></li></ul></div>\n";
+    const QByteArray prose = "<p>Ordinary text of a page, a sentence or two of it, with <em>some</em> markup "
+                             "and a <a href=\"other.html\">link</a> to another page of the site.</p>\n";
     QStringList paths;
     for (int i = 0; i < count; ++i) {
         const QString sub = QStringLiteral("%1/section%2/part%3").arg(folder).arg(i % 20).arg(i % 7);
         if (i < 140)
             QDir().mkpath(sub);
-        QByteArray text = "<html><head><title>Page " + QByteArray::number(i) + "</title></head><body>\n";
-        for (int p = 0; p < 20 + i % 30; ++p) {
-            switch ((i + p) % 6) {
-            case 0:
-                text += "<p>A paragraph of ordinary text, " + QByteArray::number(p) + ".</p>\n";
-                break;
+        QByteArray text = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Page " +
+                          QByteArray::number(i) + "</title></head><body>\n" + (dense ? QByteArray() : nav);
+        const int blocks = dense ? 20 + i % 30 : 40 + i % 40;
+        for (int p = 0; p < blocks; ++p) {
+            const int fault = dense ? (i + p) % 6 : ((i * 7 + p) % 23 == 0 ? 1 + (i + p) % 4 : 0);
+            switch (fault) {
             case 1:
                 text += "<p><img src=\"a.png\"> <b>bold <i>crossed</b></i></p>\n";
                 break;
@@ -292,11 +298,11 @@ QStringList WriteSite(const QString& folder, int count)
                 text += "<p>unknown <x-tag" + QByteArray::number(i % 50) + ">tag</x-tag></p>\n";
                 break;
             default:
-                text += "<div><a href=\"#\">link</a><span>text</span></div>\n";
+                text += dense ? QByteArray("<div><a href=\"#\">link</a><span>text</span></div>\n") : prose;
                 break;
             }
         }
-        text += "</body></html>\n";
+        text += "<div class=\"footer\">&copy; the site's people</div></body></html>\n";
         paths << QStringLiteral("%1/page%2.html").arg(sub).arg(i);
         QFile file(paths.last());
         if (file.open(QIODevice::WriteOnly))

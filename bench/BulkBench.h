@@ -9,8 +9,9 @@ class CMainDialog;
 // tidying has ended.
 void WaitForWork(CMainDialog& window);
 
-// A made-up site of `count` pages of many kinds in folders under `folder`; their paths.
-QStringList WriteSite(const QString& folder, int count);
+// A made-up site of `count` pages in folders under `folder`; their paths. Its pages are of
+// about 10 KB with a fault here and there, or, dense, short with faults in most lines.
+QStringList WriteSite(const QString& folder, int count, bool dense);
 
 // Tidy All in a shown window on the workers (one per core), side by side with the bare
 // libtidy loop serially and as as many processes over the same files: the times, the

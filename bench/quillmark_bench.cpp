@@ -47,11 +47,18 @@ QStringList FindCorpus(const QStringList& roots)
 }
 
 // Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
-void BenchTidyAll(const QStringList& found, int rounds, bool runner)
+void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool runner)
 {
-    BenchParallelTidyAll(QStringLiteral("Python's documentation"), found, rounds);
-    QTemporaryDir site;
-    BenchParallelTidyAll(QStringLiteral("5000 generated pages"), WriteSite(site.path(), 5000), rounds);
+    if (docs)
+        BenchParallelTidyAll(QStringLiteral("Python's documentation"), found, rounds);
+    if (generated) {
+        QTemporaryDir site;
+        BenchParallelTidyAll(QStringLiteral("5000 generated pages"), WriteSite(site.path(), 5000, false),
+                             rounds);
+        // Where every file brings tens of messages, showing them is what takes the time.
+        QTemporaryDir dense;
+        BenchParallelTidyAll(QStringLiteral("5000 dense pages"), WriteSite(dense.path(), 5000, true), rounds);
+    }
     if (runner)
         BenchRunner(found, rounds);
 }
@@ -300,8 +307,8 @@ int main(int argc, char** argv)
         return 0;
     }
     int rounds = 5;
-    // --only tidyall,runner,add,big,keystroke,minified,filters (or one of the filters'
-    // parts): some of the measurements; --editor-only: the large-buffer ones alone.
+    // --only tidyall (docs, generated),runner,add,big,keystroke,minified,filters (or one of
+    // the filters' parts): some of the measurements; --editor-only: the large-buffer ones.
     QStringList only;
     if (args.removeAll(QStringLiteral("--editor-only")) > 0)
         only = QStringList{QStringLiteral("keystroke"), QStringLiteral("minified")};
@@ -319,8 +326,10 @@ int main(int argc, char** argv)
     const QStringList found = FindCorpus(roots);
     std::printf("corpus: %lld HTML files under %s%s\n", qlonglong(found.size()), qPrintable(roots.join(u' ')),
                 found.size() < kCorpusWanted ? " (fewer than 300: run `bash scripts/deps.sh bench`)" : "");
-    if (!found.isEmpty() && (wanted("tidyall") || wanted("tidy-all") || wanted("runner")))
-        BenchTidyAll(found, rounds, wanted("runner"));
+    const bool tidyAll = wanted("tidyall") || wanted("tidy-all");
+    if (!found.isEmpty())
+        BenchTidyAll(found, rounds, tidyAll || wanted("docs"), tidyAll || wanted("generated"),
+                     wanted("runner"));
     if (wanted("add"))
         BenchAdding(3);
     if (!found.isEmpty() && wanted("big"))

@@ -14,7 +14,12 @@ constexpr qsizetype kBatch = 1024;
 constexpr qint64 kBatchMs = 20;
 } // namespace
 
-CFileAdder::CFileAdder(CResultsTree& tree, QObject* parent) : QObject(parent), m_Tree(tree) {}
+CFileAdder::CFileAdder(CResultsTree& tree, QObject* parent) : QObject(parent), m_Tree(tree)
+{
+    m_SliceTimer.setSingleShot(true);
+    m_SliceTimer.setInterval(0);
+    connect(&m_SliceTimer, &QTimer::timeout, this, &CFileAdder::RunSlice);
+}
 
 CFileAdder::~CFileAdder()
 {
@@ -56,6 +61,7 @@ void CFileAdder::Start(const QStringList& roots, const CNamePatterns& patterns, 
 void CFileAdder::Stop()
 {
     m_Stop = true;
+    m_SliceTimer.stop();
     if (m_Thread) {
         m_Thread->wait();
         m_Thread.reset();
@@ -123,8 +129,9 @@ void CFileAdder::RunSlice()
     if (!PlacePending(kSliceMs, clock)) {
         m_Pending.remove(0, m_Next); // what is placed need not be kept while the rest waits
         m_Next = 0;
-        const QMutexLocker lock(&m_Lock);
-        PostSlice(); // the rest after the window's turn
+        // The rest after the window's turn: a timer, since a call posted now would run in
+        // the same pass of posted calls, before any paint.
+        m_SliceTimer.start();
         return;
     }
     m_Pending.clear();

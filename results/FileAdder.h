@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -69,5 +70,6 @@ private:
     bool m_SlicePosted = false;
 
     QList<CFoundPath> m_Pending; // GUI thread only
+    QTimer m_SliceTimer;
     qsizetype m_Next = 0;
 };

@@ -9,6 +9,7 @@
 #include "results/PathSplitter.h"
 #include "results/StateImageDelegate.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -21,6 +22,8 @@
 namespace {
 constexpr QChar WindowsSeparator = u'\\';
 constexpr QChar PosixSeparator = u'/';
+// Rows the column's width is measured over (Qt's own default).
+constexpr int kContentsPrecision = 1000;
 
 int ChildCount(const QTreeWidget* tree, const QTreeWidgetItem* parent)
 {
@@ -97,6 +100,8 @@ public:
             return ImagesOf(m_Kind).image;
         case NodeSelectedImageRole:
             return ImagesOf(m_Kind).selectedImage;
+        case NodeCheckedTextRole:
+            return m_Checked;
         default:
             return QTreeWidgetItem::data(column, role);
         }
@@ -112,6 +117,9 @@ public:
         case NodeStateRole:
             m_State = value.toInt();
             break;
+        case NodeCheckedTextRole:
+            m_Checked = value.toByteArray(); // not shown: the view need not hear of it
+            return;
         case Qt::DecorationRole:
         case NodeKindRole:
         case NodeTextRole:
@@ -137,6 +145,7 @@ private:
     int m_Kind = 0;
     int m_State = 0;
     QIcon m_Icon;
+    QByteArray m_Checked;
 };
 
 const CNode* AsNode(const QTreeWidgetItem* item)
@@ -152,6 +161,7 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
     // Message texts are long: the column takes its contents' width and the tree scrolls
     // sideways instead of cutting them off.
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(kContentsPrecision);
     header()->setStretchLastSection(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(true);
@@ -670,9 +680,17 @@ bool HasLocalFiles(const QMimeData* data)
 }
 } // namespace
 
+void CResultsTree::SetBusy(bool busy)
+{
+    if (busy == m_Busy)
+        return;
+    m_Busy = busy;
+    header()->setResizeContentsPrecision(busy ? 0 : kContentsPrecision);
+}
+
 void CResultsTree::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_TakingDrops && HasLocalFiles(event->mimeData()))
+    if (!m_Busy && HasLocalFiles(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -681,7 +699,7 @@ void CResultsTree::dragEnterEvent(QDragEnterEvent* event)
 void CResultsTree::dragMoveEvent(QDragMoveEvent* event)
 {
     // Anywhere on the tree: the files find their own places.
-    if (m_TakingDrops && HasLocalFiles(event->mimeData()))
+    if (!m_Busy && HasLocalFiles(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -689,7 +707,7 @@ void CResultsTree::dragMoveEvent(QDragMoveEvent* event)
 
 void CResultsTree::dropEvent(QDropEvent* event)
 {
-    if (!m_TakingDrops || !HasLocalFiles(event->mimeData())) {
+    if (m_Busy || !HasLocalFiles(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -774,6 +792,19 @@ void CResultsTree::DeleteMessagesOf(QTreeWidgetItem* fileNode,
     SetNodeState(fileNode, state);
     if (currentRow >= 0)
         setCurrentItem(current);
+}
+
+void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
+{
+    // One node's state or text: its row is painted at the next turn with the rest. The
+    // widget would ask the header at once where the row is, and a column sized to its
+    // contents measures up to a thousand rows for that, for every file a run shows.
+    if (topLeft == bottomRight && topLeft.isValid() && !QAccessible::isActive()) {
+        viewport()->update();
+        return;
+    }
+    QTreeWidget::dataChanged(topLeft, bottomRight, roles);
 }
 
 void CResultsTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

@@ -94,15 +94,18 @@ public:
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
 
-    // Files and folders dropped from a file manager are offered through pathsDropped while
-    // drops are taken (the window stops taking them while it is busy).
-    void SetTakingDrops(bool take) { m_TakingDrops = take; }
+    // While files are added or tidied: drops are not taken (the window is busy), and the
+    // column is sized to the rows in view only, since measuring a thousand rows after every
+    // file would take most of the window's time. Afterwards it fits its contents again.
+    void SetBusy(bool busy);
 
 signals:
     // The local paths dropped, exact; `refused` names those that cannot be carried exactly.
     void pathsDropped(const QStringList& paths, const QStringList& refused);
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -135,5 +138,5 @@ private:
 
     QHash<QString, QTreeWidgetItem*> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
-    bool m_TakingDrops = true;
+    bool m_Busy = false;
 };

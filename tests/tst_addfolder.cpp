@@ -103,10 +103,12 @@ private slots:
         f.window().ShowNodeSource(errors[0]);
         QVERIFY(f.prompts.m_Messages.isEmpty());
         QVERIFY(f.window().EditedFile().Path.isEmpty());
-        // Adding the folder again adds nothing twice and keeps one error node.
+        // Adding the folder again adds nothing twice and keeps one error node, a new one.
+        QTreeWidgetItem* blocked = errors[0]->parent();
         f.AddFolder(f.files.PathOf("site"));
         QCOMPARE(f.Files().size(), 4);
-        QCOMPARE(errors[0]->parent()->childCount(), 1);
+        QCOMPARE(blocked->childCount(), 1);
+        QCOMPARE(f.Tree().NodeText(blocked->child(0)), ErrorText(ENAMETOOLONG));
     }
 
     // A name that is not UTF-8 and the name Qt shows for it are two files: each is added,

@@ -90,6 +90,19 @@ QStringList SubtreeDump(const CResultsTree& tree, QTreeWidgetItem* file)
     return lines;
 }
 
+// The processes this one has started and not yet seen end.
+QStringList ChildProcesses()
+{
+    QStringList pids;
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + QStringLiteral("/children"));
+        if (children.open(QIODevice::ReadOnly))
+            pids += QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts);
+    }
+    return pids;
+}
+
 void SetWorkers(const QString& count)
 {
     CRegistryString workers(Str::WorkersValue);
@@ -321,19 +334,13 @@ private slots:
         f->AddSite(300, 400);
         f->window().show();
         QVERIFY(f->StartAndWaitFor(1));
-        QVERIFY(f->window().RunFlow().Runner().WorkerCount() > 0);
+        QVERIFY(!ChildProcesses().isEmpty());
         f->window().RunCommand(Cmd::Exit);
         QVERIFY(f->window().isHidden());
         QCOMPARE(f->window().result(), int(QDialog::Accepted));
         QVERIFY(f->prompts.m_Messages.isEmpty());
         f.reset();
-        // No worker is left behind: this process has no children any more.
-        QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (tasks.hasNext()) {
-            QFile children(tasks.next() + QStringLiteral("/children"));
-            if (children.open(QIODevice::ReadOnly))
-                QCOMPARE(children.readAll().trimmed(), QByteArray());
-        }
+        QCOMPARE(ChildProcesses(), QStringList()); // no worker is left behind
     }
 };
 
