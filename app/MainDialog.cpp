@@ -291,10 +291,7 @@ void CMainDialog::StoreSession()
 void CMainDialog::ShowNewFiles(const QList<QTreeWidgetItem*>& files)
 {
     // Their folders open, so that what was added shows without Expand All.
-    for (QTreeWidgetItem* file : files)
-        for (QTreeWidgetItem* parent = file ? file->parent() : nullptr; parent && !parent->isExpanded();
-             parent = parent->parent())
-            parent->setExpanded(true);
+    m_Tree->ExpandFoldersOf(files);
     if (!files.isEmpty() && files.last())
         m_Tree->scrollToItem(files.last());
 }

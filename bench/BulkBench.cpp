@@ -198,7 +198,8 @@ QStringList WriteFolders(const QString& root, int count)
     return paths;
 }
 
-// The same nodes in a bare QTreeWidget: a root, the folders of the path, the files.
+// The same nodes in a bare QTreeWidget: a root, the folders of the path, the files, the
+// folders open at the end as the window opens those of the files added.
 double BareTreeMs(const QStringList& paths)
 {
     QTreeWidget tree;
@@ -232,6 +233,8 @@ double BareTreeMs(const QStringList& paths)
         }
         node->addChild(new QTreeWidgetItem(QStringList{path.mid(slash + 1)}));
     }
+    // Shown as the window shows what was added: the folders open.
+    tree.expandAll();
     Settle();
     return MsSince(clock);
 }

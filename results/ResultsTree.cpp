@@ -611,6 +611,18 @@ void CResultsTree::ExpandAll()
     });
 }
 
+void CResultsTree::ExpandFoldersOf(const QList<QTreeWidgetItem*>& nodes)
+{
+    // Sized to its contents the column would be measured again for every folder opened.
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    for (QTreeWidgetItem* node : nodes) {
+        for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent && !parent->isExpanded();
+             parent = parent->parent())
+            parent->setExpanded(true);
+    }
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
 void CResultsTree::ExpandErrors()
 {
     Walk(nullptr, [](QTreeWidgetItem* node) {

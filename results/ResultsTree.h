@@ -77,6 +77,8 @@ public:
 
     // Maintenance; aboutToDelete is called for every file node just before it is deleted.
     void ExpandAll();
+    // Opens the folders above each of the nodes; the column is measured once, after all.
+    void ExpandFoldersOf(const QList<QTreeWidgetItem*>& nodes);
     void ExpandErrors();
     void CollapseErrors();
     void DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
