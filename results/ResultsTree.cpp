@@ -17,7 +17,6 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <memory>
-#include <ranges>
 
 namespace {
 constexpr QChar WindowsSeparator = u'\\';
@@ -218,11 +217,20 @@ int CResultsTree::ChildBound(const QTreeWidgetItem* parent, const QString& text,
         const int order = CompareNames(NodeText(ChildAt(this, parent, i)), text);
         return afterEqual ? order <= 0 : order < 0;
     };
-    const int count = ChildCount(this, parent);
-    if (count > 0 && before(count - 1))
-        return count;
-    const auto positions = std::views::iota(0, count);
-    return int(std::ranges::partition_point(positions, before) - positions.begin());
+    int low = 0;
+    int high = ChildCount(this, parent);
+    if (high > 0 && before(high - 1))
+        return high;
+    // By hand: the children are no range (and std::views::iota with std::ranges fails to
+    // build with clang 14 on this standard library).
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (before(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 QTreeWidgetItem* CResultsTree::FindChild(QTreeWidgetItem* parent, const QString& text) const
