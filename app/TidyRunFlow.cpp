@@ -109,8 +109,11 @@ void CTidyRunFlow::Cancel()
     if (!m_Running || m_Cancelled)
         return;
     m_Cancelled = true;
-    // Its last results, the files it had done, still come, and then its end.
     QMetaObject::invokeMethod(m_RunnerHome, [this] { m_Runner->Cancel(); });
+    // The window may be far behind the workers: the files it has shown are the ones done,
+    // the rest stay as they were, and the run ends as soon as the workers have stopped.
+    DropUnshown();
+    PostSlice();
 }
 
 // Reading the reports is half of what showing them costs: the runner's thread does it, so
@@ -130,8 +133,8 @@ void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& resul
 
 void CTidyRunFlow::OnResults(qsizetype first, const QList<CShown>& shown)
 {
-    if (!m_Running)
-        return;
+    if (!m_Running || m_Cancelled)
+        return; // after Cancel only what is shown counts as done
     Q_ASSERT(first == m_NextShown + qsizetype(m_Results.size()));
     Q_UNUSED(first);
     m_Results.insert(m_Results.end(), shown.begin(), shown.end());
@@ -160,6 +163,8 @@ void CTidyRunFlow::ShowSlice()
         return;
     QElapsedTimer clock;
     clock.start();
+    if (m_Cancelled)
+        DropUnshown();
     while (!m_Results.empty() && clock.elapsed() < kSliceMs) {
         if (!ShowFront(clock))
             break;
@@ -168,6 +173,14 @@ void CTidyRunFlow::ShowSlice()
         PostSlice();
     else if (m_RunnerDone)
         End();
+}
+
+void CTidyRunFlow::DropUnshown()
+{
+    // A file part-way shown has its messages in the tree already: only its summary is
+    // finished, in the slices to come.
+    m_Results.erase(m_Results.begin() + (m_MessagesShown >= 0 && !m_Results.empty() ? 1 : 0),
+                    m_Results.end());
 }
 
 bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)

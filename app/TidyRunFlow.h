@@ -80,6 +80,7 @@ private:
     // Shows the front report, or as many of its messages as the slice leaves time for;
     // true when that file is done with.
     bool ShowFront(const QElapsedTimer& clock);
+    void DropUnshown(); // after Cancel
     void End();
 
     CResultsTree& m_Tree;

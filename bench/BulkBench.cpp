@@ -2,6 +2,7 @@
 #include "bench/BulkBench.h"
 
 #include "app/MainDialog.h"
+#include "app/TidyRunFlow.h"
 #include "bench/BenchSupport.h"
 #include "bench/RunnerBench.h"
 #include "resources/CommandIds.h"
@@ -120,6 +121,20 @@ private:
     QElapsedTimer m_Last;
     double m_Longest = 0;
 };
+
+// From Cancel, a quarter of the way through Tidy All, to the end of the window's work.
+double CancelMs(CMainDialog& window)
+{
+    window.RunCommand(Cmd::TidyAll);
+    const qsizetype quarter = window.RunFlow().Progress().total / 4;
+    while (window.IsBusy() && window.RunFlow().Progress().done < quarter)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QElapsedTimer clock;
+    clock.start();
+    window.CancelWork();
+    WaitForWork(window);
+    return MsSince(clock);
+}
 
 struct CRound
 {
@@ -365,6 +380,9 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     std::printf("max-stall-ms %.1f (%s, the longest of all rounds; goal <= 50)\n", stall, qPrintable(label));
     std::printf("peak-memory-mib tidy-all %.0f parallel-loop %.0f extra %.0f (%s; goal <= +80)\n",
                 Median(allMiB), Median(parallelMiB), Median(allMiB) - Median(parallelMiB), qPrintable(label));
+    std::printf(
+        "window-cancel-ms %.1f (%s: Cancel a quarter of the way, to the end of the run; goal <= 100)\n",
+        CancelMs(shown.window), qPrintable(label));
 }
 
 void BenchAdding(int rounds)

@@ -3,6 +3,7 @@
 #include "app/MainDialog.h"
 #include "app/TidyRunFlow.h"
 #include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "engine/Check.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
@@ -323,6 +324,32 @@ private slots:
         f.window().CancelWork();
         QVERIFY(FinishWork(f.window()));
         QVERIFY(f.window().Action(id)->isEnabled());
+    }
+
+    // Files that vanish, turn into folders or lose their bytes while the run is under way:
+    // each gets its error node (or the messages of what it holds then), the run goes on.
+    void filesThatChangeDuringARunGetErrorNodes()
+    {
+        Fixture f;
+        SetWorkers(QStringLiteral("1"));
+        f.AddSite(200, 200);
+        const QList<QTreeWidgetItem*> nodes = f.Tree().FileNodesInOrder();
+        QTreeWidgetItem* vanished = nodes[nodes.size() - 1];
+        QTreeWidgetItem* folder = nodes[nodes.size() - 2];
+        QTreeWidgetItem* emptied = nodes[nodes.size() - 3];
+        QVERIFY(f.StartAndWaitFor(5));
+        QVERIFY(f.window().IsBusy());
+        QVERIFY(QFile::remove(f.Tree().GetNodePath(vanished)));
+        QVERIFY(QFile::remove(f.Tree().GetNodePath(folder)));
+        QVERIFY(QDir().mkdir(f.Tree().GetNodePath(folder)));
+        QVERIFY(CTempFiles::WriteTo(f.Tree().GetNodePath(emptied), QByteArray()));
+        QVERIFY(FinishWork(f.window()));
+        QCOMPARE(f.window().RunFlow().Progress().done, qsizetype(200));
+        QCOMPARE(f.MessageTexts(vanished), QStringList{ErrorText(ENOENT)});
+        QCOMPARE(f.MessageTexts(folder), QStringList{ErrorText(EISDIR)});
+        QVERIFY(!f.MessageTexts(emptied).isEmpty()); // the empty text's own messages
+        QCOMPARE(f.Tree().GetNodeState(vanished), int(Kind::Error));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
     // Closing the window during a run asks nothing more than it would otherwise, and the
