@@ -231,6 +231,14 @@ long MiddleOfALine(QsciScintilla& editor)
     return std::max(start + 20, length / 2);
 }
 
+// In the first tag name after the middle of the text: there a typed character is coloured
+// otherwise than new text first is.
+long InATag(QsciScintilla& editor, const QByteArray& text)
+{
+    const long at = text.indexOf("<p", MiddleOfALine(editor));
+    return at < 0 ? MiddleOfALine(editor) : at + 2;
+}
+
 void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool compareOpening)
 {
     QTemporaryDir dir;
@@ -263,10 +271,10 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const double middle = TypeAndDelete(editor, MiddleOfALine(editor), times);
     const double end = TypeAndDelete(editor, length, times);
-    std::printf(
-        "keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms and at the end "
-        "%.2f ms, colouring on; target < 15)\n",
-        std::max(middle, end), label, 2 * times, middle, end);
+    const double tag = TypeAndDelete(editor, InATag(editor, text), times);
+    std::printf("keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms, at the end "
+                "%.2f ms and in a tag %.2f ms, colouring on; target < 15)\n",
+                std::max({middle, end, tag}), label, 2 * times, middle, end, tag);
     if (shown.window.IsModified())
         std::printf("warning: the buffer should be back to the text loaded\n");
 
