@@ -177,6 +177,22 @@ QByteArray MinifiedText()
     return text + "</body></html>";
 }
 
+// Real pages minified: the corpus's pages with their line breaks made spaces, one after
+// another in one line of 20 MB; their many different tags, names and words are what
+// Scintilla's cache of measured pieces meets in a minified site. Empty without a corpus.
+QByteArray MinifiedPages(const QStringList& roots)
+{
+    QByteArray text;
+    for (const QString& path : FindCorpus(roots)) {
+        QByteArray page = ReadWholeFile(path).bytes;
+        page.replace('\r', ' ').replace('\n', ' ');
+        text += page;
+        if (text.size() >= 20 * 1024 * 1024)
+            return text.left(20 * 1024 * 1024);
+    }
+    return {};
+}
+
 // A shown main window with its own settings store, painting as on a screen.
 struct CShownWindow
 {
@@ -303,12 +319,17 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
                 bareMiddle, 2 * bareTimes);
 }
 
-void BenchKeystroke()
+void BenchKeystroke(const QStringList& roots)
 {
     std::printf("20 MB buffer in the shown window, colouring on:\n");
     BenchLargeBuffer("lines", OrdinaryText(), 25, true);
     // Every keystroke in a one-line text lays the whole line out again: seconds each.
     BenchLargeBuffer("minified", MinifiedText(), 2, false);
+    const QByteArray pages = MinifiedPages(roots);
+    if (pages.isEmpty())
+        std::printf("minified-pages: fewer than 20 MB of pages under %s\n", qPrintable(roots.join(u' ')));
+    else
+        BenchLargeBuffer("minified-pages", pages, 1, false);
 }
 
 } // namespace
@@ -329,6 +350,6 @@ int main(int argc, char** argv)
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
     if (!editorOnly)
         BenchTidyAll(roots, rounds);
-    BenchKeystroke();
+    BenchKeystroke(roots);
     return 0;
 }
