@@ -23,10 +23,10 @@ constexpr int kTextChange = QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC
 // names and words: with this many, laying out a 20 MB page of real markup takes a quarter less.
 constexpr unsigned long kMeasuredPieces = 0x40000;
 
-// Laying a line out again costs about 0.3 s per MB; the report of a change in full costs
-// QScintilla about 7 ms per MB of text before the change (it counts the characters there for
-// assistive technology). Colouring within the change is worth that only in a line this long,
-// and longer than this part of the text before it.
+// Laying a line out again costs about 0.3 s per MB of the line; reporting a change in full
+// costs QScintilla about 7 ms per MB of text before the change (it counts the characters there
+// for assistive technology). So a line is coloured within a change only when it is this long
+// and longer than a 32nd of the text before the change.
 constexpr long kLongLine = 64 * 1024;
 constexpr long kTextPerLine = 32;
 
