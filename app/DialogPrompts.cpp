@@ -1,6 +1,7 @@
 #include "app/DialogPrompts.h"
 
 #include "app/AboutDialog.h"
+#include "core/PathCodec.h"
 #include "resources/Strings.h"
 
 #include <QFileDialog>
@@ -26,10 +27,14 @@ QString QtFilter(const Prompt::FileType& type)
 QMessageBox::StandardButton ToButton(Prompt::Answer answer)
 {
     switch (answer) {
-    case Prompt::Answer::Yes: return QMessageBox::Yes;
-    case Prompt::Answer::No: return QMessageBox::No;
-    case Prompt::Answer::Cancel: return QMessageBox::Cancel;
-    case Prompt::Answer::Ok: break;
+    case Prompt::Answer::Yes:
+        return QMessageBox::Yes;
+    case Prompt::Answer::No:
+        return QMessageBox::No;
+    case Prompt::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Prompt::Answer::Ok:
+        break;
     }
     return QMessageBox::Ok;
 }
@@ -47,33 +52,43 @@ Prompt::Answer CDialogPrompts::Message(const QString& text, Prompt::Icon icon, P
                 : icon == Prompt::Icon::Question ? QMessageBox::Question
                                                  : QMessageBox::Information);
     switch (buttons) {
-    case Prompt::Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Prompt::Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Prompt::Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Prompt::Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Prompt::Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     box.setDefaultButton(ToButton(defaultAnswer));
     switch (box.exec()) {
-    case QMessageBox::Yes: return Prompt::Answer::Yes;
-    case QMessageBox::No: return Prompt::Answer::No;
-    case QMessageBox::Ok: return Prompt::Answer::Ok;
-    default: break;
+    case QMessageBox::Yes:
+        return Prompt::Answer::Yes;
+    case QMessageBox::No:
+        return Prompt::Answer::No;
+    case QMessageBox::Ok:
+        return Prompt::Answer::Ok;
+    default:
+        break;
     }
     return buttons == Prompt::Buttons::YesNo ? Prompt::Answer::No : Prompt::Answer::Cancel;
 }
 
-QStringList CDialogPrompts::ChooseFiles(const Prompt::FileRequest& request)
+QStringList CDialogPrompts::ShowFileDialog(const Prompt::FileRequest& request)
 {
     QFileDialog dialog(m_Parent);
     QStringList filters;
     for (const Prompt::FileType& type : request.types)
         filters << QtFilter(type);
     dialog.setNameFilters(filters);
+    // The dialog shows a name that is not UTF-8 with U+FFFD; given that form it finds the
+    // file, and the choice is resolved back to the exact name afterwards.
     if (!request.directory.isEmpty())
-        dialog.setDirectory(request.directory);
+        dialog.setDirectory(DisplayPath(request.directory));
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(DisplayPath(request.fileName));
     QString suffix = request.defaultSuffix;
     suffix = suffix.section(u';', 0, 0);
     if (suffix.startsWith(u'.'))

@@ -14,10 +14,12 @@ public:
 
     Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                            Prompt::Answer defaultAnswer) override;
-    QStringList ChooseFiles(const Prompt::FileRequest& request) override;
     bool ChoosePrinter(QPrinter& printer) override;
     void ShowAbout() override;
     int RunDialog(QDialog& dialog) override;
+
+protected:
+    QStringList ShowFileDialog(const Prompt::FileRequest& request) override;
 
 private:
     QPointer<QWidget> m_Parent;

@@ -3,12 +3,13 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "config/ConfigCommands.h"
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "config/ConfigCommands.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "core/FileIO.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
 #include "engine/ReportParser.h"
@@ -23,7 +24,6 @@
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -183,40 +184,99 @@ void CMainDialog::OnInitDialog()
 void CMainDialog::RunCommand(int id)
 {
     switch (id) {
-    case Cmd::AddFiles: OnAddFiles(); break;
-    case Cmd::TidyAll: OnTidyAll(); break;
+    case Cmd::AddFiles:
+        OnAddFiles();
+        break;
+    case Cmd::TidyAll:
+        OnTidyAll();
+        break;
     case Cmd::TidyThisFile:
-    case Cmd::RetidyText: OnTidyThisFile(); break;
-    case Cmd::ExpandAll: OnExpandAll(); break;
-    case Cmd::ExpandErrors: OnExpandErrors(); break;
-    case Cmd::CollapseErrors: OnCollapseErrors(); break;
-    case Cmd::DropCleanedFiles: OnDropCleanedFiles(); break;
-    case Cmd::ClearFileList: OnClearFileList(); break;
-    case Cmd::DeleteFile: OnDeleteFile(); break;
-    case Cmd::DeleteMessage: OnDeleteMessage(); break;
-    case Cmd::EditFilterList: OnEditFilterList(); break;
-    case Cmd::UseFilterList: OnUseFilterList(); break;
-    case Cmd::SaveFilters: OnSaveFilters(); break;
-    case Cmd::SaveFiltersAs: OnSaveFiltersAs(); break;
-    case Cmd::LoadFilters: OnLoadFilters(); break;
-    case Cmd::AddToFilterList: OnAddToFilterList(); break;
-    case Cmd::IgnoreAll: OnIgnoreAll(); break;
-    case Cmd::SummaryAddToFilterList: OnSummaryAddToFilterList(); break;
-    case Cmd::SummaryIgnoreError: OnSummaryIgnoreError(); break;
-    case Cmd::SetConfigurationFile: OnSetConfigurationFile(); break;
-    case Cmd::EditConfiguration: OnEditConfiguration(); break;
+    case Cmd::RetidyText:
+        OnTidyThisFile();
+        break;
+    case Cmd::ExpandAll:
+        OnExpandAll();
+        break;
+    case Cmd::ExpandErrors:
+        OnExpandErrors();
+        break;
+    case Cmd::CollapseErrors:
+        OnCollapseErrors();
+        break;
+    case Cmd::DropCleanedFiles:
+        OnDropCleanedFiles();
+        break;
+    case Cmd::ClearFileList:
+        OnClearFileList();
+        break;
+    case Cmd::DeleteFile:
+        OnDeleteFile();
+        break;
+    case Cmd::DeleteMessage:
+        OnDeleteMessage();
+        break;
+    case Cmd::EditFilterList:
+        OnEditFilterList();
+        break;
+    case Cmd::UseFilterList:
+        OnUseFilterList();
+        break;
+    case Cmd::SaveFilters:
+        OnSaveFilters();
+        break;
+    case Cmd::SaveFiltersAs:
+        OnSaveFiltersAs();
+        break;
+    case Cmd::LoadFilters:
+        OnLoadFilters();
+        break;
+    case Cmd::AddToFilterList:
+        OnAddToFilterList();
+        break;
+    case Cmd::IgnoreAll:
+        OnIgnoreAll();
+        break;
+    case Cmd::SummaryAddToFilterList:
+        OnSummaryAddToFilterList();
+        break;
+    case Cmd::SummaryIgnoreError:
+        OnSummaryIgnoreError();
+        break;
+    case Cmd::SetConfigurationFile:
+        OnSetConfigurationFile();
+        break;
+    case Cmd::EditConfiguration:
+        OnEditConfiguration();
+        break;
     case Cmd::SaveCurrentFile:
-    case Cmd::SaveText: OnSaveCurrentFile(); break;
+    case Cmd::SaveText:
+        OnSaveCurrentFile();
+        break;
     case Cmd::SaveCurrentFileAs:
-    case Cmd::SaveTextAs: OnSaveCurrentFileAs(); break;
-    case Cmd::CloseFile: OnCloseFile(); break;
-    case Cmd::ReplaceWithTidied: OnReplaceWithTidiedText(); break;
-    case Cmd::ShowSource: OnShowSource(); break;
-    case Cmd::PrintHtml: OnPrintHtml(); break;
-    case Cmd::Exit: OnExit(); break;
+    case Cmd::SaveTextAs:
+        OnSaveCurrentFileAs();
+        break;
+    case Cmd::CloseFile:
+        OnCloseFile();
+        break;
+    case Cmd::ReplaceWithTidied:
+        OnReplaceWithTidiedText();
+        break;
+    case Cmd::ShowSource:
+        OnShowSource();
+        break;
+    case Cmd::PrintHtml:
+        OnPrintHtml();
+        break;
+    case Cmd::Exit:
+        OnExit();
+        break;
     case Cmd::About:
-    case Cmd::SysAbout: OnAbout(); break;
-    default: break;
+    case Cmd::SysAbout:
+        OnAbout();
+        break;
+    default:
+        break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
     UpdateControls();
@@ -310,8 +370,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return; // neither key closes the window
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Escape:
+        event->accept();
+        return; // neither key closes the window
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 
@@ -330,10 +393,14 @@ bool CMainDialog::SettleChangesBeforeExit()
 {
     if (m_EditedFile.Path.isEmpty() || !IsModified())
         return true;
-    switch (m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
-    case Answer::Yes: return SaveEditedFile(m_EditedFile);
-    case Answer::No: return true;
-    default: return false;
+    switch (
+        m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -371,11 +438,12 @@ void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, boo
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    CReportParser::ParseReport(report, HiddenTest(),
-                               [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
-                                   m_Tree->AddMessageNode(fileNode, display, kind);
-                                   m_ErrorSummary->AddMessage(message, kind);
-                               });
+    CReportParser::ParseReport(
+        report, HiddenTest(),
+        [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
+            m_Tree->AddMessageNode(fileNode, display, kind);
+            m_ErrorSummary->AddMessage(message, kind);
+        });
 }
 
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
@@ -397,7 +465,6 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 {
     const QString path = m_Tree->GetNodePath(fileNode);
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
         // Shown in the tree, not in a box, so that a walk over many files goes on.
@@ -405,14 +472,8 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         m_Tree->AddErrorNode(fileNode, file.error);
         return;
     }
-    if (load) {
-        m_NameLine->setText(path);
-        SetBufferText(file.bytes);
-        m_EditedFile.Path = path;
-        m_EditedNode = fileNode;
-        m_EditedFile.Status = status;
-        m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    }
+    if (load)
+        TakeIntoBuffer(path, fileNode, file);
     RunTidy(file.bytes, fileNode, false);
 }
 
@@ -509,22 +570,16 @@ Answer CMainDialog::AskSaveChanges()
 
 bool CMainDialog::SaveEditedFile(CEditedFile& file)
 {
-    if (!file.Path.isEmpty() && file.Status.valid) {
-        const CFileStatus disk = ReadFileStatus(file.Path);
-        if (disk.valid && file.Status.modified < disk.modified) {
-            const QString question = FormatText(Str::NewerOnDisk, {file.Path, FormatFileTime(disk.modified),
-                                                                   FormatFileTime(file.Status.modified)});
-            if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) != Answer::Yes)
-                return false;
-        }
-    }
-    int error = 0;
-    if (!WriteFileSafely(file.Path, EditorBytes(*m_Editor), error)) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {file.Path, ErrorText(error)}));
+    CFileStatus agreed;
+    if (!ConfirmOverwrite(file, agreed))
+        return false;
+    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed);
+    if (written.error != 0) {
+        m_Prompts.Error(FileErrorText(file.Path, written.error, written.keptCopy));
         return false;
     }
-    if (!file.Path.isEmpty())
-        file.Status = ReadFileStatus(file.Path);
+    // The version just written, as the save left it: writing changed its times too.
+    file.Status = written.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
     UpdateControls();
     return true;
@@ -546,8 +601,8 @@ bool CMainDialog::SaveEditedFileAs()
     if (!SaveEditedFile(fresh))
         return false;
     m_EditedFile.Path = path;
-    m_EditedFile.Status = ReadFileStatus(path);
-    m_NameLine->setText(path);
+    m_EditedFile.Status = fresh.Status;
+    m_NameLine->setText(DisplayPath(path));
     UpdateControls();
     return true;
 }
@@ -583,11 +638,13 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
+        // Any other version on disk, the same test as before a save.
         const CFileStatus disk = ReadFileStatus(path);
-        if (!disk.valid || !m_EditedFile.Status.valid || !(m_EditedFile.Status.modified < disk.modified))
+        if (CompareWithDisk(m_EditedFile.Status, disk) == EDiskChange::None)
             return true;
-        const QString question = FormatText(Str::LoadNewerCopy, {path, FormatFileTime(disk.modified),
-                                                                FormatFileTime(m_EditedFile.Status.modified)});
+        const QString question =
+            FormatText(Str::LoadNewerCopy, {DisplayPath(path), FormatFileTime(disk.modified),
+                                            FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -600,21 +657,49 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
 bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode)
 {
     EmptyBuffer();
-    // The status is read before the bytes: a change in between then shows as a newer copy later.
-    const CFileStatus status = ReadFileStatus(path);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
-        m_Prompts.Error(FormatText(Str::UnableToOpenFile, {path, ErrorText(file.error)}));
+        m_Prompts.Error(FileErrorText(path, file.error));
         UpdateControls();
         return false;
     }
-    m_NameLine->setText(path);
+    TakeIntoBuffer(path, fileNode, file);
+    return true;
+}
+
+// The status comes from the file the bytes were read from, taken before reading: a change
+// while reading then shows as another version later.
+void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
+{
+    m_NameLine->setText(DisplayPath(path));
     SetBufferText(file.bytes);
     m_EditedFile.Path = path;
     m_EditedNode = fileNode;
-    m_EditedFile.Status = status;
+    m_EditedFile.Status = file.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
-    return true;
+}
+
+// Asks before a save writes over anything but the version the buffer represents; false when
+// the person says No. agreed is the version on disk the save may then write over.
+bool CMainDialog::ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed)
+{
+    if (file.Path.isEmpty() || !file.Status.valid)
+        return true;
+    agreed = ReadFileStatus(file.Path);
+    QString question;
+    switch (CompareWithDisk(file.Status, agreed)) {
+    case EDiskChange::None:
+        return true;
+    case EDiskChange::Rewritten:
+        question = FormatText(Str::NewerOnDisk, {DisplayPath(file.Path), FormatFileTime(agreed.modified),
+                                                 FormatFileTime(file.Status.modified)});
+        break;
+    case EDiskChange::OtherFile:
+        question = FormatText(Str::OtherFileOnDisk,
+                              {DisplayPath(file.Path), DisplayPath(DecodePath(agreed.target))});
+        break;
+    }
+    return m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 void CMainDialog::ReplaceWithTidiedText()

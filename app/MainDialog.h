@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
-#include "app/WindowPrompts.h"
 
 #include <QDialog>
 #include <QHash>
@@ -140,6 +140,8 @@ private:
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
     void SetBufferText(const QByteArray& bytes);
+    void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     void IgnoreText(const QString& text);
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.

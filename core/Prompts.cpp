@@ -1,5 +1,9 @@
 #include "core/Prompts.h"
 
+#include "core/PathCodec.h"
+#include "core/TextFormat.h"
+#include "resources/Strings.h"
+
 QList<Prompt::FileType> Prompt::ParseFileTypes(const char* list)
 {
     const QStringList parts = QString::fromUtf8(list).split(u'|');
@@ -21,6 +25,20 @@ Prompt::Answer IPrompts::Ask(const QString& text, Prompt::Buttons buttons, Promp
                              Prompt::Icon icon)
 {
     return Message(text, icon, buttons, defaultAnswer);
+}
+
+QStringList IPrompts::ChooseFiles(const Prompt::FileRequest& request)
+{
+    QStringList exact;
+    for (const QString& shown : ShowFileDialog(request)) {
+        bool ambiguous = false;
+        const QString path = ResolveDialogPath(shown, ambiguous);
+        if (ambiguous)
+            Error(FormatText(Str::AmbiguousFileName, {shown}));
+        else
+            exact << path;
+    }
+    return exact;
 }
 
 QString IPrompts::ChooseFile(const Prompt::FileRequest& request)

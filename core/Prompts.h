@@ -7,13 +7,29 @@
 // Every question and file name the program asks of a person goes through this interface,
 // so that tests can answer in their place. The window's implementation shows Qt's dialogs.
 namespace Prompt {
-enum class Answer { Ok, Yes, No, Cancel };
-enum class Buttons { Ok, YesNo, YesNoCancel };
-enum class Icon { Error, Question, Information };
+enum class Answer
+{
+    Ok,
+    Yes,
+    No,
+    Cancel
+};
+enum class Buttons
+{
+    Ok,
+    YesNo,
+    YesNoCancel
+};
+enum class Icon
+{
+    Error,
+    Question,
+    Information
+};
 
 struct FileType
 {
-    QString description; // "HTML files (*.htm;*.html)"
+    QString description;  // "HTML files (*.htm;*.html)"
     QStringList patterns; // {"*.htm", "*.html"}; "*.*" matches every file
 };
 
@@ -22,10 +38,15 @@ QList<FileType> ParseFileTypes(const char* list);
 
 struct FileRequest
 {
-    enum class Mode { OpenOne, OpenMany, Save };
+    enum class Mode
+    {
+        OpenOne,
+        OpenMany,
+        Save
+    };
     Mode mode = Mode::OpenOne;
-    QString directory;     // initial folder; empty: the dialog's own default
-    QString fileName;      // initial file name (may be a full path)
+    QString directory; // initial folder; empty: the dialog's own default
+    QString fileName;  // initial file name (may be a full path)
     QList<FileType> types;
     QString defaultSuffix; // ".htm", without effect when empty
     bool mustExist = true; // open dialogs only
@@ -39,12 +60,18 @@ public:
 
     virtual Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                                    Prompt::Answer defaultAnswer) = 0;
-    // Full paths chosen, or an empty list when the person cancelled.
-    virtual QStringList ChooseFiles(const Prompt::FileRequest& request) = 0;
+    // Full paths chosen, exact to the byte, or an empty list when the person cancelled. A
+    // name the dialog showed with U+FFFD is resolved to the file it stands for
+    // (ResolveDialogPath); one that fits several files is refused with a message and left out.
+    QStringList ChooseFiles(const Prompt::FileRequest& request);
 
     // Shorthands.
     void Error(const QString& text);
     Prompt::Answer Ask(const QString& text, Prompt::Buttons buttons, Prompt::Answer defaultAnswer,
                        Prompt::Icon icon = Prompt::Icon::Question);
     QString ChooseFile(const Prompt::FileRequest& request); // empty when cancelled
+
+protected:
+    // The file dialog: the full paths as it gives them, or an empty list when cancelled.
+    virtual QStringList ShowFileDialog(const Prompt::FileRequest& request) = 0;
 };

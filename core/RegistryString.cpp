@@ -1,5 +1,6 @@
 #include "core/RegistryString.h"
 
+#include "core/PathCodec.h"
 #include "resources/Strings.h"
 
 #include <QSettings>
@@ -17,11 +18,12 @@ bool CRegistryString::Load(const QString& defaultText)
 {
     QSettings store = OpenStore();
     const QVariant value = store.value(m_Name);
-    if (store.status() != QSettings::NoError || value.typeId() != QMetaType::QString) {
+    const bool text = value.typeId() == QMetaType::QString;
+    if (store.status() != QSettings::NoError || (!text && value.typeId() != QMetaType::QByteArray)) {
         m_Text = defaultText;
         return false;
     }
-    m_Text = value.toString();
+    m_Text = text ? value.toString() : DecodePath(value.toByteArray());
     return true;
 }
 
@@ -30,7 +32,12 @@ bool CRegistryString::Store()
     QSettings store = OpenStore();
     if (store.status() != QSettings::NoError || !store.isWritable())
         return false;
-    store.setValue(m_Name, m_Text);
+    // The values are paths. The store writes text as UTF-8, which would turn the bytes of a
+    // name that is not UTF-8 into U+FFFD, so such a path is kept as its bytes.
+    if (IsPlainPath(m_Text))
+        store.setValue(m_Name, m_Text);
+    else
+        store.setValue(m_Name, EncodePath(m_Text));
     store.sync();
     return store.status() == QSettings::NoError;
 }

@@ -10,7 +10,8 @@ public:
     explicit CRegistryString(const char* valueName);
     virtual ~CRegistryString() = default;
 
-    // Reads the value; a missing, unreadable or non-string value gives defaultText.
+    // Reads the value; a missing, unreadable or non-string value gives defaultText. A path
+    // stored as bytes (one that is not UTF-8) reads as that path.
     virtual bool Load(const QString& defaultText = QString());
     // Writes the text, creating the store when needed.
     virtual bool Store();

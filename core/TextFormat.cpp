@@ -1,5 +1,7 @@
 #include "core/TextFormat.h"
 
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
 #include "resources/Strings.h"
 
 #include <QDateTime>
@@ -27,6 +29,14 @@ QString FormatText(const char* format, const QStringList& args)
 
 QString ErrorText(int code)
 {
+    switch (code) {
+    case FileError::NotRegularFile:
+        return QString::fromUtf8(Str::NotRegularFile);
+    case FileError::ChangedWhileSaving:
+        return QString::fromUtf8(Str::ChangedWhileSaving);
+    default:
+        break;
+    }
     const char* message = nullptr;
 #if defined(__GLIBC__)
     message = strerrordesc_np(code); // null for a code the system does not know
@@ -38,6 +48,14 @@ QString ErrorText(int code)
     QString text = QString::fromLocal8Bit(message);
     const qsizetype cr = text.indexOf(u'\r');
     return cr < 0 ? text : text.left(cr);
+}
+
+QString FileErrorText(const QString& path, int code, const QString& keptCopy)
+{
+    QString text = FormatText(Str::UnableToOpenFile, {DisplayPath(path), ErrorText(code)});
+    if (!keptCopy.isEmpty())
+        text += u'\n' + FormatText(Str::EarlierContentsKept, {DisplayPath(keptCopy)});
+    return text;
 }
 
 QString FormatFileTime(const QDateTime& time)

@@ -1,20 +1,12 @@
 #include "document/EditedFile.h"
 
-#include <QFileInfo>
-
-CFileStatus ReadFileStatus(const QString& path)
+EDiskChange CompareWithDisk(const CFileStatus& loaded, const CFileStatus& disk)
 {
-    CFileStatus status;
-    if (path.isEmpty())
-        return status;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return status;
-    const QDateTime modified = info.lastModified();
-    if (!modified.isValid())
-        return status;
-    // Whole seconds: a newer copy on disk is one written in a later second.
-    status.modified = QDateTime::fromSecsSinceEpoch(modified.toSecsSinceEpoch(), Qt::LocalTime);
-    status.valid = true;
-    return status;
+    if (!loaded.valid || !disk.valid)
+        return EDiskChange::None;
+    if (!loaded.target.isEmpty() && !disk.target.isEmpty() && loaded.target != disk.target)
+        return EDiskChange::OtherFile;
+    // Every field counts, to the nanosecond: a rewrite within the same second, or one that
+    // set an older time (cp -p, tar, rsync -t), is still another version.
+    return loaded.SameVersion(disk) ? EDiskChange::None : EDiskChange::Rewritten;
 }

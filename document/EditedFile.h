@@ -1,23 +1,23 @@
 #pragma once
 
-#include <QDateTime>
+#include "core/FileIO.h"
+
 #include <QString>
 #include <cstdint>
-
-// A file's status as read from disk; only the modification time is used.
-struct CFileStatus
-{
-    bool valid = false; // false: the status could not be read (or was never read)
-    QDateTime modified; // local time, whole seconds
-};
 
 // The record of the file in the editor buffer. An empty Path means no file.
 struct CEditedFile
 {
     QString Path;
-    CFileStatus Status;
+    CFileStatus Status;    // the file as last loaded or saved: the version the buffer represents
     uint32_t Checksum = 0; // checksum of the text at the last load, save or close
 };
 
-// The status of the file at path; invalid when it does not exist or cannot be read.
-CFileStatus ReadFileStatus(const QString& path);
+// How the file now at the buffer's path stands to the one the buffer represents.
+enum class EDiskChange
+{
+    None,      // the same version, or nothing to compare (either status unknown)
+    Rewritten, // the same path holds another version: rewritten, replaced or its times reset
+    OtherFile, // the path now leads to another file (a symlink put in its place or changed)
+};
+EDiskChange CompareWithDisk(const CFileStatus& loaded, const CFileStatus& disk);

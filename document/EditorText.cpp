@@ -38,65 +38,6 @@ QByteArrayView EditorBytesInPlace(QsciScintilla& editor)
     return QByteArrayView(data, length);
 }
 
-namespace {
-
-// Length of the UTF-8 sequence that starts with lead, or 0 when lead cannot start one.
-int SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0; // continuation byte, overlong lead C0/C1, or beyond U+10FFFF
-}
-
-// The allowed range of the second byte, which rules out overlong forms, surrogates and
-// code points past U+10FFFF.
-bool SecondByteFits(unsigned char lead, unsigned char second)
-{
-    switch (lead) {
-    case 0xE0:
-        return second >= 0xA0 && second <= 0xBF;
-    case 0xED:
-        return second >= 0x80 && second <= 0x9F;
-    case 0xF0:
-        return second >= 0x90 && second <= 0xBF;
-    case 0xF4:
-        return second >= 0x80 && second <= 0x8F;
-    default:
-        return second >= 0x80 && second <= 0xBF;
-    }
-}
-
-} // namespace
-
-bool IsValidUtf8(QByteArrayView bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        const int length = SequenceLength(lead);
-        if (length == 0 || size - i < length || !SecondByteFits(lead, p[i + 1]))
-            return false;
-        for (int k = 2; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 QByteArray BytesBeforeFirstZero(const QByteArray& bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
@@ -110,6 +51,7 @@ void ReplaceEditorBytes(QsciScintilla& editor, const QByteArray& bytes)
     editor.SendScintilla(QsciScintilla::SCI_SETCODEPAGE,
                          IsValidUtf8(bytes) ? static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8) : 0UL);
     if (!bytes.isEmpty())
-        editor.SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+        editor.SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
+                             bytes.constData());
     editor.SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Utf8.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -18,8 +20,6 @@ QByteArray EditorBytes(QsciScintilla& editor);
 
 // All the editor's bytes without a copy; valid until the text next changes.
 QByteArrayView EditorBytesInPlace(QsciScintilla& editor);
-
-bool IsValidUtf8(QByteArrayView bytes);
 
 // The bytes before the first zero byte (all of them when there is none): the text Tidy
 // is given, since it reads a zero-terminated string.

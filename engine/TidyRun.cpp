@@ -3,8 +3,10 @@
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
+
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -79,10 +81,10 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 {
     // Only a plain file is a configuration: TidyLib opens a folder without complaint and
     // would wait for ever on a pipe.
-    const QFileInfo info(configFileName);
-    if (info.exists() && !info.isFile())
+    const int error = CheckRegularFile(configFileName);
+    if (error != 0 && error != ENOENT)
         return false;
-    const QByteArray name = QFile::encodeName(configFileName);
+    const QByteArray name = EncodePath(configFileName);
     const int result = LoadQuietly(doc, name);
     // After every load TidyLib zeroes indent-spaces while indent is off. Saving would
     // then persist that adjustment as "indent-spaces: 0" and lose the spacing the

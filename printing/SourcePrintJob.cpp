@@ -1,9 +1,10 @@
 #include "printing/SourcePrintJob.h"
 
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "resources/Strings.h"
 
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLocale>
@@ -23,9 +24,9 @@ void CSourcePrintJob::DecoratePage()
     if (m_FileName.isEmpty())
         return;
     // Read the file's status now: the buffer's remembered time may be older than the disk's.
-    const QFileInfo file(m_FileName);
-    if (file.exists())
-        DrawFooter(file.lastModified());
+    const CFileStatus file = ReadFileStatus(m_FileName);
+    if (file.valid)
+        DrawFooter(file.modified);
 }
 
 QPen CSourcePrintJob::RulePen() const
@@ -50,7 +51,7 @@ void CSourcePrintJob::DrawHeader()
 
     // A long path is shortened in the middle rather than run under the page number.
     const int room = right - w - metrics.horizontalAdvance(QStringLiteral("  ")) - m_LeftMargin;
-    const QString name = metrics.elidedText(m_FileName, Qt::ElideMiddle, qMax(room, 0));
+    const QString name = metrics.elidedText(DisplayPath(m_FileName), Qt::ElideMiddle, qMax(room, 0));
 
     m_Painter.setPen(QColor(0, 0, 0));
     m_Painter.drawText(m_LeftMargin, baseline, name);

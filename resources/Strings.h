@@ -3,22 +3,22 @@
 // The string table. Texts are shown exactly as they stand; "&" marks access keys and
 // "%s" / "%d" are filled by FormatText (app/TextFormat.h).
 namespace Str {
-inline constexpr const char* AboutMenu = "&About Quillmark...";                              // 101
-inline constexpr const char* PathValue = "Path";                                              // 102
-inline constexpr const char* SettingsKey = "Software\\Quillmark";                            // 103
-inline constexpr const char* UnknownError = "Unknown error %d (0x%08x)";                      // 104
-inline constexpr const char* FileChanged =                                                    // 105
+inline constexpr const char* AboutMenu = "&About Quillmark...";          // 101
+inline constexpr const char* PathValue = "Path";                         // 102
+inline constexpr const char* SettingsKey = "Software\\Quillmark";        // 103
+inline constexpr const char* UnknownError = "Unknown error %d (0x%08x)"; // 104
+inline constexpr const char* FileChanged =                               // 105
     "File has changed!\n[Yes] Save current changes and load new file\n[No] Discard changes and load new "
     "file\n[Cancel] Keep current file; do not load new one.";
-inline constexpr const char* UnableToOpenFile = "Unable to open file\n%s\n%s";               // 106
-inline constexpr const char* SourceFileTypes =                                                // 107
+inline constexpr const char* UnableToOpenFile = "Unable to open file\n%s\n%s"; // 106
+inline constexpr const char* SourceFileTypes =                                 // 107
     "HTML files(*.htm;*.html)|*.htm;*.html|XML Files (*.xml,*.xsl)|*.xml;*.xsl|All files (*.*)|*.*||";
 inline constexpr const char* FilterFileTypes = "Filter files(*.flt)|*.flt|All files (*.*)|*.*||"; // 108
-inline constexpr const char* BadFilterLine =                                                  // 109
+inline constexpr const char* BadFilterLine =                                                      // 109
     "Saved filter file has line with bad format\n%s\n[Yes] Continue reading lines\n[No] Stop reading lines "
     "(filter list may be incomplete)";
-inline constexpr const char* FiltersValue = "Filters";                                        // 110
-inline constexpr const char* SummaryHeader = " * Error Summary";                              // 111
+inline constexpr const char* FiltersValue = "Filters";           // 110
+inline constexpr const char* SummaryHeader = " * Error Summary"; // 111
 // The Filters dialog (134) and the "Error Summary Popup" of menu 136.
 inline constexpr const char* FiltersCaption = "Filters";
 inline constexpr const char* FiltersEnableAll = "&Enable All";
@@ -67,29 +67,46 @@ inline constexpr const char* MenuTidyThisFile = "Tidy this &file";
 inline constexpr const char* MenuReplaceWithTidied = "&Replace with tidied text";
 inline constexpr const char* MenuSaveText = "&Save text";
 inline constexpr const char* MenuSaveTextAs = "Save text &as...";
-inline constexpr const char* NewerOnDisk =                                                    // 112
+inline constexpr const char* NewerOnDisk = // 112
     "File %s\non disk was written at\n%s\nThe contents of the buffer represent the file at an earlier "
     "time\n%s\nIf you write this buffer back you will overwrite a newer version of the file\n[Yes] "
     "Overwrite the on-disk contents\n[No] Do not save. Use Save As... to save the contents and try again";
-inline constexpr const char* LoadNewerCopy =                                                  // 113
+inline constexpr const char* LoadNewerCopy = // 113
     "File\n%s\non disk written at\n%s\nis newer than contents of buffer, representing file written "
     "at\n%s\nLoad new contents?\n[Yes] Load new file (if buffer has changes, you will be asked if you want "
     "to save them)\n[No] Leave buffer untouched, ignore new copy on disk";
-inline constexpr const char* FileLastModified = "File last modified: %s";                     // 114
-inline constexpr const char* ConfigurationCaption = "Configuration";                          // 115
-inline constexpr const char* ConfigurationValue = "Configuration File";                       // 116
-inline constexpr const char* ConfigurationBroken =                                            // 117
+inline constexpr const char* FileLastModified = "File last modified: %s"; // 114
+inline constexpr const char* ConfigurationCaption = "Configuration";      // 115
+inline constexpr const char* ConfigurationValue = "Configuration File";   // 116
+inline constexpr const char* ConfigurationBroken =                        // 117
     "Configuration file\n%s\nis missing or contains errors. The default configuration will be used. ";
-inline constexpr const char* ConfigFileTypes = "Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*||"; // 118
-inline constexpr const char* ConfigNoFileName =                                               // 119
+inline constexpr const char* ConfigFileTypes =
+    "Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*||"; // 118
+inline constexpr const char* ConfigNoFileName =                // 119
     "If you do not provide a filename, the changes you have made in the configuration will be "
     "discarded.\n[Yes] discard changes\n[No] try another filename";
-inline constexpr const char* ConfigWriteError =                                               // 120
+inline constexpr const char* ConfigWriteError = // 120
     "Error writing configuration file. Select\n[Yes] to discard changes and use the default settings\n[No] "
     "to try a different filename";
 inline constexpr const char* ExitWithChanges =
     "File has changed!\n[Yes] Save current changes and exit\n[No] Discard changes and exit\n[Cancel] Keep "
     "working.";
+
+// Reading and saving the user's files.
+inline constexpr const char* NotRegularFile = "Not a regular file (a pipe, a device or a socket)";
+inline constexpr const char* ChangedWhileSaving =
+    "The file on disk changed while it was being saved; nothing was written. Save again to be asked "
+    "about the copy now on disk.";
+inline constexpr const char* EarlierContentsKept =
+    "The save failed part way; the file's earlier contents are kept in\n%s";
+inline constexpr const char* OtherFileOnDisk =
+    "File\n%s\nno longer leads to the file that was loaded: it now leads to\n%s\nIf you write this buffer "
+    "back you will overwrite that file\n[Yes] Overwrite it\n[No] Do not save. Use Save As... to save the "
+    "contents and try again";
+inline constexpr const char* AmbiguousFileName =
+    "File\n%s\ncannot be told apart from another file in its folder: their names differ only in bytes "
+    "that are not UTF-8, which the file dialog shows alike. Nothing was done with it; rename one of the "
+    "files and choose again.";
 
 inline constexpr const char* PrintFailed =
     "Printing failed: the printer could not be opened or the text could not be printed to its end.";

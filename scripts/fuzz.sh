@@ -12,7 +12,7 @@ root=$(pwd)
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$build" -G Ninja -DQUILLMARK_WERROR="${WERROR:-OFF}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DQUILLMARK_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target quillmark_fuzzers
 

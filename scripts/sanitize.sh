@@ -7,7 +7,7 @@ root=$(pwd)
 build=${1:-build-asan}
 jobs=${2:-$(nproc)}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$build" -G Ninja -DQUILLMARK_WERROR="${WERROR:-OFF}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       -DQUILLMARK_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 

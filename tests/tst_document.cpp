@@ -1,8 +1,8 @@
+#include "core/FileIO.h"
 #include "document/DrawingSuspension.h"
 #include "document/EditedFile.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
-#include "core/FileIO.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
 #include "document/TextChecksum.h"
@@ -17,7 +17,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +98,7 @@ private slots:
     void writeKeepsPermissions();
     void writeCreatesNewFile();
     void writeThroughSymlink();
+    void writeRefusesAnotherVersion();
 
     void fileStatus();
     void markingStyle();
@@ -537,13 +540,16 @@ void TestDocument::changeNoticesFollowAccessibility()
     QVERIFY(!loaded.Modified());
 }
 
-// A folder "sub", a file "page.htm" holding "x" and a pipe "pipe": the targets that a
-// read or a write must refuse or leave alone.
+// A folder "sub", a file "page.htm" holding "x", a pipe "pipe" and, for root, a copy of
+// /dev/null "device": the targets that a read or a write must refuse or leave alone.
 void MakeOddEntries(const QTemporaryDir& dir)
 {
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(CTempFiles::WriteTo(dir.filePath("page.htm"), "x"));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+    if (::geteuid() == 0)
+        QVERIFY(::mknod(QFile::encodeName(dir.filePath("device")).constData(), S_IFCHR | 0666,
+                        makedev(1, 3)) == 0);
 }
 
 void TestDocument::readErrors_data()
@@ -554,8 +560,10 @@ void TestDocument::readErrors_data()
     QTest::newRow("folder") << "sub" << EISDIR;
     QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
     QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
-    // Opening a pipe for reading would wait for a writer, and the window with it.
-    QTest::newRow("pipe") << "pipe" << EINVAL;
+    // Opening a pipe for reading would wait for a writer, and the window with it; a device
+    // may never end. Neither is opened.
+    QTest::newRow("pipe") << "pipe" << FileError::NotRegularFile;
+    QTest::newRow("device") << "/dev/zero" << FileError::NotRegularFile;
 }
 
 void TestDocument::readErrors()
@@ -564,7 +572,7 @@ void TestDocument::readErrors()
     QFETCH(int, error);
     QTemporaryDir dir;
     MakeOddEntries(dir);
-    const CFileReadResult result = ReadWholeFile(dir.filePath(name));
+    const CFileReadResult result = ReadWholeFile(name.startsWith(u'/') ? name : dir.filePath(name));
     QVERIFY(!result.ok);
     QCOMPARE(result.error, error);
     QVERIFY(result.bytes.isEmpty());
@@ -592,13 +600,16 @@ void TestDocument::writeErrors_data()
     QTest::newRow("missing folder") << "nowhere/page.htm" << ENOENT;
     QTest::newRow("folder as target") << "sub" << EISDIR;
     QTest::newRow("file used as folder") << "page.htm/x.htm" << ENOTDIR;
-    QTest::newRow("pipe") << "pipe" << EINVAL;
+    QTest::newRow("pipe") << "pipe" << FileError::NotRegularFile;
+    QTest::newRow("device") << "device" << FileError::NotRegularFile;
 }
 
 void TestDocument::writeErrors()
 {
     QFETCH(QString, name);
     QFETCH(int, error);
+    if (name == "device" && ::geteuid() != 0)
+        QSKIP("needs root to make a device node");
     QTemporaryDir dir;
     MakeOddEntries(dir);
     const QStringList before =
@@ -661,6 +672,34 @@ void TestDocument::writeThroughSymlink()
     QVERIFY(WriteFileSafely(link, "new", error));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(CTempFiles::ReadOr(target, "<unreadable>"), QByteArray("new"));
+}
+
+void TestDocument::writeRefusesAnotherVersion()
+{
+    // The version agreed on is checked at the moment of writing: another one there (here the
+    // same size and times, only its change time differs) is left alone.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.htm");
+    QVERIFY(CTempFiles::WriteTo(path, "old"));
+    const CFileStatus agreed = ReadFileStatus(path);
+    QVERIFY(agreed.valid);
+    const QByteArray native = QFile::encodeName(path);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    times[1].tv_sec = agreed.modifiedNs / 1000000000;
+    times[1].tv_nsec = agreed.modifiedNs % 1000000000;
+    QVERIFY(CTempFiles::WriteTo(path, "OLD"));
+    QVERIFY(::utimensat(AT_FDCWD, native.constData(), times, 0) == 0);
+    const CFileWriteResult refused = WriteFileSafely(path, "new", agreed);
+    QCOMPARE(refused.error, FileError::ChangedWhileSaving);
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("OLD"));
+
+    const CFileStatus now = ReadFileStatus(path);
+    const CFileWriteResult written = WriteFileSafely(path, "new", now);
+    QCOMPARE(written.error, 0);
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new"));
+    // The status handed back is the file's own after the save, times included.
+    QVERIFY(written.status.SameVersion(ReadFileStatus(path)));
+    QVERIFY(!written.status.SameVersion(now));
 }
 
 void TestDocument::fileStatus()

@@ -2,7 +2,9 @@
 #include "resources/Strings.h"
 #include "tests/support/TestSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QtTest>
 
@@ -62,6 +64,38 @@ private slots:
         CRegistryString read(Str::ConfigurationValue);
         QVERIFY(read.Load());
         QCOMPARE(read.m_Text, QStringLiteral("/etc/tidy.cfg"));
+    }
+
+    // A path whose name is not UTF-8 comes back as the same bytes in the next run (the store
+    // itself writes text as UTF-8, which would make U+FFFD of them); a plain one stays text.
+    void pathsComeBackExact_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("not UTF-8") << QStringLiteral("/srv/caf") + QChar(0xDCE9) + QStringLiteral("/filters.flt")
+                                   << false;
+        QTest::newRow("UTF-8") << QString::fromUtf8("/srv/caf\xc3\xa9/filters.flt") << true;
+    }
+    void pathsComeBackExact()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, asText);
+        QByteArray store;
+        {
+            CTestSettings settings;
+            CTestSettings::Store(Str::FiltersValue, path);
+            QFile file(settings.StoreFile());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            store = file.readAll();
+        }
+        // The next run reads the file afresh: another store with the same contents.
+        CTestSettings next;
+        QVERIFY(QDir().mkpath(QFileInfo(next.StoreFile()).absolutePath()));
+        QFile file(next.StoreFile());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(store) == store.size());
+        file.close();
+        QCOMPARE(CTestSettings::Stored(Str::FiltersValue), path);
+        QCOMPARE(store.contains("@ByteArray"), !asText);
     }
 
     void defaultTextWhenMissing()

@@ -1,6 +1,7 @@
 #include "engine/ReportParser.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
+#include "tests/support/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,6 +285,19 @@ private slots:
     {
         CConfigFolder folder;
         QCOMPARE(ConfiguredTabSize(folder.Path("missing.cfg")), 8);
+    }
+
+    // A configuration whose name is not UTF-8 is read from its own file, not from the one
+    // beside it whose name spells U+FFFD.
+    void configurationNamedInBytes()
+    {
+        CTempFiles files;
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xe9.cfg"), "wrap: 33\n"));
+        QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xef\xbf\xbd.cfg"), "wrap: 99\n"));
+        const QString path = files.PathOf(QStringLiteral("caf")) + QChar(0xDCE9) + QStringLiteral(".cfg");
+        CTidyDocument doc;
+        QVERIFY(LoadConfiguration(doc.Get(), path));
+        QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 33ul);
     }
 
     void loadConfigurationResult()

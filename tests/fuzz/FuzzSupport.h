@@ -34,7 +34,8 @@ public:
         ++m_Asked;
         return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::Yes;
     }
-    QStringList ChooseFiles(const Prompt::FileRequest&) override { return {}; }
-
     int m_Asked = 0;
+
+protected:
+    QStringList ShowFileDialog(const Prompt::FileRequest&) override { return {}; }
 };

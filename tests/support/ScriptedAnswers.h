@@ -9,8 +9,7 @@
 // unexpected and answered with Cancel (or nothing). A template so that the window's
 // prompts (which add its own dialogs) share it without tests of the base layer linking
 // any widget.
-template <class Interface>
-class CScriptedAnswers : public Interface
+template <class Interface> class CScriptedAnswers : public Interface
 {
 public:
     struct Shown
@@ -23,7 +22,10 @@ public:
 
     void QueueAnswer(Prompt::Answer answer) { m_Answers.enqueue(answer); }
     void QueueFiles(const QStringList& files) { m_Files.enqueue(files); } // empty list: cancel
-    void QueueFile(const QString& file) { m_Files.enqueue(file.isEmpty() ? QStringList() : QStringList{file}); }
+    void QueueFile(const QString& file)
+    {
+        m_Files.enqueue(file.isEmpty() ? QStringList() : QStringList{file});
+    }
 
     Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                            Prompt::Answer defaultAnswer) override
@@ -36,16 +38,6 @@ public:
             return Prompt::Answer::Cancel;
         }
         return m_Answers.dequeue();
-    }
-
-    QStringList ChooseFiles(const Prompt::FileRequest& request) override
-    {
-        m_FileRequests.append(request);
-        if (m_Files.isEmpty()) {
-            m_Unexpected << QStringLiteral("file dialog");
-            return {};
-        }
-        return m_Files.dequeue();
     }
 
     QList<Shown> m_Messages;
@@ -61,6 +53,18 @@ public:
         m_Unexpected.clear();
         m_Answers.clear();
         m_Files.clear();
+    }
+
+protected:
+    // The queued names stand for what the file dialog gives, resolved like its names.
+    QStringList ShowFileDialog(const Prompt::FileRequest& request) override
+    {
+        m_FileRequests.append(request);
+        if (m_Files.isEmpty()) {
+            m_Unexpected << QStringLiteral("file dialog");
+            return {};
+        }
+        return m_Files.dequeue();
     }
 
 private:

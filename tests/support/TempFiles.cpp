@@ -5,6 +5,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CTempFiles::~CTempFiles()
+{
+    const QByteArray root = QFile::encodeName(m_Dir.path());
+    // First open every folder to its owner, then remove from the leaves up.
+    ::nftw(
+        root.constData(),
+        [](const char* path, const struct stat* status, int type, FTW*) {
+            if (type == FTW_D)
+                ::chmod(path, (status->st_mode & 07777) | S_IRWXU);
+            return 0;
+        },
+        16, FTW_PHYS | FTW_MOUNT);
+    ::nftw(
+        root.constData(),
+        [](const char* path, const struct stat*, int, FTW*) {
+            ::remove(path);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
 QString CTempFiles::Write(const QString& name, const QByteArray& bytes)
 {
     const QString path = m_Dir.filePath(name);
@@ -35,4 +63,48 @@ void CTempFiles::Touch(const QString& path, int seconds)
     QFile file(path);
     if (file.open(QIODevice::ReadWrite))
         file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime);
+}
+
+QByteArray CTempFiles::NativePathOf(const QByteArray& name) const
+{
+    return QFile::encodeName(m_Dir.path()) + '/' + name;
+}
+
+bool CTempFiles::WriteNative(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray CTempFiles::ReadNativeOr(const QByteArray& path, const QByteArray& missing)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return missing;
+    QByteArray bytes;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, qsizetype(got));
+    ::close(fd);
+    return got < 0 ? missing : bytes;
+}
+
+QList<QByteArray> CTempFiles::ListNative(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }

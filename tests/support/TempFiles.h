@@ -8,6 +8,13 @@
 class CTempFiles
 {
 public:
+    CTempFiles() = default;
+    CTempFiles(const CTempFiles&) = delete;
+    CTempFiles& operator=(const CTempFiles&) = delete;
+    // Removes everything, names that are not UTF-8 and write-protected folders too, which
+    // QTemporaryDir would leave behind.
+    ~CTempFiles();
+
     QString Write(const QString& name, const QByteArray& bytes);
     QString PathOf(const QString& name) const { return m_Dir.filePath(name); }
     static QByteArray Read(const QString& path);
@@ -18,6 +25,14 @@ public:
     static bool WriteTo(const QString& path, const QByteArray& bytes);
     // Sets the file's modification time `seconds` from now.
     static void Touch(const QString& path, int seconds);
+
+    // Names as the system's bytes, for names that are not UTF-8, which Qt's classes cannot
+    // reach: the folder's own bytes with a name in it, and plain POSIX reads and writes.
+    QByteArray NativePathOf(const QByteArray& name) const;
+    static bool WriteNative(const QByteArray& path, const QByteArray& bytes);
+    static QByteArray ReadNativeOr(const QByteArray& path, const QByteArray& missing);
+    // The entries of a folder as bytes, sorted, "." and ".." left out.
+    static QList<QByteArray> ListNative(const QByteArray& folder);
 
 private:
     QTemporaryDir m_Dir;
