@@ -1,174 +1,234 @@
 #include "core/FolderWalk.h"
 
+#include "core/Collation.h"
+
 #include <QFile>
-#include <QRegularExpression>
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <set>
 #include <sys/stat.h>
+#include <utility>
+
+CNamePatterns::CNamePatterns(const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        if (pattern == u"*" || pattern == u"*.*") {
+            m_All = true;
+        } else if (pattern.startsWith(u"*.") && !pattern.mid(1).contains(u'*') && !pattern.contains(u'?') &&
+                   !pattern.contains(u'[')) {
+            m_Suffixes.append(pattern.mid(1));
+        } else {
+            m_Others.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                               QRegularExpression::CaseInsensitiveOption));
+        }
+    }
+}
+
+bool CNamePatterns::Matches(QStringView name) const
+{
+    if (m_All)
+        return true;
+    for (const QString& suffix : m_Suffixes) {
+        if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    if (m_Others.isEmpty())
+        return false;
+    const QString text = name.toString();
+    return std::any_of(m_Others.begin(), m_Others.end(),
+                       [&text](const QRegularExpression& re) { return re.match(text).hasMatch(); });
+}
 
 namespace {
 
-// The byte names of a folder and the system's path for one of them. Kept in one place so
-// that the walk carries names the way the rest of the program does.
-QString DecodeName(const QByteArray& bytes)
+using Found = std::function<bool(const CFoundPath&)>;
+
+// The name of a folder entry as a path component. Every name of the walk passes here, so
+// that a name is never turned into one that leads to another file: a name whose bytes do
+// not come back from its text is refused (false).
+bool DecodeEntryName(const QByteArray& raw, QString& name)
 {
-    return QFile::decodeName(bytes);
+    name = QFile::decodeName(raw);
+    return QFile::encodeName(name) == raw;
 }
 
-QByteArray EncodeName(const QString& path)
+QByteArray EncodeRoot(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-QString GlobToRegex(const QString& glob)
+struct CEntry
 {
-    QString regex;
-    for (qsizetype i = 0; i < glob.size(); ++i) {
-        const QChar c = glob.at(i);
-        if (c == u'*' && i + 1 < glob.size() && glob.at(i + 1) == u'*') {
-            const bool slash = i + 2 < glob.size() && glob.at(i + 2) == u'/';
-            regex += slash ? QStringLiteral("(?:.*/)?") : QStringLiteral(".*");
-            i += slash ? 2 : 1;
-        } else if (c == u'*') {
-            regex += QStringLiteral("[^/]*");
-        } else if (c == u'?') {
-            regex += QStringLiteral("[^/]");
-        } else if (c == u'[') {
-            const qsizetype close = glob.indexOf(u']', i + 2);
-            if (close < 0) {
-                regex += QStringLiteral("\\[");
-                continue;
-            }
-            QString set = glob.mid(i + 1, close - i - 1);
-            if (set.startsWith(u'!'))
-                set[0] = u'^';
-            regex += u'[' + set.replace(QStringLiteral("\\"), QStringLiteral("\\\\")) + u']';
-            i = close;
-        } else {
-            regex += QRegularExpression::escape(c);
-        }
-    }
-    return QRegularExpression::anchoredPattern(regex);
-}
-
-struct CGlob
-{
-    QRegularExpression regex;
-    bool wholePath = false; // holds a "/": matched against the relative path, else the name
+    QString name;
+    QByteArray raw;
+    bool folder = false;
 };
 
-QList<CGlob> CompileGlobs(const QStringList& globs, bool ignoreCase)
+// A path, and the bytes the system knows it by: built side by side, never converted back.
+struct CPlace
 {
-    QList<CGlob> compiled;
-    for (const QString& glob : globs) {
-        QRegularExpression regex(GlobToRegex(glob));
-        if (ignoreCase)
-            regex.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
-        compiled.append({regex, glob.contains(u'/')});
+    QString path;
+    QByteArray native;
+
+    CPlace Child(const CEntry& entry) const
+    {
+        const bool root = path.endsWith(u'/');
+        return {root ? path + entry.name : path + u'/' + entry.name,
+                root ? native + entry.raw : native + '/' + entry.raw};
     }
-    return compiled;
-}
+};
 
-bool MatchesAny(const QList<CGlob>& globs, const QString& relative)
+// What an entry is, following links: a folder, a plain file (or a link that leads nowhere,
+// so that its error shows), or neither (pipes, devices, sockets are passed over).
+enum class EntryType
 {
-    const QString name = relative.mid(relative.lastIndexOf(u'/') + 1);
-    return std::any_of(globs.begin(), globs.end(), [&](const CGlob& glob) {
-        return glob.regex.match(glob.wholePath ? relative : name).hasMatch();
-    });
+    Folder,
+    File,
+    Other
+};
+
+EntryType TypeOf(const dirent& entry, const CPlace& folder, const CEntry& item)
+{
+    switch (entry.d_type) {
+    case DT_DIR:
+        return EntryType::Folder;
+    case DT_REG:
+        return EntryType::File;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryType::Other;
+    }
+    struct stat status;
+    if (::stat(folder.Child(item).native.constData(), &status) != 0)
+        return EntryType::File;
+    if (S_ISDIR(status.st_mode))
+        return EntryType::Folder;
+    return S_ISREG(status.st_mode) ? EntryType::File : EntryType::Other;
 }
 
-class CWalk
+class CWalker
 {
 public:
-    CWalk(const QString& folder, const CFolderWalkRules& rules)
-        : m_Folder(folder), m_Take(CompileGlobs(rules.include.isEmpty() ? rules.namePatterns : rules.include,
-                                                rules.include.isEmpty())),
-          m_Exclude(CompileGlobs(rules.exclude, false))
-    {
-    }
+    CWalker(const CWalkRules& rules, const Found& found) : m_Rules(rules), m_Found(found) {}
 
-    QList<CFolderWalkEntry> Run()
-    {
-        Visit(QString());
-        return std::move(m_Found);
-    }
+    bool WalkRoot(const QString& root);
 
 private:
-    QString PathOf(const QString& relative) const
+    struct CFrame
     {
-        if (relative.isEmpty())
-            return m_Folder;
-        return m_Folder.endsWith(u'/') ? m_Folder + relative : m_Folder + u'/' + relative;
-    }
+        CPlace place;
+        QList<CEntry> entries;
+        qsizetype next = 0;
+    };
 
-    // The names in one folder, in byte order; false with errno set when it cannot be read.
-    static bool ListFolder(const QByteArray& folder, QList<QByteArray>& names)
+    bool Report(CFoundPath::Kind kind, const QString& path, int error = 0)
     {
-        DIR* dir = ::opendir(folder.constData());
-        if (!dir)
-            return false;
-        errno = 0;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-            errno = 0;
-        }
-        const int error = errno;
-        ::closedir(dir);
-        errno = error;
-        std::sort(names.begin(), names.end());
-        return error == 0;
+        return m_Found({kind, path, error});
     }
+    // Reads a folder's entries in the tree's order onto the stack; false when the walk stops.
+    bool Enter(const CPlace& place);
+    bool Step(CFrame& frame);
 
-    void Visit(const QString& relative)
-    {
-        const QByteArray native = EncodeName(PathOf(relative));
-        QList<QByteArray> names;
-        if (!ListFolder(native, names)) {
-            m_Found.append({PathOf(relative), relative, errno != 0 ? errno : EIO});
-            return;
-        }
-        for (const QByteArray& name : names) {
-            const QString child = relative.isEmpty() ? DecodeName(name) : relative + u'/' + DecodeName(name);
-            if (MatchesAny(m_Exclude, child))
-                continue;
-            struct stat status;
-            const QByteArray childNative = native + '/' + name;
-            if (::lstat(childNative.constData(), &status) != 0) {
-                if (MatchesAny(m_Take, child))
-                    m_Found.append({PathOf(child), child, errno});
-                continue;
-            }
-            if (S_ISDIR(status.st_mode)) {
-                Visit(child);
-                continue;
-            }
-            // A link is taken by its name; what it points at is the reader's concern, so that
-            // a dangling one is reported rather than passed over.
-            if (S_ISLNK(status.st_mode) && ::stat(childNative.constData(), &status) == 0 &&
-                S_ISDIR(status.st_mode))
-                continue;
-            if (MatchesAny(m_Take, child))
-                m_Found.append({PathOf(child), child, 0});
-        }
-    }
-
-    QString m_Folder;
-    QList<CGlob> m_Take;
-    QList<CGlob> m_Exclude;
-    QList<CFolderWalkEntry> m_Found;
+    const CWalkRules& m_Rules;
+    const Found& m_Found;
+    std::set<std::pair<dev_t, ino_t>> m_Visited;
+    QList<CFrame> m_Stack;
 };
+
+bool CWalker::WalkRoot(const QString& root)
+{
+    QString path = root;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const CPlace place{path, EncodeRoot(path)};
+    struct stat status;
+    if (::stat(place.native.constData(), &status) != 0)
+        return Report(CFoundPath::Kind::Missing, path, errno);
+    if (!S_ISDIR(status.st_mode))
+        return Report(CFoundPath::Kind::File, path);
+    if (!Enter(place))
+        return false;
+    while (!m_Stack.isEmpty()) {
+        if (!Step(m_Stack.last()))
+            return false;
+    }
+    return true;
+}
+
+bool CWalker::Enter(const CPlace& place)
+{
+    DIR* dir = ::opendir(place.native.constData());
+    if (dir == nullptr)
+        return Report(CFoundPath::Kind::FolderError, place.path, errno);
+    struct stat status;
+    if (::fstat(::dirfd(dir), &status) != 0 || !m_Visited.insert({status.st_dev, status.st_ino}).second) {
+        ::closedir(dir); // seen before: a link back up, or a second way to the same folder
+        return true;
+    }
+    CFrame frame{place, {}, 0};
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0)
+                error = errno;
+            break;
+        }
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        CEntry item{{}, raw, false};
+        if (!DecodeEntryName(raw, item.name)) {
+            error = EILSEQ;
+            continue;
+        }
+        const EntryType type = TypeOf(*entry, frame.place, item);
+        if (type == EntryType::Other)
+            continue;
+        item.folder = type == EntryType::Folder;
+        frame.entries.append(std::move(item));
+    }
+    ::closedir(dir);
+    std::sort(frame.entries.begin(), frame.entries.end(),
+              [](const CEntry& a, const CEntry& b) { return NameLess(a.name, b.name); });
+    // What could be read is still walked; the folder's error says what could not.
+    if (!Report(error ? CFoundPath::Kind::FolderError : CFoundPath::Kind::Folder, place.path, error))
+        return false;
+    m_Stack.append(std::move(frame));
+    return true;
+}
+
+bool CWalker::Step(CFrame& frame)
+{
+    if (frame.next >= frame.entries.size()) {
+        m_Stack.removeLast();
+        return true;
+    }
+    const CEntry& entry = frame.entries[frame.next++];
+    const CPlace child = frame.place.Child(entry);
+    if (entry.folder) {
+        if (m_Rules.enterFolder && !m_Rules.enterFolder(child.path))
+            return true;
+        return Enter(child); // may grow the stack: `frame` is not used after this
+    }
+    if (m_Rules.takeFile && !m_Rules.takeFile(child.path, entry.name))
+        return true;
+    return Report(CFoundPath::Kind::File, child.path);
+}
 
 } // namespace
 
-QList<CFolderWalkEntry> WalkFolder(const QString& folder, const CFolderWalkRules& rules)
+bool WalkPaths(const QStringList& roots, const CWalkRules& rules, const Found& found)
 {
-    return CWalk(folder, rules).Run();
-}
-
-bool MatchesGlob(const QString& glob, const QString& relative)
-{
-    return MatchesAny(CompileGlobs({glob}, false), relative);
+    CWalker walker(rules, found);
+    for (const QString& root : roots) {
+        if (!walker.WalkRoot(root))
+            return false;
+    }
+    return true;
 }

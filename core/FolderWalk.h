@@ -1,30 +1,56 @@
 #pragma once
 
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-// Which files a walk over a folder takes. A glob without "/" is matched against a name, one
-// with "/" against the path below the folder ("docs/*.html"); "*" and "?" stay within one
-// component, "**" crosses folders, "[...]" is a set of characters.
-struct CFolderWalkRules
+// Shell patterns for file names ("*.htm", "page?.xml"), matched without regard to case as
+// the file dialogs match them. "*" and "*.*" match every name.
+class CNamePatterns
 {
-    QStringList namePatterns; // file-name wildcards ("*.htm"), matched ignoring case
-    QStringList include;      // when any is given, these globs take the place of namePatterns
-    QStringList exclude;      // a file or folder matching one is left out, a folder with all below it
+public:
+    CNamePatterns() = default; // matches nothing
+    explicit CNamePatterns(const QStringList& patterns);
+
+    bool Matches(QStringView name) const;
+
+private:
+    QStringList m_Suffixes; // "*.htm" kept as ".htm": the common case needs no expression
+    QList<QRegularExpression> m_Others;
+    bool m_All = false;
 };
 
-struct CFolderWalkEntry
+// One thing a walk found.
+struct CFoundPath
 {
-    QString path;     // the folder as given, joined with relative
-    QString relative; // below the folder, "/"-separated
-    int error = 0;    // errno when this is a folder that could not be read, or a name that cannot be examined
+    enum class Kind
+    {
+        File,        // a file to take
+        Folder,      // a folder that was read; its files follow
+        FolderError, // a folder that could not be read (or not wholly): error says why
+        Missing,     // a root that does not exist or cannot be looked at: error says why
+    };
+    Kind kind = Kind::File;
+    QString path;
+    int error = 0; // errno
 };
 
-// The files below folder, depth first, names in byte order within each folder, so that every
-// walk over the same tree gives the same list. Symbolic links to files are taken; links to
-// folders are not followed (a link may point back up the tree). Folders that cannot be read
-// come back as entries with error set, in their place, so that nothing is passed over silently.
-QList<CFolderWalkEntry> WalkFolder(const QString& folder, const CFolderWalkRules& rules);
+struct CWalkRules
+{
+    // Which files found inside folders are taken; a file named as a root always is.
+    std::function<bool(const QString& path, QStringView name)> takeFile;
+    // Which folders below a root are entered; every one when unset.
+    std::function<bool(const QString& path)> enterFolder;
+};
 
-// True when the "/"-separated relative path matches the glob, in the sense above.
-bool MatchesGlob(const QString& glob, const QString& relative);
+// Walks the roots in turn. A root that is a file is found as it is; a folder is walked
+// depth first, the entries of each folder in the tree's order (CompareNames), so that files
+// arrive in the order the tree shows them. A folder reached again, through a symbolic link
+// or a loop of them, is not walked again. A folder that cannot be read is found as a
+// FolderError and the walk goes on. Only plain files are taken (and links to them, or links
+// that lead nowhere, which then show their error when read), never pipes or devices.
+// `found` returns false to stop the walk; WalkPaths then returns false. Runs on any thread.
+bool WalkPaths(const QStringList& roots, const CWalkRules& rules,
+               const std::function<bool(const CFoundPath&)>& found);
