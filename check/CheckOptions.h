@@ -1,7 +1,7 @@
 #pragma once
 
+#include "check/CheckInputs.h"
 #include "check/ReportWriter.h"
-#include "core/FolderWalk.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ struct CCheckOptions
     QString outputDir; // with fix: the cleaned copies go there
     int jobs = 1;
     bool merge = false;
-    CFolderWalkRules walk; // the window's name patterns, or --include; --exclude
+    CInputRules walk; // the window's name patterns, or --include; --exclude
 };
 
 struct CParsedOptions

@@ -1,4 +1,5 @@
 #include "check/CheckProgram.h"
+#include "core/PathCodec.h"
 
 #include "check/CheckInputs.h"
 #include "check/CheckOptions.h"
@@ -28,7 +29,7 @@ bool CheckConfiguration(const QString& path, QIODevice& err)
     CTidyDocument probe;
     if (!file.ok || !LoadConfiguration(probe.Get(), path)) {
         Complain(err, QStringLiteral("the configuration file %1 cannot be read: %2")
-                          .arg(PathDisplay(path), ErrorText(file.ok ? EINVAL : file.error)));
+                          .arg(DisplayPath(path), ErrorText(file.ok ? EINVAL : file.error)));
         return false;
     }
     return true;
@@ -44,7 +45,7 @@ bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
     if (!loaded)
         Complain(
             err,
-            QStringLiteral("the filter file %1 was not read, so nothing was checked").arg(PathDisplay(path)));
+            QStringLiteral("the filter file %1 was not read, so nothing was checked").arg(DisplayPath(path)));
     return loaded;
 }
 
@@ -104,7 +105,7 @@ private:
                 requests.append({input.path, false, {}});
             requested.append(i);
             if (m_Options.fix)
-                m_Stamps.insert(i, CFileStamp::Of(input.path));
+                m_Statuses.insert(i, ReadFileStatus(input.path));
         }
         CProgress progress(m_Chosen.size());
         qsizetype next = 0; // the next of m_Chosen to report
@@ -146,7 +147,7 @@ private:
         file.state = result.readable ? result.state : int(Kind::Error);
         file.messages = result.messages;
         if (m_Options.fix)
-            m_Fix.Apply(item.input, result, m_Stamps.value(chosen), file);
+            m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
         if (m_Options.report.thresholds.errorsOnly)
             KeepErrorsOnly(file);
         m_Writer->Add(file);
@@ -176,7 +177,7 @@ private:
     CFilterList m_Filters;
     CFixWriter m_Fix;
     QList<CChosen> m_Chosen;
-    QHash<qsizetype, CFileStamp> m_Stamps;
+    QHash<qsizetype, CFileStatus> m_Statuses;
     std::unique_ptr<IReportWriter> m_Writer;
     CCheckSummary m_Summary;
     bool m_StdinRead = false;

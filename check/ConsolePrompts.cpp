@@ -13,7 +13,7 @@ Prompt::Answer CConsolePrompts::Message(const QString& text, Prompt::Icon, Promp
     return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::No;
 }
 
-QStringList CConsolePrompts::ChooseFiles(const Prompt::FileRequest&)
+QStringList CConsolePrompts::ShowFileDialog(const Prompt::FileRequest&)
 {
     return {};
 }

@@ -12,10 +12,12 @@ class CConsolePrompts : public IPrompts
 public:
     Prompt::Answer Message(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
                            Prompt::Answer defaultAnswer) override;
-    QStringList ChooseFiles(const Prompt::FileRequest& request) override;
 
     // What was said, one entry per message, without the lines that explain a question's buttons.
     const QStringList& Said() const { return m_Said; }
+
+protected:
+    QStringList ShowFileDialog(const Prompt::FileRequest& request) override;
 
 private:
     QStringList m_Said;

@@ -1,26 +1,10 @@
 #include "check/FixWriter.h"
 
-#include "core/FileIO.h"
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
-
-CFileStamp CFileStamp::Of(const QString& path)
-{
-    CFileStamp stamp;
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return stamp;
-    stamp.valid = true;
-    stamp.device = status.st_dev;
-    stamp.inode = status.st_ino;
-    stamp.size = status.st_size;
-    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    return stamp;
-}
 
 QString CFixWriter::TargetOf(const CCheckInput& input) const
 {
@@ -30,14 +14,14 @@ QString CFixWriter::TargetOf(const CCheckInput& input) const
     return QDir::cleanPath(m_OutputDir + u'/' + below);
 }
 
-void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStamp& before,
+void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
                        CCheckedFile& file)
 {
     if (!result.readable)
         return;
-    const auto settle = [&file](FixResult fix, const QString& why) {
+    const auto settle = [&file](FixResult fix, const QString& detail) {
         file.fix = fix;
-        file.fixDetail = why;
+        file.fixDetail = detail;
     };
     // Writing what Tidy made of the text before a zero byte would drop everything after it.
     if (result.partial)
@@ -48,24 +32,30 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
         return settle(FixResult::Refused, QStringLiteral("Tidy wrote no cleaned text for it"));
     const QString target = TargetOf(input);
     const QString identity = QFileInfo(target).absoluteFilePath();
-    const CFileStamp now = CFileStamp::Of(target);
-    // Over the file itself: no output folder, or one that leads back to the file.
-    const bool inPlace = m_OutputDir.isEmpty() || (!input.standardInput && now.valid &&
-                                                   now.device == before.device && now.inode == before.inode);
     if (m_Written.contains(identity))
-        return settle(FixResult::Refused,
-                      QStringLiteral("another file of this run was already written to %1").arg(target));
+        return settle(
+            FixResult::Refused,
+            QStringLiteral("another file of this run was already written to %1").arg(DisplayPath(target)));
+    // Over the file itself: no output folder, or one that leads back to the file.
+    const CFileStatus now = ReadFileStatus(target);
+    const bool inPlace = m_OutputDir.isEmpty() || (!input.standardInput && now.valid && before.valid &&
+                                                   now.device == before.device && now.inode == before.inode);
     if (inPlace && result.output == result.text)
         return settle(FixResult::Unchanged, QString());
-    // The file must still be the one that was checked: a change made meanwhile would be lost.
-    if (inPlace && now != before)
-        return settle(FixResult::Refused, QStringLiteral("the file changed on disk while it was checked"));
     const QString folder = QFileInfo(target).absolutePath();
     if (!inPlace && !QDir().mkpath(folder))
-        return settle(FixResult::Failed, QStringLiteral("cannot make the folder %1").arg(folder));
-    int error = 0;
-    if (!WriteFileSafely(target, result.output, error))
-        return settle(FixResult::Failed, QStringLiteral("%1: %2").arg(target, ErrorText(error)));
+        return settle(FixResult::Failed,
+                      QStringLiteral("cannot make the folder %1").arg(DisplayPath(folder)));
+    // In place, the file must still be the version checked: a change made meanwhile would be lost.
+    const QString changed = QStringLiteral("the file changed on disk while it was checked");
+    if (inPlace && !(before.valid && before.SameVersion(now)))
+        return settle(FixResult::Refused, changed);
+    const CFileWriteResult written = WriteFileSafely(target, result.output, inPlace ? before : CFileStatus());
+    if (written.error == FileError::ChangedWhileSaving)
+        return settle(FixResult::Refused, changed);
+    if (written.error != 0)
+        return settle(FixResult::Failed,
+                      QStringLiteral("%1: %2").arg(DisplayPath(target), ErrorText(written.error)));
     m_Written.insert(identity);
     settle(FixResult::Written, target);
 }

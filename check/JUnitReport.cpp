@@ -1,5 +1,6 @@
 // JUnit XML, for the test-report views of CI systems: one test case per file.
 #include "check/ReportWriter.h"
+#include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"
 
@@ -11,7 +12,7 @@ namespace {
 // name that are not UTF-8) are shown as U+FFFD.
 QString XmlText(const QString& text)
 {
-    QString safe = PathDisplay(text);
+    QString safe = DisplayPath(text);
     for (QChar& c : safe) {
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF)

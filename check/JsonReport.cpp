@@ -1,4 +1,5 @@
 #include "check/JsonReport.h"
+#include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"
 
@@ -35,9 +36,9 @@ bool MessageFromJson(const QJsonValue& value, CReportedMessage& message)
 // "pathBytes" keeps its exact bytes in base64.
 void PathToJson(const QString& path, QJsonObject& entry)
 {
-    const QByteArray bytes = PathBytes(path);
-    entry.insert(QStringLiteral("path"), PathDisplay(path));
-    if (QString::fromUtf8(bytes) != path || PathDisplay(path) != path)
+    const QByteArray bytes = EncodePath(path);
+    entry.insert(QStringLiteral("path"), DisplayPath(path));
+    if (QString::fromUtf8(bytes) != path || DisplayPath(path) != path)
         entry.insert(QStringLiteral("pathBytes"), QString::fromLatin1(bytes.toBase64()));
 }
 
@@ -49,7 +50,7 @@ bool PathFromJson(const QJsonObject& entry, QString& path)
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return false;
-        path = QFile::decodeName(*decoded);
+        path = DecodePath(*decoded);
         return true;
     }
     const QJsonValue text = entry.value(QLatin1String("path"));
@@ -119,7 +120,7 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
     file.readable = state != QLatin1String("unreadable");
     file.state = file.readable ? KindForName(state) : int(Kind::Error);
     if (file.state < Kind::Clean) {
-        error = QStringLiteral("file %1: unknown state \"%2\"").arg(PathDisplay(file.path), state);
+        error = QStringLiteral("file %1: unknown state \"%2\"").arg(DisplayPath(file.path), state);
         return false;
     }
     file.error = entry.value(QLatin1String("error")).toString();
@@ -127,7 +128,7 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         CReportedMessage message;
         if (!MessageFromJson(value, message)) {
             error = QStringLiteral("file %1: a message without line, column, kind or text")
-                        .arg(PathDisplay(file.path));
+                        .arg(DisplayPath(file.path));
             return false;
         }
         file.messages.append(message);
@@ -138,7 +139,7 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         file.fix = FixResultForName(fix.value(QLatin1String("result")).toString(), ok);
         file.fixDetail = fix.value(QLatin1String("detail")).toString();
         if (!ok) {
-            error = QStringLiteral("file %1: unknown fix result").arg(PathDisplay(file.path));
+            error = QStringLiteral("file %1: unknown fix result").arg(DisplayPath(file.path));
             return false;
         }
     }

@@ -1,4 +1,5 @@
 #include "check/ReportMerge.h"
+#include "core/PathCodec.h"
 
 #include "check/JsonReport.h"
 #include "core/FileIO.h"
@@ -96,7 +97,7 @@ int MergeReports(const CCheckOptions& options, QIODevice& out, QIODevice& err)
         CShardReport report;
         QString error;
         if (!ReadReport(path, report, error)) {
-            err.write("quillmark-check: " + PathBytes(path) + ": " + error.toUtf8() + '\n');
+            err.write("quillmark-check: " + EncodePath(path) + ": " + error.toUtf8() + '\n');
             return ExitStatus::Trouble;
         }
         reports.append(std::move(report));

@@ -41,7 +41,7 @@ std::unique_ptr<IReportWriter> MakeReportWriter(ReportFormat format, QIODevice& 
 // The summary as the text formats print it, one line per distinct text after a line of totals.
 QByteArray SummaryText(const CCheckSummary& summary);
 
-// The bytes of a path for a report that carries names as they are on disk.
-QByteArray PathBytes(const QString& path);
-// The path as text a person or an XML reader takes: bytes that are no UTF-8 shown as U+FFFD.
-QString PathDisplay(const QString& path);
+// The writers of each format, for MakeReportWriter.
+std::unique_ptr<IReportWriter> MakeJsonWriter(QIODevice& out, const CReportContext& context);
+std::unique_ptr<IReportWriter> MakeJUnitWriter(QIODevice& out, const CReportContext& context);
+std::unique_ptr<IReportWriter> MakeSarifWriter(QIODevice& out, const CReportContext& context);

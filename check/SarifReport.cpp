@@ -1,6 +1,7 @@
 // SARIF 2.1.0, for code-scanning tools: a result per message, a rule per distinct text.
 #include "check/ReportWriter.h"
 #include "check/StableHash.h"
+#include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"
 
@@ -27,7 +28,7 @@ QString Level(int kind)
 // that a name that is not UTF-8 keeps its exact bytes.
 QString PathUri(const QString& path)
 {
-    const QByteArray bytes = PathBytes(path);
+    const QByteArray bytes = EncodePath(path);
     const QString uri = QString::fromLatin1(bytes.toPercentEncoding("/"));
     return bytes.startsWith('/') ? QStringLiteral("file://") + uri : uri;
 }

@@ -1,9 +1,8 @@
 // The line formats: compiler-style text and GitHub workflow annotations.
 #include "check/ReportWriter.h"
+#include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"
-
-#include <QFile>
 
 namespace {
 
@@ -20,7 +19,7 @@ public:
 
     void Add(const CCheckedFile& file) override
     {
-        const QByteArray path = PathBytes(file.path);
+        const QByteArray path = EncodePath(file.path);
         if (!file.readable)
             m_Out.write(path + ": error: " + file.error.toUtf8() + '\n');
         for (const CReportedMessage& message : file.messages) {
@@ -94,7 +93,7 @@ public:
 
     void Add(const CCheckedFile& file) override
     {
-        const QByteArray path = "file=" + Escaped(PathBytes(file.path), true);
+        const QByteArray path = "file=" + Escaped(EncodePath(file.path), true);
         if (!file.readable)
             Write("error", path, file.error);
         for (const CReportedMessage& message : file.messages) {
@@ -143,27 +142,6 @@ QByteArray SummaryText(const CCheckSummary& summary)
                 " files: " + entry.text.toUtf8() + '\n';
     return text;
 }
-
-QByteArray PathBytes(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-QString PathDisplay(const QString& path)
-{
-    QString shown = path;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown[i].isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate())
-            ++i;
-        else if (shown[i].isSurrogate())
-            shown[i] = QChar::ReplacementCharacter;
-    }
-    return shown;
-}
-
-std::unique_ptr<IReportWriter> MakeJsonWriter(QIODevice& out, const CReportContext& context);
-std::unique_ptr<IReportWriter> MakeJUnitWriter(QIODevice& out, const CReportContext& context);
-std::unique_ptr<IReportWriter> MakeSarifWriter(QIODevice& out, const CReportContext& context);
 
 std::unique_ptr<IReportWriter> MakeReportWriter(ReportFormat format, QIODevice& out,
                                                 const CReportContext& context)

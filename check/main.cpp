@@ -1,4 +1,5 @@
 #include "check/CheckProgram.h"
+#include "core/PathCodec.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     // Taken from argv as bytes: Qt's own arguments() would turn names that are not UTF-8 into U+FFFD.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
+        arguments << DecodePath(argv[i]);
     QFile in, out, err;
     in.open(stdin, QIODevice::ReadOnly);
     out.open(stdout, QIODevice::WriteOnly);

@@ -1,8 +1,7 @@
 #include "core/FolderWalk.h"
 
 #include "core/Collation.h"
-
-#include <QFile>
+#include "core/PathCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,13 +49,13 @@ using Found = std::function<bool(const CFoundPath&)>;
 // not come back from its text is refused (false).
 bool DecodeEntryName(const QByteArray& raw, QString& name)
 {
-    name = QFile::decodeName(raw);
-    return QFile::encodeName(name) == raw;
+    name = DecodePath(raw);
+    return EncodePath(name) == raw;
 }
 
 QByteArray EncodeRoot(const QString& path)
 {
-    return QFile::encodeName(path);
+    return EncodePath(path);
 }
 
 struct CEntry

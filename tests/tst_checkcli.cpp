@@ -398,18 +398,20 @@ void TestCheckCli::filesThatCannotBeReadAreReportedAndTheRunGoesOn()
     CTempFiles files;
     files.Write(QStringLiteral("site/a.html"), kClean);
     files.Write(QStringLiteral("site/z.html"), kClean);
-    // A pipe would never end; a link whose file went away has vanished since the tree was made.
+    // A pipe would never end: a folder's walk passes over it, and one named is refused. A link
+    // whose file went away has vanished since the tree was made.
     QCOMPARE(::mkfifo(QFile::encodeName(files.PathOf(QStringLiteral("site/pipe.html"))).constData(), 0644),
              0);
     QVERIFY(QFile::link(files.PathOf(QStringLiteral("site/nothing")),
                         files.PathOf(QStringLiteral("site/gone.html"))));
-    const CCheckerRun run = RunChecker({"site", "missing.html"}, files.PathOf(QString()));
+    const CCheckerRun run = RunChecker({"site", "missing.html", "site/pipe.html"}, files.PathOf(QString()));
     QCOMPARE(run.status, 2);
-    QCOMPARE(run.out, QByteArray("site/a.html: info: Info: Document content looks like HTML5\n"
-                                 "site/gone.html: error: No such file or directory\n"
-                                 "site/pipe.html: error: Invalid argument\n"
-                                 "site/z.html: info: Info: Document content looks like HTML5\n"
-                                 "missing.html: error: No such file or directory\n"));
+    QCOMPARE(run.out,
+             QByteArray("site/a.html: info: Info: Document content looks like HTML5\n"
+                        "site/gone.html: error: No such file or directory\n"
+                        "site/z.html: info: Info: Document content looks like HTML5\n"
+                        "missing.html: error: No such file or directory\n"
+                        "site/pipe.html: error: Not a regular file (a pipe, a device or a socket)\n"));
 }
 
 void TestCheckCli::binaryAndHugeFiles()
