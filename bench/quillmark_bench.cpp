@@ -4,6 +4,7 @@
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "results/ResultsTree.h"
+#include "tests/support/CheckerProcess.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
 
@@ -11,11 +12,14 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
@@ -131,6 +135,87 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         b, a, a / b, rounds, bestAll / bestBare);
 }
 
+// The bare loop as count processes of this program, each over every count-th file, as a
+// parallel run without the checker would be made; returns when all have ended.
+void BareLoopInProcesses(const QStringList& files, int count, const QString& self, QTemporaryDir& lists)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int part = 0; part < count; ++part) {
+        QStringList mine;
+        for (qsizetype i = part; i < files.size(); i += count)
+            mine << files[i];
+        const QString list = lists.filePath(QStringLiteral("part-%1").arg(part));
+        QFile file(list);
+        if (!file.open(QIODevice::WriteOnly) || file.write(mine.join(u'\n').toUtf8()) < 0)
+            std::printf("warning: cannot write %s\n", qPrintable(list));
+        file.close();
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(self, {QStringLiteral("--bare-loop"), list});
+    }
+    for (const auto& process : processes)
+        process->waitForFinished(-1);
+}
+
+// quillmark-check over the files with the given workers, its report read and dropped.
+void CheckFiles(const QStringList& files, int jobs)
+{
+    const CCheckerRun run =
+        RunChecker(QStringList{QStringLiteral("-j%1").arg(jobs)} + files, QDir::currentPath());
+    if (run.status < 0 || run.status > 1)
+        std::printf("warning: quillmark-check ended with %d: %s\n", run.status, run.err.constData());
+}
+
+struct CPair
+{
+    QList<double> loop, check;
+};
+
+// Rounds of one side and the other, alternating which goes first.
+CPair TimeAgainst(int rounds, const std::function<void()>& loop, const std::function<void()>& check)
+{
+    CPair times;
+    loop();
+    check();
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            times.loop << TimeMs(loop);
+            times.check << TimeMs(check);
+        } else {
+            times.check << TimeMs(check);
+            times.loop << TimeMs(loop);
+        }
+    }
+    return times;
+}
+
+void PrintPair(const char* name, const char* loopName, const CPair& times)
+{
+    const double loop = Median(times.loop), check = Median(times.check);
+    std::printf("  %s: %.1f ms, %s: %.1f ms (medians of %lld rounds; target <= 1.1)\n", loopName, loop, name,
+                check, qlonglong(times.loop.size()));
+    std::printf("%s/%s %.3f\n", name, loopName, check / loop);
+}
+
+// quillmark-check as CI meets it, a process over the files, against the bare libtidy loop:
+// with one worker against the loop in this process, and with one worker per core against
+// the loop in as many processes.
+void BenchChecker(const QStringList& roots, int rounds, const QString& self)
+{
+    const QStringList files = FindCorpus(roots);
+    if (files.isEmpty())
+        return;
+    const int cores = QThread::idealThreadCount();
+    QTemporaryDir lists;
+    std::printf("quillmark-check over the %lld files (%d cores):\n", qlonglong(files.size()), cores);
+    PrintPair("check-j1", "serial-loop",
+              TimeAgainst(
+                  rounds, [&] { BareLoop(files); }, [&] { CheckFiles(files, 1); }));
+    PrintPair("check-jN", "parallel-loop",
+              TimeAgainst(
+                  rounds, [&] { BareLoopInProcesses(files, cores, self, lists); },
+                  [&] { CheckFiles(files, cores); }));
+}
+
 // A key pressed in the editor, then the event loop run once, as the window refreshes
 // after the change.
 double KeystrokeMs(QsciScintilla& editor, int key)
@@ -211,6 +296,14 @@ void BenchKeystroke()
 
 int main(int argc, char** argv)
 {
+    // One part of the parallel bare loop: the files listed in the file named.
+    if (argc == 3 && std::strcmp(argv[1], "--bare-loop") == 0) {
+        QFile list(QString::fromLocal8Bit(argv[2]));
+        if (!list.open(QIODevice::ReadOnly))
+            return 1;
+        BareLoop(QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts));
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -222,6 +315,7 @@ int main(int argc, char** argv)
     }
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
     BenchTidyAll(roots, rounds);
+    BenchChecker(roots, rounds, QCoreApplication::applicationFilePath());
     BenchKeystroke();
     return 0;
 }
