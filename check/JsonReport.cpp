@@ -124,7 +124,7 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         return false;
     }
     file.error = entry.value(QLatin1String("error")).toString();
-    for (const QJsonValue& value : entry.value(QLatin1String("messages")).toArray()) {
+    for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
         CReportedMessage message;
         if (!MessageFromJson(value, message)) {
             error = QStringLiteral("file %1: a message without line, column, kind or text")

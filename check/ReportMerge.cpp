@@ -47,7 +47,7 @@ bool ReadReport(const QString& path, CShardReport& report, QString& error)
     report.index = shard.value(QLatin1String("index")).toInt();
     report.count = shard.value(QLatin1String("count")).toInt();
     report.total = int64_t(shard.value(QLatin1String("total")).toDouble());
-    for (const QJsonValue& value : root.value(QLatin1String("files")).toArray()) {
+    for (const auto& value : root.value(QLatin1String("files")).toArray()) {
         CCheckedFile entry;
         if (!JsonReport::FileFromJson(value.toObject(), entry, error))
             return false;
