@@ -98,7 +98,7 @@ QStringList WindowNamePatterns()
 }
 
 // What the options read say is wrong together; empty when nothing is.
-QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const CCheckOptions& options)
+QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const CCheckerOptions& options)
 {
     if (options.paths.isEmpty())
         return options.merge ? QStringLiteral("--merge needs the JSON reports to join")
@@ -156,7 +156,7 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         return parsed;
     }
 
-    CCheckOptions& options = parsed.options;
+    CCheckerOptions& options = parsed.options;
     options.paths = parser.positionalArguments();
     options.hasConfig = parser.isSet(set.config);
     options.config = parser.value(set.config);

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // What one run of quillmark-check was asked to do.
-struct CCheckOptions
+struct CCheckerOptions
 {
     QStringList paths; // files, folders and "-"; with merge, the reports
     bool hasConfig = false;
@@ -32,7 +32,7 @@ struct CParsedOptions
         UsageError
     };
     Action action = Action::Run;
-    CCheckOptions options;
+    CCheckerOptions options;
     QString text; // the help or version text, or what is wrong with the arguments
 };
 

@@ -52,7 +52,7 @@ bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
 // --errors-only reports errors alone, as if the rest had been filtered.
 void KeepErrorsOnly(CCheckedFile& file)
 {
-    file.messages.removeIf([](const CReportedMessage& message) { return message.kind != Kind::Error; });
+    file.messages.removeIf([](const CFileMessage& message) { return message.kind != Kind::Error; });
     if (file.readable)
         file.state = file.messages.isEmpty() ? int(Kind::Clean) : int(Kind::Error);
 }
@@ -60,7 +60,7 @@ void KeepErrorsOnly(CCheckedFile& file)
 class CCheck
 {
 public:
-    CCheck(const CCheckOptions& options, QIODevice& in, QIODevice& out, QIODevice& err)
+    CCheck(const CCheckerOptions& options, QIODevice& in, QIODevice& out, QIODevice& err)
         : m_Options(options), m_In(in), m_Out(out), m_Err(err), m_Fix(options.outputDir)
     {
     }
@@ -170,7 +170,7 @@ private:
         return m_Stdin;
     }
 
-    const CCheckOptions& m_Options;
+    const CCheckerOptions& m_Options;
     QIODevice& m_In;
     QIODevice& m_Out;
     QIODevice& m_Err;

@@ -18,10 +18,10 @@ struct CCheckRequest
 struct CCheckResult
 {
     bool readable = true;
-    int error = 0;                    // errno when the file could not be read
-    QList<CReportedMessage> messages; // those kept, in the report's order
-    int state = 0;                    // Kind::Clean to Kind::Error
-    bool partial = false;             // the text holds a zero byte: Tidy saw only what came before it
+    int error = 0;                // errno when the file could not be read
+    QList<CFileMessage> messages; // those kept, in the report's order
+    int state = 0;                // Kind::Clean to Kind::Error
+    bool partial = false;         // the text holds a zero byte: Tidy saw only what came before it
     bool hasOutput = false;
     QByteArray output; // Tidy's cleaned text when asked for
     QByteArray text;   // the bytes checked, when the cleaned text was asked for

@@ -15,7 +15,7 @@ void CCheckSummary::Add(const CCheckedFile& file)
     if (file.fix == FixResult::Written)
         ++m_Fixed;
     QSet<QString> inThisFile;
-    for (const CReportedMessage& message : file.messages) {
+    for (const CFileMessage& message : file.messages) {
         ++m_ByKind[message.kind];
         CText& entry = m_Texts[message.text];
         if (entry.count == 0) {

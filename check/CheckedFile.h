@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // One message of a checked file as the reports give it.
-struct CReportedMessage
+struct CFileMessage
 {
     int32_t line = 0;   // from 1; 0 = no location
     int32_t column = 0; // from 1; 0 = none
@@ -31,7 +31,7 @@ struct CCheckedFile
     bool readable = true; // false: the file could not be read, error says why
     QString error;
     int state = 0; // Kind::Clean to Kind::Error; Kind::Error when unreadable
-    QList<CReportedMessage> messages;
+    QList<CFileMessage> messages;
     FixResult fix = FixResult::None;
     QString fixDetail; // the path written (Written), or why not (Refused, Failed)
 

@@ -5,6 +5,7 @@
 #include "engine/TidyMessage.h"
 
 #include <QXmlStreamWriter>
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +22,7 @@ QString XmlText(const QString& text)
     return safe;
 }
 
-QString MessageLine(const CReportedMessage& message)
+QString MessageLine(const CFileMessage& message)
 {
     QString line = KindName(message.kind) + QStringLiteral(": ") + message.text;
     if (message.line != 0 || message.column != 0)
@@ -65,7 +66,7 @@ private:
     bool Fails(const CCheckedFile& file) const
     {
         const bool warningsFail = !m_Context.thresholds.errorsOnly && m_Context.thresholds.maxWarnings < 0;
-        return std::any_of(file.messages.begin(), file.messages.end(), [&](const CReportedMessage& m) {
+        return std::any_of(file.messages.begin(), file.messages.end(), [&](const CFileMessage& m) {
             return m.kind == Kind::Error || (warningsFail && m.kind == Kind::Warning);
         });
     }
@@ -78,7 +79,7 @@ private:
         xml.writeAttribute(QStringLiteral("name"), name);
         xml.writeAttribute(QStringLiteral("file"), name);
         QStringList lines;
-        for (const CReportedMessage& message : file.messages)
+        for (const CFileMessage& message : file.messages)
             lines << MessageLine(message);
         const QString body = XmlText(lines.join(u'\n'));
         if (!file.readable || file.FixFailed()) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-QJsonObject MessageToJson(const CReportedMessage& message)
+QJsonObject MessageToJson(const CFileMessage& message)
 {
     return {{QStringLiteral("line"), message.line},
             {QStringLiteral("column"), message.column},
@@ -17,7 +17,7 @@ QJsonObject MessageToJson(const CReportedMessage& message)
             {QStringLiteral("text"), message.text}};
 }
 
-bool MessageFromJson(const QJsonValue& value, CReportedMessage& message)
+bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
 {
     const QJsonObject entry = value.toObject();
     const QJsonValue line = entry.value(QLatin1String("line"));
@@ -36,10 +36,9 @@ bool MessageFromJson(const QJsonValue& value, CReportedMessage& message)
 // "pathBytes" keeps its exact bytes in base64.
 void PathToJson(const QString& path, QJsonObject& entry)
 {
-    const QByteArray bytes = EncodePath(path);
     entry.insert(QStringLiteral("path"), DisplayPath(path));
-    if (QString::fromUtf8(bytes) != path || DisplayPath(path) != path)
-        entry.insert(QStringLiteral("pathBytes"), QString::fromLatin1(bytes.toBase64()));
+    if (!IsPlainPath(path))
+        entry.insert(QStringLiteral("pathBytes"), QString::fromLatin1(EncodePath(path).toBase64()));
 }
 
 bool PathFromJson(const QJsonObject& entry, QString& path)
@@ -99,7 +98,7 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     if (!file.readable)
         entry.insert(QStringLiteral("error"), file.error);
     QJsonArray messages;
-    for (const CReportedMessage& message : file.messages)
+    for (const CFileMessage& message : file.messages)
         messages.append(MessageToJson(message));
     entry.insert(QStringLiteral("messages"), messages);
     if (file.fix != FixResult::None)
@@ -125,7 +124,7 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
     }
     file.error = entry.value(QLatin1String("error")).toString();
     for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
-        CReportedMessage message;
+        CFileMessage message;
         if (!MessageFromJson(value, message)) {
             error = QStringLiteral("file %1: a message without line, column, kind or text")
                         .arg(DisplayPath(file.path));

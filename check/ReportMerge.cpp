@@ -90,7 +90,7 @@ QString CheckParts(const QList<CShardReport>& reports)
 
 } // namespace
 
-int MergeReports(const CCheckOptions& options, QIODevice& out, QIODevice& err)
+int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
 {
     QList<CShardReport> reports;
     for (const QString& path : options.paths) {

@@ -33,7 +33,7 @@ QString PathUri(const QString& path)
     return bytes.startsWith('/') ? QStringLiteral("file://") + uri : uri;
 }
 
-QJsonObject Location(const QString& path, const CReportedMessage* message)
+QJsonObject Location(const QString& path, const CFileMessage* message)
 {
     QJsonObject physical{
         {QStringLiteral("artifactLocation"), QJsonObject{{QStringLiteral("uri"), PathUri(path)}}}};
@@ -62,7 +62,7 @@ public:
             Notify(file.path, file.error);
         if (file.FixFailed())
             Notify(file.path, QStringLiteral("not fixed: ") + file.fixDetail);
-        for (const CReportedMessage& message : file.messages) {
+        for (const CFileMessage& message : file.messages) {
             const int rule = RuleIndex(message);
             m_Results.append(QJsonObject{
                 {QStringLiteral("ruleId"), m_Rules.at(rule).toObject().value(QLatin1String("id"))},
@@ -94,7 +94,7 @@ public:
 private:
     // One rule per distinct text; its id is a hash of the text, so that a code-scanning
     // service matches the same finding from one run to the next.
-    int RuleIndex(const CReportedMessage& message)
+    int RuleIndex(const CFileMessage& message)
     {
         const auto found = m_RuleIndex.constFind(message.text);
         if (found != m_RuleIndex.constEnd())

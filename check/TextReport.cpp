@@ -22,7 +22,7 @@ public:
         const QByteArray path = EncodePath(file.path);
         if (!file.readable)
             m_Out.write(path + ": error: " + file.error.toUtf8() + '\n');
-        for (const CReportedMessage& message : file.messages) {
+        for (const CFileMessage& message : file.messages) {
             QByteArray line = path;
             if (message.line != 0 || message.column != 0)
                 line += ':' + Number(message.line) + ':' + Number(message.column);
@@ -96,7 +96,7 @@ public:
         const QByteArray path = "file=" + Escaped(EncodePath(file.path), true);
         if (!file.readable)
             Write("error", path, file.error);
-        for (const CReportedMessage& message : file.messages) {
+        for (const CFileMessage& message : file.messages) {
             QByteArray where = path;
             if (message.line > 0)
                 where += ",line=" + Number(message.line);
