@@ -12,6 +12,7 @@
 #include "document/EditorText.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
+#include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
 #include "filters/ErrorSummaryCombo.h"
@@ -424,16 +425,30 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
     return [this](const QString& text) { return m_Filters.IsFiltered(text); };
 }
 
-void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
+CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
+    const CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    ShowCheckResult(fileNode, result);
+    if (replace && result.run.hasOutput)
+        ReplaceEditorBytes(*m_Editor, result.run.output);
+    return result;
+}
+
+// The file node's messages and state from a result, as every way of tidying shows them.
+void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result)
+{
+    const CFileReport report = FileReportOf(result, HiddenTest());
     m_Tree->ClearFileNode(fileNode);
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, replace);
-    if (!run.report.isEmpty())
-        ParseReport(fileNode, run.report);
-    if (replace && run.hasOutput)
-        ReplaceEditorBytes(*m_Editor, run.output);
-    if (m_Tree->GetNodeState(fileNode) == Kind::None)
-        m_Tree->SetNodeState(fileNode, Kind::Clean);
+    if (!report.errorText.isEmpty()) {
+        // The file's error node: in the tree, not in the error summary.
+        m_Tree->AddMessageNode(fileNode, report.errorText, Kind::Error);
+        return;
+    }
+    for (const CReportedMessage& kept : report.messages) {
+        m_Tree->AddMessageNode(fileNode, kept.displayText, kept.kind);
+        m_ErrorSummary->AddMessage(kept.message, kept.kind);
+    }
+    m_Tree->SetNodeState(fileNode, report.state);
 }
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
@@ -446,14 +461,21 @@ void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& repor
         });
 }
 
+// The file in the editor is tidied from the buffer, unsaved edits and all, so that its
+// messages describe the text they are shown on. False for any other file.
+bool CMainDialog::TidyEditedText(QTreeWidgetItem* fileNode)
+{
+    if (m_Tree->GetNodePath(fileNode) != m_EditedFile.Path)
+        return false;
+    RelinkEditedNode(fileNode);
+    RunTidy(EditorBytes(*m_Editor), fileNode, false);
+    return true;
+}
+
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 {
-    const QString path = m_Tree->GetNodePath(fileNode);
-    if (path == m_EditedFile.Path) {
-        RelinkEditedNode(fileNode);
-        RunTidy(EditorBytes(*m_Editor), fileNode, false);
+    if (TidyEditedText(fileNode))
         return;
-    }
     if (!m_EditedFile.Path.isEmpty()) {
         const Answer answer = AskSaveChanges();
         if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
@@ -501,7 +523,8 @@ void CMainDialog::OnTidyAll()
     ShowProgress(int(files.size()));
     for (QTreeWidgetItem* node : files) {
         StepProgress();
-        TidyFileFromDisk(node, false);
+        if (!TidyEditedText(node))
+            TidyFileFromDisk(node, false);
     }
     m_Progress->hide();
     UpdateControls();
@@ -708,7 +731,15 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
         return;
-    RunTidy(EditorBytes(*m_Editor), node, true);
+    const QByteArray text = EditorBytes(*m_Editor);
+    const CCheckResult run = RunTidy(text, node, true);
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
+        m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
+                                   {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
+        UpdateControls();
+        return;
+    }
     RunTidy(EditorBytes(*m_Editor), node, false);
     UpdateControls();
 }

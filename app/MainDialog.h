@@ -5,6 +5,7 @@
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
 #include "document/ModifiedTracker.h"
+#include "engine/Check.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
@@ -42,7 +43,8 @@ public:
     void UpdateControls();
 
     // Tidy runs.
-    void RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    CCheckResult RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    void ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result);
     void ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report);
     void TidyNode(QTreeWidgetItem* fileNode);
     void TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load);
@@ -146,6 +148,7 @@ private:
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.
     CReportParser::HiddenTest HiddenTest() const;
+    bool TidyEditedText(QTreeWidgetItem* fileNode);
     void ShowProgress(int count);
     void StepProgress();
 

@@ -4,7 +4,6 @@
 #include "resources/Strings.h"
 
 #include <QCommandLineParser>
-#include <QThread>
 
 namespace {
 
@@ -172,7 +171,7 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         return fail(QStringLiteral("--max-warnings wants a number of 0 or more"));
     options.fix = parser.isSet(set.fix);
     options.outputDir = parser.value(set.outputDir);
-    options.jobs = QThread::idealThreadCount();
+    options.jobs = -1; // the runner's own: one worker per core
     if (parser.isSet(set.jobs) && !ReadCount(parser.value(set.jobs), 1, options.jobs))
         return fail(QStringLiteral("-j wants a number of 1 or more"));
     if (parser.isSet(set.shard) &&

@@ -18,7 +18,7 @@ struct CCheckerOptions
     CReportContext report; // --summary, the thresholds, --shard
     bool fix = false;
     QString outputDir; // with fix: the cleaned copies go there
-    int jobs = 1;
+    int jobs = -1;     // worker processes; -1: one per core
     bool merge = false;
     CInputRules walk; // the window's name patterns, or --include; --exclude
 };

@@ -3,16 +3,19 @@
 
 #include "check/CheckInputs.h"
 #include "check/CheckOptions.h"
-#include "check/CheckRun.h"
 #include "check/ConsolePrompts.h"
 #include "check/FixWriter.h"
 #include "check/Progress.h"
 #include "check/ReportMerge.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
+#include "engine/CheckRunner.h"
+#include "engine/FileReport.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "filters/FilterList.h"
+
+#include <QEventLoop>
 
 namespace {
 
@@ -53,7 +56,7 @@ bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
 void KeepErrorsOnly(CCheckedFile& file)
 {
     file.messages.removeIf([](const CFileMessage& message) { return message.kind != Kind::Error; });
-    if (file.readable)
+    if (file.checked)
         file.state = file.messages.isEmpty() ? int(Kind::Clean) : int(Kind::Error);
 }
 
@@ -91,6 +94,8 @@ private:
         CCheckInput input;
     };
 
+    // Hands the chosen files to the check runner and reports each result as it comes, in
+    // order; a file the walk could not read is reported in its place without a run.
     void CheckChosen()
     {
         QList<CCheckRequest> requests;
@@ -99,12 +104,14 @@ private:
             const CCheckInput& input = m_Chosen[i].input;
             if (input.error != 0)
                 continue;
+            CCheckRequest request;
+            request.path = input.path;
             if (input.standardInput)
-                requests.append({input.path, true, StandardInput()});
-            else
-                requests.append({input.path, false, {}});
+                request.text = StandardInput();
+            request.wantOutput = m_Options.fix;
+            requests.append(std::move(request));
             requested.append(i);
-            if (m_Options.fix)
+            if (m_Options.fix && !input.standardInput)
                 m_Statuses.insert(i, ReadFileStatus(input.path));
         }
         CProgress progress(m_Chosen.size());
@@ -112,18 +119,26 @@ private:
         const auto reportUpTo = [&](qsizetype end) {
             for (; next < end; ++next)
                 Report(next, UnreadableResult(m_Chosen[next].input.error));
-            progress.Show(next);
         };
-        const bool wantOutput = m_Options.fix;
-        CCheckRun run(m_Options.hasConfig ? m_Options.config : QString(), HiddenTest(), wantOutput,
-                      m_Options.jobs);
-        run.Run(requests, [&](qsizetype request, CCheckResult&& result) {
-            const qsizetype chosen = requested[request];
-            reportUpTo(chosen);
-            Report(chosen, result);
-            ++next;
-            progress.Show(next);
-        });
+        CCheckRunner runner;
+        QEventLoop loop;
+        QObject::connect(&runner, &CCheckRunner::resultsReady, &loop,
+                         [&](qsizetype first, const QList<CCheckResult>& results) {
+                             for (qsizetype i = 0; i < results.size(); ++i) {
+                                 reportUpTo(requested[first + i]);
+                                 Report(next++, results[i]);
+                             }
+                             progress.Show(next);
+                         });
+        QObject::connect(&runner, &CCheckRunner::notice, &loop,
+                         [this](const QString& text) { Complain(m_Err, text); });
+        QObject::connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
+        CCheckOptions run;
+        run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
+        run.workers = m_Options.jobs;
+        runner.Start(requests, run);
+        if (runner.IsRunning())
+            loop.exec();
         reportUpTo(m_Chosen.size());
         progress.Finish();
     }
@@ -131,7 +146,7 @@ private:
     static CCheckResult UnreadableResult(int error)
     {
         CCheckResult result;
-        result.readable = false;
+        result.outcome = CCheckResult::Outcome::Unreadable;
         result.error = error;
         return result;
     }
@@ -139,14 +154,16 @@ private:
     void Report(qsizetype chosen, const CCheckResult& result)
     {
         const CChosen& item = m_Chosen[chosen];
+        const CFileReport report = FileReportOf(result, HiddenTest());
         CCheckedFile file;
         file.index = item.index;
         file.path = item.input.path;
-        file.readable = result.readable;
-        file.error = result.readable ? QString() : ErrorText(result.error);
-        file.state = result.readable ? result.state : int(Kind::Error);
-        file.messages = result.messages;
-        if (m_Options.fix)
+        file.checked = report.errorText.isEmpty();
+        file.error = report.errorText;
+        file.state = report.state;
+        for (const CReportedMessage& kept : report.messages)
+            file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
+        if (m_Options.fix && file.checked)
             m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
         if (m_Options.report.thresholds.errorsOnly)
             KeepErrorsOnly(file);

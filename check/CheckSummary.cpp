@@ -8,8 +8,8 @@
 void CCheckSummary::Add(const CCheckedFile& file)
 {
     ++m_Files;
-    if (!file.readable)
-        ++m_Unreadable;
+    if (!file.checked)
+        ++m_Unchecked;
     if (file.FixFailed())
         ++m_FixFailures;
     if (file.fix == FixResult::Written)
@@ -45,7 +45,7 @@ QList<CCheckSummary::CText> CCheckSummary::Texts() const
 
 int CCheckSummary::ExitStatus(const CThresholds& thresholds) const
 {
-    if (m_Unreadable > 0 || m_FixFailures > 0)
+    if (m_Unchecked > 0 || m_FixFailures > 0)
         return ExitStatus::Trouble;
     if (Count(Kind::Error) > 0)
         return ExitStatus::Found;

@@ -38,7 +38,7 @@ public:
     void Add(const CCheckedFile& file);
 
     int64_t Files() const { return m_Files; }
-    int64_t Unreadable() const { return m_Unreadable; }
+    int64_t Unchecked() const { return m_Unchecked; }
     int64_t FixFailures() const { return m_FixFailures; }
     int64_t Fixed() const { return m_Fixed; }
     int64_t Count(int kind) const { return m_ByKind.value(kind); }
@@ -51,7 +51,7 @@ public:
 
 private:
     int64_t m_Files = 0;
-    int64_t m_Unreadable = 0;
+    int64_t m_Unchecked = 0;
     int64_t m_FixFailures = 0;
     int64_t m_Fixed = 0;
     QHash<int, int64_t> m_ByKind;

@@ -26,7 +26,7 @@ QString KindName(int kind)
 
 QString StateName(const CCheckedFile& file)
 {
-    return file.readable ? KindName(file.state) : QStringLiteral("unreadable");
+    return file.checked ? KindName(file.state) : QStringLiteral("unchecked");
 }
 
 int KindForName(const QString& name)

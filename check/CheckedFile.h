@@ -26,11 +26,11 @@ enum class FixResult
 // The outcome for one file of the run, in the form every report format and --merge use.
 struct CCheckedFile
 {
-    int64_t index = 0;    // place in the whole run's list of files, shards or not
-    QString path;         // as reported: the argument joined with the path below it
-    bool readable = true; // false: the file could not be read, error says why
+    int64_t index = 0;   // place in the whole run's list of files, shards or not
+    QString path;        // as reported: the argument joined with the path below it
+    bool checked = true; // false: the file could not be read or checked, error says why
     QString error;
-    int state = 0; // Kind::Clean to Kind::Error; Kind::Error when unreadable
+    int state = 0; // Kind::Clean to Kind::Error; Kind::Error when not checked
     QList<CFileMessage> messages;
     FixResult fix = FixResult::None;
     QString fixDetail; // the path written (Written), or why not (Refused, Failed)
@@ -38,7 +38,7 @@ struct CCheckedFile
     bool FixFailed() const { return fix == FixResult::Refused || fix == FixResult::Failed; }
 };
 
-// "info", "warning", "error" for the kinds; "clean" and "unreadable" for file states.
+// "info", "warning", "error" for the kinds; "clean" and "unchecked" for file states.
 QString KindName(int kind);
 QString StateName(const CCheckedFile& file);
 // The kind or state for a name; -1 when the name is none of them.

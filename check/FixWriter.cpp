@@ -2,6 +2,7 @@
 
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"
+#include "resources/Strings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,18 +18,19 @@ QString CFixWriter::TargetOf(const CCheckInput& input) const
 void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
                        CCheckedFile& file)
 {
-    if (!result.readable)
+    if (result.outcome != CCheckResult::Outcome::Checked)
         return;
     const auto settle = [&file](FixResult fix, const QString& detail) {
         file.fix = fix;
         file.fixDetail = detail;
     };
-    // Writing what Tidy made of the text before a zero byte would drop everything after it.
-    if (result.partial)
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (result.run.checkedBytes < result.textBytes)
         return settle(FixResult::Refused,
-                      QStringLiteral("the text holds a zero byte, and Tidy read it only up to "
-                                     "there; its output would lose the rest"));
-    if (!result.hasOutput)
+                      FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
+                                                             QString::number(result.textBytes)})
+                          .replace(u'\n', u' '));
+    if (!result.run.hasOutput)
         return settle(FixResult::Refused, QStringLiteral("Tidy wrote no cleaned text for it"));
     const QString target = TargetOf(input);
     const QString identity = QFileInfo(target).absoluteFilePath();
@@ -40,7 +42,8 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
     const CFileStatus now = ReadFileStatus(target);
     const bool inPlace = m_OutputDir.isEmpty() || (!input.standardInput && now.valid && before.valid &&
                                                    now.device == before.device && now.inode == before.inode);
-    if (inPlace && result.output == result.text)
+    const QByteArray& output = result.run.output;
+    if (inPlace && output.size() == result.textBytes && ReadWholeFile(target).bytes == output)
         return settle(FixResult::Unchanged, QString());
     const QString folder = QFileInfo(target).absolutePath();
     if (!inPlace && !QDir().mkpath(folder))
@@ -50,7 +53,7 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
     const QString changed = QStringLiteral("the file changed on disk while it was checked");
     if (inPlace && !(before.valid && before.SameVersion(now)))
         return settle(FixResult::Refused, changed);
-    const CFileWriteResult written = WriteFileSafely(target, result.output, inPlace ? before : CFileStatus());
+    const CFileWriteResult written = WriteFileSafely(target, output, inPlace ? before : CFileStatus());
     if (written.error == FileError::ChangedWhileSaving)
         return settle(FixResult::Refused, changed);
     if (written.error != 0)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "check/CheckInputs.h"
-#include "check/CheckRun.h"
+#include "check/CheckedFile.h"
 #include "core/FileIO.h"
+#include "engine/Check.h"
 
 #include <QSet>
 #include <QString>

@@ -41,7 +41,7 @@ public:
     {
         int64_t failures = 0, errors = 0;
         for (const CCheckedFile& file : m_Files) {
-            if (!file.readable || file.FixFailed())
+            if (!file.checked || file.FixFailed())
                 ++errors;
             else if (Fails(file))
                 ++failures;
@@ -82,15 +82,15 @@ private:
         for (const CFileMessage& message : file.messages)
             lines << MessageLine(message);
         const QString body = XmlText(lines.join(u'\n'));
-        if (!file.readable || file.FixFailed()) {
+        if (!file.checked || file.FixFailed()) {
             xml.writeStartElement(QStringLiteral("error"));
             xml.writeAttribute(QStringLiteral("type"),
-                               file.readable ? QStringLiteral("not fixed") : QStringLiteral("unreadable"));
+                               file.checked ? QStringLiteral("not fixed") : QStringLiteral("unchecked"));
             xml.writeAttribute(QStringLiteral("message"),
-                               XmlText(file.readable ? file.fixDetail : file.error));
+                               XmlText(file.checked ? file.fixDetail : file.error));
             xml.writeEndElement();
         }
-        if (file.readable && Fails(file)) {
+        if (file.checked && Fails(file)) {
             xml.writeStartElement(QStringLiteral("failure"));
             xml.writeAttribute(QStringLiteral("type"), KindName(file.state));
             xml.writeAttribute(QStringLiteral("message"),

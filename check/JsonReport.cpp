@@ -95,7 +95,7 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     QJsonObject entry{{QStringLiteral("index"), qint64(file.index)},
                       {QStringLiteral("state"), StateName(file)}};
     PathToJson(file.path, entry);
-    if (!file.readable)
+    if (!file.checked)
         entry.insert(QStringLiteral("error"), file.error);
     QJsonArray messages;
     for (const CFileMessage& message : file.messages)
@@ -116,8 +116,8 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         return false;
     }
     file.index = int64_t(index.toDouble());
-    file.readable = state != QLatin1String("unreadable");
-    file.state = file.readable ? KindForName(state) : int(Kind::Error);
+    file.checked = state != QLatin1String("unchecked");
+    file.state = file.checked ? KindForName(state) : int(Kind::Error);
     if (file.state < Kind::Clean) {
         error = QStringLiteral("file %1: unknown state \"%2\"").arg(DisplayPath(file.path), state);
         return false;
@@ -154,7 +154,7 @@ QJsonObject JsonReport::SummaryToJson(const CCheckSummary& summary)
                                  {QStringLiteral("count"), qint64(entry.count)},
                                  {QStringLiteral("files"), qint64(entry.files)}});
     return {{QStringLiteral("files"), qint64(summary.Files())},
-            {QStringLiteral("unreadable"), qint64(summary.Unreadable())},
+            {QStringLiteral("unchecked"), qint64(summary.Unchecked())},
             {QStringLiteral("errors"), qint64(summary.Count(Kind::Error))},
             {QStringLiteral("warnings"), qint64(summary.Count(Kind::Warning))},
             {QStringLiteral("infos"), qint64(summary.Count(Kind::Info))},

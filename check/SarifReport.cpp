@@ -58,7 +58,7 @@ public:
 
     void Add(const CCheckedFile& file) override
     {
-        if (!file.readable)
+        if (!file.checked)
             Notify(file.path, file.error);
         if (file.FixFailed())
             Notify(file.path, QStringLiteral("not fixed: ") + file.fixDetail);

@@ -20,7 +20,7 @@ public:
     void Add(const CCheckedFile& file) override
     {
         const QByteArray path = EncodePath(file.path);
-        if (!file.readable)
+        if (!file.checked)
             m_Out.write(path + ": error: " + file.error.toUtf8() + '\n');
         for (const CFileMessage& message : file.messages) {
             QByteArray line = path;
@@ -94,7 +94,7 @@ public:
     void Add(const CCheckedFile& file) override
     {
         const QByteArray path = "file=" + Escaped(EncodePath(file.path), true);
-        if (!file.readable)
+        if (!file.checked)
             Write("error", path, file.error);
         for (const CFileMessage& message : file.messages) {
             QByteArray where = path;
@@ -129,8 +129,8 @@ private:
 
 QByteArray SummaryText(const CCheckSummary& summary)
 {
-    QByteArray text = "summary: " + Number(summary.Files()) + " files, " + Number(summary.Unreadable()) +
-                      " unreadable: " + Number(summary.Count(Kind::Error)) + " errors, " +
+    QByteArray text = "summary: " + Number(summary.Files()) + " files, " + Number(summary.Unchecked()) +
+                      " not checked: " + Number(summary.Count(Kind::Error)) + " errors, " +
                       Number(summary.Count(Kind::Warning)) + " warnings, " +
                       Number(summary.Count(Kind::Info)) + " infos";
     if (summary.Fixed() > 0 || summary.FixFailures() > 0)

@@ -33,7 +33,7 @@ status=0
 [ "$status" -eq 1 ] || fail "the installed checker exited with $status, not 1"
 grep -qx './a.html:1:6: error: Error: <zzz> is not recognized!' "$work/report" ||
     fail "the installed checker's report lacks the error: $(cat "$work/report")"
-grep -q '^summary: 2 files, 0 unreadable: 1 errors' "$work/report" || fail "no summary in the report"
+grep -q '^summary: 2 files, 0 not checked: 1 errors' "$work/report" || fail "no summary in the report"
 
 if ldd /usr/bin/quillmark /usr/bin/quillmark-check | grep -q 'not found'; then
     fail "an installed program misses a library the package does not depend on"

@@ -26,6 +26,8 @@ const QByteArray kBroken = "<p>hi<zzz>\n";
 const QByteArray kWarnings = "<p>x";
 const QByteArray kClean =
     "<!DOCTYPE html>\n<html><head><title>t</title></head><body><p>x</p></body></html>\n";
+// Checked as XML by its name: one error.
+const QByteArray kBadXml = "<?xml version=\"1.0\"?>\n<a><b></a>\n";
 
 // A tree with each kind of finding, a file the window's names leave out, and a nested folder.
 void WriteTree(CTempFiles& files)
@@ -33,7 +35,7 @@ void WriteTree(CTempFiles& files)
     files.Write(QStringLiteral("site/a.html"), kBroken);
     files.Write(QStringLiteral("site/b.htm"), kClean);
     files.Write(QStringLiteral("site/notes.txt"), kBroken);
-    files.Write(QStringLiteral("site/sub/c.xml"), kWarnings);
+    files.Write(QStringLiteral("site/sub/c.xml"), kBadXml);
     files.Write(QStringLiteral("site/sub/deeper/d.HTML"), kWarnings);
 }
 
@@ -215,7 +217,7 @@ private slots:
     void storedSettingsAreNotRead();
     void summaryCountsTextsAndFiles();
     void fixWritesBackWithTheSafeSave();
-    void fixRefusesWhatTidyReadOnlyInPart();
+    void fixRefusesWhatTidyWroteNoOutputFor();
     void outputDirMirrorsTheTree();
     void sameOutputForAnyNumberOfWorkers();
     void shardsMergedEqualTheWholeRun_data();
@@ -278,7 +280,7 @@ void TestCheckCli::jsonDocumentsTheWholeResult()
     // Argument order; within a folder, byte order of the names, depth first.
     QCOMPARE(paths, (QStringList{"site/a.html", "site/b.htm", "site/sub/c.xml", "site/sub/deeper/d.HTML",
                                  "gone.html"}));
-    QCOMPARE(states, (QStringList{"error", "info", "warning", "warning", "unreadable"}));
+    QCOMPARE(states, (QStringList{"error", "info", "error", "warning", "unchecked"}));
     QCOMPARE(list[4][QLatin1String("error")].toString(), QStringLiteral("No such file or directory"));
     const QJsonObject first = list[0][QLatin1String("messages")][2].toObject();
     QCOMPARE(first.value(QLatin1String("line")).toInt(), 1);
@@ -289,14 +291,14 @@ void TestCheckCli::jsonDocumentsTheWholeResult()
 
     const QJsonObject summary = report.value(QLatin1String("summary")).toObject();
     QCOMPARE(summary.value(QLatin1String("files")).toInt(), 5);
-    QCOMPARE(summary.value(QLatin1String("unreadable")).toInt(), 1);
-    QCOMPARE(summary.value(QLatin1String("errors")).toInt(), 1);
-    QCOMPARE(summary.value(QLatin1String("infos")).toInt(), 4);
+    QCOMPARE(summary.value(QLatin1String("unchecked")).toInt(), 1);
+    QCOMPARE(summary.value(QLatin1String("errors")).toInt(), 2);
+    QCOMPARE(summary.value(QLatin1String("infos")).toInt(), 3);
     const QJsonObject top = summary.value(QLatin1String("texts"))[0].toObject();
     QCOMPARE(top.value(QLatin1String("text")).toString(),
              QStringLiteral("Info: Document content looks like HTML5"));
-    QCOMPARE(top.value(QLatin1String("count")).toInt(), 4);
-    QCOMPARE(top.value(QLatin1String("files")).toInt(), 4);
+    QCOMPARE(top.value(QLatin1String("count")).toInt(), 3);
+    QCOMPARE(top.value(QLatin1String("files")).toInt(), 3);
 }
 
 void TestCheckCli::junitFailsTheFilesWithFindings()
@@ -417,7 +419,8 @@ void TestCheckCli::filesThatCannotBeReadAreReportedAndTheRunGoesOn()
 void TestCheckCli::binaryAndHugeFiles()
 {
     CTempFiles files;
-    // Bytes after a zero byte are no part of what Tidy reads; the run reports what it saw.
+    // Zero bytes and other control characters are dropped as Tidy reads: the text after them
+    // is checked too.
     files.Write(QStringLiteral("image.html"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR<zzz>", 20));
     QByteArray huge = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n";
     for (int i = 0; i < 400000; ++i)
@@ -428,8 +431,8 @@ void TestCheckCli::binaryAndHugeFiles()
     QCOMPARE(run.status, 1);
     const QStringList messages = JsonMessages(run.Json());
     QVERIFY(messages.contains(QStringLiteral("huge.html|400003|1|error|Error: <zzz> is not recognized!")));
-    QVERIFY(!messages.filter(QStringLiteral("image.html|")).isEmpty());
-    QVERIFY(messages.filter(QStringLiteral("image.html|")).filter(QStringLiteral("zzz")).isEmpty());
+    QVERIFY2(!messages.filter(QStringLiteral("image.html|")).filter(QStringLiteral("<zzz>")).isEmpty(),
+             qPrintable(messages.join(u'\n')));
 }
 
 void TestCheckCli::namesThatAreNotUtf8()
@@ -564,7 +567,7 @@ void TestCheckCli::summaryCountsTextsAndFiles()
     const CCheckerRun run = RunChecker({"--summary", "a.html", "b.html"}, files.PathOf(QString()));
     const QList<QByteArray> lines = run.out.split('\n');
     const qsizetype head =
-        lines.indexOf(QByteArray("summary: 2 files, 0 unreadable: 3 errors, 9 warnings, 2 infos"));
+        lines.indexOf(QByteArray("summary: 2 files, 0 not checked: 3 errors, 9 warnings, 2 infos"));
     QVERIFY2(head >= 0, run.out.constData());
     QCOMPARE(lines.mid(head + 1, 3),
              (QList<QByteArray>{"       3 in      2 files: Error: <zzz> is not recognized!",
@@ -601,18 +604,17 @@ void TestCheckCli::fixWritesBackWithTheSafeSave()
     QVERIFY(list[1][QLatin1String("fix")][QLatin1String("result")].toString() != QLatin1String("refused"));
 }
 
-void TestCheckCli::fixRefusesWhatTidyReadOnlyInPart()
+void TestCheckCli::fixRefusesWhatTidyWroteNoOutputFor()
 {
     CTempFiles files;
-    const QByteArray binary("<p>x</p>\0<zzz>more", 18);
-    const QString path = files.Write(QStringLiteral("bin.html"), binary);
-    files.Write(QStringLiteral("ok.html"), kBroken);
-    const CCheckerRun run = RunChecker({"--fix", "bin.html", "ok.html"}, files.PathOf(QString()));
+    const QString path = files.Write(QStringLiteral("a.html"), kBroken);
+    // With "markup: no" Tidy writes no document at all: that is no text to put in the file's place.
+    files.Write(QStringLiteral("nomarkup.cfg"), "markup: no\n");
+    const CCheckerRun run = RunChecker({"--fix", "--config=nomarkup.cfg", "a.html"}, files.PathOf(QString()));
     QCOMPARE(run.status, 2);
-    QCOMPARE(CTempFiles::Read(path), binary);
-    QVERIFY2(run.out.contains("bin.html: error: not fixed: the text holds a zero byte"), run.out.constData());
-    QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("ok.html"))),
-             TidyText(kBroken, QString(), true).output);
+    QCOMPARE(CTempFiles::Read(path), kBroken);
+    QVERIFY2(run.out.contains("a.html: error: not fixed: Tidy wrote no cleaned text for it"),
+             run.out.constData());
 }
 
 void TestCheckCli::outputDirMirrorsTheTree()
@@ -627,7 +629,7 @@ void TestCheckCli::outputDirMirrorsTheTree()
     for (const char* name : {"a.html", "b.htm", "sub/c.xml", "sub/deeper/d.HTML"}) {
         const QByteArray source = before.value(files.PathOf(QStringLiteral("site/") + QLatin1String(name)));
         QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("out/") + QLatin1String(name))),
-                 TidyText(source, QString(), true).output);
+                 TidyText(source, QString(), true, QLatin1String(name)).output);
     }
     QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("out/stdin"))),
              TidyText(kWarnings, QString(), true).output);

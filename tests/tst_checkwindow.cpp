@@ -30,7 +30,7 @@ int StateKind(const QString& state)
                                            {QStringLiteral("info"), Kind::Info},
                                            {QStringLiteral("warning"), Kind::Warning},
                                            {QStringLiteral("error"), Kind::Error},
-                                           {QStringLiteral("unreadable"), Kind::Error}};
+                                           {QStringLiteral("unchecked"), Kind::Error}};
     return kinds.value(state, -1);
 }
 
@@ -109,7 +109,7 @@ void TestCheckWindow::sameMessagesAsTheWindow()
     for (const QJsonValue& file : files) {
         CFileFindings checked;
         checked.state = StateKind(file[QLatin1String("state")].toString());
-        if (file[QLatin1String("state")] == QLatin1String("unreadable"))
+        if (file[QLatin1String("state")] == QLatin1String("unchecked"))
             checked.messages << file[QLatin1String("error")].toString();
         for (const QJsonValue& value : file[QLatin1String("messages")].toArray()) {
             CTidyMessage message;

@@ -11,16 +11,17 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
 namespace {
-const QByteArray kClean = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
+const QByteArray kClean =
+    "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
 const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</zzz>\n</body></html>\n";
 
 QTreeWidgetItem* FindFile(const CResultsTree& tree, const QString& path)
@@ -55,8 +56,14 @@ struct Fixture
     }
     void Select(QTreeWidgetItem* node) { window.Tree()->setCurrentItem(node); }
     QByteArray Text() const { return EditorBytes(*window.Editor()); }
-    int SelectionStart() const { return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)); }
-    int SelectionEnd() const { return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)); }
+    int SelectionStart() const
+    {
+        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    }
+    int SelectionEnd() const
+    {
+        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    }
 };
 } // namespace
 
@@ -98,7 +105,8 @@ private slots:
         f.window.RunCommand(Cmd::TidyThisFile);
         QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(node));
         QCOMPARE(f.window.Tree()->GetNodeState(node), 3);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "<zzz>");
         f.window.RunCommand(Cmd::RetidyText);
         QCOMPARE(f.window.Tree()->GetNodeState(node), 5);
         QVERIFY(f.window.IsModified());
@@ -125,7 +133,8 @@ private slots:
         QTreeWidgetItem* second = f.Add("b.htm", kBroken);
         f.Select(first);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "X");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "X");
         f.prompts.QueueAnswer(Answer(answer));
         f.Select(second);
         f.window.RunCommand(Cmd::TidyThisFile);
@@ -134,7 +143,8 @@ private slots:
         const QString secondPath = f.window.Tree()->GetNodePath(second);
         QCOMPARE(f.window.EditedFile().Path == secondPath, loadsOther);
         QCOMPARE(f.window.Tree()->GetNodeState(second), loadsOther ? 5 : 0);
-        QCOMPARE(CTempFiles::Read(f.window.Tree()->GetNodePath(first)) == QByteArray("X") + kClean, firstSaved);
+        QCOMPARE(CTempFiles::Read(f.window.Tree()->GetNodePath(first)) == QByteArray("X") + kClean,
+                 firstSaved);
         if (loadsOther)
             QVERIFY(!f.window.IsModified());
     }
@@ -155,7 +165,7 @@ private slots:
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
-    void tidyAllWalksEveryFileAndLeavesTheEditorAlone()
+    void tidyAllWalksEveryFileAndTidiesTheBuffersText()
     {
         Fixture f;
         QTreeWidgetItem* b = f.Add("z/b.htm", kBroken);
@@ -163,10 +173,13 @@ private slots:
         QTreeWidgetItem* c = f.Add("a/deep/c.htm", kBroken);
         f.Select(a);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "<zzz>");
         const QByteArray edited = f.Text();
         f.window.RunCommand(Cmd::TidyAll);
-        QCOMPARE(f.window.Tree()->GetNodeState(a), 3); // from disk, not the edited text
+        // The edited text, not the copy on disk: the messages must fit the text they are shown on.
+        QCOMPARE(f.window.Tree()->GetNodeState(a), 5);
+        QVERIFY(f.Messages(a).contains(QStringLiteral("[001,001] Error: <zzz> is not recognized!")));
         QCOMPARE(f.window.Tree()->GetNodeState(b), 5);
         QCOMPARE(f.window.Tree()->GetNodeState(c), 5);
         QCOMPARE(f.Text(), edited);
@@ -185,11 +198,14 @@ private slots:
         QTest::addColumn<int>("end");
         const QByteArray lines = "one\ntwo\nthree\n";
         QTest::newRow("line 2 column 2") << lines << "[002,002] Warning: x" << 5 << 8;
-        QTest::newRow("last line without break") << QByteArray("one\ntwo") << "[002,001] Warning: x" << 4 << 7;
+        QTest::newRow("last line without break")
+            << QByteArray("one\ntwo") << "[002,001] Warning: x" << 4 << 7;
         QTest::newRow("past the end") << lines << "[009,001] Warning: x" << 14 << 14;
         QTest::newRow("column past its line") << lines << "[001,006] Warning: x" << 5 << 4;
-        QTest::newRow("tabs count to tab stops") << QByteArray("a\n\t\t<b>\n") << "[002,017] Warning: x" << 4 << 8;
-        QTest::newRow("utf-8 before the column") << QByteArray("\xc3\xa9\xc3\xa9<b>\n") << "[001,003] Warning: x" << 4 << 8;
+        QTest::newRow("tabs count to tab stops")
+            << QByteArray("a\n\t\t<b>\n") << "[002,017] Warning: x" << 4 << 8;
+        QTest::newRow("utf-8 before the column")
+            << QByteArray("\xc3\xa9\xc3\xa9<b>\n") << "[001,003] Warning: x" << 4 << 8;
         QTest::newRow("no position") << lines << "Info: y" << 0 << 0;
     }
 
@@ -215,10 +231,12 @@ private slots:
     {
         Fixture f;
         QTreeWidgetItem* file = f.Add("s.htm", "one\ntwo\n");
-        QTreeWidgetItem* node = f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
+        QTreeWidgetItem* node =
+            f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
         f.window.RunCommand(Cmd::ShowSource);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "zero\n");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "zero\n");
         f.window.RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text(), QByteArray("zero\none\ntwo\n"));
         QCOMPARE(f.SelectionStart(), 5);

@@ -22,10 +22,9 @@ const QByteArray Broken = "<p>hi<zzz>\n";
 QStringList Kept(const QByteArray& report)
 {
     QStringList kept;
-    CReportParser::ParseReport(report, {},
-                               [&kept](const CTidyMessage&, const QString& display, int kind) {
-                                   kept << QString::number(kind) + u' ' + display;
-                               });
+    CReportParser::ParseReport(report, {}, [&kept](const CTidyMessage&, const QString& display, int kind) {
+        kept << QString::number(kind) + u' ' + display;
+    });
     return kept;
 }
 
@@ -125,14 +124,17 @@ private slots:
         QCOMPARE(Kept(result.report), QStringList());
     }
 
-    void onlyBytesBeforeZeroAreChecked()
+    // Tidy reads past a zero byte (and drops it, as it drops every control character),
+    // so that its output never stands for only a part of the text.
+    void theWholeTextIsCheckedPastAZeroByte()
     {
-        QByteArray text = ValidHtml5;
-        text.append('\0').append("<zzz>\n");
+        QByteArray text = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>before";
+        text.append('\0').append("after<zzz></p>\n</body>\n</html>\n");
         const CTidyRunResult result = TidyText(text, QString(), true);
-        QCOMPARE(result.status, 0);
-        QVERIFY(!Kinds(result.report).contains(Kind::Error));
-        QVERIFY(!result.output.contains("zzz"));
+        QCOMPARE(result.status, 2);
+        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [007,015] Error: <zzz> is not recognized!")));
+        QCOMPARE(result.checkedBytes, text.size());
+        QVERIFY(result.output.contains("<p>beforeafter</p>"));
     }
 
     void missingConfigActsAsNone()
