@@ -28,14 +28,18 @@ fail() {
 # A small check from the installed files: one error in one file, exit status 1.
 printf '<p>hi<zzz>\n' >"$work/a.html"
 printf '<!DOCTYPE html>\n<html><head><title>t</title></head><body><p>x</p></body></html>\n' >"$work/b.html"
+# Two workers, so that the installed worker program is what checks them: the checker says
+# so on standard error when it cannot find it and checks in its own process instead.
+[ -x /usr/libexec/quillmark/quillmark-worker ] || fail "the worker program is not installed"
 status=0
-(cd "$work" && /usr/bin/quillmark-check --summary .) >"$work/report" || status=$?
+(cd "$work" && /usr/bin/quillmark-check -j2 --summary .) >"$work/report" 2>"$work/errors" || status=$?
 [ "$status" -eq 1 ] || fail "the installed checker exited with $status, not 1"
+[ ! -s "$work/errors" ] || fail "the installed checker said: $(cat "$work/errors")"
 grep -qx './a.html:1:6: error: Error: <zzz> is not recognized!' "$work/report" ||
     fail "the installed checker's report lacks the error: $(cat "$work/report")"
 grep -q '^summary: 2 files, 0 not checked: 1 errors' "$work/report" || fail "no summary in the report"
 
-if ldd /usr/bin/quillmark /usr/bin/quillmark-check | grep -q 'not found'; then
+if ldd /usr/bin/quillmark /usr/bin/quillmark-check /usr/libexec/quillmark/quillmark-worker | grep -q 'not found'; then
     fail "an installed program misses a library the package does not depend on"
 fi
 ldd /usr/bin/quillmark-check | grep -Eq 'libQt6(Gui|Widgets)' && fail "quillmark-check links a display library"
