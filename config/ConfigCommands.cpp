@@ -1,13 +1,11 @@
 #include "config/ConfigCommands.h"
 
+#include "config/ConfigFile.h"
+#include "config/TidyPropertySheet.h"
 #include "core/Prompts.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "config/TidyPropertySheet.h"
-#include "core/FileIO.h"
-#include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
-#include "engine/TidyRun.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -45,7 +43,8 @@ void CConfigCommands::SetConfigurationFileName(QString& configFileName)
     if (path.isEmpty())
         return;
     CTidyDocument doc;
-    if (!LoadConfiguration(doc.Get(), path)) {
+    // A file that names an option libtidy cannot read would crash every run: refused too.
+    if (!CConfigFile().Load(doc.Get(), path)) {
         m_Prompts.Error(FormatText(Str::ConfigurationBroken, {path}));
         configFileName.clear(); // the setting keeps the earlier name for the next start
         return;
@@ -60,11 +59,11 @@ void CConfigCommands::EditConfiguration(QString& configFileName)
     CTidyPropertySheet sheet(m_Parent);
     sheet.m_TidyDoc = doc.Get();
     // An unreadable file leaves Tidy's defaults, which the sheet then shows.
-    if (!configFileName.isEmpty())
-        LoadConfiguration(doc.Get(), configFileName);
+    CConfigFile file;
+    file.Load(doc.Get(), configFileName);
     if (!RunSheet(sheet))
         return;
-    SaveOptions(doc.Get(), configFileName);
+    SaveOptions(file, doc.Get(), configFileName);
 }
 
 bool CConfigCommands::RunSheet(CTidyPropertySheet& sheet)
@@ -72,7 +71,7 @@ bool CConfigCommands::RunSheet(CTidyPropertySheet& sheet)
     return (m_RunDialog ? m_RunDialog(sheet) : sheet.exec()) == QDialog::Accepted;
 }
 
-void CConfigCommands::SaveOptions(TidyDoc doc, QString& configFileName)
+void CConfigCommands::SaveOptions(const CConfigFile& file, TidyDoc doc, QString& configFileName)
 {
     QString working = configFileName;
     for (;;) {
@@ -81,7 +80,9 @@ void CConfigCommands::SaveOptions(TidyDoc doc, QString& configFileName)
             if (working.isEmpty())
                 return;
         }
-        if (WriteOptions(doc, working)) {
+        // Only the entries of the options changed are rewritten; with none, nothing is.
+        int error = 0;
+        if (file.Save(doc, working, error)) {
             configFileName = working;
             StoreSetting(working);
             return;
@@ -99,7 +100,7 @@ void CConfigCommands::SaveOptions(TidyDoc doc, QString& configFileName)
 QString CConfigCommands::AskSaveName()
 {
     for (;;) {
-        const QString path = m_Prompts.ChooseFile(
+        QString path = m_Prompts.ChooseFile(
             ConfigFileRequest(Prompt::FileRequest::Mode::Save, QString::fromUtf8(DefaultConfigName)));
         if (!path.isEmpty())
             return path;
@@ -109,18 +110,4 @@ QString CConfigCommands::AskSaveName()
         if (answer != Prompt::Answer::No)
             return QString();
     }
-}
-
-bool CConfigCommands::WriteOptions(TidyDoc doc, const QString& path)
-{
-    // Tidy writes into memory first; the file is then replaced in one step, so a
-    // failed write never leaves a truncated or half-written configuration.
-    CTidyBuffer text;
-    TidyOutputSink sink;
-    tidyInitOutputBuffer(&sink, text.Get());
-    if (tidyOptSaveSink(doc, &sink) < 0)
-        return false;
-    // Write protection binds every user here, as for the other files the program saves.
-    int error = 0;
-    return WriteFileSafely(path, text.ToByteArray(), error);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <tidy/tidy.h>
 
+class CConfigFile;
 class CTidyPropertySheet;
 class IPrompts;
 class QDialog;
@@ -27,15 +28,12 @@ public:
     // Shows the options in the configuration sheet and saves them after OK.
     void EditConfiguration(QString& configFileName);
 
-    // Writes the document's options to the file whole, or leaves the file as it was.
-    static bool WriteOptions(TidyDoc doc, const QString& path);
-
 protected:
     // Shows the sheet; true when it was closed with OK.
     virtual bool RunSheet(CTidyPropertySheet& sheet);
 
 private:
-    void SaveOptions(TidyDoc doc, QString& configFileName);
+    void SaveOptions(const CConfigFile& file, TidyDoc doc, QString& configFileName);
     QString AskSaveName();
 
     IPrompts& m_Prompts;

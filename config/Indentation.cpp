@@ -85,7 +85,7 @@ bool CIndentation::OnKillActive()
                                                       : TidyNoState;
     SetInt(TidyIndentContent, ulong(indent));
     SetBool(TidyIndentAttributes, m_IndentAttributes->isChecked());
-    SetInt(TidyIndentSpaces, ulong(SpinPosition(*m_IndentSpaces)));
+    WriteSpinPosition(TidyIndentSpaces, *m_IndentSpaces, GetInt(TidyIndentSpaces));
     SetBool(TidyIndentCdata, m_IndentCdata->isChecked());
     return true;
 }

@@ -62,13 +62,16 @@ bool CLineWrap::OnInitDialog()
     return true;
 }
 
-bool CLineWrap::OnSetActive()
+ulong CLineWrap::Margin() const
 {
     // libtidy keeps "wrap: 0" (no wrapping) as the largest int; show it as the 0 it was.
-    ulong margin = GetInt(TidyWrapLen);
-    if (margin >= ulong(INT_MAX))
-        margin = 0;
-    SetSpinPosition(*m_WrapMargin, margin);
+    const ulong margin = GetInt(TidyWrapLen);
+    return margin >= ulong(INT_MAX) ? 0 : margin;
+}
+
+bool CLineWrap::OnSetActive()
+{
+    SetSpinPosition(*m_WrapMargin, Margin());
     for (const Switch& s : Switches())
         s.box->setChecked(GetBool(s.option));
     return true;
@@ -76,7 +79,7 @@ bool CLineWrap::OnSetActive()
 
 bool CLineWrap::OnKillActive()
 {
-    SetInt(TidyWrapLen, ulong(SpinPosition(*m_WrapMargin)));
+    WriteSpinPosition(TidyWrapLen, *m_WrapMargin, Margin());
     for (const Switch& s : Switches())
         SetBool(s.option, s.box->isChecked());
     return true;

@@ -33,4 +33,5 @@ private:
         TidyOptionId option;
     };
     QList<Switch> Switches() const;
+    ulong Margin() const;
 };

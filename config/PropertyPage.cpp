@@ -36,12 +36,19 @@ void CPropertyPage::SetInt(TidyOptionId option, ulong value)
         tidyOptSetInt(Doc(), option, value);
 }
 
-void CPropertyPage::SetSpinPosition(QSpinBox& spin, ulong value)
+namespace {
+// Clamped here: the value may not fit an int.
+int Clamped(const QSpinBox& spin, ulong value)
 {
-    // Clamped here: the value may not fit an int.
     const ulong low = ulong(spin.minimum());
     const ulong high = ulong(spin.maximum());
-    spin.setValue(int(value < low ? low : value > high ? high : value));
+    return int(value < low ? low : value > high ? high : value);
+}
+} // namespace
+
+void CPropertyPage::SetSpinPosition(QSpinBox& spin, ulong value)
+{
+    spin.setValue(Clamped(spin, value));
 }
 
 int CPropertyPage::SpinPosition(QSpinBox& spin)
@@ -49,6 +56,13 @@ int CPropertyPage::SpinPosition(QSpinBox& spin)
     // QAbstractSpinBox falls back to its last valid value for text it cannot accept.
     spin.interpretText();
     return spin.value();
+}
+
+void CPropertyPage::WriteSpinPosition(TidyOptionId option, QSpinBox& spin, ulong shown)
+{
+    const int position = SpinPosition(spin);
+    if (position != Clamped(spin, shown))
+        SetInt(option, ulong(position));
 }
 
 void CPropertyPage::EnsureInitialised()

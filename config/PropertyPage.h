@@ -39,6 +39,10 @@ protected:
     // Takes the typed number first; a number out of range or an empty field leaves
     // the earlier position, which is what is returned.
     static int SpinPosition(QSpinBox& spin);
+    // Writes the spin position unless it is still what SetSpinPosition showed for `shown`:
+    // a value the spin box cannot show (wrap 0, a margin of 2000) keeps its value until
+    // the person changes it.
+    void WriteSpinPosition(TidyOptionId option, QSpinBox& spin, ulong shown);
 
 private:
     friend class CTidyPropertySheet;

@@ -26,3 +26,14 @@ qsizetype TagNames::SortedPosition(const QStringList& sorted, const QString& nam
 {
     return std::lower_bound(sorted.begin(), sorted.end(), name, Before) - sorted.begin();
 }
+
+QStringList TagNames::Sorted(const QStringList& names)
+{
+    QStringList sorted;
+    for (const QString& name : names) {
+        const qsizetype at = SortedPosition(sorted, name);
+        if (at == sorted.size() || sorted[at] != name)
+            sorted.insert(at, name);
+    }
+    return sorted;
+}

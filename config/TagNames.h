@@ -11,4 +11,6 @@ QStringList Split(const QString& value);
 QString Join(const QStringList& names);
 // Where name goes in a sorted list.
 qsizetype SortedPosition(const QStringList& sorted, const QString& name);
+// The names sorted, each once.
+QStringList Sorted(const QStringList& names);
 } // namespace TagNames

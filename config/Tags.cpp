@@ -80,14 +80,18 @@ bool CTags::OnInitDialog()
     return true;
 }
 
+QStringList CTags::TagsInDocument(List list) const
+{
+    const char* value = Doc() != nullptr ? tidyOptGetValue(Doc(), ListOptions[list]) : nullptr;
+    return TagNames::Sorted(TagNames::Split(QString::fromUtf8(value != nullptr ? value : "")));
+}
+
 bool CTags::OnSetActive()
 {
     m_EncloseText->setChecked(GetBool(TidyEncloseBodyText));
     m_EncloseBlockText->setChecked(GetBool(TidyEncloseBlockText));
-    for (int list = 0; list < ListCount; ++list) {
-        const char* value = Doc() != nullptr ? tidyOptGetValue(Doc(), ListOptions[list]) : nullptr;
-        SetTags(List(list), TagNames::Split(QString::fromUtf8(value != nullptr ? value : "")));
-    }
+    for (int list = 0; list < ListCount; ++list)
+        SetTags(List(list), TagsInDocument(List(list)));
     return true;
 }
 
@@ -97,8 +101,10 @@ bool CTags::OnKillActive()
     SetBool(TidyEncloseBlockText, m_EncloseBlockText->isChecked());
     if (Doc() == nullptr)
         return true;
+    // The page shows the names sorted: the same names in the file's order are no change.
     for (int list = 0; list < ListCount; ++list)
-        tidyOptSetValue(Doc(), ListOptions[list], TagNames::Join(Tags(List(list))).toUtf8().constData());
+        if (Tags(List(list)) != TagsInDocument(List(list)))
+            tidyOptSetValue(Doc(), ListOptions[list], TagNames::Join(Tags(List(list))).toUtf8().constData());
     return true;
 }
 
@@ -110,18 +116,11 @@ QStringList CTags::Tags(List list) const
     return names;
 }
 
-void CTags::SetTags(List list, const QStringList& names)
+void CTags::SetTags(List list, const QStringList& sorted)
 {
     QComboBox* combo = m_Lists[list];
     combo->clear();
-    QStringList sorted;
-    for (const QString& name : names) {
-        if (sorted.contains(name))
-            continue;
-        const qsizetype at = TagNames::SortedPosition(sorted, name);
-        sorted.insert(at, name);
-        combo->insertItem(int(at), name);
-    }
+    combo->addItems(sorted);
     combo->setCurrentIndex(-1);
     combo->clearEditText();
 }

@@ -46,5 +46,6 @@ public:
 
 private:
     void AddRow(int row, List list, const char* caption);
-    void SetTags(List list, const QStringList& names);
+    void SetTags(List list, const QStringList& sorted);
+    QStringList TagsInDocument(List list) const;
 };

@@ -1,5 +1,6 @@
 #include "config/TidyPropertySheet.h"
 
+#include "config/AllOptions.h"
 #include "config/Indentation.h"
 #include "config/LineWrap.h"
 #include "config/Misc.h"
@@ -14,13 +15,14 @@ CTidyPropertySheet::CTidyPropertySheet(QWidget* parent, int selectPage)
     : QDialog(parent), m_Tabs(new QTabWidget(this)),
       m_Buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
       m_LineWrap(new CLineWrap(*this)), m_Indentation(new CIndentation(*this)), m_Tags(new CTags(*this)),
-      m_Misc(new CMisc(*this))
+      m_Misc(new CMisc(*this)), m_AllOptions(new CAllOptions(*this))
 {
     setWindowTitle(QString::fromUtf8(Str::ConfigurationCaption));
     AddPage(m_LineWrap);
     AddPage(m_Indentation);
     AddPage(m_Tags);
     AddPage(m_Misc);
+    AddPage(m_AllOptions);
     if (selectPage >= 0 && selectPage < PageCount())
         m_Tabs->setCurrentIndex(selectPage);
 

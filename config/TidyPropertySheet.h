@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <tidy/tidy.h>
 
+class CAllOptions;
 class CIndentation;
 class CLineWrap;
 class CMisc;
@@ -33,6 +34,7 @@ public:
     CIndentation& IndentationPage() const { return *m_Indentation; }
     CTags& TagsPage() const { return *m_Tags; }
     CMisc& MiscPage() const { return *m_Misc; }
+    CAllOptions& AllOptionsPage() const { return *m_AllOptions; }
     QDialogButtonBox& Buttons() const { return *m_Buttons; }
 
     // The visible page writes its controls before the sheet closes.
@@ -52,6 +54,7 @@ private:
     CIndentation* m_Indentation;
     CTags* m_Tags;
     CMisc* m_Misc;
+    CAllOptions* m_AllOptions;
     int m_Active = -1; // the page last activated; -1 until the sheet is shown
     bool m_Reverting = false;
 };

@@ -130,6 +130,13 @@ bool RenameKeepsIdentity(const CSaveTarget& target)
     return attributes == 0 || (attributes < 0 && (errno == ENOTSUP || errno == ENOSYS));
 }
 
+// The start of the file's name for a file made beside it, short enough that the whole name
+// stays within the system's limit.
+QByteArray NameStem(const CSaveTarget& target)
+{
+    return target.name.left(200);
+}
+
 bool IsPermissionError(int error)
 {
     return error == EACCES || error == EPERM;
@@ -186,7 +193,7 @@ private:
 int ReplaceByRename(const CSaveTarget& target, const QByteArray& bytes, const CFileStatus& expected,
                     CFileStatus& written)
 {
-    QByteArray name = target.folder + "/." + target.name + ".XXXXXX";
+    QByteArray name = target.folder + "/." + NameStem(target) + ".XXXXXX";
     const CFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.IsOpen())
         return IsPermissionError(errno) ? FallBackInPlace : LastError();
@@ -217,7 +224,7 @@ int MakeKeptCopy(const CSaveTarget& target, const QByteArray& old, QByteArray& c
         temp != nullptr && *temp != '\0' ? QByteArray(temp) : QByteArrayLiteral("/tmp");
     int error = 0;
     for (const QByteArray& folder : {target.folder, tempFolder}) {
-        QByteArray name = folder + '/' + target.name + ".XXXXXX.bak";
+        QByteArray name = folder + '/' + NameStem(target) + ".XXXXXX.bak";
         const CFd fd(::mkostemps(name.data(), 4, O_CLOEXEC));
         if (!fd.IsOpen()) {
             error = LastError();

@@ -109,7 +109,7 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
 
 void ConfineToBuffers(TidyDoc doc)
 {
-    for (TidyOptionId option : {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile, TidyKeepFileTimes})
+    for (TidyOptionId option : FileWritingOptions)
         tidyOptResetToDefault(doc, option);
 }
 

@@ -46,8 +46,11 @@ int ConfiguredTabSize(const QString& configFileName);
 // commands load through here alike.
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName);
 
-// Resets the options by which a configuration could make TidyLib write files of its own
-// (error-file, output-file, write-back and the like), so that a run writes only into its
-// buffers. Kept apart from LoadConfiguration so that the configuration commands still
-// read and save those options unchanged.
+// The options by which a configuration could make TidyLib write files of its own.
+inline constexpr TidyOptionId FileWritingOptions[] = {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile,
+                                                      TidyKeepFileTimes};
+
+// Resets the FileWritingOptions, so that a run writes only into its buffers. Kept apart
+// from LoadConfiguration so that the configuration commands still read and save those
+// options unchanged.
 void ConfineToBuffers(TidyDoc doc);

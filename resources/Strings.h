@@ -1,7 +1,7 @@
 #pragma once
 
 // The string table. Texts are shown exactly as they stand; "&" marks access keys and
-// "%s" / "%d" are filled by FormatText (app/TextFormat.h).
+// "%s" / "%d" are filled by FormatText (core/TextFormat.h).
 namespace Str {
 inline constexpr const char* AboutMenu = "&About Quillmark...";          // 101
 inline constexpr const char* PathValue = "Path";                         // 102
@@ -159,6 +159,25 @@ inline constexpr const char* BlockTagsLabel = "Bloc&k tags";
 inline constexpr const char* PreTagsLabel = "&Pre tags";
 inline constexpr const char* TagAddButton = "+";
 inline constexpr const char* TagRemoveButton = "x";
+// The All options page: every option libtidy has.
+inline constexpr const char* PageAllOptions = "&All options";
+inline constexpr const char* OptionSearchLabel = "&Search";
+inline constexpr const char* OptionSearchHint = "Name or description of an option";
+inline constexpr const char* OptionColumnName = "Option";
+inline constexpr const char* OptionColumnType = "Type";
+inline constexpr const char* OptionColumnValue = "Value";
+inline constexpr const char* OptionColumnDefault = "Default";
+inline constexpr const char* OptionTypeBoolean = "Yes or no";
+inline constexpr const char* OptionTypeNumber = "Number";
+inline constexpr const char* OptionTypeChoice = "Choice";
+inline constexpr const char* OptionTypeText = "Text";
+inline constexpr const char* OptionTypeList = "List of names";
+inline constexpr const char* OptionRefused = "Tidy does not accept \"%s\" as the value of %s.";
+inline constexpr const char* OptionWritesFiles =
+    "Quillmark never lets Tidy write files of its own: this option is kept in the configuration, "
+    "but has no effect on Quillmark's runs.";
+inline constexpr const char* OptionUndescribed = "Tidy gives no description of this option.";
+inline constexpr const char* OptionReadOnly = "Tidy derives this option from others; it cannot be set.";
 
 // The file types of the "Add Files" dialog.
 inline constexpr const char* AddFileTypes =

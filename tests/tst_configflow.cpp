@@ -1,12 +1,12 @@
 // The configuration commands through the main window: what the sheet saves reaches the
 // next Tidy run, and setting the file name keeps or clears the name as Tidy can read it.
 #include "app/MainDialog.h"
-#include "core/RegistryString.h"
-#include "core/TextFormat.h"
 #include "config/Indentation.h"
 #include "config/Misc.h"
 #include "config/Tags.h"
 #include "config/TidyPropertySheet.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
@@ -136,7 +136,8 @@ private slots:
             QVERIFY(!sheet.MiscPage().m_ShowWarnings->isChecked());
             sheet.MiscPage().m_ShowWarnings->setChecked(true);
         }));
-        QCOMPARE(CTempFiles::Read(path), QByteArray());
+        // Only the changed option's line is rewritten, to the value now chosen.
+        QCOMPARE(CTempFiles::Read(path), QByteArray("show-warnings: yes\n"));
         QVERIFY(AnyContains(f.TidyAll(), QStringLiteral("Warning:")));
         QCOMPARE(f.prompts.m_FileRequests.size(), 2); // the add and the one save dialog
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
@@ -181,7 +182,7 @@ private slots:
             tags.m_Lists[list]->setCurrentIndex(0);
             tags.m_RemoveButtons[list]->click();
         }));
-        QCOMPARE(CTempFiles::Read(path), QByteArray());
+        QCOMPARE(CTempFiles::Read(path), QByteArray(saved).replace("zzz", ""));
         QVERIFY(f.TidyAll().contains(QStringLiteral("[002,001] ") + kUnknownTag));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
@@ -260,9 +261,8 @@ private slots:
             << QByteArray("indent-spaces: 0\n") << 0 << QByteArray("indent-spaces: 0\n");
         QTest::newRow("spacing 4, indent auto") << QByteArray("indent: auto\nindent-spaces: 4\n") << 4
                                                 << QByteArray("indent: auto\nindent-spaces: 4\n");
-        // Only a file that says "indent: no" itself loses its spacing to the default.
-        QTest::newRow("spacing 4, explicit indent no")
-            << QByteArray("indent: no\nindent-spaces: 4\n") << 2 << QByteArray();
+        QTest::newRow("spacing 4, explicit indent no") << QByteArray("indent: no\nindent-spaces: 4\n") << 4
+                                                       << QByteArray("indent: no\nindent-spaces: 4\n");
     }
 
     void indentSpacesSurviveAnEdit()

@@ -1,9 +1,12 @@
+#include "config/AllOptions.h"
 #include "config/Indentation.h"
 #include "config/LineWrap.h"
 #include "config/Misc.h"
 #include "config/TagNames.h"
 #include "config/Tags.h"
+#include "config/TidyOptions.h"
 #include "config/TidyPropertySheet.h"
+#include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
@@ -13,12 +16,15 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
@@ -72,7 +78,21 @@ enum Page
     LineWrapTab,
     IndentationTab,
     TagsTab,
-    MiscTab
+    MiscTab,
+    AllOptionsTab
+};
+
+// A sheet shown over a document loaded from the configuration text, on the given page.
+struct ShownSheet
+{
+    explicit ShownSheet(const QByteArray& config, int page) : doc(config)
+    {
+        sheet.m_TidyDoc = doc.m_Doc.Get();
+        sheet.show();
+        sheet.SetActivePage(page);
+    }
+    LoadedDoc doc;
+    CTidyPropertySheet sheet{nullptr};
 };
 } // namespace
 
@@ -86,9 +106,10 @@ private slots:
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Configuration"));
         const auto* tabs = sheet.findChild<QTabWidget*>();
         QVERIFY(tabs != nullptr);
-        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->count(), 5);
         const QStringList captions = {QStringLiteral("Line &Wrap"), QStringLiteral("&Indentation"),
-                                      QStringLiteral("&Tags"), QStringLiteral("&Misc")};
+                                      QStringLiteral("&Tags"), QStringLiteral("&Misc"),
+                                      QStringLiteral("&All options")};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(tabs->tabText(i), captions[i]);
         QCOMPARE(tabs->currentIndex(), 0);
@@ -139,38 +160,49 @@ private slots:
         QCOMPARE(doc.Saved(), QByteArray());
     }
 
-    void outOfRangeValuesAreClampedWhenShown_data()
+    // A value the spin box cannot show is shown as its nearest bound, and keeps its value
+    // unless the person changes it.
+    void outOfRangeValuesAreClampedWhenShownAndKept_data()
     {
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("shown");
-        QTest::addColumn<QByteArray>("saved");
-        // Line Wrap is the page the sheet opens on, so its clamp is written by OK alone.
-        QTest::newRow("wrap 0") << QByteArray("wrap: 0\n") << int(LineWrapTab) << 10
-                                << QByteArray("wrap: 10\n");
-        QTest::newRow("wrap 5000") << QByteArray("wrap: 5000\n") << int(LineWrapTab) << 1024
-                                   << QByteArray("wrap: 1024\n");
-        QTest::newRow("indent-spaces 20")
-            << QByteArray("indent: yes\nindent-spaces: 20\n") << int(IndentationTab) << 16
-            << QByteArray("indent: yes\nindent-spaces: 16\n");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("wrap 0") << QByteArray("wrap: 0\n") << int(LineWrapTab) << 10 << QByteArray("0");
+        QTest::newRow("wrap 2000") << QByteArray("wrap: 2000\n") << int(LineWrapTab) << 1024
+                                   << QByteArray("2000");
+        QTest::newRow("indent-spaces 20") << QByteArray("indent: yes\nindent-spaces: 20\n")
+                                          << int(IndentationTab) << 16 << QByteArray("20");
     }
-    void outOfRangeValuesAreClampedWhenShown()
+    void outOfRangeValuesAreClampedWhenShownAndKept()
     {
         QFETCH(QByteArray, config);
         QFETCH(int, page);
         QFETCH(int, shown);
-        QFETCH(QByteArray, saved);
-        LoadedDoc doc(config);
-        QVERIFY(doc.m_Loaded);
-        CTidyPropertySheet sheet(nullptr);
-        sheet.m_TidyDoc = doc.m_Doc.Get();
-        sheet.show();
-        QVERIFY(sheet.SetActivePage(page));
-        QSpinBox* spin =
-            page == LineWrapTab ? sheet.LineWrapPage().m_WrapMargin : sheet.IndentationPage().m_IndentSpaces;
-        QCOMPARE(spin->value(), shown);
-        PressOk(sheet);
-        QCOMPARE(doc.Saved(), saved);
+        QFETCH(QByteArray, kept);
+        const TidyOptionId option = page == LineWrapTab ? TidyWrapLen : TidyIndentSpaces;
+        for (const bool changed : {false, true}) {
+            LoadedDoc doc(config);
+            QVERIFY(doc.m_Loaded);
+            CTidyPropertySheet sheet(nullptr);
+            sheet.m_TidyDoc = doc.m_Doc.Get();
+            sheet.show();
+            QVERIFY(sheet.SetActivePage(page));
+            QSpinBox* spin = page == LineWrapTab ? sheet.LineWrapPage().m_WrapMargin
+                                                 : sheet.IndentationPage().m_IndentSpaces;
+            QCOMPARE(spin->value(), shown);
+            // Leaving the page and coming back shows the same, and keeps the value.
+            QVERIFY(sheet.SetActivePage(MiscTab));
+            QVERIFY(sheet.SetActivePage(page));
+            QCOMPARE(spin->value(), shown);
+            // One step into the range is the person's change, and is written.
+            const bool atMinimum = shown == spin->minimum();
+            if (changed)
+                QTest::keyClick(spin, atMinimum ? Qt::Key_Up : Qt::Key_Down);
+            PressOk(sheet);
+            QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), option),
+                     changed ? QByteArray::number(atMinimum ? shown + 1 : shown - 1) : kept);
+        }
     }
 
     void pagesNeverShownKeepLoadedValues()
@@ -321,6 +353,134 @@ private slots:
         QVERIFY(tags.RemoveTag(CTags::Pre));
         PressOk(sheet);
         QCOMPARE(doc.Saved(), QByteArray());
+    }
+
+    // Every option libtidy has, each with the control of its kind, its default, its
+    // current value and libtidy's description.
+    void allOptionsListsEveryOption()
+    {
+        ShownSheet shown("alt-text: caf\xe9\nindent: auto\n", AllOptionsTab);
+        auto& [doc, sheet] = shown;
+        CAllOptions& page = sheet.AllOptionsPage();
+        QCOMPARE(page.m_Table->rowCount(), int(TidyOptions::All().size()));
+        QVERIFY(page.m_Table->rowCount() > 100);
+        CTidyDocument defaults;
+        for (TidyOptionId option : TidyOptions::All()) {
+            const TidyOption handle = tidyGetOption(defaults.Get(), option);
+            const QString name = QString::fromUtf8(tidyOptGetName(handle));
+            const int row = page.RowOf(option);
+            QCOMPARE(page.m_Table->item(row, CAllOptions::NameColumn)->text(), name);
+            QCOMPARE(page.m_Table->item(row, CAllOptions::DefaultColumn)->text(),
+                     QString::fromLatin1(TidyOptions::ValueText(defaults.Get(), option)));
+            QWidget* editor = page.Editor(option);
+            QCOMPARE(page.m_Table->cellWidget(row, CAllOptions::ValueColumn), editor);
+            const char* kind = tidyOptGetType(handle) == TidyBoolean   ? "QCheckBox"
+                               : tidyOptGetPickList(handle) != nullptr ? "QComboBox"
+                               : tidyOptGetType(handle) == TidyInteger ? "QSpinBox"
+                                                                       : "QLineEdit";
+            QVERIFY2(editor->inherits(kind), qPrintable(name));
+            QCOMPARE(editor->isEnabled(), tidyOptIsReadOnly(handle) != yes);
+            QVERIFY2(!editor->toolTip().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(qobject_cast<QSpinBox*>(page.Editor(TidyWrapLen))->value(), 68);
+        QVERIFY(qobject_cast<QCheckBox*>(page.Editor(TidyShowWarnings))->isChecked());
+        auto* indent = qobject_cast<QComboBox*>(page.Editor(TidyIndentContent));
+        QCOMPARE(indent->currentText(), QStringLiteral("auto"));
+        QCOMPARE(indent->count(), 3);
+        QVERIFY(qobject_cast<QComboBox*>(page.Editor(TidyDoctype))->isEditable());
+        QCOMPARE(qobject_cast<QLineEdit*>(page.Editor(TidyAltText))->text(), QStringLiteral("caf\u00e9"));
+        QCOMPARE(page.m_Table->item(page.RowOf(TidyWrapLen), CAllOptions::TypeColumn)->text(),
+                 QStringLiteral("Number"));
+
+        // The selected option's description is shown below the list.
+        page.m_Table->setCurrentCell(page.RowOf(TidyWrapLen), CAllOptions::NameColumn);
+        QVERIFY(page.m_Help->toPlainText().contains(QStringLiteral("right margin")));
+        page.m_Table->setCurrentCell(page.RowOf(TidyErrFile), CAllOptions::NameColumn);
+        QVERIFY(page.m_Help->toPlainText().contains(QStringLiteral("no effect on Quillmark's runs")));
+        PressOk(sheet);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), TidyAltText), QByteArray("caf\xe9"));
+    }
+
+    void allOptionsSearchByNameOrDescription()
+    {
+        ShownSheet shown("", AllOptionsTab);
+        auto& [doc, sheet] = shown;
+        CAllOptions& page = sheet.AllOptionsPage();
+        const auto visible = [&page](TidyOptionId option) {
+            return !page.m_Table->isRowHidden(page.RowOf(option));
+        };
+        QTest::keyClicks(page.m_Search, QStringLiteral("GNU-emacs"));
+        QVERIFY(visible(TidyEmacs));
+        QVERIFY(visible(TidyEmacsFile));
+        QVERIFY(!visible(TidyWrapLen));
+        page.m_Search->clear();
+        QTest::keyClicks(page.m_Search, QStringLiteral("right margin"));
+        QVERIFY(visible(TidyWrapLen));
+        QVERIFY(!visible(TidyEmacs));
+        page.m_Search->clear();
+        for (TidyOptionId option : TidyOptions::All())
+            QVERIFY(visible(option));
+    }
+
+    // One option shown on two pages: what one page writes, the other shows when entered.
+    void pagesAgreeOnAnOption()
+    {
+        ShownSheet shown("wrap: 100\n", LineWrapTab);
+        auto& [doc, sheet] = shown;
+        Type(sheet.LineWrapPage().m_WrapMargin, QStringLiteral("90"));
+        QVERIFY(sheet.SetActivePage(AllOptionsTab));
+        CAllOptions& page = sheet.AllOptionsPage();
+        auto* wrap = qobject_cast<QSpinBox*>(page.Editor(TidyWrapLen));
+        auto* wrapAsp = qobject_cast<QCheckBox*>(page.Editor(TidyWrapAsp));
+        auto* inlineTags = qobject_cast<QLineEdit*>(page.Editor(TidyInlineTags));
+        QCOMPARE(wrap->value(), 90);
+        QVERIFY(wrapAsp->isChecked());
+
+        Type(wrap, QStringLiteral("120"));
+        QTest::keyClick(wrapAsp, Qt::Key_Space);
+        QTest::keyClick(page.Editor(TidyShowWarnings), Qt::Key_Space);
+        QTest::keyClicks(inlineTags, QStringLiteral("foo"));
+        QVERIFY(sheet.SetActivePage(LineWrapTab));
+        QCOMPARE(sheet.LineWrapPage().m_WrapMargin->value(), 120);
+        QVERIFY(!sheet.LineWrapPage().m_WrapAsp->isChecked());
+        QVERIFY(sheet.SetActivePage(MiscTab));
+        QVERIFY(!sheet.MiscPage().m_ShowWarnings->isChecked());
+        QVERIFY(sheet.SetActivePage(TagsTab));
+        CTags& tags = sheet.TagsPage();
+        QCOMPARE(tags.Tags(CTags::Inline), QStringList{"foo"});
+        tags.m_NewTag->setText(QStringLiteral("bar"));
+        tags.m_AddButtons[CTags::Inline]->click();
+        QVERIFY(sheet.SetActivePage(AllOptionsTab));
+        QCOMPARE(inlineTags->text(), QStringLiteral("bar, foo"));
+        QCOMPARE(wrap->value(), 120);
+        PressOk(sheet);
+        QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), TidyWrapLen), QByteArray("120"));
+        QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), TidyInlineTags), QByteArray("bar, foo"));
+    }
+
+    // A value Tidy refuses keeps the page (and the sheet) open and says why.
+    void refusedValueKeepsThePageOpen()
+    {
+        ShownSheet shown("", AllOptionsTab);
+        auto& [doc, sheet] = shown;
+        CAllOptions& page = sheet.AllOptionsPage();
+        auto* prefix = qobject_cast<QLineEdit*>(page.Editor(TidyCSSPrefix));
+        prefix->selectAll();
+        QTest::keyClicks(prefix, QStringLiteral("1bad"));
+        QVERIFY(!sheet.SetActivePage(LineWrapTab));
+        QCOMPARE(sheet.ActiveIndex(), int(AllOptionsTab));
+        QVERIFY(!page.m_Problem->isHidden());
+        QCOMPARE(page.m_Problem->text(), FormatText(Str::OptionRefused, {"1bad", "css-prefix"}));
+        PressOk(sheet);
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), TidyCSSPrefix), QByteArray("c"));
+
+        prefix->selectAll();
+        QTest::keyClicks(prefix, QStringLiteral("site"));
+        PressOk(sheet);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), TidyCSSPrefix), QByteArray("site"));
     }
 
     void tagNamesSplitAndSort()

@@ -99,6 +99,7 @@ private slots:
     void writeCreatesNewFile();
     void writeThroughSymlink();
     void writeRefusesAnotherVersion();
+    void writeNameAtTheLengthLimit();
 
     void fileStatus();
     void markingStyle();
@@ -547,9 +548,8 @@ void MakeOddEntries(const QTemporaryDir& dir)
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(CTempFiles::WriteTo(dir.filePath("page.htm"), "x"));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
-    if (::geteuid() == 0)
-        QVERIFY(::mknod(QFile::encodeName(dir.filePath("device")).constData(), S_IFCHR | 0666,
-                        makedev(1, 3)) == 0);
+    // Where the system lets us (root with leave to make nodes); the row using it skips otherwise.
+    ::mknod(QFile::encodeName(dir.filePath("device")).constData(), S_IFCHR | 0666, makedev(1, 3));
 }
 
 void TestDocument::readErrors_data()
@@ -608,10 +608,10 @@ void TestDocument::writeErrors()
 {
     QFETCH(QString, name);
     QFETCH(int, error);
-    if (name == "device" && ::geteuid() != 0)
-        QSKIP("needs root to make a device node");
     QTemporaryDir dir;
     MakeOddEntries(dir);
+    if (name == "device" && !QFileInfo::exists(dir.filePath(name)))
+        QSKIP("needs root, with leave to make device nodes");
     const QStringList before =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     int got = 0;
@@ -700,6 +700,22 @@ void TestDocument::writeRefusesAnotherVersion()
     // The status handed back is the file's own after the save, times included.
     QVERIFY(written.status.SameVersion(ReadFileStatus(path)));
     QVERIFY(!written.status.SameVersion(now));
+}
+
+void TestDocument::writeNameAtTheLengthLimit()
+{
+    // A name as long as the system allows: the files made beside it while saving still fit.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(251, u'a') + QStringLiteral(".htm"));
+    const QString second = dir.filePath(QStringLiteral("second.htm"));
+    QVERIFY(CTempFiles::WriteTo(path, "old"));
+    int error = -1;
+    QVERIFY2(WriteFileSafely(path, "new", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(path, "<unreadable>"), QByteArray("new"));
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
+    QVERIFY2(WriteFileSafely(path, "in place", error), qPrintable(QString::number(error)));
+    QCOMPARE(CTempFiles::ReadOr(second, "<unreadable>"), QByteArray("in place"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestDocument::fileStatus()

@@ -72,7 +72,8 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("asText");
-        QTest::newRow("not UTF-8") << QStringLiteral("/srv/caf") + QChar(0xDCE9) + QStringLiteral("/filters.flt")
+        QTest::newRow("not UTF-8") << QStringLiteral("/srv/caf") + QChar(0xDCE9) +
+                                          QStringLiteral("/filters.flt")
                                    << false;
         QTest::newRow("UTF-8") << QString::fromUtf8("/srv/caf\xc3\xa9/filters.flt") << true;
     }

@@ -1,0 +1,119 @@
+#include "config/ConfigFile.h"
+
+#include "config/TidyOptions.h"
+#include "core/FileIO.h"
+#include "engine/TidyDocument.h"
+#include "engine/TidyRun.h"
+
+#include <QTemporaryFile>
+#include <cerrno>
+
+namespace {
+
+// libtidy zeroes indent-spaces after every load while indent is off, and LoadConfiguration
+// can restore the spacing only where the file does not itself say "indent: no". The file's
+// own value is shown instead, so that an edit keeps it; it has no effect while indent is off.
+void KeepFilesIndentSpaces(TidyDoc doc, const CConfigText& text)
+{
+    if (tidyOptGetInt(doc, TidyIndentContent) != ulong(TidyNoState))
+        return;
+    const QList<QByteArray> values = text.Values(TidyIndentSpaces);
+    for (auto value = values.crbegin(); value != values.crend(); ++value)
+        if (TidyOptions::SetFromText(doc, TidyIndentSpaces, *value))
+            return;
+}
+
+// Loads the text as LoadConfiguration loads a file (the entries that would crash libtidy
+// left out); libtidy reads configurations from files only.
+bool LoadText(TidyDoc doc, const CConfigText& text)
+{
+    QTemporaryFile copy;
+    const QByteArray bytes = text.WithoutUnreadableOptions();
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return false;
+    LoadConfiguration(doc, copy.fileName());
+    KeepFilesIndentSpaces(doc, text);
+    return true;
+}
+
+QList<QByteArray> ValuesOf(TidyDoc doc)
+{
+    QList<QByteArray> values;
+    for (TidyOptionId option : TidyOptions::All())
+        values.append(TidyOptions::ValueText(doc, option));
+    return values;
+}
+
+} // namespace
+
+bool CConfigFile::Load(TidyDoc doc, const QString& path)
+{
+    m_Path = path;
+    bool loaded = true;
+    if (!path.isEmpty()) {
+        const CFileReadResult read = ReadWholeFile(path);
+        m_Read = read.ok;
+        m_ReadError = read.error;
+        if (read.ok) {
+            m_Text = CConfigText(read.bytes);
+            loaded = LoadText(doc, m_Text) && !m_Text.HasUnreadableOption();
+        } else {
+            loaded = false;
+        }
+    }
+    m_Loaded = ValuesOf(doc);
+    return loaded;
+}
+
+QList<TidyOptionId> CConfigFile::Changed(TidyDoc doc) const
+{
+    QList<TidyOptionId> changed;
+    const QList<TidyOptionId>& all = TidyOptions::All();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (!TidyOptions::IsReadOnly(all[i]) && TidyOptions::ValueText(doc, all[i]) != m_Loaded.value(i))
+            changed.append(all[i]);
+    return changed;
+}
+
+bool CConfigFile::IsChanged(TidyDoc doc) const
+{
+    return !Changed(doc).isEmpty();
+}
+
+QByteArray CConfigFile::Updated(TidyDoc doc) const
+{
+    const QList<TidyOptionId> changed = Changed(doc);
+    CConfigText text = m_Text;
+    for (TidyOptionId option : changed)
+        text.SetValue(option, TidyOptions::ValueText(doc, option));
+    // A later entry of another option can set a rewritten one again ("char-encoding" sets
+    // both encodings): a value that does not come through is appended, to be read last.
+    CTidyDocument check;
+    if (changed.isEmpty() || !LoadText(check.Get(), text))
+        return text.Text();
+    for (TidyOptionId option : changed) {
+        const QByteArray wanted = TidyOptions::ValueText(doc, option);
+        if (TidyOptions::ValueText(check.Get(), option) == wanted)
+            continue;
+        CConfigText appended = text;
+        appended.AppendValue(option, wanted);
+        CTidyDocument again;
+        // Where libtidy derives the value from others whatever the file says, the line stays.
+        if (LoadText(again.Get(), appended) && TidyOptions::ValueText(again.Get(), option) == wanted)
+            text = appended;
+    }
+    return text.Text();
+}
+
+bool CConfigFile::Save(TidyDoc doc, const QString& path, int& error) const
+{
+    error = 0;
+    const bool loadedFile = !m_Path.isEmpty() && path == m_Path;
+    if (loadedFile && m_Read && !IsChanged(doc))
+        return true;
+    if (loadedFile && !m_Read && m_ReadError != ENOENT) {
+        error = m_ReadError;
+        return false;
+    }
+    return WriteFileSafely(path, Updated(doc), error);
+}
