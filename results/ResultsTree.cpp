@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
 #include <memory>
-#include <ranges>
 
 namespace {
 constexpr QChar WindowsSeparator = u'\\';
@@ -191,13 +190,20 @@ int CResultsTree::GetNodeState(const QTreeWidgetItem* node) const
 
 int CResultsTree::ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const
 {
-    // Siblings are always kept in sorted order, so the place is found by bisection.
-    const auto positions = std::views::iota(0, ChildCount(this, parent));
-    const auto bound = std::ranges::partition_point(positions, [&](int i) {
-        const int order = CompareNames(NodeText(ChildAt(this, parent, i)), text);
-        return afterEqual ? order <= 0 : order < 0;
-    });
-    return int(bound - positions.begin());
+    // Siblings are always kept in sorted order, so the place is found by bisection. Written
+    // out: clang 14, which builds the sanitizer suite, cannot compile libstdc++ 12's
+    // views::iota, and the children are reached by position only.
+    int low = 0;
+    int high = ChildCount(this, parent);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int order = CompareNames(NodeText(ChildAt(this, parent, middle)), text);
+        if (afterEqual ? order <= 0 : order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 QTreeWidgetItem* CResultsTree::FindChild(QTreeWidgetItem* parent, const QString& text) const
