@@ -14,7 +14,7 @@ const char* const kDescription =
     "\n"
     "Exit status: 0 when nothing at or above the threshold was found (by default any warning or error;\n"
     "--errors-only: any error; --max-warnings N: any error or more than N warnings), 1 when something\n"
-    "was, 2 for a usage error, a file that could not be read or a file --fix could not write.";
+    "was, 2 for a usage error, a file that could not be read or checked, or a file --fix could not write.";
 
 struct COptionSet
 {
