@@ -224,6 +224,8 @@ private slots:
     void shardsMergedEqualTheWholeRun();
     void mergeRefusesAnIncompleteSet();
     void progressOnlyOnATerminal();
+    void versionAndHelp();
+    void aWorkerThatCannotStartIsToldAndTheRunGoesOn();
     void linksNoDisplayLibrary();
 };
 
@@ -744,6 +746,34 @@ void TestCheckCli::progressOnlyOnATerminal()
     ::close(master);
     QVERIFY2(terminal.contains("checked "), terminal.constData());
     QVERIFY(!process.readAllStandardOutput().contains("checked "));
+}
+
+void TestCheckCli::versionAndHelp()
+{
+    const CCheckerRun version = RunChecker({"--version"}, QDir::tempPath());
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("quillmark-check " QUILLMARK_VERSION "\n"));
+    const CCheckerRun help = RunChecker({"--help"}, QDir::tempPath());
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith("Usage: quillmark-check [options] PATH..."));
+    for (const char* option :
+         {"--config", "--filters", "--format", "--summary", "--errors-only", "--max-warnings", "--fix",
+          "--output-dir", "--jobs", "--include", "--exclude", "--shard", "--merge"})
+        QVERIFY2(help.out.contains(option), option);
+}
+
+void TestCheckCli::aWorkerThatCannotStartIsToldAndTheRunGoesOn()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun normal = RunChecker({"-j2", "site"}, cwd);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLMARK_WORKER"), files.PathOf(QStringLiteral("no-such-worker")));
+    const CCheckerRun fallback = RunChecker({"-j2", "site"}, cwd, {}, env);
+    QCOMPARE(fallback.status, normal.status);
+    QCOMPARE(fallback.out, normal.out);
+    QVERIFY2(fallback.err.contains("could not be started"), fallback.err.constData());
 }
 
 void TestCheckCli::linksNoDisplayLibrary()
