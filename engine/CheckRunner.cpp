@@ -53,7 +53,7 @@ int DefaultWorkerCount()
 
 QString WorkerProgram()
 {
-    const QString named = qEnvironmentVariable("QUILLMARK_WORKER");
+    QString named = qEnvironmentVariable("QUILLMARK_WORKER");
     if (!named.isEmpty())
         return named;
     QStringList places;
@@ -65,7 +65,7 @@ QString WorkerProgram()
 #endif
     }
     for (const QString& place : places) {
-        const QString path = QDir(place).filePath(QString::fromLatin1(kWorkerName));
+        QString path = QDir(place).filePath(QString::fromLatin1(kWorkerName));
         if (QFileInfo(path).isExecutable())
             return path;
     }
