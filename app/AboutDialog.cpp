@@ -1,10 +1,12 @@
 #include "app/AboutDialog.h"
 
+#include "resources/EditorStrings.h"
 #include "resources/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <tidy/tidy.h>
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
 {
@@ -12,11 +14,14 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QGridLayout(this);
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(QStringLiteral(":/resources/images/quillmark.svg")).pixmap(32, 32));
-    layout->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
-    const char* lines[] = {Str::AboutVersion, Str::AboutLicence, Str::AboutCredit};
+    layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
+    const QString lines[] = {
+        QString::fromUtf8(Str::AboutVersion),
+        QString::fromUtf8(Str::AboutTidyVersion).arg(QString::fromUtf8(tidyLibraryVersion())),
+        QString::fromUtf8(Str::AboutLicence), QString::fromUtf8(Str::AboutCredit)};
     int row = 0;
-    for (const char* line : lines) {
-        auto* label = new QLabel(QString::fromUtf8(line), this);
+    for (const QString& line : lines) {
+        auto* label = new QLabel(line, this);
         label->setWordWrap(true);
         layout->addWidget(label, row++, 1);
     }

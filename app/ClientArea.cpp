@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 CClientArea::CClientArea(QWidget* parent) : QWidget(parent)
@@ -45,4 +46,26 @@ void CClientArea::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit mouseReleased(event->position().toPoint());
     QWidget::mouseReleaseEvent(event);
+}
+
+void CClientArea::SetSplitter(const QRect& gap)
+{
+    if (gap == m_Splitter)
+        return;
+    update(m_Splitter);
+    m_Splitter = gap;
+    update(m_Splitter);
+}
+
+void CClientArea::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_Splitter.width() <= 0 || m_Splitter.height() <= 0)
+        return;
+    QPainter painter(this);
+    painter.fillRect(m_Splitter, palette().mid());
+    // A column of dots in the middle, the usual sign of a handle.
+    const int x = m_Splitter.center().x();
+    for (int y = m_Splitter.center().y() - 12; y <= m_Splitter.center().y() + 12; y += 4)
+        painter.fillRect(QRect(x, y, 1, 2), palette().dark());
 }

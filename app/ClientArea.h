@@ -9,6 +9,8 @@ class CClientArea : public QWidget
     Q_OBJECT
 public:
     explicit CClientArea(QWidget* parent);
+    // The gap between tree and editor, drawn with a grip so that it can be found.
+    void SetSplitter(const QRect& gap);
 
 signals:
     void resized(const QSize& size);
@@ -22,4 +24,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect m_Splitter;
 };

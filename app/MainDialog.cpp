@@ -3,6 +3,7 @@
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "app/WindowSession.h"
 #include "config/ConfigCommands.h"
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
@@ -12,6 +13,14 @@
 #include "document/EditorText.h"
 #include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
+#include "editor/CompareDialog.h"
+#include "editor/EditorKeys.h"
+#include "editor/EditorMargins.h"
+#include "editor/FindDialog.h"
+#include "editor/GoToLineDialog.h"
+#include "editor/MessageMarks.h"
+#include "editor/SyntaxColouring.h"
+#include "editor/TextSearch.h"
 #include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
@@ -20,13 +29,17 @@
 #include "filters/FiltersDialog.h"
 #include "printing/SourcePrinter.h"
 #include "resources/CommandIds.h"
+#include "resources/EditorStrings.h"
 #include "resources/Images.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
+#include "results/TreeHelp.h"
+#include "results/TreeSummary.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +49,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
@@ -54,6 +68,7 @@ CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     createControls();
     placeControls();
     connectControls();
+    createKeys();
     OnInitDialog();
 }
 
@@ -66,8 +81,25 @@ void CMainDialog::createMenus()
         const int id = action->data().toInt();
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
-    for (QMenu* menu : m_MenuBar->findChildren<QMenu*>())
+    for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
+        connect(menu, &QMenu::hovered, this, &CMainDialog::ShowStatusTip);
+    }
+}
+
+void CMainDialog::createKeys()
+{
+    // Keys of the popups' commands, taken by the window: F9 anywhere, Delete in the tree.
+    auto* tidy = new QAction(this);
+    tidy->setShortcut(Qt::Key_F9);
+    connect(tidy, &QAction::triggered, this, &CMainDialog::OnTidyNodeKey);
+    addAction(tidy);
+    auto* remove = new QAction(m_Tree);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &CMainDialog::OnDeleteNodeKey);
+    m_Tree->addAction(remove);
+    new CEditorKeys(*m_Editor);
 }
 
 void CMainDialog::createControls()
@@ -77,7 +109,13 @@ void CMainDialog::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_MenuBar);
-    layout->addWidget(m_Client);
+    layout->addWidget(m_Client, 1);
+    // Below the client area, whose layout stays the template's: the tree's figures and
+    // the menus' status tips.
+    m_StatusBar = new QStatusBar(this);
+    m_StatusBar->setSizeGripEnabled(false);
+    m_StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(m_StatusBar);
 
     m_Progress = new QProgressBar(m_Client);
     m_Progress->setTextVisible(false);
@@ -93,6 +131,10 @@ void CMainDialog::createControls()
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
     m_Tree = new CResultsTree(m_Client);
+    m_TreeHelp =
+        new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
+                                   .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText),
+                                        QKeySequence(Qt::Key_F5).toString(QKeySequence::NativeText)));
     createEditor();
     m_StatusLine = new QLabel(m_Client);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -112,9 +154,12 @@ void CMainDialog::createEditor()
     m_Editor = new QsciScintilla(m_Client);
     m_Editor->setWrapMode(QsciScintilla::WrapNone);
     m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // setFont sets only the plain and default styles; the marking style needs the same
-    // face, or its bold is drawn in the default font without bold, on screen and paper.
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    m_Colouring = std::make_unique<CSyntaxColouring>(*m_Editor);
+    m_Colouring->SetFont(m_Editor->font());
+    m_Marks = std::make_unique<CMessageMarks>(*m_Editor);
+    m_Margins = new CEditorMargins(*m_Editor, CMessageMarks::kMarkerMargin,
+                                   [this](int line) { return m_Marks->MessagesOnLine(line); });
+    m_Search = std::make_unique<CTextSearch>(*m_Editor);
 }
 
 void CMainDialog::placeControls()
@@ -133,7 +178,8 @@ void CMainDialog::placeControls()
         client = larger;
     }
     applyLayout();
-    resize(client.width(), client.height() + m_MenuBar->sizeHint().height());
+    resize(client.width(),
+           client.height() + m_MenuBar->sizeHint().height() + m_StatusBar->sizeHint().height());
     const int hc = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     setMinimumSize(m_Layout.MinimumSize(hc));
 }
@@ -146,13 +192,19 @@ void CMainDialog::connectControls()
     connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
-    connect(new CEditorChangeNotifier(*m_Editor), &CEditorChangeNotifier::changed, this,
-            &CMainDialog::UpdateControls);
+    auto* notifier = new CEditorChangeNotifier(*m_Editor);
+    connect(notifier, &CEditorChangeNotifier::changed, this, &CMainDialog::UpdateControls);
+    connect(notifier, &CEditorChangeNotifier::changed, m_Margins, &CEditorMargins::Update);
+    connect(notifier, &CEditorChangeNotifier::changed, this, [this] { m_Marks->TextChanged(); });
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryMenuAboutToShow, this, &CMainDialog::UpdateControls);
+    auto* summary = new CTreeSummary(*m_Tree);
+    connect(summary, &CTreeSummary::changed, m_StatusBar,
+            [this](const QString& text) { m_StatusBar->showMessage(text); });
+    summary->Refresh();
 }
 
 void CMainDialog::OnInitDialog()
@@ -179,7 +231,55 @@ void CMainDialog::OnInitDialog()
     CRegistryString config(Str::ConfigurationValue);
     config.Load();
     m_ConfigFileName = config.m_Text;
+    RestoreSession();
     UpdateControls();
+}
+
+void CMainDialog::RestoreSession()
+{
+    const CWindowSession session = CWindowSession::Load();
+    m_Colouring->SetEnabled(session.colouring);
+    m_CompareBeforeReplacing = session.compareBeforeReplacing;
+    if (!session.geometry.isEmpty())
+        restoreGeometry(session.geometry);
+    if (session.treeWidth > 0) {
+        m_Layout.MoveSplitter(session.treeWidth - m_Layout.tree.width(), m_Client->size());
+        applyLayout();
+    }
+    QList<QTreeWidgetItem*> files;
+    for (const QString& path : session.files)
+        if (!path.isEmpty())
+            files << m_Tree->AddFilePath(path);
+    ShowNewFiles(files);
+}
+
+void CMainDialog::StoreSession()
+{
+    CWindowSession session;
+    session.geometry = saveGeometry();
+    session.treeWidth = m_Layout.tree.width();
+    for (QTreeWidgetItem* node : m_Tree->FileNodesInOrder())
+        session.files << m_Tree->GetNodePath(node);
+    session.colouring = m_Colouring->Enabled();
+    session.compareBeforeReplacing = m_CompareBeforeReplacing;
+    session.Store();
+}
+
+void CMainDialog::ShowNewFiles(const QList<QTreeWidgetItem*>& files)
+{
+    // Their folders open, so that what was added shows without Expand All.
+    for (QTreeWidgetItem* file : files)
+        for (QTreeWidgetItem* parent = file ? file->parent() : nullptr; parent && !parent->isExpanded();
+             parent = parent->parent())
+            parent->setExpanded(true);
+    if (!files.isEmpty() && files.last())
+        m_Tree->scrollToItem(files.last());
+}
+
+void CMainDialog::ShowStatusTip(const QAction* action)
+{
+    if (action && !action->statusTip().isEmpty())
+        m_StatusBar->showMessage(action->statusTip(), 5000);
 }
 
 void CMainDialog::RunCommand(int id)
@@ -277,6 +377,7 @@ void CMainDialog::RunCommand(int id)
         OnAbout();
         break;
     default:
+        RunWindowCommand(id);
         break;
     }
     // Every command, from any menu, ends with the menus and controls in line with the state.
@@ -298,6 +399,12 @@ void CMainDialog::UpdateControls()
     m_Actions.value(Cmd::SaveCurrentFile)->setEnabled(loaded && modified);
     m_Actions.value(Cmd::SaveCurrentFileAs)->setEnabled(loaded);
     m_ModifiedMarker->setText(modified ? QStringLiteral("*") : QString());
+    // The file's name first, as a window list shows it, with the modified mark beside it.
+    const QString app = QString::fromUtf8(Str::AppName);
+    setWindowTitle(loaded ? QFileInfo(m_EditedFile.Path).fileName() + QStringLiteral("[*] - ") + app : app);
+    setWindowModified(loaded && modified);
+    m_Actions.value(Cmd::SyntaxColouring)->setChecked(m_Colouring->Enabled());
+    m_Actions.value(Cmd::CompareBeforeReplacing)->setChecked(m_CompareBeforeReplacing);
 
     for (QWidget* w : {static_cast<QWidget*>(m_NameLine), static_cast<QWidget*>(m_CloseButton),
                        static_cast<QWidget*>(m_StatusLine), static_cast<QWidget*>(m_Editor)})
@@ -318,6 +425,8 @@ void CMainDialog::applyLayout()
     m_Tree->setGeometry(m_Layout.tree);
     m_Editor->setGeometry(m_Layout.editor);
     m_StatusLine->setGeometry(m_Layout.statusLine);
+    m_Client->SetSplitter(QRect(QPoint(m_Layout.tree.right() + 1, m_Layout.tree.top()),
+                                QPoint(m_Layout.editor.left() - 1, m_Layout.tree.bottom())));
 }
 
 void CMainDialog::OnClientResized(const QSize& size)
@@ -371,6 +480,11 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter on a message shows its place, as a double-click does; it never closes the window.
+        if (m_Tree->hasFocus() && m_Tree->GetNodeKind(m_Tree->currentItem()) == NodeKind::Message)
+            ShowNodeSource(m_Tree->currentItem());
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->accept();
         return; // neither key closes the window
@@ -385,6 +499,7 @@ void CMainDialog::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    StoreSession();
     event->accept();
     setResult(QDialog::Accepted);
     QDialog::accept();
@@ -407,8 +522,10 @@ bool CMainDialog::SettleChangesBeforeExit()
 
 void CMainDialog::OnExit()
 {
-    if (SettleChangesBeforeExit())
-        QDialog::accept();
+    if (!SettleChangesBeforeExit())
+        return;
+    StoreSession();
+    QDialog::accept();
 }
 
 void CMainDialog::OnAbout()
@@ -427,10 +544,11 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
 
 CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
-    const CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
     ShowCheckResult(fileNode, result);
     if (replace && result.run.hasOutput)
         ReplaceEditorBytes(*m_Editor, result.run.output);
+    NoteCheckedText(fileNode, text);
     return result;
 }
 
@@ -449,6 +567,21 @@ void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult&
         m_ErrorSummary->AddMessage(kept.message, kept.kind);
     }
     m_Tree->SetNodeState(fileNode, report.state);
+}
+
+// fileNode's messages were found in text now. For the file in the editor, their places are
+// taken when the editor holds that text, and marks shown of the messages before are redrawn.
+void CMainDialog::NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text)
+{
+    fileNode->setData(0, NodeCheckedTextRole, TextDigest(text));
+    if (fileNode != m_EditedNode)
+        return;
+    if (text == EditorBytesInPlace(*m_Editor))
+        m_Places.Take(*m_Editor, MessagePlacesOf(fileNode), ConfiguredTabSize(m_ConfigFileName));
+    else
+        m_Places.Forget();
+    if (m_MarksShown)
+        HighlightMessages(fileNode, QColor(255, 0, 0));
 }
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
@@ -492,6 +625,7 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         // Shown in the tree, not in a box, so that a walk over many files goes on.
         m_Tree->ClearFileNode(fileNode);
         m_Tree->AddErrorNode(fileNode, file.error);
+        NoteCheckedText(fileNode, {}); // a message of no place: the marks of the messages before go
         return;
     }
     if (load)
@@ -504,7 +638,15 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 void CMainDialog::RelinkEditedNode(QTreeWidgetItem* fileNode)
 {
     if (!m_EditedNode)
-        m_EditedNode = fileNode;
+        SetEditedNode(fileNode);
+}
+
+void CMainDialog::SetEditedNode(QTreeWidgetItem* fileNode)
+{
+    // The places followed are those of the node's messages.
+    if (fileNode != m_EditedNode)
+        m_Places.Forget();
+    m_EditedNode = fileNode;
 }
 
 void CMainDialog::OnTidyThisFile()
@@ -545,11 +687,13 @@ void CMainDialog::OnAddFiles()
         return;
     }
     ShowProgress(int(paths.size()));
+    QList<QTreeWidgetItem*> added;
     for (const QString& path : paths) {
         folder.m_Text = JoinDriveDirectory(SplitPath(path));
-        m_Tree->AddFilePath(path);
+        added << m_Tree->AddFilePath(path);
         StepProgress();
     }
+    ShowNewFiles(added);
     // One write for the whole selection: the folder of the last file is what remains either way.
     folder.Store();
     m_Progress->hide();
@@ -626,6 +770,10 @@ bool CMainDialog::SaveEditedFileAs()
     m_EditedFile.Path = path;
     m_EditedFile.Status = fresh.Status;
     m_NameLine->setText(DisplayPath(path));
+    // The new file joins the list; the old file's node keeps the old file's messages.
+    QTreeWidgetItem* node = m_Tree->AddFilePath(path);
+    SetEditedNode(node);
+    ShowNewFiles({node});
     UpdateControls();
     return true;
 }
@@ -649,7 +797,20 @@ void CMainDialog::EmptyBuffer()
 
 void CMainDialog::SetBufferText(const QByteArray& bytes)
 {
+    m_Marks->Clear();
     SetEditorBytes(*m_Editor, bytes);
+    m_Margins->Update();
+    // A new text: no place is known in it, and its marks went with the old one.
+    m_Places.Forget();
+    m_MarksShown = false;
+}
+
+void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
+{
+    // The lexer is chosen while the editor is empty: it then has nothing to colour yet.
+    SetBufferText(QByteArray());
+    m_Colouring->Apply(DetectSourceKind(path, bytes));
+    SetBufferText(bytes);
 }
 
 bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
@@ -695,9 +856,9 @@ bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileN
 void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
 {
     m_NameLine->setText(DisplayPath(path));
-    SetBufferText(file.bytes);
+    SetFileText(path, file.bytes);
     m_EditedFile.Path = path;
-    m_EditedNode = fileNode;
+    SetEditedNode(fileNode);
     m_EditedFile.Status = file.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
 }
@@ -731,8 +892,9 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
         return;
-    const QByteArray text = EditorBytes(*m_Editor);
-    const CCheckResult run = RunTidy(text, node, true);
+    if (!AcceptTidiedText(node))
+        return;
+    const CCheckResult run = RunTidy(EditorBytes(*m_Editor), node, true);
     // Tidy's output stands for the whole text only when Tidy read the whole text.
     if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
         m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
@@ -742,6 +904,20 @@ void CMainDialog::ReplaceWithTidiedText()
     }
     RunTidy(EditorBytes(*m_Editor), node, false);
     UpdateControls();
+}
+
+bool CMainDialog::AcceptTidiedText(QTreeWidgetItem* node)
+{
+    if (!m_CompareBeforeReplacing)
+        return true;
+    // A run that gives no output replaces nothing, and an unchanged text needs no question.
+    const QByteArray text = EditorBytes(*m_Editor);
+    // Run as Replace runs it: the file's name decides XML.
+    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Tree->GetNodePath(node));
+    if (!run.hasOutput || run.output == text)
+        return true;
+    CCompareDialog dialog(text, run.output, this);
+    return m_Prompts.RunDialog(dialog) == QDialog::Accepted;
 }
 
 void CMainDialog::OnSaveCurrentFile()
@@ -773,6 +949,9 @@ void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
     QTreeWidgetItem* fileNode = nullptr;
     if (!node || !OpenNodeFile(node, fileNode))
         return;
+    // The editor is shown before it is marked and scrolled: coming into view it lays its
+    // lines out anew, and the one line of a minified page takes long to lay out.
+    UpdateControls();
     HighlightMessages(fileNode, QColor(255, 0, 0));
     const CTidyMessage message = ParseMessagePosition(node);
     m_StatusLine->setText(message.Text);
@@ -781,12 +960,23 @@ void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
 
 CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
 {
-    CTidyMessage message = ParseMessageHead(m_Tree->NodeText(node));
+    // Only a message's text has a head: a file may be named like one.
+    CTidyMessage message;
+    message.Text = m_Tree->NodeText(node);
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        message = ParseMessageHead(message.Text);
     if (message.Line != 0 || message.Column != 0) {
-        const CByteRange range =
-            MessageRange(*m_Editor, message.Line, message.Column, ConfiguredTabSize(m_ConfigFileName));
-        message.Start = range.start;
-        message.End = range.end;
+        const std::optional<CByteRange> range =
+            LocateMessages(node->parent(), {{message.Line, message.Column}}).front();
+        if (!range) {
+            // Its place is no longer in the text: the selection stays rather than show a wrong one.
+            message.Start = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+            message.End = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+            message.Text = FormatText(Str::MessagePlaceGone, {message.Text});
+            return message;
+        }
+        message.Start = range->start;
+        message.End = range->end;
     }
     m_Editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, message.Start, message.End);
     return message;
@@ -796,15 +986,55 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
 {
     if (!fileNode)
         return;
-    const int tabSize = ConfiguredTabSize(m_ConfigFileName);
-    std::vector<CByteRange> ranges;
+    const std::vector<std::optional<CByteRange>> located =
+        LocateMessages(fileNode, MessagePlacesOf(fileNode));
+    std::vector<CByteRange> errors;
+    std::vector<CMarkedMessage> marked;
+    size_t next = 0; // located follows the children that name a place, in order
+    for (int i = 0; i < fileNode->childCount(); ++i) {
+        QTreeWidgetItem* child = fileNode->child(i);
+        if (!ParseMessageHead(m_Tree->NodeText(child)).HasLocation())
+            continue;
+        const std::optional<CByteRange>& range = located[next++];
+        if (!range)
+            continue;
+        const int kind = m_Tree->GetNodeState(child);
+        marked.push_back({*range, kind, m_Tree->NodeText(child)});
+        if (kind == Kind::Error)
+            errors.push_back(*range);
+    }
+    m_Marks->Show(marked);
+    m_MarksShown = true;
+    // Errors keep their bold red style where no lexer owns the styles.
+    if (m_Colouring->Active())
+        return;
+    // Marks made before go: they may be of messages that a later run no longer found.
+    m_Marker.ClearAll(*m_Editor);
+    m_Marker.SetColour(*m_Editor, colour);
+    m_Marker.MarkRanges(*m_Editor, errors);
+}
+
+std::vector<CLineColumn> CMainDialog::MessagePlacesOf(QTreeWidgetItem* fileNode) const
+{
+    std::vector<CLineColumn> places;
     for (int i = 0; i < fileNode->childCount(); ++i) {
         const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
-        if (message.Line != 0 || message.Column != 0)
-            ranges.push_back(MessageRange(*m_Editor, message.Line, message.Column, tabSize));
+        if (message.HasLocation())
+            places.push_back({message.Line, message.Column});
     }
-    m_Marker.SetColour(*m_Editor, colour);
-    m_Marker.MarkRanges(*m_Editor, ranges);
+    return places;
+}
+
+std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(QTreeWidgetItem* fileNode,
+                                                                   const std::vector<CLineColumn>& places)
+{
+    // Only the places of the file in the editor are followed through edits; another node
+    // (none reaches here) is placed afresh.
+    CMessagePlaces fresh;
+    CMessagePlaces& known = fileNode == m_EditedNode ? m_Places : fresh;
+    return known.Locate(
+        *m_Editor, fileNode->data(0, NodeCheckedTextRole).toByteArray(), places,
+        [&] { return MessagePlacesOf(fileNode); }, ConfiguredTabSize(m_ConfigFileName));
 }
 
 void CMainDialog::OnShowSource()
@@ -876,21 +1106,24 @@ void CMainDialog::OnCollapseErrors()
 
 void CMainDialog::OnDropCleanedFiles()
 {
-    m_Tree->DropCleanedFiles([this](QTreeWidgetItem* node) {
-        if (node != m_EditedNode)
-            return;
-        // Unsaved edits keep their file; only the link to the node goes.
-        if (!IsModified())
-            m_EditedFile.Path.clear();
-        m_EditedNode = nullptr;
-    });
+    m_Tree->DropCleanedFiles([this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
     UpdateControls();
+}
+
+void CMainDialog::ForgetDroppedNode(QTreeWidgetItem* node)
+{
+    if (node != m_EditedNode)
+        return;
+    // Unsaved edits keep their file; only the link to the node goes.
+    if (!IsModified())
+        m_EditedFile.Path.clear();
+    SetEditedNode(nullptr);
 }
 
 void CMainDialog::OnClearFileList()
 {
     m_Tree->ClearFileList();
-    m_EditedNode = nullptr;
+    SetEditedNode(nullptr);
     UpdateControls();
 }
 
@@ -900,7 +1133,7 @@ void CMainDialog::OnDeleteFile()
     if (m_Tree->GetNodeKind(node) != NodeKind::File)
         return;
     if (node == m_EditedNode)
-        m_EditedNode = nullptr;
+        SetEditedNode(nullptr);
     m_Tree->DeleteFileNode(node);
     UpdateControls();
 }
@@ -1023,12 +1256,174 @@ void CMainDialog::OnEditConfiguration()
 void CMainDialog::OnPrintHtml()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // The name a printout to a file is offered under; the job itself is named as the program.
+    printer.setDocName(QFileInfo(m_EditedFile.Path).fileName());
     if (!m_Prompts.ChoosePrinter(printer))
         return;
     if (!m_PrintFont)
         m_PrintFont = m_Editor->font();
+    // Called twice: the paper's colour first, then the screen's again.
+    bool forPaper = true;
     const int pages = PrintSource(printer, *m_Editor, m_EditedFile.Path, *m_PrintFont,
-                                  [this](const QColor& colour) { HighlightMessages(m_EditedNode, colour); });
+                                  [this, &forPaper](const QColor& colour) {
+                                      if (forPaper)
+                                          m_Marks->UsePaperColours(colour != QColor(0, 0, 0));
+                                      else
+                                          m_Marks->UseScreenColours();
+                                      m_Margins->SetPrinting(forPaper);
+                                      forPaper = false;
+                                      HighlightMessages(m_EditedNode, colour);
+                                  });
     if (pages < 0)
         m_Prompts.Error(QString::fromUtf8(Str::PrintFailed));
+}
+
+// ---- Editor commands
+
+void CMainDialog::RunWindowCommand(int id)
+{
+    switch (id) {
+    case Cmd::Find:
+        OnFind(false);
+        break;
+    case Cmd::Replace:
+        OnFind(true);
+        break;
+    case Cmd::FindNext:
+        OnFindNext(true);
+        break;
+    case Cmd::FindPrevious:
+        OnFindNext(false);
+        break;
+    case Cmd::GoToLine:
+        OnGoToLine();
+        break;
+    case Cmd::NextMessage:
+        OnNeighbourMessage(true);
+        break;
+    case Cmd::PreviousMessage:
+        OnNeighbourMessage(false);
+        break;
+    case Cmd::ZoomIn:
+        OnZoom(1);
+        break;
+    case Cmd::ZoomOut:
+        OnZoom(-1);
+        break;
+    case Cmd::ZoomReset:
+        OnZoom(0);
+        break;
+    case Cmd::SyntaxColouring:
+        OnSyntaxColouring();
+        break;
+    case Cmd::CompareBeforeReplacing:
+        OnCompareBeforeReplacing();
+        break;
+    case Cmd::DropWithoutProblems:
+        OnDropFilesWithoutProblems();
+        break;
+    default:
+        break;
+    }
+}
+
+CFindDialog* CMainDialog::FindDialog()
+{
+    if (!m_FindDialog) {
+        m_FindDialog = new CFindDialog(*m_Search, this);
+        connect(m_FindDialog, &CFindDialog::status, m_StatusBar,
+                [this](const QString& text) { m_StatusBar->showMessage(text, 5000); });
+    }
+    return m_FindDialog;
+}
+
+void CMainDialog::OnFind(bool replace)
+{
+    // A selection within one line is what the person wants to look for.
+    const QString selected = m_Editor->selectedText();
+    FindDialog()->Start(selected.contains(u'\n') || selected.contains(u'\r') ? QString() : selected, replace);
+}
+
+void CMainDialog::OnFindNext(bool forward)
+{
+    if (FindDialog()->Options().text.isEmpty())
+        OnFind(false);
+    else if (!m_EditedFile.Path.isEmpty())
+        FindDialog()->FindNext(forward);
+}
+
+void CMainDialog::OnGoToLine()
+{
+    if (m_EditedFile.Path.isEmpty())
+        return;
+    int line = 0, index = 0;
+    m_Editor->getCursorPosition(&line, &index);
+    CGoToLineDialog dialog(m_Editor->lines(), line + 1, this);
+    if (m_Prompts.RunDialog(dialog) != QDialog::Accepted)
+        return;
+    const unsigned long target = static_cast<unsigned long>(dialog.Line() - 1);
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, target);
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, target);
+    m_Editor->setFocus();
+}
+
+void CMainDialog::OnNeighbourMessage(bool forward)
+{
+    QTreeWidgetItem* next = NeighbourMessage(*m_Tree, m_Tree->currentItem(), forward);
+    if (!next)
+        return;
+    m_Tree->setCurrentItem(next);
+    m_Tree->scrollToItem(next);
+    ShowNodeSource(next);
+}
+
+void CMainDialog::OnZoom(int step)
+{
+    if (step > 0)
+        m_Editor->zoomIn();
+    else if (step < 0)
+        m_Editor->zoomOut();
+    else
+        m_Editor->zoomTo(0);
+}
+
+void CMainDialog::OnSyntaxColouring()
+{
+    m_Colouring->SetEnabled(!m_Colouring->Enabled());
+    // The marks are made again for the styles as they now are.
+    if (!m_EditedFile.Path.isEmpty() && m_EditedNode)
+        HighlightMessages(m_EditedNode, QColor(255, 0, 0));
+}
+
+void CMainDialog::OnCompareBeforeReplacing()
+{
+    m_CompareBeforeReplacing = !m_CompareBeforeReplacing;
+}
+
+void CMainDialog::OnDropFilesWithoutProblems()
+{
+    // Notes alone (Tidy 5.6 gives nearly every page one) count as no problem.
+    m_Tree->DropFilesInStates({Kind::Clean, Kind::Info},
+                              [this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
+    UpdateControls();
+}
+
+void CMainDialog::OnTidyNodeKey()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        node = node->parent();
+    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+        return;
+    m_Tree->setCurrentItem(node);
+    RunCommand(Cmd::TidyThisFile);
+}
+
+void CMainDialog::OnDeleteNodeKey()
+{
+    const int kind = m_Tree->GetNodeKind(m_Tree->currentItem());
+    if (kind == NodeKind::File)
+        RunCommand(Cmd::DeleteFile);
+    else if (kind == NodeKind::Message)
+        RunCommand(Cmd::DeleteMessage);
 }

@@ -4,6 +4,7 @@
 #include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
+#include "document/MessagePlaces.h"
 #include "document/ModifiedTracker.h"
 #include "engine/Check.h"
 #include "engine/ReportParser.h"
@@ -17,7 +18,14 @@
 
 class CClientArea;
 class CConfigCommands;
+class CEditorMargins;
 class CErrorSummaryCombo;
+class CFindDialog;
+class CMessageMarks;
+class CSyntaxColouring;
+class CTextSearch;
+class CTreeHelp;
+class QStatusBar;
 class CResultsTree;
 class QAction;
 class QLabel;
@@ -64,6 +72,14 @@ public:
     void ShowNodeSource(QTreeWidgetItem* node);
     CTidyMessage ParseMessagePosition(QTreeWidgetItem* node);
     void HighlightMessages(QTreeWidgetItem* fileNode, const QColor& colour);
+
+    // The editor's colouring and marks by kind.
+    CSyntaxColouring& Colouring() const { return *m_Colouring; }
+    CMessageMarks& Marks() const { return *m_Marks; }
+    CTextSearch& Search() const { return *m_Search; }
+    CFindDialog* FindDialog(); // made on first use
+    QStatusBar* StatusBar() const { return m_StatusBar; }
+    CTreeHelp* TreeHelp() const { return m_TreeHelp; }
 
     // Popups of the tree: the menu a right-click on `node` would show (null for none),
     // with its enabling set. Tests inspect it; the right-click shows it.
@@ -117,6 +133,19 @@ public:
     void OnPrintHtml();
     void OnExit();
     void OnAbout();
+    void OnFind(bool replace);
+    void OnFindNext(bool forward);
+    void OnGoToLine();
+    void OnNeighbourMessage(bool forward);
+    void OnZoom(int step); // 0: back to the normal size
+    void OnSyntaxColouring();
+    void OnCompareBeforeReplacing();
+    void OnDropFilesWithoutProblems();
+    // The keys that act on the tree's node: F9 tidies its file, Delete removes it.
+    void OnTidyNodeKey();
+    void OnDeleteNodeKey();
+    // What the window remembers for the next start (also stored when it closes).
+    void StoreSession();
 
     void reject() override; // Escape does nothing
 
@@ -138,10 +167,28 @@ private:
     void OnSplitterRelease(const QPoint& pos);
     void OnTreeContextMenu(const QPoint& pos);
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
+    void createKeys();
+    // The commands beyond the resource file's menus.
+    void RunWindowCommand(int id);
+    void RestoreSession();
+    void ShowNewFiles(const QList<QTreeWidgetItem*>& files);
+    // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).
+    void ForgetDroppedNode(QTreeWidgetItem* node);
+    void ShowStatusTip(const QAction* action);
+    // True when the person accepts Tidy's output for the editor's text (or is not asked).
+    bool AcceptTidiedText(QTreeWidgetItem* fileNode);
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
+    void SetEditedNode(QTreeWidgetItem* fileNode);
+    void NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text);
+    std::vector<CLineColumn> MessagePlacesOf(QTreeWidgetItem* fileNode) const;
+    // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
+    std::vector<std::optional<CByteRange>> LocateMessages(QTreeWidgetItem* fileNode,
+                                                          const std::vector<CLineColumn>& places);
     void SetBufferText(const QByteArray& bytes);
+    // The text of the file at path, coloured as its kind asks.
+    void SetFileText(const QString& path, const QByteArray& bytes);
     void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
     bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     void IgnoreText(const QString& text);
@@ -172,6 +219,16 @@ private:
     QTreeWidgetItem* m_EditedNode = nullptr;
     CModifiedTracker m_ModifiedTracker;
     CMessageMarker m_Marker;
+    std::unique_ptr<CSyntaxColouring> m_Colouring;
+    std::unique_ptr<CMessageMarks> m_Marks;
+    CEditorMargins* m_Margins = nullptr;
+    std::unique_ptr<CTextSearch> m_Search;
+    CFindDialog* m_FindDialog = nullptr;
+    CTreeHelp* m_TreeHelp = nullptr;
+    QStatusBar* m_StatusBar = nullptr;
+    bool m_CompareBeforeReplacing = false;
+    CMessagePlaces m_Places;   // of m_EditedNode's messages in the editor's text
+    bool m_MarksShown = false; // the editor shows the marks of m_EditedNode's messages
     QString m_ConfigFileName;
     int32_t m_UseFilters = 1;
     CFilterList m_Filters;

@@ -34,9 +34,11 @@ void CMainLayout::LayoutControls(const QSize& client)
 {
     const int right = client.width();
     const int bottom = client.height();
-    statusLine = QRect(editor.left(), bottom - statusLine.height(), right - editor.left(), statusLine.height());
+    statusLine =
+        QRect(editor.left(), bottom - statusLine.height(), right - editor.left(), statusLine.height());
     closeButton.moveLeft(right - closeButton.width());
-    nameLine = QRect(editor.left(), nameLine.top(), right - closeButton.width() - editor.left(), nameLine.height());
+    nameLine =
+        QRect(editor.left(), nameLine.top(), right - closeButton.width() - editor.left(), nameLine.height());
     summary.setWidth(tree.right() + 1 - tree.left() - summary.left());
 }
 

@@ -1,10 +1,14 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/CheckerBench.h"
+#include "bench/RunnerBench.h"
 #include "core/FileIO.h"
+#include "editor/SyntaxColouring.h"
+#include "editor/TextSearch.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
+#include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
-#include "tests/support/CheckerProcess.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
 
@@ -12,14 +16,13 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
@@ -62,25 +65,6 @@ double TimeMs(const std::function<void()>& run)
     timer.start();
     run();
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// What Tidy All does for each file, and nothing more: read it, then create, parse, clean,
-// diagnose and release, with the report collected in a buffer (declared first, so that
-// the document that points at it goes first, as in TidyText).
-void BareLoop(const QStringList& files)
-{
-    for (const QString& path : files) {
-        const CFileReadResult file = ReadWholeFile(path);
-        CTidyBuffer report;
-        CTidyDocument doc;
-        int status = tidySetErrorBuffer(doc.Get(), report.Get());
-        if (status >= 0)
-            status = tidyParseString(doc.Get(), file.bytes.constData());
-        if (status >= 0)
-            status = tidyCleanAndRepair(doc.Get());
-        if (status >= 0)
-            tidyRunDiagnostics(doc.Get());
-    }
 }
 
 void BenchTidyAll(const QStringList& roots, int rounds)
@@ -133,91 +117,12 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
         "1.15); fastest rounds: ratio %.3f\n",
         b, a, a / b, rounds, bestAll / bestBare);
-}
-
-// The bare loop as count processes of this program, each over every count-th file, as a
-// parallel run without the checker would be made; returns when all have ended.
-void BareLoopInProcesses(const QStringList& files, int count, const QString& self, QTemporaryDir& lists)
-{
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (int part = 0; part < count; ++part) {
-        QStringList mine;
-        for (qsizetype i = part; i < files.size(); i += count)
-            mine << files[i];
-        const QString list = lists.filePath(QStringLiteral("part-%1").arg(part));
-        QFile file(list);
-        if (!file.open(QIODevice::WriteOnly) || file.write(mine.join(u'\n').toUtf8()) < 0)
-            std::printf("warning: cannot write %s\n", qPrintable(list));
-        file.close();
-        processes.push_back(std::make_unique<QProcess>());
-        processes.back()->start(self, {QStringLiteral("--bare-loop"), list});
-    }
-    for (const auto& process : processes)
-        process->waitForFinished(-1);
-}
-
-// quillmark-check over the files with the given workers, its report read and dropped.
-void CheckFiles(const QStringList& files, int jobs)
-{
-    const CCheckerRun run =
-        RunChecker(QStringList{QStringLiteral("-j%1").arg(jobs)} + files, QDir::currentPath());
-    if (run.status < 0 || run.status > 1)
-        std::printf("warning: quillmark-check ended with %d: %s\n", run.status, run.err.constData());
-}
-
-struct CPair
-{
-    QList<double> loop, check;
-};
-
-// Rounds of one side and the other, alternating which goes first.
-CPair TimeAgainst(int rounds, const std::function<void()>& loop, const std::function<void()>& check)
-{
-    CPair times;
-    loop();
-    check();
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            times.loop << TimeMs(loop);
-            times.check << TimeMs(check);
-        } else {
-            times.check << TimeMs(check);
-            times.loop << TimeMs(loop);
-        }
-    }
-    return times;
-}
-
-void PrintPair(const char* name, const char* loopName, const CPair& times)
-{
-    const double loop = Median(times.loop), check = Median(times.check);
-    std::printf("  %s: %.1f ms, %s: %.1f ms (medians of %lld rounds; target <= 1.1)\n", loopName, loop, name,
-                check, qlonglong(times.loop.size()));
-    std::printf("%s/%s %.3f\n", name, loopName, check / loop);
-}
-
-// quillmark-check as CI meets it, a process over the files, against the bare libtidy loop:
-// with one worker against the loop in this process, and with one worker per core against
-// the loop in as many processes.
-void BenchChecker(const QStringList& roots, int rounds, const QString& self)
-{
-    const QStringList files = FindCorpus(roots);
-    if (files.isEmpty())
-        return;
-    const int cores = QThread::idealThreadCount();
-    QTemporaryDir lists;
-    std::printf("quillmark-check over the %lld files (%d cores):\n", qlonglong(files.size()), cores);
-    PrintPair("check-j1", "serial-loop",
-              TimeAgainst(
-                  rounds, [&] { BareLoop(files); }, [&] { CheckFiles(files, 1); }));
-    PrintPair("check-jN", "parallel-loop",
-              TimeAgainst(
-                  rounds, [&] { BareLoopInProcesses(files, cores, self, lists); },
-                  [&] { CheckFiles(files, cores); }));
+    BenchRunner(files, rounds);
+    BenchChecker(files, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
-// after the change.
+// and paints after the change.
 double KeystrokeMs(QsciScintilla& editor, int key)
 {
     return TimeMs([&] {
@@ -226,96 +131,254 @@ double KeystrokeMs(QsciScintilla& editor, int key)
     });
 }
 
-struct CKeystrokes
+// Typing a character at position `at` and deleting it again with Backspace, repeatedly:
+// the median of both.
+double TypeAndDelete(QsciScintilla& editor, long at, int times)
 {
-    double typing = 0;
-    double deleting = 0;
-};
-
-// Typing a character at position at and deleting it again with Backspace, repeatedly.
-CKeystrokes TypeAndDelete(CMainDialog& window, long at, int times)
-{
-    QsciScintilla& editor = *window.Editor();
-    QList<double> typing, deleting;
+    QList<double> both;
     for (int i = 0; i < times; ++i) {
         editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
-        typing << KeystrokeMs(editor, Qt::Key_X);
-        deleting << KeystrokeMs(editor, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        both << KeystrokeMs(editor, Qt::Key_X) << KeystrokeMs(editor, Qt::Key_Backspace);
     }
-    return {Median(typing), Median(deleting)};
+    return Median(both);
 }
 
-void BenchKeystroke()
+QByteArray OrdinaryText()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.html"));
     QByteArray text = "<html><body>\n";
     const QByteArray line =
         "<p>The quick brown fox jumps over the lazy dog, again and again and again.</p>\n";
     while (text.size() < 20 * 1024 * 1024)
         text += line;
-    text += "</body></html>\n";
+    return text + "</body></html>\n";
+}
+
+// A minified page: the same markup with no line break at all.
+QByteArray MinifiedText()
+{
+    QByteArray text = "<html><body>";
+    const QByteArray piece = "<p class=\"a\">The quick brown fox jumps over the lazy dog, <b>again</b>.</p>";
+    while (text.size() < 20 * 1024 * 1024)
+        text += piece;
+    return text + "</body></html>";
+}
+
+// A shown main window with its own settings store, painting as on a screen.
+struct CShownWindow
+{
+    CTestSettings settings;
+    CScriptedPrompts prompts;
+    CMainDialog window{&prompts};
+
+    CShownWindow()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            std::printf("warning: the window was not exposed\n");
+    }
+    double Open(const QString& path)
+    {
+        return TimeMs([&] {
+            window.LoadFileIntoBuffer(path, nullptr);
+            window.UpdateControls();
+            QCoreApplication::processEvents();
+        });
+    }
+};
+
+// A bare QsciScintilla with QScintilla's HTML lexer, shown, for comparison.
+struct CBareEditor
+{
+    QsciScintilla editor;
+    QsciLexerHTML lexer;
+
+    explicit CBareEditor(const QByteArray& text)
+    {
+        editor.resize(900, 700);
+        editor.setLexer(&lexer);
+        editor.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE,
+                             static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8));
+        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
+                             text.constData());
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor))
+            std::printf("warning: the bare editor was not exposed\n");
+        QCoreApplication::processEvents();
+    }
+};
+
+long MiddleOfALine(QsciScintilla& editor)
+{
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long line =
+        editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(length / 2));
+    const long start =
+        editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return std::max(start + 20, length / 2);
+}
+
+void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool compareOpening)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.html"));
     int error = 0;
     if (!WriteFileSafely(path, text, error)) {
         std::printf("keystroke: cannot write %s\n", qPrintable(path));
         return;
     }
+    CShownWindow shown;
+    QsciScintilla& editor = *shown.window.Editor();
+    if (compareOpening) {
+        // Opening with and without colouring, alternating, medians of three each.
+        QList<double> plain, coloured;
+        for (int round = 0; round < 3; ++round) {
+            shown.window.Colouring().SetEnabled(false);
+            plain << shown.Open(path);
+            shown.window.Colouring().SetEnabled(true);
+            coloured << shown.Open(path);
+        }
+        std::printf(
+            "open-20mb-lexer/plain %.2f (%s: with colouring %.1f ms, without %.1f ms; target <= 1.5)\n",
+            Median(coloured) / Median(plain), label, Median(coloured), Median(plain));
+    } else {
+        shown.Open(path);
+    }
+    if (!shown.window.Colouring().Active())
+        std::printf("warning: the %s file is not coloured\n", label);
 
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const double middle = TypeAndDelete(editor, MiddleOfALine(editor), times);
+    const double end = TypeAndDelete(editor, length, times);
+    std::printf(
+        "keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms and at the end "
+        "%.2f ms, colouring on; target < 15)\n",
+        std::max(middle, end), label, 2 * times, middle, end);
+    if (shown.window.IsModified())
+        std::printf("warning: the buffer should be back to the text loaded\n");
+
+    if (compareOpening) {
+        CTextSearch search(editor);
+        CSearchOptions options;
+        options.text = QStringLiteral("lazy dog");
+        std::vector<CByteRange> found;
+        const double ms = TimeMs([&] { found = search.FindAll(options); });
+        std::printf("find-all-20mb-ms %.1f (%zu matches of \"lazy dog\"; target < 200)\n", ms, found.size());
+        search.ClearFound();
+
+        // The price of assistive technology: the editor then reports every change in full.
+        QAccessible::setActive(true);
+        const double withAccessibility = TypeAndDelete(editor, MiddleOfALine(editor), 5);
+        QAccessible::setActive(false);
+        std::printf("  %s, middle, assistive technology active: %.2f ms (median of 10)\n", label,
+                    withAccessibility);
+    }
+
+    // The same keystrokes in a bare QsciScintilla with the same lexer and text.
+    CBareEditor bare(text);
+    const int bareTimes = std::max(1, times / 5);
+    const double bareMiddle = TypeAndDelete(bare.editor, MiddleOfALine(bare.editor), bareTimes);
+    std::printf("  %s, bare QsciScintilla with QsciLexerHTML: %.2f ms in the middle (median of %d)\n", label,
+                bareMiddle, 2 * bareTimes);
+}
+
+void BenchKeystroke()
+{
+    std::printf("20 MB buffer in the shown window, colouring on:\n");
+    BenchLargeBuffer("lines", OrdinaryText(), 25, true);
+    // Every keystroke in a one-line text lays the whole line out again: seconds each.
+    BenchLargeBuffer("minified", MinifiedText(), 2, false);
+}
+
+// A minified page: one line that holds every message. Opening it (Show Source on its file
+// node: the text loaded, every message marked, the window painted), Show Source on one of
+// its messages and printing it, in the shown window, beside Tidy's own run over the page.
+void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
+{
+    QByteArray text = "<!DOCTYPE html><html><head><title>t</title></head><body><p>";
+    while (text.size() < size)
+        text += unit;
+    text += "</p></body></html>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("minified.html"));
+    const QString pdf = dir.filePath(QStringLiteral("minified.pdf"));
+    int error = 0;
+    if (!WriteFileSafely(path, text, error)) {
+        std::printf("minified page: cannot write %s\n", qPrintable(path));
+        return;
+    }
     CTestSettings settings;
     CScriptedPrompts prompts;
+    prompts.m_PrinterSetup = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
     CMainDialog window(&prompts);
-    window.LoadFileIntoBuffer(path, nullptr);
-    window.UpdateControls();
-    QsciScintilla& editor = *window.Editor();
-    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    // The middle of a line in the middle, and the very end.
-    const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                             editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                                                  static_cast<unsigned long>(length / 2))) +
-                        20;
-    constexpr int kTimes = 51;
-    const CKeystrokes inMiddle = TypeAndDelete(window, middle, kTimes);
-    const CKeystrokes atEnd = TypeAndDelete(window, length, kTimes);
-    std::printf("20 MB buffer, one keystroke through the change notice and the window's refresh "
-                "(median of %d; target < 15 ms):\n",
-                kTimes);
-    std::printf("  middle: typing %.3f ms, deleting %.3f ms\n", inMiddle.typing, inMiddle.deleting);
-    std::printf("  end:    typing %.3f ms, deleting %.3f ms\n", atEnd.typing, atEnd.deleting);
-
-    // The price of assistive technology: the editor then reports every change in full.
-    QAccessible::setActive(true);
-    const CKeystrokes withAccessibility = TypeAndDelete(window, middle, 11);
-    QAccessible::setActive(false);
-    std::printf("  middle, assistive technology active: typing %.3f ms, deleting %.3f ms (median of 11)\n",
-                withAccessibility.typing, withAccessibility.deleting);
-    if (window.IsModified())
-        std::printf("warning: the buffer should be back to the text loaded\n");
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("warning: the window was not shown\n");
+    prompts.QueueFiles({path});
+    window.OnAddFiles();
+    const double bare = TimeMs([&] { BareLoop({path}); });
+    const double tidyAll = TimeMs([&] { window.OnTidyAll(); });
+    QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+    if (!file)
+        return;
+    const auto run = [&](QTreeWidgetItem* node, int command) {
+        window.Tree()->setCurrentItem(node);
+        return TimeMs([&] {
+            window.RunCommand(command);
+            QCoreApplication::processEvents();
+        });
+    };
+    const double open = run(file, Cmd::ShowSource);
+    const double show = run(file->child(file->childCount() / 2), Cmd::ShowSource);
+    prompts.QueuePrinter(true);
+    const double print = run(file, Cmd::PrintHtml);
+    std::printf(
+        "minified page of %lld KB on one line, %d messages (shown window):\n"
+        "  Tidy alone %.1f ms, Tidy All %.1f ms\n"
+        "  open (Show Source on the file) %.1f ms (target < 1000 ms), Show Source on a message %.1f ms, "
+        "print %.1f ms\n",
+        qlonglong(text.size() / 1024), file->childCount(), bare, tidyAll, open, show, print);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // One part of the parallel bare loop: the files listed in the file named.
-    if (argc == 3 && std::strcmp(argv[1], "--bare-loop") == 0) {
-        QFile list(QString::fromLocal8Bit(argv[2]));
-        if (!list.open(QIODevice::ReadOnly))
-            return 1;
-        BareLoop(QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts));
-        return 0;
+    if (argc > 1 && QByteArray(argv[1]) == "--bare-loop-child") {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return BareLoopChild(args);
     }
+    // The worker program of this build, unless one is named.
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))
+        qputenv("QUILLMARK_WORKER", QUILLMARK_BUILT_WORKER);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--stack")) {
+        BenchStack();
+        return 0;
+    }
     int rounds = 7;
     if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
         rounds = std::max(1, args[1].toInt());
         args = args.mid(2);
     }
+    // --editor-only: the large-buffer measurements alone.
+    const bool editorOnly = args.removeAll(QStringLiteral("--editor-only")) > 0;
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
-    BenchTidyAll(roots, rounds);
-    BenchChecker(roots, rounds, QCoreApplication::applicationFilePath());
+    if (!editorOnly)
+        BenchTidyAll(roots, rounds);
     BenchKeystroke();
+    // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
+    // same page without them shows what the editor's layout of one long line costs alone.
+    BenchMinifiedPage(112 * 1024, "<b></b>ab ");
+    BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
+    BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "document/EditorChangeNotifier.h"
 
+#include <QAccessibleWidget>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -14,13 +15,38 @@ constexpr int kAfterChange = QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::S
                              QsciScintilla::SC_LASTSTEPINUNDOREDO | QsciScintilla::SC_MULTILINEUNDOREDO |
                              QsciScintilla::SC_STARTACTION;
 
+// Editors given a notifier carry this property: only they get the plain accessible object.
+const char* const kQuietAccessible = "quillmarkQuietAccessible";
+
+// Asked before QScintilla's factory (the last one installed is asked first).
+QAccessibleInterface* QuietAccessible(const QString&, QObject* object)
+{
+    if (QAccessible::isActive() || !object || !object->isWidgetType() ||
+        !object->property(kQuietAccessible).toBool())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
+void InstallQuietAccessible()
+{
+    // After QScintilla's own factory, which the first editor installed.
+    static const bool installed = [] {
+        QAccessible::installFactory(QuietAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 CEditorChangeNotifier::CEditorChangeNotifier(QsciScintilla& editor) : QObject(&editor), m_Editor(editor)
 {
     connect(&editor, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) { OnModified(type); });
+    editor.setProperty(kQuietAccessible, true);
+    InstallQuietAccessible();
     QAccessible::installActivationObserver(this);
     accessibilityActiveChanged(QAccessible::isActive());
+    RenewAccessible();
 }
 
 CEditorChangeNotifier::~CEditorChangeNotifier()
@@ -32,14 +58,24 @@ int CEditorChangeNotifier::EventMask(bool accessibilityActive)
 {
     if (accessibilityActive)
         return QsciScintilla::SC_MODEVENTMASKALL;
-    // Style changes carry SC_PERFORMED_USER too and nothing here needs them.
-    return (QsciScintilla::SC_MODEVENTMASKALL & ~kAfterChange & ~QsciScintilla::SC_MOD_CHANGESTYLE) |
+    // Style, indicator and marker changes carry SC_PERFORMED_USER too and nothing here needs
+    // them; marking thousands of messages or matches would send a notice for each.
+    return (QsciScintilla::SC_MODEVENTMASKALL & ~kAfterChange & ~QsciScintilla::SC_MOD_CHANGESTYLE &
+            ~QsciScintilla::SC_MOD_CHANGEINDICATOR & ~QsciScintilla::SC_MOD_CHANGEMARKER) |
            kBeforeChange;
 }
 
 void CEditorChangeNotifier::accessibilityActiveChanged(bool active)
 {
     m_Editor.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, static_cast<unsigned long>(EventMask(active)));
+    RenewAccessible();
+}
+
+void CEditorChangeNotifier::RenewAccessible()
+{
+    // Asking makes one when there is none yet; either way the next question makes a fresh one.
+    if (QAccessibleInterface* current = QAccessible::queryAccessibleInterface(&m_Editor))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
 }
 
 void CEditorChangeNotifier::OnModified(int type)

@@ -16,6 +16,12 @@ class QsciScintilla;
 // active the editor reports everything again, so that a screen reader hears each change
 // (at QScintilla's own cost), and changed() still comes the same way.
 //
+// The same holds for the caret: once the editor has been shown, Qt has made QScintilla's
+// accessible object for it (even with no assistive technology in use), and that object
+// counts the characters up to the caret on every update of the editor's view. While no
+// assistive technology is active the editor is given a plain accessible object instead,
+// and QScintilla's own is made again when one becomes active.
+//
 // With the reports reduced, QsciScintilla's textChanged and linesChanged signals are not
 // emitted (they come from the reports after a change), so connect to changed() instead.
 // Code that must know the state at once, before the event loop runs, asks for it directly
@@ -40,6 +46,8 @@ signals:
 
 private:
     void accessibilityActiveChanged(bool active) override;
+    // Drops the editor's accessible object, so that the next one is made for the new state.
+    void RenewAccessible();
     void OnModified(int type);
     void Deliver();
 

@@ -1,8 +1,8 @@
 #include "engine/TidyConfiguration.h"
 
 #include "core/FileIO.h"
+#include "core/PathCodec.h"
 #include "engine/TidyRun.h"
-#include "engine/TidyThread.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ struct CFileIdentity
         CFileIdentity id;
         id.name = name;
         struct stat status;
-        if (!name.isEmpty() && ::stat(QFile::encodeName(name).constData(), &status) == 0) {
+        if (!name.isEmpty() && ::stat(EncodePath(name).constData(), &status) == 0) {
             id.exists = true;
             id.device = status.st_dev;
             id.inode = status.st_ino;
@@ -109,7 +109,6 @@ bool CTidyConfiguration::SaysNotXml() const
 
 const CTidyConfiguration& CurrentConfiguration(const QString& fileName)
 {
-    Q_ASSERT(TidyThread::IsCurrent());
     CFileIdentity identity = CFileIdentity::Of(fileName);
     if (!t_Cache.configuration || !(t_Cache.identity == identity)) {
         t_Cache.configuration.reset(); // the old one goes first: it may be large

@@ -32,7 +32,8 @@ private:
 };
 
 // The configuration of that file as the file is now, read again only when it changed (or
-// another file is named). On the Tidy thread only; the value lives until the next call.
+// another file is named). Kept per thread, and used on the Tidy thread (a measurement may
+// use another while the Tidy thread is idle); the value lives until the next call.
 const CTidyConfiguration& CurrentConfiguration(const QString& fileName);
 
 // True for the names of files that are checked as XML: .xml, .xsl, .xslt, .svg, .rss, .atom.

@@ -26,6 +26,8 @@ struct CTidyMessage
 
     // "[%03d,%03d] %s" when Line or Column is set, else Text.
     QString DisplayText() const;
+    // Whether the message names a place in the text (a line or a column).
+    bool HasLocation() const { return Line != 0 || Column != 0; }
 };
 
 // The kind a display text names ("Warning:", then "Error:", then "Info"); Kind::None

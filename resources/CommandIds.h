@@ -3,7 +3,8 @@
 // Command ids of the menu bar and the popups, kept as the resource file numbered them
 // so that every command has one stable name.
 namespace Cmd {
-enum Id : int {
+enum Id : int
+{
     SysAbout = 16,
     Exit = 32771,
     About = 32773,
@@ -37,5 +38,19 @@ enum Id : int {
     EditConfiguration = 32802,
     SetConfigurationFile = 32804,
     SaveFiltersAs = 32805,
+    // The window's own commands, beyond the resource file's.
+    Find = 33001,
+    FindNext = 33002,
+    FindPrevious = 33003,
+    Replace = 33004,
+    GoToLine = 33005,
+    NextMessage = 33006,
+    PreviousMessage = 33007,
+    ZoomIn = 33008,
+    ZoomOut = 33009,
+    ZoomReset = 33010,
+    SyntaxColouring = 33011,
+    CompareBeforeReplacing = 33012,
+    DropWithoutProblems = 33013,
 };
 } // namespace Cmd

@@ -183,6 +183,11 @@ inline constexpr const char* OptionReadOnly = "Tidy derives this option from oth
 inline constexpr const char* AddFileTypes =
     "HTML files (*.htm;*.html)|*.htm;*.html|XML files (*.xml)|*.xml|All files (*.*)|*.*||";
 
+// The status line of Show Source for a message whose place is no longer in the text: text
+// typed over it, a Replace undone, or another copy of the file loaded.
+inline constexpr const char* MessagePlaceGone =
+    "%s   (its place has changed since Tidy read the text: Re-tidy text to find it)";
+
 inline constexpr const char* AppName = "Quillmark";
 inline constexpr const char* AboutCaption = "About Quillmark";
 inline constexpr const char* AboutVersion = "Quillmark Version 1.0";

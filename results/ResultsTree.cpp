@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -511,8 +512,15 @@ void CResultsTree::CollapseErrors()
 
 void CResultsTree::DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete)
 {
+    DropFilesInStates({Kind::Clean}, aboutToDelete);
+}
+
+void CResultsTree::DropFilesInStates(std::initializer_list<int> states,
+                                     const std::function<void(QTreeWidgetItem*)>& aboutToDelete)
+{
     Walk(nullptr, [&](QTreeWidgetItem* node) {
-        if (GetNodeKind(node) != NodeKind::File || GetNodeState(node) != Kind::Clean)
+        if (GetNodeKind(node) != NodeKind::File ||
+            std::find(states.begin(), states.end(), GetNodeState(node)) == states.end())
             return;
         if (aboutToDelete)
             aboutToDelete(node);

@@ -26,6 +26,7 @@ enum NodeDataRole : int
     NodeSeparatorRole,           // drive nodes only: the separator of their paths' form
     NodeImageRole,               // normal image index
     NodeSelectedImageRole,       // selected image index
+    NodeCheckedTextRole,         // file nodes: TextDigest of the text their messages were found in
 };
 
 // The tree of drives, directories, files and their messages. It is the list of files too:
@@ -70,6 +71,9 @@ public:
     void ExpandErrors();
     void CollapseErrors();
     void DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
+    // Drops the file nodes whose state is one of states.
+    void DropFilesInStates(std::initializer_list<int> states,
+                           const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
     void ClearFileList();                          // deletes every node, empties the index
     bool DeleteFileNode(QTreeWidgetItem* node);    // false when not a file node; empties the index
     bool DeleteMessageNode(QTreeWidgetItem* node); // false when not a message; recomputes the state

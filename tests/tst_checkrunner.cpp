@@ -32,11 +32,10 @@ QByteArray SlowPage()
     return "<html><body>" + QByteArray("<font>x<p>y").repeated(900) + "</body></html>\n";
 }
 
-// A page whose nesting libtidy follows quadratically: about 12 MB of stack, more than an
-// ordinary thread's 8 MB.
+// Deeper than the small stack limit the tests set.
 QByteArray DeepPage()
 {
-    return QByteArray("<font><map>").repeated(500);
+    return QByteArray("<div>").repeated(20000);
 }
 
 struct CMixedSet
@@ -64,7 +63,6 @@ struct CMixedSet
         Add("huge.html", "<html><body>\n" +
                              QByteArray("<p>The quick brown fox, <b>jumps</b>.\n").repeated(25000) +
                              "</body></html>\n");
-        Add("deep.html", DeepPage());
         const QString folder = files.PathOf("folder.htm");
         QDir().mkpath(folder);
         requests.append({folder, std::nullopt, false});
@@ -158,7 +156,6 @@ private slots:
         QCOMPARE(outcome("folder.htm"), Outcome::Unreadable);
         QCOMPARE(outcome("pipe.htm"), Outcome::Unreadable);
         QCOMPARE(outcome("vanished.htm"), Outcome::Unreadable);
-        QCOMPARE(outcome("deep.html"), Outcome::Checked);
         QCOMPARE(outcome("binary.htm"), Outcome::Checked);
     }
 

@@ -4,6 +4,7 @@
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "document/EditorText.h"
+#include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
@@ -129,6 +130,7 @@ private slots:
         QCOMPARE(CTempFiles::Read(path), bytes);
 
         f.Open(node);
+        QVERIFY(f.window.Colouring().Active()); // load, colour, edit, save: the bytes stay
         QCOMPARE(f.Text(), bytes);
         QVERIFY(!f.window.IsModified());
         f.window.OnTidyThisFile();

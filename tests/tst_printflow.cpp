@@ -3,6 +3,9 @@
 // never reaches the screen.
 #include "app/MainDialog.h"
 #include "document/MessageMarker.h"
+#include "editor/MessageMarks.h"
+#include "editor/SyntaxColouring.h"
+#include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
@@ -11,12 +14,22 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -31,8 +44,9 @@ const QByteArray kPage = "<!DOCTYPE html>\n<html><head><title>t</title></head><b
 // PDF fonts may use ("fl") are read back as plain letters.
 QStringList FirstPageLines(const QString& pdf)
 {
-    const QString text = QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
-                             .normalized(QString::NormalizationForm_KC);
+    const QString text =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}))
+            .normalized(QString::NormalizationForm_KC);
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty() && line.simplified() != QStringLiteral("\f"))
@@ -49,14 +63,16 @@ QString PdfFonts(const QString& pdf)
 QImage FirstPageImage(const QString& pdf, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
-    PdfTools::Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    PdfTools::Run("pdftoppm",
+                  {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 // Where pdftotext places a word on page 1, in points from the page's top left.
 QRectF WordBox(const QString& pdf, const QString& word)
 {
-    const QString html = QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    const QString html =
+        QString::fromUtf8(PdfTools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
     const QRegularExpression box(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -102,8 +118,10 @@ struct Fixture
     QString pdf = files.PathOf(QStringLiteral("out.pdf"));
     QPrinter::ColorMode mode = QPrinter::Color;
 
-    Fixture()
+    // Without colouring the Part's own style marks the messages; with it, indicators do.
+    explicit Fixture(bool colouring = false)
     {
+        window.Colouring().SetEnabled(colouring);
         prompts.m_PrinterSetup = [this](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -156,6 +174,23 @@ struct Fixture
         const long size =
             window.Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
         return QString::fromUtf8(face) + QLatin1Char(' ') + QString::number(size);
+    }
+    // What the shown window has on screen where the editor's text is.
+    QImage EditorPixels() const
+    {
+        QCoreApplication::processEvents();
+        QWidget* viewport = window.Editor()->viewport();
+        const QPoint at = viewport->mapTo(&window, QPoint(0, 0));
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage();
+    }
+    // Scrolls the editor to firstLine; true when the screen then shows other pixels.
+    bool ScrollChangesPixels(int firstLine) const
+    {
+        const QImage before = EditorPixels();
+        window.Editor()->setFirstVisibleLine(firstLine);
+        return EditorPixels() != before;
     }
     // The style of the byte at the start of the marked tag.
     int StyleOfMarkedTag() const
@@ -227,30 +262,45 @@ private slots:
     void markingsPrintInPrinterColourAndStayRedOnScreen_data()
     {
         QTest::addColumn<QPrinter::ColorMode>("mode");
-        QTest::newRow("colour") << QPrinter::Color;
-        QTest::newRow("monochrome") << QPrinter::GrayScale;
+        QTest::addColumn<bool>("colouring");
+        QTest::newRow("colour") << QPrinter::Color << false;
+        QTest::newRow("monochrome") << QPrinter::GrayScale << false;
+        QTest::newRow("colour, coloured text") << QPrinter::Color << true;
+        QTest::newRow("monochrome, coloured text") << QPrinter::GrayScale << true;
     }
 
     void markingsPrintInPrinterColourAndStayRedOnScreen()
     {
         QFETCH(QPrinter::ColorMode, mode);
-        Fixture f;
+        QFETCH(bool, colouring);
+        Fixture f(colouring);
         f.mode = mode;
         QVERIFY(f.ShowWithMessages());
         f.Print();
         QCOMPARE(PdfTools::PageCount(f.pdf), 1);
-
-        // The screen keeps red bold markings on the same text.
-        QCOMPARE(f.MarkColour(), QColor(255, 0, 0));
-        QVERIFY(f.MarkBold());
-        QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
         QVERIFY(f.window.Editor()->updatesEnabled());
-        // Bold needs a real face: a style without one draws in the plain default font.
-        QCOMPARE(f.StyleFont(CMessageMarker::kMarkStyle), f.StyleFont(0));
-        QCOMPARE(f.StyleFont(0), f.StyleFont(Sci::STYLE_DEFAULT));
 
-        // The marked text prints bold.
-        QVERIFY2(PdfFonts(f.pdf).contains(QStringLiteral("Bold")), qPrintable(PdfFonts(f.pdf)));
+        if (colouring) {
+            // The lexer keeps the styles; the error's indicator is red on screen again.
+            QVERIFY(f.window.Colouring().Active());
+            const int indicator = CMessageMarks::IndicatorOf(Kind::Error);
+            const int at = int(kPage.indexOf("<zzz>"));
+            QVERIFY(f.window.Editor()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                                                     static_cast<unsigned long>(indicator), long(at)) != 0);
+            const long bgr = f.window.Editor()->SendScintilla(Sci::SCI_INDICGETFORE,
+                                                              static_cast<unsigned long>(indicator));
+            QCOMPARE(bgr, 0x0000ffL);
+        } else {
+            // The screen keeps red bold markings on the same text.
+            QCOMPARE(f.MarkColour(), QColor(255, 0, 0));
+            QVERIFY(f.MarkBold());
+            QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
+            // Bold needs a real face: a style without one draws in the plain default font.
+            QCOMPARE(f.StyleFont(CMessageMarker::kMarkStyle), f.StyleFont(0));
+            QCOMPARE(f.StyleFont(0), f.StyleFont(Sci::STYLE_DEFAULT));
+            // The marked text prints bold.
+            QVERIFY2(PdfFonts(f.pdf).contains(QStringLiteral("Bold")), qPrintable(PdfFonts(f.pdf)));
+        }
 
         // On paper the marked text is red only on a colour printer. A monochrome PDF turns
         // red into grey, so there it must be as dark as the unmarked text: black.
@@ -265,6 +315,100 @@ private slots:
             QCOMPARE(marked.red, 0);
             QVERIFY2(marked.darkest < 40, qPrintable(QString::number(marked.darkest)));
         }
+    }
+
+    // After a print the editor on screen still repaints: scrolling the shown window changes
+    // the pixels it shows, as it did before printing.
+    void editorRepaintsAfterPrinting_data() { markingsPrintInPrinterColourAndStayRedOnScreen_data(); }
+
+    void editorRepaintsAfterPrinting()
+    {
+        QFETCH(QPrinter::ColorMode, mode);
+        Fixture f;
+        f.mode = mode;
+        QByteArray page = kPage;
+        for (int i = 0; i < 300; ++i)
+            page += "<p>line " + QByteArray::number(i) + QByteArray(i % 40, 'w') + "</p>\n";
+        QVERIFY(f.ShowWithMessages(page));
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(f.ScrollChangesPixels(40)); // as before any print
+        f.Print();
+        QVERIFY(PdfTools::PageCount(f.pdf) > 0);
+        QVERIFY(f.ScrollChangesPixels(80));
+        // Typing repaints too.
+        const QImage before = f.EditorPixels();
+        f.window.Editor()->SendScintilla(Sci::SCI_GOTOLINE, 85UL);
+        QTest::keyClicks(f.window.Editor(), QStringLiteral("typed over the page"));
+        QCoreApplication::processEvents();
+        QVERIFY(f.EditorPixels() != before);
+    }
+
+    // The real print dialog offers a PDF file beside the printers; on a machine with no
+    // printer it is the one choice, chosen already and named after the file.
+    void printDialogOffersAPdfFile()
+    {
+        CTestSettings settings;
+        CTempFiles files;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(files.PathOf(QString())));
+        CMainDialog window; // the real dialogs
+        const QString source = files.Write(QStringLiteral("page.htm"), kPage);
+        QVERIFY(window.LoadFileIntoBuffer(source, nullptr));
+        window.UpdateControls();
+        const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
+
+        QStringList choices;
+        QString current;
+        QString fileName;
+        QStringList unexpected;
+        // Drives the print dialog once it is up; any other box is recorded and closed.
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || !choices.isEmpty()) {
+                unexpected << modal->metaObject()->className() + QStringLiteral(": ") +
+                                  (qobject_cast<QMessageBox*>(modal)
+                                       ? qobject_cast<QMessageBox*>(modal)->text()
+                                       : QString());
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!printers || !name) {
+                dialog->reject();
+                return;
+            }
+            for (int i = 0; i < printers->count(); ++i)
+                choices << printers->itemText(i);
+            current = printers->currentText();
+            fileName = name->text();
+            if (!noPrinter) {
+                printers->setCurrentIndex(printers->count() - 1);
+                name->setText(files.PathOf(QStringLiteral("chosen.pdf")));
+            }
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        driver.start(20);
+        window.RunCommand(Cmd::PrintHtml);
+        driver.stop();
+        qputenv("HOME", home);
+
+        QVERIFY2(choices.contains(QStringLiteral("Print to File (PDF)")), qPrintable(choices.join(u'|')));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
+        if (noPrinter) {
+            QCOMPARE(choices.size(), 1);
+            QCOMPARE(current, QStringLiteral("Print to File (PDF)"));
+            QCOMPARE(fileName, files.PathOf(QStringLiteral("page.pdf")));
+        } else {
+            fileName = files.PathOf(QStringLiteral("chosen.pdf"));
+        }
+        QCOMPARE(PdfTools::PageCount(fileName), 1);
+        QVERIFY(FirstPageLines(fileName).contains(QStringLiteral("<zzz>marked</zzz>")));
     }
 
     // The print font is taken once from the editor and kept: a second printout looks
