@@ -1,5 +1,6 @@
 #include "engine/TidyRun.h"
 
+#include "engine/ConfigText.h"
 #include "engine/DepthGuard.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyConfiguration.h"
@@ -9,6 +10,7 @@
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
 
+#include <QTemporaryFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -94,6 +96,12 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
     const int error = CheckRegularFile(configFileName);
     if (error != 0 && error != ENOENT)
         return false;
+    if (error == 0) {
+        const CFileReadResult file = ReadWholeFile(configFileName);
+        const CConfigText text(file.bytes);
+        if (file.ok && text.HasUnreadableOption())
+            return LoadConfigurationText(doc, text.WithoutUnreadableOptions());
+    }
     const QByteArray name = EncodePath(configFileName);
     const int result = LoadQuietly(doc, name);
     // After every load TidyLib zeroes indent-spaces while indent is off. Saving would
@@ -105,6 +113,14 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
         tidyOptGetInt(doc, TidyIndentSpaces) == 0)
         RestoreIndentSpaces(doc, name);
     return result >= 0;
+}
+
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text)
+{
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+        return false;
+    return LoadConfiguration(doc, copy.fileName());
 }
 
 void ConfineToBuffers(TidyDoc doc)

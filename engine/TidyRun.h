@@ -43,8 +43,11 @@ int ConfiguredTabSize(const QString& configFileName);
 // tidyLoadConfig; false when it reports a severe failure (such as a file that cannot be
 // opened); lines with unknown options or bad values do not make it fail. What TidyLib
 // says about bad lines is discarded, not printed. Tidy runs and the configuration
-// commands load through here alike.
+// commands load through here alike. Entries that libtidy 5.6 would crash on (options it
+// has no reader for, such as "doctype-mode") are left out of what it reads.
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName);
+// The same for a configuration's text, which libtidy reads from a temporary copy.
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text);
 
 // The options by which a configuration could make TidyLib write files of its own.
 inline constexpr TidyOptionId FileWritingOptions[] = {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile,

@@ -462,6 +462,30 @@ private slots:
         QVERIFY(LoadConfiguration(badLines.Get(), folder.Write("bad.cfg", "bogus: 1\nwrap: 40\n")));
         QCOMPARE(tidyOptGetInt(badLines.Get(), TidyWrapLen), 40ul);
     }
+
+    // libtidy 5.6 crashes on an entry naming an option it cannot read; the rest of such a
+    // file is in force, in every run and in the configuration commands' loads.
+    void entriesTidyCannotReadAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("doctype-mode") << QByteArray("doctype-mode: strict\n");
+        QTest::newRow("unknown!") << QByteArray("unknown!: x\n");
+        QTest::newRow("continued") << QByteArray("Doctype-Mode: strict\n  more\n");
+    }
+
+    void entriesTidyCannotReadAreLeftOut()
+    {
+        QFETCH(QByteArray, entry);
+        CConfigFolder folder;
+        const QString config = folder.Write("crash.cfg", "wrap: 40\n" + entry + "show-warnings: no\n");
+        const CTidyRunResult result = TidyText(Broken, config, false);
+        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
+        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        CTidyDocument doc;
+        QVERIFY(LoadConfiguration(doc.Get(), config));
+        QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 40ul);
+        QCOMPARE(tidyOptGetBool(doc.Get(), TidyShowWarnings), no);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestTidyRun)
