@@ -30,7 +30,7 @@ QString Below(const QString& root, const QString& path)
 
 void WalkArgument(const QString& root, const CInputRules& rules, QList<CCheckInput>& found)
 {
-    const CNamePatterns names(rules.namePatterns);
+    const CNamePatterns names = CNamePatterns::PageTypes();
     const CPathGlobs include(rules.include);
     const CPathGlobs exclude(rules.exclude);
     CWalkRules walk;

@@ -4,11 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-// Which files of the folders named are taken: the window's name patterns, or the --include
-// globs in their place; never those matching an --exclude glob (a folder with all below it).
+// Which files of the folders named are taken: the window's HTML and XML names, or the
+// --include globs in their place; never those matching an --exclude glob (a folder with all
+// below it).
 struct CInputRules
 {
-    QStringList namePatterns;
     QStringList include;
     QStringList exclude;
 };

@@ -1,8 +1,5 @@
 #include "check/CheckOptions.h"
 
-#include "core/Prompts.h"
-#include "resources/Strings.h"
-
 #include <QCommandLineParser>
 
 namespace {
@@ -84,16 +81,6 @@ bool ReadShard(const QString& text, int& index, int& count)
     const QStringList parts = text.split(u'/');
     return parts.size() == 2 && ReadCount(parts[0], 1, index) && ReadCount(parts[1], 1, count) &&
            index <= count;
-}
-
-// The window's names for HTML and XML files, from its Add dialog.
-QStringList WindowNamePatterns()
-{
-    QStringList patterns;
-    for (const Prompt::FileType& type : Prompt::ParseFileTypes(Str::AddFileTypes))
-        if (!type.patterns.contains(QStringLiteral("*.*")))
-            patterns += type.patterns;
-    return patterns;
 }
 
 // What the options read say is wrong together; empty when nothing is.
@@ -178,7 +165,6 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         !ReadShard(parser.value(set.shard), options.report.shardIndex, options.report.shardCount))
         return fail(QStringLiteral("--shard wants K/N with 1 <= K <= N, such as 2/7"));
     options.merge = parser.isSet(set.merge);
-    options.walk.namePatterns = WindowNamePatterns();
     options.walk.include = parser.values(set.include);
     options.walk.exclude = parser.values(set.exclude);
     if (const QString conflict = Conflicts(parser, set, options); !conflict.isEmpty())

@@ -2,6 +2,8 @@
 
 #include "core/Collation.h"
 #include "core/PathCodec.h"
+#include "core/Prompts.h"
+#include "resources/Strings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +25,16 @@ CNamePatterns::CNamePatterns(const QStringList& patterns)
                                                QRegularExpression::CaseInsensitiveOption));
         }
     }
+}
+
+CNamePatterns CNamePatterns::PageTypes()
+{
+    QStringList patterns;
+    for (const Prompt::FileType& type : Prompt::ParseFileTypes(Str::AddFileTypes)) {
+        if (!type.patterns.contains(QStringLiteral("*.*")))
+            patterns += type.patterns;
+    }
+    return CNamePatterns(patterns);
 }
 
 bool CNamePatterns::Matches(QStringView name) const

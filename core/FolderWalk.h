@@ -13,6 +13,8 @@ class CNamePatterns
 public:
     CNamePatterns() = default; // matches nothing
     explicit CNamePatterns(const QStringList& patterns);
+    // The HTML and XML types of the Add dialog: what a folder added to the tree contributes.
+    static CNamePatterns PageTypes();
 
     bool Matches(QStringView name) const;
 
