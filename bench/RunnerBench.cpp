@@ -40,8 +40,8 @@ template <class Run> double TimeMs(const Run& run)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The bare loop as N processes of this program, each over every N-th file, as the runner's
-// workers share them out; timed from the first start to the last end.
+} // namespace
+
 double ParallelLoopMs(const QString& listFile, int processes)
 {
     return TimeMs([&] {
@@ -59,6 +59,8 @@ double ParallelLoopMs(const QString& listFile, int processes)
         }
     });
 }
+
+namespace {
 
 double RunnerMs(const QList<CCheckRequest>& requests, int workers)
 {
