@@ -4,10 +4,13 @@
 #include "core/PathCodec.h"
 #include "resources/Strings.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 // Qt reads the patterns between the last parentheses, separated by blanks, and "*.*"
@@ -115,8 +118,17 @@ QStringList CDialogPrompts::ShowFileDialog(const Prompt::FileRequest& request)
 
 bool CDialogPrompts::ChoosePrinter(QPrinter& printer)
 {
+    // A PDF file is offered beside the printers, so that a machine without one prints too.
+    // With no printer it is the only choice: made already, named after the document (the
+    // printer's document name) in the home folder, where Qt's dialog places it too.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty()) {
+        const QString base = QFileInfo(printer.docName()).completeBaseName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::home().filePath((base.isEmpty() ? QStringLiteral("print") : base) +
+                                                        QStringLiteral(".pdf")));
+    }
     QPrintDialog dialog(&printer, m_Parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

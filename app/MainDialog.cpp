@@ -21,6 +21,7 @@
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
+#include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
 #include "filters/ErrorSummaryCombo.h"
@@ -541,16 +542,46 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
     return [this](const QString& text) { return m_Filters.IsFiltered(text); };
 }
 
-void CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
+CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
+    CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    ShowCheckResult(fileNode, result);
+    if (replace && result.run.hasOutput)
+        ReplaceEditorBytes(*m_Editor, result.run.output);
+    NoteCheckedText(fileNode, text);
+    return result;
+}
+
+// The file node's messages and state from a result, as every way of tidying shows them.
+void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result)
+{
+    const CFileReport report = FileReportOf(result, HiddenTest());
     m_Tree->ClearFileNode(fileNode);
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, replace);
-    if (!run.report.isEmpty())
-        ParseReport(fileNode, run.report);
-    if (replace && run.hasOutput)
-        ReplaceEditorBytes(*m_Editor, run.output);
-    if (m_Tree->GetNodeState(fileNode) == Kind::None)
-        m_Tree->SetNodeState(fileNode, Kind::Clean);
+    if (!report.errorText.isEmpty()) {
+        // The file's error node: in the tree, not in the error summary.
+        m_Tree->AddMessageNode(fileNode, report.errorText, Kind::Error);
+        return;
+    }
+    for (const CReportedMessage& kept : report.messages) {
+        m_Tree->AddMessageNode(fileNode, kept.displayText, kept.kind);
+        m_ErrorSummary->AddMessage(kept.message, kept.kind);
+    }
+    m_Tree->SetNodeState(fileNode, report.state);
+}
+
+// fileNode's messages were found in text now. For the file in the editor, their places are
+// taken when the editor holds that text, and marks shown of the messages before are redrawn.
+void CMainDialog::NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text)
+{
+    fileNode->setData(0, NodeCheckedTextRole, TextDigest(text));
+    if (fileNode != m_EditedNode)
+        return;
+    if (text == EditorBytesInPlace(*m_Editor))
+        m_Places.Take(*m_Editor, MessagePlacesOf(fileNode), ConfiguredTabSize(m_ConfigFileName));
+    else
+        m_Places.Forget();
+    if (m_MarksShown)
+        HighlightMessages(fileNode, QColor(255, 0, 0));
 }
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
@@ -563,14 +594,21 @@ void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& repor
         });
 }
 
+// The file in the editor is tidied from the buffer, unsaved edits and all, so that its
+// messages describe the text they are shown on. False for any other file.
+bool CMainDialog::TidyEditedText(QTreeWidgetItem* fileNode)
+{
+    if (m_Tree->GetNodePath(fileNode) != m_EditedFile.Path)
+        return false;
+    RelinkEditedNode(fileNode);
+    RunTidy(EditorBytes(*m_Editor), fileNode, false);
+    return true;
+}
+
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 {
-    const QString path = m_Tree->GetNodePath(fileNode);
-    if (path == m_EditedFile.Path) {
-        RelinkEditedNode(fileNode);
-        RunTidy(EditorBytes(*m_Editor), fileNode, false);
+    if (TidyEditedText(fileNode))
         return;
-    }
     if (!m_EditedFile.Path.isEmpty()) {
         const Answer answer = AskSaveChanges();
         if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
@@ -587,6 +625,7 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
         // Shown in the tree, not in a box, so that a walk over many files goes on.
         m_Tree->ClearFileNode(fileNode);
         m_Tree->AddErrorNode(fileNode, file.error);
+        NoteCheckedText(fileNode, {}); // a message of no place: the marks of the messages before go
         return;
     }
     if (load)
@@ -599,7 +638,15 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 void CMainDialog::RelinkEditedNode(QTreeWidgetItem* fileNode)
 {
     if (!m_EditedNode)
-        m_EditedNode = fileNode;
+        SetEditedNode(fileNode);
+}
+
+void CMainDialog::SetEditedNode(QTreeWidgetItem* fileNode)
+{
+    // The places followed are those of the node's messages.
+    if (fileNode != m_EditedNode)
+        m_Places.Forget();
+    m_EditedNode = fileNode;
 }
 
 void CMainDialog::OnTidyThisFile()
@@ -618,7 +665,8 @@ void CMainDialog::OnTidyAll()
     ShowProgress(int(files.size()));
     for (QTreeWidgetItem* node : files) {
         StepProgress();
-        TidyFileFromDisk(node, false);
+        if (!TidyEditedText(node))
+            TidyFileFromDisk(node, false);
     }
     m_Progress->hide();
     UpdateControls();
@@ -724,7 +772,7 @@ bool CMainDialog::SaveEditedFileAs()
     m_NameLine->setText(DisplayPath(path));
     // The new file joins the list; the old file's node keeps the old file's messages.
     QTreeWidgetItem* node = m_Tree->AddFilePath(path);
-    m_EditedNode = node;
+    SetEditedNode(node);
     ShowNewFiles({node});
     UpdateControls();
     return true;
@@ -752,6 +800,9 @@ void CMainDialog::SetBufferText(const QByteArray& bytes)
     m_Marks->Clear();
     SetEditorBytes(*m_Editor, bytes);
     m_Margins->Update();
+    // A new text: no place is known in it, and its marks went with the old one.
+    m_Places.Forget();
+    m_MarksShown = false;
 }
 
 void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
@@ -807,7 +858,7 @@ void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode,
     m_NameLine->setText(DisplayPath(path));
     SetFileText(path, file.bytes);
     m_EditedFile.Path = path;
-    m_EditedNode = fileNode;
+    SetEditedNode(fileNode);
     m_EditedFile.Status = file.status;
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
 }
@@ -843,18 +894,26 @@ void CMainDialog::ReplaceWithTidiedText()
         return;
     if (!AcceptTidiedText(node))
         return;
-    RunTidy(EditorBytes(*m_Editor), node, true);
+    const CCheckResult run = RunTidy(EditorBytes(*m_Editor), node, true);
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
+        m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
+                                   {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
+        UpdateControls();
+        return;
+    }
     RunTidy(EditorBytes(*m_Editor), node, false);
     UpdateControls();
 }
 
-bool CMainDialog::AcceptTidiedText(QTreeWidgetItem*)
+bool CMainDialog::AcceptTidiedText(QTreeWidgetItem* node)
 {
     if (!m_CompareBeforeReplacing)
         return true;
     // A run that gives no output replaces nothing, and an unchanged text needs no question.
     const QByteArray text = EditorBytes(*m_Editor);
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true);
+    // Run as Replace runs it: the file's name decides XML.
+    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Tree->GetNodePath(node));
     if (!run.hasOutput || run.output == text)
         return true;
     CCompareDialog dialog(text, run.output, this);
@@ -890,6 +949,9 @@ void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
     QTreeWidgetItem* fileNode = nullptr;
     if (!node || !OpenNodeFile(node, fileNode))
         return;
+    // The editor is shown before it is marked and scrolled: coming into view it lays its
+    // lines out anew, and the one line of a minified page takes long to lay out.
+    UpdateControls();
     HighlightMessages(fileNode, QColor(255, 0, 0));
     const CTidyMessage message = ParseMessagePosition(node);
     m_StatusLine->setText(message.Text);
@@ -898,12 +960,23 @@ void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
 
 CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
 {
-    CTidyMessage message = ParseMessageHead(m_Tree->NodeText(node));
+    // Only a message's text has a head: a file may be named like one.
+    CTidyMessage message;
+    message.Text = m_Tree->NodeText(node);
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        message = ParseMessageHead(message.Text);
     if (message.Line != 0 || message.Column != 0) {
-        const CByteRange range =
-            MessageRange(*m_Editor, message.Line, message.Column, ConfiguredTabSize(m_ConfigFileName));
-        message.Start = range.start;
-        message.End = range.end;
+        const std::optional<CByteRange> range =
+            LocateMessages(node->parent(), {{message.Line, message.Column}}).front();
+        if (!range) {
+            // Its place is no longer in the text: the selection stays rather than show a wrong one.
+            message.Start = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+            message.End = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+            message.Text = FormatText(Str::MessagePlaceGone, {message.Text});
+            return message;
+        }
+        message.Start = range->start;
+        message.End = range->end;
     }
     m_Editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, message.Start, message.End);
     return message;
@@ -913,26 +986,55 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
 {
     if (!fileNode)
         return;
-    const int tabSize = ConfiguredTabSize(m_ConfigFileName);
+    const std::vector<std::optional<CByteRange>> located =
+        LocateMessages(fileNode, MessagePlacesOf(fileNode));
     std::vector<CByteRange> errors;
     std::vector<CMarkedMessage> marked;
+    size_t next = 0; // located follows the children that name a place, in order
     for (int i = 0; i < fileNode->childCount(); ++i) {
         QTreeWidgetItem* child = fileNode->child(i);
-        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(child));
-        if (message.Line == 0 && message.Column == 0)
+        if (!ParseMessageHead(m_Tree->NodeText(child)).HasLocation())
             continue;
-        const CByteRange range = MessageRange(*m_Editor, message.Line, message.Column, tabSize);
+        const std::optional<CByteRange>& range = located[next++];
+        if (!range)
+            continue;
         const int kind = m_Tree->GetNodeState(child);
-        marked.push_back({range, kind, m_Tree->NodeText(child)});
+        marked.push_back({*range, kind, m_Tree->NodeText(child)});
         if (kind == Kind::Error)
-            errors.push_back(range);
+            errors.push_back(*range);
     }
     m_Marks->Show(marked);
+    m_MarksShown = true;
     // Errors keep their bold red style where no lexer owns the styles.
     if (m_Colouring->Active())
         return;
+    // Marks made before go: they may be of messages that a later run no longer found.
+    m_Marker.ClearAll(*m_Editor);
     m_Marker.SetColour(*m_Editor, colour);
     m_Marker.MarkRanges(*m_Editor, errors);
+}
+
+std::vector<CLineColumn> CMainDialog::MessagePlacesOf(QTreeWidgetItem* fileNode) const
+{
+    std::vector<CLineColumn> places;
+    for (int i = 0; i < fileNode->childCount(); ++i) {
+        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
+        if (message.HasLocation())
+            places.push_back({message.Line, message.Column});
+    }
+    return places;
+}
+
+std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(QTreeWidgetItem* fileNode,
+                                                                   const std::vector<CLineColumn>& places)
+{
+    // Only the places of the file in the editor are followed through edits; another node
+    // (none reaches here) is placed afresh.
+    CMessagePlaces fresh;
+    CMessagePlaces& known = fileNode == m_EditedNode ? m_Places : fresh;
+    return known.Locate(
+        *m_Editor, fileNode->data(0, NodeCheckedTextRole).toByteArray(), places,
+        [&] { return MessagePlacesOf(fileNode); }, ConfiguredTabSize(m_ConfigFileName));
 }
 
 void CMainDialog::OnShowSource()
@@ -1015,13 +1117,13 @@ void CMainDialog::ForgetDroppedNode(QTreeWidgetItem* node)
     // Unsaved edits keep their file; only the link to the node goes.
     if (!IsModified())
         m_EditedFile.Path.clear();
-    m_EditedNode = nullptr;
+    SetEditedNode(nullptr);
 }
 
 void CMainDialog::OnClearFileList()
 {
     m_Tree->ClearFileList();
-    m_EditedNode = nullptr;
+    SetEditedNode(nullptr);
     UpdateControls();
 }
 
@@ -1031,7 +1133,7 @@ void CMainDialog::OnDeleteFile()
     if (m_Tree->GetNodeKind(node) != NodeKind::File)
         return;
     if (node == m_EditedNode)
-        m_EditedNode = nullptr;
+        SetEditedNode(nullptr);
     m_Tree->DeleteFileNode(node);
     UpdateControls();
 }
@@ -1154,6 +1256,8 @@ void CMainDialog::OnEditConfiguration()
 void CMainDialog::OnPrintHtml()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // The name a printout to a file is offered under; the job itself is named as the program.
+    printer.setDocName(QFileInfo(m_EditedFile.Path).fileName());
     if (!m_Prompts.ChoosePrinter(printer))
         return;
     if (!m_PrintFont)

@@ -4,7 +4,9 @@
 #include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "document/MessageMarker.h"
+#include "document/MessagePlaces.h"
 #include "document/ModifiedTracker.h"
+#include "engine/Check.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
@@ -49,7 +51,8 @@ public:
     void UpdateControls();
 
     // Tidy runs.
-    void RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    CCheckResult RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
+    void ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result);
     void ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report);
     void TidyNode(QTreeWidgetItem* fileNode);
     void TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load);
@@ -177,6 +180,12 @@ private:
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
+    void SetEditedNode(QTreeWidgetItem* fileNode);
+    void NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text);
+    std::vector<CLineColumn> MessagePlacesOf(QTreeWidgetItem* fileNode) const;
+    // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
+    std::vector<std::optional<CByteRange>> LocateMessages(QTreeWidgetItem* fileNode,
+                                                          const std::vector<CLineColumn>& places);
     void SetBufferText(const QByteArray& bytes);
     // The text of the file at path, coloured as its kind asks.
     void SetFileText(const QString& path, const QByteArray& bytes);
@@ -186,6 +195,7 @@ private:
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.
     CReportParser::HiddenTest HiddenTest() const;
+    bool TidyEditedText(QTreeWidgetItem* fileNode);
     void ShowProgress(int count);
     void StepProgress();
 
@@ -217,6 +227,8 @@ private:
     CTreeHelp* m_TreeHelp = nullptr;
     QStatusBar* m_StatusBar = nullptr;
     bool m_CompareBeforeReplacing = false;
+    CMessagePlaces m_Places;   // of m_EditedNode's messages in the editor's text
+    bool m_MarksShown = false; // the editor shows the marks of m_EditedNode's messages
     QString m_ConfigFileName;
     int32_t m_UseFilters = 1;
     CFilterList m_Filters;

@@ -1,10 +1,13 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/CheckerBench.h"
+#include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
+#include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qscilexerhtml.h>
@@ -61,25 +65,6 @@ double TimeMs(const std::function<void()>& run)
     timer.start();
     run();
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// What Tidy All does for each file, and nothing more: read it, then create, parse, clean,
-// diagnose and release, with the report collected in a buffer (declared first, so that
-// the document that points at it goes first, as in TidyText).
-void BareLoop(const QStringList& files)
-{
-    for (const QString& path : files) {
-        const CFileReadResult file = ReadWholeFile(path);
-        CTidyBuffer report;
-        CTidyDocument doc;
-        int status = tidySetErrorBuffer(doc.Get(), report.Get());
-        if (status >= 0)
-            status = tidyParseString(doc.Get(), file.bytes.constData());
-        if (status >= 0)
-            status = tidyCleanAndRepair(doc.Get());
-        if (status >= 0)
-            tidyRunDiagnostics(doc.Get());
-    }
 }
 
 void BenchTidyAll(const QStringList& roots, int rounds)
@@ -132,6 +117,8 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
         "1.15); fastest rounds: ratio %.3f\n",
         b, a, a / b, rounds, bestAll / bestBare);
+    BenchRunner(files, rounds);
+    BenchChecker(files, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
@@ -332,14 +319,80 @@ void BenchKeystroke(const QStringList& roots)
         BenchLargeBuffer("minified-pages", pages, 1, false);
 }
 
+// A minified page: one line that holds every message. Opening it (Show Source on its file
+// node: the text loaded, every message marked, the window painted), Show Source on one of
+// its messages and printing it, in the shown window, beside Tidy's own run over the page.
+void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
+{
+    QByteArray text = "<!DOCTYPE html><html><head><title>t</title></head><body><p>";
+    while (text.size() < size)
+        text += unit;
+    text += "</p></body></html>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("minified.html"));
+    const QString pdf = dir.filePath(QStringLiteral("minified.pdf"));
+    int error = 0;
+    if (!WriteFileSafely(path, text, error)) {
+        std::printf("minified page: cannot write %s\n", qPrintable(path));
+        return;
+    }
+    CTestSettings settings;
+    CScriptedPrompts prompts;
+    prompts.m_PrinterSetup = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    CMainDialog window(&prompts);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("warning: the window was not shown\n");
+    prompts.QueueFiles({path});
+    window.OnAddFiles();
+    const double bare = TimeMs([&] { BareLoop({path}); });
+    const double tidyAll = TimeMs([&] { window.OnTidyAll(); });
+    QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+    if (!file)
+        return;
+    const auto run = [&](QTreeWidgetItem* node, int command) {
+        window.Tree()->setCurrentItem(node);
+        return TimeMs([&] {
+            window.RunCommand(command);
+            QCoreApplication::processEvents();
+        });
+    };
+    const double open = run(file, Cmd::ShowSource);
+    const double show = run(file->child(file->childCount() / 2), Cmd::ShowSource);
+    prompts.QueuePrinter(true);
+    const double print = run(file, Cmd::PrintHtml);
+    std::printf(
+        "minified page of %lld KB on one line, %d messages (shown window):\n"
+        "  Tidy alone %.1f ms, Tidy All %.1f ms\n"
+        "  open (Show Source on the file) %.1f ms (target < 1000 ms), Show Source on a message %.1f ms, "
+        "print %.1f ms\n",
+        qlonglong(text.size() / 1024), file->childCount(), bare, tidyAll, open, show, print);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--bare-loop-child") {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return BareLoopChild(args);
+    }
+    // The worker program of this build, unless one is named.
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))
+        qputenv("QUILLMARK_WORKER", QUILLMARK_BUILT_WORKER);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--stack")) {
+        BenchStack();
+        return 0;
+    }
     int rounds = 7;
     if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
         rounds = std::max(1, args[1].toInt());
@@ -351,5 +404,10 @@ int main(int argc, char** argv)
     if (!editorOnly)
         BenchTidyAll(roots, rounds);
     BenchKeystroke(roots);
+    // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
+    // same page without them shows what the editor's layout of one long line costs alone.
+    BenchMinifiedPage(112 * 1024, "<b></b>ab ");
+    BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
+    BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     return 0;
 }

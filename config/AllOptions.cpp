@@ -1,6 +1,6 @@
 #include "config/AllOptions.h"
 
-#include "config/TidyOptions.h"
+#include "engine/TidyOptions.h"
 #include "core/TextFormat.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"

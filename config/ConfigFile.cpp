@@ -1,11 +1,10 @@
 #include "config/ConfigFile.h"
 
-#include "config/TidyOptions.h"
 #include "core/FileIO.h"
 #include "engine/TidyDocument.h"
+#include "engine/TidyOptions.h"
 #include "engine/TidyRun.h"
 
-#include <QTemporaryFile>
 #include <cerrno>
 
 namespace {
@@ -24,14 +23,11 @@ void KeepFilesIndentSpaces(TidyDoc doc, const CConfigText& text)
 }
 
 // Loads the text as LoadConfiguration loads a file (the entries that would crash libtidy
-// left out); libtidy reads configurations from files only.
+// left out).
 bool LoadText(TidyDoc doc, const CConfigText& text)
 {
-    QTemporaryFile copy;
-    const QByteArray bytes = text.WithoutUnreadableOptions();
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+    if (!LoadConfigurationText(doc, text.Text()))
         return false;
-    LoadConfiguration(doc, copy.fileName());
     KeepFilesIndentSpaces(doc, text);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/ConfigText.h"
+#include "engine/ConfigText.h"
 
 #include <QString>
 

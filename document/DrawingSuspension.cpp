@@ -1,18 +1,16 @@
 #include "document/DrawingSuspension.h"
 
-#include <Qsci/qsciscintilla.h>
-
-CDrawingSuspension::CDrawingSuspension(QsciScintilla& editor) : m_Viewport(editor.viewport())
+CDrawingSuspension::CDrawingSuspension(QWidget& widget) : m_Widget(&widget)
 {
-    if (m_Viewport) {
-        m_WasEnabled = m_Viewport->updatesEnabled();
-        m_Viewport->setUpdatesEnabled(false);
-    }
+    // updatesEnabled() is also false while only a parent holds back; giving that back
+    // would hold this widget back for good once the parent lets go.
+    m_WasHeld = widget.testAttribute(Qt::WA_ForceUpdatesDisabled);
+    widget.setUpdatesEnabled(false);
 }
 
 CDrawingSuspension::~CDrawingSuspension()
 {
-    // Enabling updates again repaints the whole viewport once.
-    if (m_Viewport)
-        m_Viewport->setUpdatesEnabled(m_WasEnabled);
+    // Enabling updates again repaints the whole widget once.
+    if (m_Widget)
+        m_Widget->setUpdatesEnabled(!m_WasHeld);
 }

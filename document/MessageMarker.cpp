@@ -5,6 +5,31 @@
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
+namespace {
+
+// The ranges as few as cover the same bytes, in order. All marks have one colour, and the
+// messages of a one-line page all run to its end: marked one by one, each byte of it
+// would be styled once per message.
+std::vector<CByteRange> Union(const std::vector<CByteRange>& ranges)
+{
+    std::vector<CByteRange> sorted;
+    sorted.reserve(ranges.size());
+    for (const CByteRange& range : ranges)
+        sorted.push_back({std::min(range.start, range.end), std::max(range.start, range.end)});
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CByteRange& a, const CByteRange& b) { return a.start < b.start; });
+    std::vector<CByteRange> merged;
+    for (const CByteRange& range : sorted) {
+        if (!merged.empty() && range.start <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, range.end);
+        else
+            merged.push_back(range);
+    }
+    return merged;
+}
+
+} // namespace
+
 void CMessageMarker::Mark(QsciScintilla& editor, int start, int end)
 {
     const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
@@ -21,8 +46,8 @@ void CMessageMarker::Mark(QsciScintilla& editor, int start, int end)
 
 void CMessageMarker::MarkRanges(QsciScintilla& editor, const std::vector<CByteRange>& ranges)
 {
-    const CDrawingSuspension suspension(editor);
-    for (const CByteRange& range : ranges)
+    const CDrawingSuspension suspension(*editor.viewport());
+    for (const CByteRange& range : Union(ranges))
         Mark(editor, range.start, range.end);
 }
 

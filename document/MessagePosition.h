@@ -3,6 +3,8 @@
 #include "engine/TidyMessage.h"
 
 #include <QString>
+#include <compare>
+#include <vector>
 
 class QsciScintilla;
 
@@ -18,7 +20,20 @@ struct CByteRange
     int end = 0;
 };
 
+// A message's place as Tidy reports it: line and column from 1, tabs expanded.
+struct CLineColumn
+{
+    int line = 0;
+    int column = 0;
+    friend auto operator<=>(const CLineColumn&, const CLineColumn&) = default;
+};
+
 // Where a message at line and column (both from 1, as Tidy counts them with tabs
 // expanded to tabSize) lies in the editor: from its column to the start of the next
 // line. A line past the text gives the text's end for both.
 CByteRange MessageRange(QsciScintilla& editor, int line, int column, int tabSize);
+
+// MessageRange of every place, in the order given. Each line holding messages is walked
+// once, however many messages it holds: a minified page has thousands on its one line.
+std::vector<CByteRange> MessageRanges(QsciScintilla& editor, const std::vector<CLineColumn>& places,
+                                      int tabSize);

@@ -55,6 +55,10 @@ void CModifiedTracker::MarkSaved(QsciScintilla& editor, uint32_t& checksum)
         m_Checkpoints.push_back(h);
     }
     h = TextChecksumFrom(h, bytes.data() + done, static_cast<size_t>(length - done));
+    m_BlockDigests.clear();
+    m_BlockDigests.reserve((length + kBlockSize - 1) / kBlockSize * kTextDigestSize);
+    for (qint64 start = 0; start < length; start += kBlockSize)
+        m_BlockDigests += TextDigest(bytes.sliced(start, std::min(kBlockSize, length - start)));
 
     m_Checksum = h;
     checksum = h;
@@ -85,7 +89,11 @@ bool CModifiedTracker::IsModified(QsciScintilla& editor, uint32_t checksum) cons
         }
     }
     const QByteArrayView bytes = EditorBytesInPlace(editor);
-    return TextChecksum(bytes.data(), static_cast<size_t>(bytes.size())) != checksum;
+    if (TextChecksum(bytes.data(), static_cast<size_t>(bytes.size())) != checksum)
+        return true;
+    if (!m_Marked || m_Editor != &editor || checksum != m_Checksum)
+        return false;
+    return length != m_SavedLength || !BlocksAsSaved(bytes.data(), 0, length);
 }
 
 void CModifiedTracker::Watch(QsciScintilla& editor)
@@ -176,5 +184,19 @@ bool CModifiedTracker::EditedStretchDiffers(QsciScintilla& editor, qint64 length
     const char* data = EditorRange(editor, from, to - from);
     const uint32_t h = TextChecksumFrom(m_Checkpoints[static_cast<size_t>(firstBlock)], data,
                                         static_cast<size_t>(to - from));
-    return h != expected;
+    return h != expected || !BlocksAsSaved(data, from, to);
+}
+
+bool CModifiedTracker::BlocksAsSaved(const char* data, qint64 from, qint64 to) const
+{
+    // data holds the bytes [from, to) of a text as long as the saved one; from lies on a
+    // block's start, to on a block's start or at the end.
+    for (qint64 start = from; start < to; start += kBlockSize) {
+        const qint64 size = std::min(kBlockSize, to - start);
+        const auto saved =
+            QByteArrayView(m_BlockDigests).sliced(start / kBlockSize * kTextDigestSize, kTextDigestSize);
+        if (TextDigest(QByteArrayView(data + (start - from), size)) != saved)
+            return false;
+    }
+    return true;
 }

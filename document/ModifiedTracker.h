@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMetaObject>
 #include <QtGlobal>
 #include <cstdint>
@@ -12,7 +13,9 @@ class QsciScintilla;
 // other than the saved one means modified; the undo history standing at the save point
 // set by MarkSaved means unmodified; when only a stretch of the text was edited, that
 // stretch is summed from the saved sums around it. Only when no fact applies is the
-// whole text summed.
+// whole text summed. Sums that differ prove a change; sums that agree do not (an edit that
+// keeps the 32-bit sum is easily made), so then the strong digests of the saved blocks
+// decide, for the edited stretch only.
 //
 // The tracker lives on the notices the editor sends before each insertion and deletion, so
 // its facts are current once a change is made, and it needs none of the editor's notices
@@ -35,7 +38,7 @@ public:
     void MarkSaved(QsciScintilla& editor, uint32_t& checksum);
 
     // True when the editor's text differs from the text whose checksum is given. For a
-    // checksum other than the one MarkSaved stored, the text's own checksum decides.
+    // checksum other than the one MarkSaved stored, only the text's own checksum can decide.
     bool IsModified(QsciScintilla& editor, uint32_t checksum) const;
 
 private:
@@ -45,6 +48,7 @@ private:
     bool FactsCurrent(QsciScintilla& editor, qint64 length) const;
     bool AtTrustedSavePoint(QsciScintilla& editor) const;
     bool EditedStretchDiffers(QsciScintilla& editor, qint64 length) const;
+    bool BlocksAsSaved(const char* data, qint64 from, qint64 to) const;
 
     QsciScintilla* m_Editor = nullptr;
     QMetaObject::Connection m_ChangeConnection;
@@ -56,9 +60,10 @@ private:
     uint32_t m_Checksum = 0;
     qint64 m_SavedLength = 0;
     std::vector<uint32_t> m_Checkpoints; // [k]: checksum of the saved text's first k blocks
+    QByteArray m_BlockDigests;           // TextDigest of each block of the saved text, in turn
 
     // Kept up to date from the change notifications since MarkSaved.
-    qint64 m_Length = 0;   // the text's length
+    qint64 m_Length = 0; // the text's length
     // Bytes at the start and at the end unchanged since the save. A stretch found summing as
     // saved counts as unchanged again, so that edits made and undone by hand in one place
     // do not make every later keystroke elsewhere sum all the text in between.

@@ -2,7 +2,10 @@
 
 CTidyDocument::CTidyDocument() : m_Doc(tidyCreate()) {}
 
+CTidyDocument::CTidyDocument(TidyAllocator* allocator) : m_Doc(tidyCreateWithAllocator(allocator)) {}
+
 CTidyDocument::~CTidyDocument()
 {
-    tidyRelease(m_Doc);
+    if (m_Doc)
+        tidyRelease(m_Doc);
 }

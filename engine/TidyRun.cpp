@@ -1,11 +1,17 @@
 #include "engine/TidyRun.h"
 
+#include "engine/ConfigText.h"
+#include "engine/DepthGuard.h"
 #include "engine/TidyBuffer.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyDocument.h"
+#include "engine/TidyThread.h"
 
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
 
+#include <QTemporaryFile>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
@@ -32,10 +38,16 @@ int AttachReportBuffer(TidyDoc doc, CTidyBuffer& report)
     return status;
 }
 
-int CheckText(TidyDoc doc, const QByteArray& text)
+// One TidyLib buffer holds at most this many bytes (its sizes are 32-bit), the zero byte
+// that ends the text included.
+constexpr qsizetype kTidyBufferLimit = qsizetype(UINT_MAX) - 1;
+std::atomic<qsizetype> g_TextLimit{0};
+
+// Parse, clean and diagnose. Only libtidy runs here: a run stopped for its depth jumps
+// out of it (CDepthGuard::Run).
+int CheckSteps(TidyDoc doc, void* input)
 {
-    // constData() is zero-terminated, so TidyLib reads up to the first zero byte.
-    int status = tidyParseString(doc, text.constData());
+    int status = tidyParseBuffer(doc, static_cast<TidyBuffer*>(input));
     if (status >= 0)
         status = tidyCleanAndRepair(doc);
     if (status >= 0)
@@ -84,6 +96,12 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
     const int error = CheckRegularFile(configFileName);
     if (error != 0 && error != ENOENT)
         return false;
+    if (error == 0) {
+        const CFileReadResult file = ReadWholeFile(configFileName);
+        const CConfigText text(file.bytes);
+        if (file.ok && text.HasUnreadableOption())
+            return LoadConfigurationText(doc, text.WithoutUnreadableOptions());
+    }
     const QByteArray name = EncodePath(configFileName);
     const int result = LoadQuietly(doc, name);
     // After every load TidyLib zeroes indent-spaces while indent is off. Saving would
@@ -97,40 +115,90 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
     return result >= 0;
 }
 
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text)
+{
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+        return false;
+    return LoadConfiguration(doc, copy.fileName());
+}
+
 void ConfineToBuffers(TidyDoc doc)
 {
     for (TidyOptionId option : FileWritingOptions)
         tidyOptResetToDefault(doc, option);
 }
 
-CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput)
+qsizetype TidyTextLimit()
 {
-    // The buffers are declared first so that the document, which points at them, goes first.
+    const qsizetype set = g_TextLimit.load();
+    return set > 0 ? set : kTidyBufferLimit;
+}
+
+void SetTidyTextLimit(qsizetype bytes)
+{
+    g_TextLimit.store(bytes > 0 ? qMin(bytes, kTidyBufferLimit) : 0);
+}
+
+CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileName, bool produceOutput,
+                            bool xmlFile, const void* stackTop, qsizetype stackLimit)
+{
+    // The guard and the buffers are declared first so that the document, which uses them, goes first.
+    CDepthGuard guard(stackTop, stackLimit);
     CTidyBuffer report;
     CTidyBuffer output;
-    CTidyDocument document;
+    CTidyDocument document(guard.Allocator());
     const TidyDoc doc = document.Get();
-    if (!configFileName.isEmpty())
-        LoadConfiguration(doc, configFileName);
-    ConfineToBuffers(doc);
+    CurrentConfiguration(configFileName).ApplyTo(doc, xmlFile);
 
     CTidyRunResult result;
+    result.asXml = tidyOptGetBool(doc, TidyXmlTags);
+    result.checkedBytes = qMin(text.size(), TidyTextLimit());
     result.status = AttachReportBuffer(doc, report);
-    if (result.status >= 0)
-        result.status = CheckText(doc, text);
+    if (result.status >= 0) {
+        // A whole text goes with the zero byte after it, as TidyLib's own string input hands
+        // it over, so that a text without zero bytes is read exactly as before.
+        const bool whole = result.checkedBytes == text.size();
+        TidyBuffer input;
+        tidyBufInit(&input);
+        tidyBufAttach(&input, reinterpret_cast<byte*>(const_cast<char*>(text.constData())),
+                      uint(result.checkedBytes) + (whole ? 1 : 0));
+        if (!guard.Run(&CheckSteps, doc, &input, result.status)) {
+            document.Abandon();
+            guard.Abandon();
+            CTidyRunResult stopped;
+            stopped.tooDeep = true;
+            stopped.asXml = result.asXml;
+            stopped.checkedBytes = result.checkedBytes;
+            return stopped;
+        }
+        tidyBufDetach(&input);
+    }
     result.report = report.ToByteArray();
-    if (produceOutput && result.status >= 0 && SaveOutput(doc, output)) {
+    // Output of a text only partly read would drop the rest.
+    if (produceOutput && result.status >= 0 && result.checkedBytes == text.size() &&
+        SaveOutput(doc, output)) {
         result.hasOutput = true;
         result.output = output.ToByteArray();
     }
     return result;
 }
 
+CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput,
+                        const QString& fileName)
+{
+    const bool xmlFile = IsXmlFileName(fileName);
+    CTidyRunResult result;
+    TidyThread::Run([&] {
+        result = TidyTextHere(text, configFileName, produceOutput, xmlFile, TidyThread::StackTop(),
+                              TidyThread::StackLimit());
+    });
+    return result;
+}
+
 int ConfiguredTabSize(const QString& configFileName)
 {
-    CTidyDocument document;
-    if (!configFileName.isEmpty())
-        LoadConfiguration(document.Get(), configFileName);
-    const ulong tabSize = tidyOptGetInt(document.Get(), TidyTabSize);
-    return tabSize < 1 ? 1 : int(qMin<ulong>(tabSize, INT_MAX));
+    int tabSize = 8;
+    TidyThread::Run([&] { tabSize = CurrentConfiguration(configFileName).TabSize(); });
+    return tabSize;
 }

@@ -10,12 +10,31 @@ struct CTidyRunResult
     QByteArray report;      // TidyLib's report, UTF-8 with "\n" line ends
     bool hasOutput = false; // true when TidyLib was asked for the cleaned document and wrote it
     QByteArray output;      // the cleaned document (may be empty even when hasOutput)
+    bool tooDeep = false;   // stopped as nested too deeply: no report, no output
+    bool asXml = false;     // checked as XML (input-xml)
+    // The bytes of the text Tidy read: all of them, except past what one TidyLib buffer
+    // holds (4 GiB), when the messages describe only this many and no output is taken.
+    qsizetype checkedBytes = 0;
 };
 
-// Checks the bytes of text up to its first zero byte with a fresh TidyLib document that
-// has loaded configFileName (none when empty); produceOutput also asks for the cleaned
-// document. Nothing of the document outlives the call.
-CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput);
+// Checks text with a fresh TidyLib document that has the options of configFileName (none
+// when empty), on the Tidy thread (engine/TidyThread.h), waiting for the result. The whole
+// text is handed over with its length: TidyLib drops zero bytes and other control
+// characters as it reads, as it always has, and reads UTF-16 that starts with a
+// byte-order mark. fileName decides whether the text is XML (IsXmlFileName); it is not
+// read. produceOutput also asks for the cleaned document. Nothing of the document outlives
+// the call.
+CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput,
+                        const QString& fileName = QString());
+
+// The same on the calling thread, measured against a stack of stackLimit bytes from
+// stackTop (no limit when null): for the Tidy thread and for measuring.
+CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileName, bool produceOutput,
+                            bool xmlFile, const void* stackTop, qsizetype stackLimit);
+
+// The most bytes one run reads; tests lower it (0 restores TidyLib's own limit).
+qsizetype TidyTextLimit();
+void SetTidyTextLimit(qsizetype bytes);
 
 // The tab-size of that configuration (8 by default), at least 1: TidyLib counts a tab as
 // one column for tab-size 0 and 1 alike.
@@ -24,8 +43,11 @@ int ConfiguredTabSize(const QString& configFileName);
 // tidyLoadConfig; false when it reports a severe failure (such as a file that cannot be
 // opened); lines with unknown options or bad values do not make it fail. What TidyLib
 // says about bad lines is discarded, not printed. Tidy runs and the configuration
-// commands load through here alike.
+// commands load through here alike. Entries that libtidy 5.6 would crash on (options it
+// has no reader for, such as "doctype-mode") are left out of what it reads.
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName);
+// The same for a configuration's text, which libtidy reads from a temporary copy.
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text);
 
 // The options by which a configuration could make TidyLib write files of its own.
 inline constexpr TidyOptionId FileWritingOptions[] = {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile,

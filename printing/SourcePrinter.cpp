@@ -1,5 +1,6 @@
 #include "printing/SourcePrinter.h"
 
+#include "document/DrawingSuspension.h"
 #include "printing/SourcePrintJob.h"
 #include "printing/SourceSciPrinter.h"
 
@@ -9,23 +10,6 @@
 #include <cstdint>
 
 namespace {
-// Keeps the editor from repainting while it holds the paper's markings and layout.
-class CRepaintHold
-{
-public:
-    explicit CRepaintHold(QWidget& widget) : m_Widget(widget), m_WasEnabled(widget.updatesEnabled())
-    {
-        m_Widget.setUpdatesEnabled(false);
-    }
-    ~CRepaintHold() { m_Widget.setUpdatesEnabled(m_WasEnabled); }
-    CRepaintHold(const CRepaintHold&) = delete;
-    CRepaintHold& operator=(const CRepaintHold&) = delete;
-
-private:
-    QWidget& m_Widget;
-    bool m_WasEnabled;
-};
-
 const QColor ScreenMarkColour(255, 0, 0);
 } // namespace
 
@@ -49,7 +33,8 @@ int PrintSource(QPrinter& printer, QsciScintilla& editor, const QString& fileNam
     job.m_pSource = &editor;
     job.m_Font = PrinterFont(printFont, printer.logicalDpiX(), editor.logicalDpiX());
 
-    CRepaintHold hold(editor);
+    // The paper's markings and layout never reach the screen.
+    const CDrawingSuspension hold(editor);
     if (!job.StartJob())
         return -1;
     if (markMessages)

@@ -107,6 +107,21 @@ inline constexpr const char* AmbiguousFileName =
     "File\n%s\ncannot be told apart from another file in its folder: their names differ only in bytes "
     "that are not UTF-8, which the file dialog shows alike. Nothing was done with it; rename one of the "
     "files and choose again.";
+// Checking files: what a file that Tidy could not check shows instead of its messages.
+inline constexpr const char* NestedTooDeeply =
+    "Not checked: this file is nested too deeply for Tidy (its elements go deeper than Tidy can follow).";
+inline constexpr const char* CheckerStopped =
+    "Not checked: Tidy's checker process ended while on this file (%s).";
+inline constexpr const char* CheckerExitCode = "exit code %s";
+inline constexpr const char* CheckerUnavailable =
+    "The checker program %s could not be started (%s). Files are checked one at a time in this process.";
+inline constexpr const char* CheckerNotFound = "quillmark-worker was not found";
+// The message added for a text of which Tidy read only a part.
+inline constexpr const char* PartlyChecked =
+    "Warning: only the first %s of the %s bytes of this text were checked";
+inline constexpr const char* ReplacePartlyChecked =
+    "Tidy read only the first %s of the %s bytes of this text, so its output would drop the rest.\nThe text "
+    "is left as it is.";
 
 inline constexpr const char* PrintFailed =
     "Printing failed: the printer could not be opened or the text could not be printed to its end.";
@@ -167,6 +182,11 @@ inline constexpr const char* OptionReadOnly = "Tidy derives this option from oth
 // The file types of the "Add Files" dialog.
 inline constexpr const char* AddFileTypes =
     "HTML files (*.htm;*.html)|*.htm;*.html|XML files (*.xml)|*.xml|All files (*.*)|*.*||";
+
+// The status line of Show Source for a message whose place is no longer in the text: text
+// typed over it, a Replace undone, or another copy of the file loaded.
+inline constexpr const char* MessagePlaceGone =
+    "%s   (its place has changed since Tidy read the text: Re-tidy text to find it)";
 
 inline constexpr const char* AppName = "Quillmark";
 inline constexpr const char* AboutCaption = "About Quillmark";

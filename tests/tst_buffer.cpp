@@ -4,6 +4,7 @@
 #include "core/TextFormat.h"
 #include "document/EditorChangeNotifier.h"
 #include "document/EditorText.h"
+#include "document/TextChecksum.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
@@ -11,11 +12,11 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -25,9 +26,15 @@ void Type(QsciScintilla& editor, int at, const char* text)
     editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(at), text);
 }
 
+long Send(QsciScintilla& editor, unsigned int message)
+{
+    return editor.SendScintilla(message);
+}
+
 void Erase(QsciScintilla& editor, int at, int length)
 {
-    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(at), static_cast<long>(length));
+    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(at),
+                         static_cast<long>(length));
 }
 
 struct Loaded
@@ -87,6 +94,29 @@ private slots:
         QVERIFY(!f.Marked());
     }
 
+    void editKeepingTheChecksumIsNotLost()
+    {
+        // Typed over in place so that length and 32-bit checksum stay those of the file.
+        const QByteArray saved = "<p>27178</p>\n<p>S18 x</p>\n";
+        Loaded f(saved);
+        QsciScintilla& editor = *f.window.Editor();
+        const auto at = static_cast<unsigned long>(saved.indexOf("S18 "));
+        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, at, long(at + 4));
+        QTest::keyClicks(&editor, QStringLiteral("||U+"));
+        const QByteArray edited = EditorBytes(editor);
+        QCOMPARE(edited, QByteArray("<p>27178</p>\n<p>||U+x</p>\n"));
+        QCOMPARE(TextChecksum(edited.constData(), size_t(edited.size())),
+                 TextChecksum(saved.constData(), size_t(saved.size())));
+        QVERIFY(f.Marked() && f.CanSave());
+        QVERIFY(Send(editor, QsciScintillaBase::SCI_GETMODIFY) != 0); // the editor's own flag stays set
+        f.prompts.QueueAnswer(Answer::Cancel);
+        QVERIFY(!f.window.CloseEditedFile());
+        QCOMPARE(f.prompts.m_Messages.last().text, QString::fromUtf8(Str::FileChanged));
+        f.window.RunCommand(Cmd::SaveCurrentFile);
+        QCOMPARE(CTempFiles::Read(f.path), edited);
+        QVERIFY(!f.Marked() && !f.CanSave());
+    }
+
     void keystrokesRefreshTheWindow()
     {
         // The editor reports only the notices before a change, which keeps a keystroke in a
@@ -143,8 +173,11 @@ private slots:
         f.window.RunCommand(Cmd::SaveCurrentFile);
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         const QString question = f.prompts.m_Messages[0].text;
-        QVERIFY(question.startsWith(QStringLiteral("File ") + f.path + QStringLiteral("\non disk was written at\n")));
-        QCOMPARE(question.count(QRegularExpression(QStringLiteral("\\d{4} [A-Z][a-z]{2} \\d\\d \\d\\d:\\d\\d:\\d\\d"))), 2);
+        QVERIFY(question.startsWith(QStringLiteral("File ") + f.path +
+                                    QStringLiteral("\non disk was written at\n")));
+        QCOMPARE(question.count(
+                     QRegularExpression(QStringLiteral("\\d{4} [A-Z][a-z]{2} \\d\\d \\d\\d:\\d\\d:\\d\\d"))),
+                 2);
         QCOMPARE(CTempFiles::Read(f.path), other);
         QVERIFY(f.Marked());
         f.prompts.QueueAnswer(Answer::Yes);

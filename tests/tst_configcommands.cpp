@@ -3,7 +3,7 @@
 #include "config/Indentation.h"
 #include "config/LineWrap.h"
 #include "config/Tags.h"
-#include "config/TidyOptions.h"
+#include "engine/TidyOptions.h"
 #include "config/TidyPropertySheet.h"
 #include "core/RegistryString.h"
 #include "engine/TidyDocument.h"

@@ -1,8 +1,8 @@
 // The configuration file as bytes: entries found as libtidy finds them, a new value written
 // into its own entry only, and every option libtidy has written so that libtidy reads it back.
 #include "config/ConfigFile.h"
-#include "config/ConfigText.h"
-#include "config/TidyOptions.h"
+#include "engine/ConfigText.h"
+#include "engine/TidyOptions.h"
 #include "engine/TidyDocument.h"
 #include "tests/support/TempFiles.h"
 

@@ -4,7 +4,7 @@
 #include "config/Misc.h"
 #include "config/TagNames.h"
 #include "config/Tags.h"
-#include "config/TidyOptions.h"
+#include "engine/TidyOptions.h"
 #include "config/TidyPropertySheet.h"
 #include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"

@@ -101,6 +101,8 @@ private slots:
     void textReplacedInOnePiece();
     void historyEmptiedAfterChanges();
     void changesWithoutUndoHistory();
+    void editKeepingTheChecksum_data();
+    void editKeepingTheChecksum();
     void foreignChecksum();
     void emptyBuffer();
     void randomEditsAgreeWithBytes_data();
@@ -371,6 +373,44 @@ void TestDocument::changesWithoutUndoHistory()
     Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 1);
     QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
     QVERIFY(loaded.Modified());
+}
+
+void TestDocument::editKeepingTheChecksum_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("through the undo history") << "history";
+    QTest::newRow("without undo history") << "no history";
+    QTest::newRow("text set in one piece") << "set";
+    QTest::newRow("without change notices") << "no notices";
+}
+
+void TestDocument::editKeepingTheChecksum()
+{
+    // An edit of the same length whose 32-bit checksum is the saved one is still an edit,
+    // whichever way the tracker comes to judge it.
+    QFETCH(QString, how);
+    QByteArray saved = "<p>27178</p>\n<p>S18 x</p>\n";
+    for (int i = 0; i < 2000; ++i)
+        saved += "<p>more text " + QByteArray::number(i) + "</p>\n"; // several blocks
+    const QByteArray edited = QByteArray(saved).replace("S18 ", "||U+");
+    QCOMPARE(TextChecksum(edited.constData(), size_t(edited.size())),
+             TextChecksum(saved.constData(), size_t(saved.size())));
+    CLoaded loaded(saved);
+    const int at = int(saved.indexOf("S18 "));
+    if (how == "set") {
+        SetEditorBytes(loaded.editor, edited);
+    } else {
+        if (how == "no history")
+            Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+        if (how == "no notices")
+            Send(loaded.editor, QsciScintilla::SCI_SETMODEVENTMASK, 0);
+        ReplaceRange(loaded.editor, at, 4, "||U+");
+    }
+    QCOMPARE(EditorBytes(loaded.editor), edited);
+    QVERIFY(loaded.Modified());
+    // Changed back by hand, it is the saved text again.
+    ReplaceRange(loaded.editor, at, 4, "S18 ");
+    QVERIFY(!loaded.Modified());
 }
 
 void TestDocument::foreignChecksum()
@@ -856,17 +896,32 @@ void TestDocument::markingManyRanges()
     QsciScintilla editor;
     SetEditorBytes(editor, "aaaa\nbbbb\ncccc\n");
     CMessageMarker marker;
+    const auto styles = [&editor] {
+        QByteArray all;
+        for (long i = 0; i < 15; ++i)
+            all += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+        return all;
+    };
     marker.MarkRanges(editor, {{0, 2}, {5, 10}, {12, 13}});
     QVERIFY(editor.viewport()->updatesEnabled());
-    QByteArray styles;
-    for (long i = 0; i < 15; ++i)
-        styles += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
-    QCOMPARE(styles, QByteArray("110001111100100"));
+    QCOMPARE(styles(), QByteArray("110001111100100"));
+    // Overlapping, reversed and nested ranges (a one-line page's messages all run to its
+    // end) mark the bytes of their union.
+    marker.ClearAll(editor);
+    marker.MarkRanges(editor, {{9, 6}, {7, 8}, {3, 1}, {2, 3}, {12, 15}, {13, 14}, {40, 50}});
+    QCOMPARE(styles(), QByteArray("011000111000111"));
     {
-        const CDrawingSuspension outer(editor);
+        const CDrawingSuspension outer(*editor.viewport());
         QVERIFY(!editor.viewport()->updatesEnabled());
         marker.MarkRanges(editor, {{0, 1}});
         QVERIFY(!editor.viewport()->updatesEnabled()); // the inner hold gives back what it found
+    }
+    QVERIFY(editor.viewport()->updatesEnabled());
+    {
+        // A hold of the whole editor (as printing takes) around the marking: the viewport
+        // repaints again once the outer hold lets go.
+        const CDrawingSuspension outer(editor);
+        marker.MarkRanges(editor, {{0, 1}});
     }
     QVERIFY(editor.viewport()->updatesEnabled());
 }

@@ -10,14 +10,15 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QLabel>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
-const QByteArray kWarningsAndErrors = "<html><head><title>t</title></head><body>\n<table><tr><td>x</td></tr>\n"
-                                      "<p>unclosed <b>bold\n<zzz>old</zzz>\n</body></html>\n";
+const QByteArray kWarningsAndErrors =
+    "<html><head><title>t</title></head><body>\n<table><tr><td>x</td></tr>\n"
+    "<p>unclosed <b>bold\n<zzz>old</zzz>\n</body></html>\n";
 const QByteArray kInfoOnly =
     "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
 
@@ -48,8 +49,8 @@ private slots:
         QVERIFY(window.NameLine()->isHidden());
         QVERIFY(window.ErrorSummary()->isHidden());
         QCOMPARE(window.EditedFile().Checksum, 0u);
-        for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll, Cmd::SaveCurrentFile,
-                       Cmd::SaveCurrentFileAs})
+        for (int id :
+             {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll, Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs})
             QVERIFY2(!window.Action(id)->isEnabled(), qPrintable(QString::number(id)));
         QVERIFY(prompts.m_Messages.isEmpty());
     }
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(node->childCount() > 0);
     }
 
-    void onlyTheBytesBeforeAZeroAreChecked()
+    void theBytesAfterAZeroAreCheckedToo()
     {
         CTestSettings settings;
         CTempFiles files;
@@ -149,7 +150,7 @@ private slots:
         text.append('\0').append("<table><zzz>");
         QTreeWidgetItem* node = window.Tree()->AddFilePath(files.Write("z.htm", text));
         window.RunTidy(text, node, false);
-        QCOMPARE(window.Tree()->GetNodeState(node), 3);
+        QCOMPARE(window.Tree()->GetNodeState(node), 5);
     }
 
     void aMissingConfigurationChangesNothingVisible()

@@ -1,5 +1,7 @@
 #include "document/EditorText.h"
+#include "document/MessagePlaces.h"
 #include "document/MessagePosition.h"
+#include "document/TextChecksum.h"
 
 #include <QRegularExpression>
 #include <Qsci/qsciscintilla.h>
@@ -21,7 +23,38 @@ private slots:
     void range();
     void rangeOfRealTidyMessage_data();
     void rangeOfRealTidyMessage();
+    void rangesOfManyMessagesAtOnce_data();
+    void rangesOfManyMessagesAtOnce();
+    void placesFollowEdits_data();
+    void placesFollowEdits();
+    void placesComeOnlyFromTheCheckedText();
 };
+
+namespace {
+// The place of one message found as the editor steps, one character per call: the
+// reference for the walk that places many messages at once.
+int StepToColumn(QsciScintilla& editor, int line, int column, int tabSize)
+{
+    const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    long position =
+        editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long lineEnd =
+        editor.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    int at = 1;
+    while (at < column && position < length) {
+        const bool isTab =
+            position < lineEnd &&
+            editor.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(position)) == '\t';
+        const int next = isTab ? (at - 1) / tabSize * tabSize + tabSize + 1 : at + 1;
+        if (next > column)
+            break;
+        at = next;
+        position =
+            editor.SendScintilla(QsciScintilla::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+    }
+    return int(position);
+}
+} // namespace
 
 void TestMessagePosition::parseHead_data()
 {
@@ -163,6 +196,154 @@ void TestMessagePosition::rangeOfRealTidyMessage()
         MessageRange(editor, match.captured(1).toInt(), match.captured(2).toInt(), tabSize);
     QCOMPARE(range.start, int(bytes.indexOf("<foo>")));
     QCOMPARE(range.end, int(bytes.size()));
+}
+
+void TestMessagePosition::rangesOfManyMessagesAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8"); // the editor's code page, whatever the bytes
+    QTest::addColumn<int>("tabSize");
+    QTest::newRow("tabs and CRLF") << QByteArray("a\tb\t\tc\r\n\t x\ty\r\n\r\nlast") << false << 4;
+    QTest::newRow("CR and LF alone") << QByteArray("ab\rc\td\ne\r\rf") << false << 8;
+    QTest::newRow("UTF-8") << QByteArray("\xc3\xa9\t\xe2\x82\xac<b>\xf0\x9f\x98\x80\t\xe4\xb8\xad\n\xc3\xa9x")
+                           << true << 8;
+    QTest::newRow("broken UTF-8 in a UTF-8 editor")
+        << QByteArray("\xe2\x82x\x80\x80\xc0\x80\xed\xa0\x80\xef\xbf\xbe\xf4\x90\x80\x80\xc3\n\xa9\t\xe2")
+        << true << 8;
+    QTest::newRow("Latin-1") << QByteArray("\xe9\t\xe9\xe9<b>\r\n\xff\t\xfe") << false << 8;
+    QTest::newRow("zero bytes") << QByteArray("a\0\tb\0\n\0c", 8) << false << 8;
+    QTest::newRow("one long line") << QByteArray("<p>").append(QByteArray("<b>\xc3\xa9</b>\t").repeated(300))
+                                   << true << 3;
+}
+
+void TestMessagePosition::rangesOfManyMessagesAtOnce()
+{
+    // Every line and column of the text (and beyond it), asked for at once in a scrambled
+    // order with repeats, lands where the editor's own stepping lands for each alone.
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(int, tabSize);
+    QsciScintilla editor;
+    SetEditorBytes(editor, bytes);
+    editor.SendScintilla(QsciScintilla::SCI_SETCODEPAGE,
+                         utf8 ? static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8) : 0UL);
+    const int lines = int(editor.SendScintilla(QsciScintilla::SCI_GETLINECOUNT));
+    std::vector<CLineColumn> places;
+    for (int line = -1; line <= lines + 1; ++line)
+        for (int column = -1; column <= int(bytes.size()) + 2; ++column)
+            places.push_back({line, column});
+    // A fixed scramble, so that a failure repeats; every tenth place twice.
+    for (size_t i = 0; i < places.size(); i += 10)
+        places.push_back(places[i]);
+    for (size_t i = 0; i < places.size(); ++i)
+        std::swap(places[i], places[(i * 7919) % places.size()]);
+
+    const std::vector<CByteRange> ranges = MessageRanges(editor, places, tabSize);
+    QCOMPARE(ranges.size(), places.size());
+    const int length = int(bytes.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        const auto [line, column] = places[i];
+        const bool inText = line >= 1 && line <= lines;
+        const int start = inText ? StepToColumn(editor, line, column, tabSize) : length;
+        const int end = inText && line < lines ? int(editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                                                          static_cast<unsigned long>(line)))
+                                               : length;
+        const QByteArray where = "line " + QByteArray::number(line) + " column " + QByteArray::number(column);
+        QVERIFY2(ranges[i].start == start && ranges[i].end == end, where.constData());
+        const CByteRange alone = MessageRange(editor, line, column, tabSize);
+        QVERIFY2(alone.start == start && alone.end == end, where.constData());
+    }
+}
+
+void TestMessagePosition::placesFollowEdits_data()
+{
+    // The message at line 2, column 1 of "ab\ncd\nef\n" has the range [3, 6). An edit
+    // inserts text (length < 0: deletes -length bytes) at a position; start -1: the place went.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::newRow("typed before") << 0 << 2 << 5 << 8;
+    QTest::newRow("typed at its start") << 3 << 1 << 4 << 7;
+    QTest::newRow("typed inside") << 4 << 1 << 3 << 7;
+    QTest::newRow("typed at the next line's start") << 6 << 1 << 3 << 6;
+    QTest::newRow("typed after") << 7 << 3 << 3 << 6;
+    QTest::newRow("deleted before") << 0 << -1 << 2 << 5;
+    QTest::newRow("line break before deleted") << 2 << -1 << 2 << 5;
+    QTest::newRow("its first byte deleted") << 3 << -1 << -1 << -1;
+    QTest::newRow("deleted across its start") << 1 << -3 << -1 << -1;
+    QTest::newRow("deleted inside") << 4 << -1 << 3 << 5;
+    QTest::newRow("deleted across its end") << 5 << -2 << 3 << 5;
+    QTest::newRow("deleted after") << 6 << -2 << 3 << 6;
+}
+
+void TestMessagePosition::placesFollowEdits()
+{
+    QFETCH(int, at);
+    QFETCH(int, length);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QsciScintilla editor;
+    SetEditorBytes(editor, "ab\ncd\nef\n");
+    CMessagePlaces places;
+    places.Take(editor, {{2, 1}, {9, 1}, {2, 1}}, 8);
+    QVERIFY(places.Holds());
+    QVERIFY(!places.Find({2, 2})); // never taken
+    if (length > 0)
+        editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at),
+                             QByteArray(length, 'x').constData());
+    else
+        editor.SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(at), long(-length));
+    const std::optional<CByteRange> range = places.Find({2, 1});
+    if (start < 0) {
+        QVERIFY(!range);
+    } else {
+        QVERIFY(range);
+        QCOMPARE(range->start, start);
+        QCOMPARE(range->end, end);
+    }
+    // The place past the text stays at its end, empty.
+    const int textEnd = int(editor.SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    QCOMPARE(places.Find({9, 1})->start, textEnd);
+    QCOMPARE(places.Find({9, 1})->end, textEnd);
+    // An edit the places did not see leaves them no place they could trust.
+    editor.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
+    editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, "y");
+    editor.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK,
+                         static_cast<unsigned long>(QsciScintilla::SC_MODEVENTMASKALL));
+    QVERIFY(!places.Holds());
+    QVERIFY(!places.Find({9, 1}));
+}
+
+void TestMessagePosition::placesComeOnlyFromTheCheckedText()
+{
+    const QByteArray checked = "ab\ncd\n";
+    QsciScintilla editor;
+    SetEditorBytes(editor, "xx\nab\ncd\n");
+    CMessagePlaces places;
+    int asked = 0;
+    const auto all = [&asked] {
+        ++asked;
+        return std::vector<CLineColumn>{{1, 2}, {2, 1}};
+    };
+    const auto locate = [&](const QByteArray& digest) {
+        return places.Locate(editor, digest, {{2, 1}}, all, 8);
+    };
+    // Of no known text: read on the text as it is, nothing followed.
+    QCOMPARE(locate(QByteArray()).front()->start, 3);
+    QVERIFY(!places.Holds());
+    // Another text than the one checked: no place.
+    const QByteArray digest = TextDigest(checked);
+    QVERIFY(!locate(digest).front());
+    QVERIFY(!places.Holds());
+    // The checked text: every message of the file is placed, and followed from then on.
+    SetEditorBytes(editor, checked);
+    QCOMPARE(locate(digest).front()->start, 3);
+    QCOMPARE(asked, 1);
+    editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, "new\n");
+    QCOMPARE(locate(digest).front()->start, 7);
+    QCOMPARE(places.Find({1, 2})->start, 5);
+    QCOMPARE(asked, 1);
 }
 
 QTEST_MAIN(TestMessagePosition)

@@ -14,12 +14,22 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -165,6 +175,23 @@ struct Fixture
             window.Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
         return QString::fromUtf8(face) + QLatin1Char(' ') + QString::number(size);
     }
+    // What the shown window has on screen where the editor's text is.
+    QImage EditorPixels() const
+    {
+        QCoreApplication::processEvents();
+        QWidget* viewport = window.Editor()->viewport();
+        const QPoint at = viewport->mapTo(&window, QPoint(0, 0));
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage();
+    }
+    // Scrolls the editor to firstLine; true when the screen then shows other pixels.
+    bool ScrollChangesPixels(int firstLine) const
+    {
+        const QImage before = EditorPixels();
+        window.Editor()->setFirstVisibleLine(firstLine);
+        return EditorPixels() != before;
+    }
     // The style of the byte at the start of the marked tag.
     int StyleOfMarkedTag() const
     {
@@ -288,6 +315,100 @@ private slots:
             QCOMPARE(marked.red, 0);
             QVERIFY2(marked.darkest < 40, qPrintable(QString::number(marked.darkest)));
         }
+    }
+
+    // After a print the editor on screen still repaints: scrolling the shown window changes
+    // the pixels it shows, as it did before printing.
+    void editorRepaintsAfterPrinting_data() { markingsPrintInPrinterColourAndStayRedOnScreen_data(); }
+
+    void editorRepaintsAfterPrinting()
+    {
+        QFETCH(QPrinter::ColorMode, mode);
+        Fixture f;
+        f.mode = mode;
+        QByteArray page = kPage;
+        for (int i = 0; i < 300; ++i)
+            page += "<p>line " + QByteArray::number(i) + QByteArray(i % 40, 'w') + "</p>\n";
+        QVERIFY(f.ShowWithMessages(page));
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(f.ScrollChangesPixels(40)); // as before any print
+        f.Print();
+        QVERIFY(PdfTools::PageCount(f.pdf) > 0);
+        QVERIFY(f.ScrollChangesPixels(80));
+        // Typing repaints too.
+        const QImage before = f.EditorPixels();
+        f.window.Editor()->SendScintilla(Sci::SCI_GOTOLINE, 85UL);
+        QTest::keyClicks(f.window.Editor(), QStringLiteral("typed over the page"));
+        QCoreApplication::processEvents();
+        QVERIFY(f.EditorPixels() != before);
+    }
+
+    // The real print dialog offers a PDF file beside the printers; on a machine with no
+    // printer it is the one choice, chosen already and named after the file.
+    void printDialogOffersAPdfFile()
+    {
+        CTestSettings settings;
+        CTempFiles files;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(files.PathOf(QString())));
+        CMainDialog window; // the real dialogs
+        const QString source = files.Write(QStringLiteral("page.htm"), kPage);
+        QVERIFY(window.LoadFileIntoBuffer(source, nullptr));
+        window.UpdateControls();
+        const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
+
+        QStringList choices;
+        QString current;
+        QString fileName;
+        QStringList unexpected;
+        // Drives the print dialog once it is up; any other box is recorded and closed.
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || !choices.isEmpty()) {
+                unexpected << modal->metaObject()->className() + QStringLiteral(": ") +
+                                  (qobject_cast<QMessageBox*>(modal)
+                                       ? qobject_cast<QMessageBox*>(modal)->text()
+                                       : QString());
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!printers || !name) {
+                dialog->reject();
+                return;
+            }
+            for (int i = 0; i < printers->count(); ++i)
+                choices << printers->itemText(i);
+            current = printers->currentText();
+            fileName = name->text();
+            if (!noPrinter) {
+                printers->setCurrentIndex(printers->count() - 1);
+                name->setText(files.PathOf(QStringLiteral("chosen.pdf")));
+            }
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        driver.start(20);
+        window.RunCommand(Cmd::PrintHtml);
+        driver.stop();
+        qputenv("HOME", home);
+
+        QVERIFY2(choices.contains(QStringLiteral("Print to File (PDF)")), qPrintable(choices.join(u'|')));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
+        if (noPrinter) {
+            QCOMPARE(choices.size(), 1);
+            QCOMPARE(current, QStringLiteral("Print to File (PDF)"));
+            QCOMPARE(fileName, files.PathOf(QStringLiteral("page.pdf")));
+        } else {
+            fileName = files.PathOf(QStringLiteral("chosen.pdf"));
+        }
+        QCOMPARE(PdfTools::PageCount(fileName), 1);
+        QVERIFY(FirstPageLines(fileName).contains(QStringLiteral("<zzz>marked</zzz>")));
     }
 
     // The print font is taken once from the editor and kept: a second printout looks

@@ -3,6 +3,9 @@
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "document/EditorText.h"
+#include "editor/MessageMarks.h"
+#include "engine/TidyRun.h"
+#include "engine/TidyThread.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -11,16 +14,20 @@
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
 namespace {
-const QByteArray kClean = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
+const QByteArray kClean =
+    "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
+// Images without alt text on lines 3 and 5.
+const QByteArray kImages =
+    "<title>t</title>\n<p>words</p>\n<p><img src=\"a.png\"></p>\n\n<p><img src=\"b.png\"></p>\n";
 const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</zzz>\n</body></html>\n";
 
 QTreeWidgetItem* FindFile(const CResultsTree& tree, const QString& path)
@@ -53,10 +60,37 @@ struct Fixture
             texts << window.Tree()->NodeText(node->child(i));
         return texts;
     }
+    // The first image's message whose text starts with head.
+    QTreeWidgetItem* MessageStarting(QTreeWidgetItem* file, const char* head) const
+    {
+        for (int i = 0; i < file->childCount(); ++i) {
+            const QString text = window.Tree()->NodeText(file->child(i));
+            if (text.startsWith(QLatin1String(head)) && text.contains(QStringLiteral("<img>")))
+                return file->child(i);
+        }
+        return nullptr;
+    }
     void Select(QTreeWidgetItem* node) { window.Tree()->setCurrentItem(node); }
     QByteArray Text() const { return EditorBytes(*window.Editor()); }
-    int SelectionStart() const { return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)); }
-    int SelectionEnd() const { return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)); }
+    int SelectionStart() const
+    {
+        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    }
+    // The kind of the message mark at a position, 0 when none.
+    int KindMarkedAt(int position) const
+    {
+        for (int kind : {Kind::Error, Kind::Warning, Kind::Info}) {
+            if (window.Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                               CMessageMarks::IndicatorOf(kind), static_cast<long>(position)))
+                return kind;
+        }
+        return 0;
+    }
+    QString StatusLine() const { return window.StatusLine()->text(); }
+    int SelectionEnd() const
+    {
+        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    }
 };
 } // namespace
 
@@ -98,7 +132,8 @@ private slots:
         f.window.RunCommand(Cmd::TidyThisFile);
         QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(node));
         QCOMPARE(f.window.Tree()->GetNodeState(node), 3);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "<zzz>");
         f.window.RunCommand(Cmd::RetidyText);
         QCOMPARE(f.window.Tree()->GetNodeState(node), 5);
         QVERIFY(f.window.IsModified());
@@ -125,7 +160,8 @@ private slots:
         QTreeWidgetItem* second = f.Add("b.htm", kBroken);
         f.Select(first);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "X");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "X");
         f.prompts.QueueAnswer(Answer(answer));
         f.Select(second);
         f.window.RunCommand(Cmd::TidyThisFile);
@@ -134,7 +170,8 @@ private slots:
         const QString secondPath = f.window.Tree()->GetNodePath(second);
         QCOMPARE(f.window.EditedFile().Path == secondPath, loadsOther);
         QCOMPARE(f.window.Tree()->GetNodeState(second), loadsOther ? 5 : 0);
-        QCOMPARE(CTempFiles::Read(f.window.Tree()->GetNodePath(first)) == QByteArray("X") + kClean, firstSaved);
+        QCOMPARE(CTempFiles::Read(f.window.Tree()->GetNodePath(first)) == QByteArray("X") + kClean,
+                 firstSaved);
         if (loadsOther)
             QVERIFY(!f.window.IsModified());
     }
@@ -155,7 +192,7 @@ private slots:
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
-    void tidyAllWalksEveryFileAndLeavesTheEditorAlone()
+    void tidyAllWalksEveryFileAndTidiesTheBuffersText()
     {
         Fixture f;
         QTreeWidgetItem* b = f.Add("z/b.htm", kBroken);
@@ -163,10 +200,13 @@ private slots:
         QTreeWidgetItem* c = f.Add("a/deep/c.htm", kBroken);
         f.Select(a);
         f.window.RunCommand(Cmd::TidyThisFile);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "<zzz>");
         const QByteArray edited = f.Text();
         f.window.RunCommand(Cmd::TidyAll);
-        QCOMPARE(f.window.Tree()->GetNodeState(a), 3); // from disk, not the edited text
+        // The edited text, not the copy on disk: the messages must fit the text they are shown on.
+        QCOMPARE(f.window.Tree()->GetNodeState(a), 5);
+        QVERIFY(f.Messages(a).contains(QStringLiteral("[001,001] Error: <zzz> is not recognized!")));
         QCOMPARE(f.window.Tree()->GetNodeState(b), 5);
         QCOMPARE(f.window.Tree()->GetNodeState(c), 5);
         QCOMPARE(f.Text(), edited);
@@ -177,6 +217,67 @@ private slots:
         QVERIFY(!f.window.ErrorSummary()->isHidden());
     }
 
+    // A page nested deeper than the Tidy thread may go is reported as nested too deeply,
+    // and Tidy All goes on with the next file. (The limit is lowered for a small page.)
+    void deepNestingDoesNotStopTidyAll()
+    {
+        Fixture f;
+        QTreeWidgetItem* deep = f.Add("a/deep.htm", QByteArray("<div>").repeated(20000));
+        QTreeWidgetItem* next = f.Add("b/next.htm", kBroken);
+        TidyThread::SetStackLimit(1 << 20);
+        f.window.RunCommand(Cmd::TidyAll);
+        TidyThread::SetStackLimit(0);
+        QCOMPARE(f.Messages(deep), QStringList{QString::fromUtf8(Str::NestedTooDeeply)});
+        QCOMPARE(f.window.Tree()->GetNodeState(deep), 5);
+        QCOMPARE(f.window.Tree()->GetNodeState(next), 5);
+        QVERIFY(f.Messages(next).contains(QStringLiteral("[002,001] Error: <zzz> is not recognized!")));
+    }
+
+    // Replace puts in Tidy's output of the whole text, a zero byte or UTF-16 notwithstanding.
+    void replaceTakesTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("zero byte") << QByteArray("<p>before\0after</p>\n<p>last</p>\n", 32)
+                                   << QByteArray("last");
+        QByteArray utf16("\xfe\xff", 2);
+        for (char c : QByteArray("<p>first</p><p>second</p>"))
+            utf16.append('\0').append(c);
+        QTest::newRow("UTF-16 with a byte-order mark") << utf16 << QByteArray("second");
+    }
+
+    void replaceTakesTheWholeText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, kept);
+        Fixture f;
+        QTreeWidgetItem* node = f.Add("z.htm", text);
+        f.Select(node);
+        f.window.RunCommand(Cmd::TidyThisFile);
+        QCOMPARE(f.Text(), text);
+        f.window.RunCommand(Cmd::ReplaceWithTidied);
+        QVERIFY(f.Text().contains(kept));
+        QVERIFY(f.Text().contains("</html>"));
+    }
+
+    // A text Tidy reads only in part is not replaced, and its messages say how much was read.
+    void replaceRefusesATextReadInPart()
+    {
+        Fixture f;
+        QTreeWidgetItem* node = f.Add("z.htm", kBroken);
+        f.Select(node);
+        f.window.RunCommand(Cmd::TidyThisFile);
+        SetTidyTextLimit(20);
+        f.window.RunCommand(Cmd::ReplaceWithTidied);
+        SetTidyTextLimit(0);
+        QCOMPARE(f.Text(), kBroken);
+        QVERIFY(!f.window.IsModified());
+        const QString size = QString::number(kBroken.size());
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QCOMPARE(f.prompts.m_Messages.first().text, FormatText(Str::ReplacePartlyChecked, {"20", size}));
+        QVERIFY(f.Messages(node).contains(FormatText(Str::PartlyChecked, {"20", size})));
+    }
+
     void showSourceSelectsTheMessagesPlace_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -185,11 +286,14 @@ private slots:
         QTest::addColumn<int>("end");
         const QByteArray lines = "one\ntwo\nthree\n";
         QTest::newRow("line 2 column 2") << lines << "[002,002] Warning: x" << 5 << 8;
-        QTest::newRow("last line without break") << QByteArray("one\ntwo") << "[002,001] Warning: x" << 4 << 7;
+        QTest::newRow("last line without break")
+            << QByteArray("one\ntwo") << "[002,001] Warning: x" << 4 << 7;
         QTest::newRow("past the end") << lines << "[009,001] Warning: x" << 14 << 14;
         QTest::newRow("column past its line") << lines << "[001,006] Warning: x" << 5 << 4;
-        QTest::newRow("tabs count to tab stops") << QByteArray("a\n\t\t<b>\n") << "[002,017] Warning: x" << 4 << 8;
-        QTest::newRow("utf-8 before the column") << QByteArray("\xc3\xa9\xc3\xa9<b>\n") << "[001,003] Warning: x" << 4 << 8;
+        QTest::newRow("tabs count to tab stops")
+            << QByteArray("a\n\t\t<b>\n") << "[002,017] Warning: x" << 4 << 8;
+        QTest::newRow("utf-8 before the column")
+            << QByteArray("\xc3\xa9\xc3\xa9<b>\n") << "[001,003] Warning: x" << 4 << 8;
         QTest::newRow("no position") << lines << "Info: y" << 0 << 0;
     }
 
@@ -211,14 +315,126 @@ private slots:
         QCOMPARE(f.window.StatusLine()->text(), expected);
     }
 
+    // A message whose place left the text is shown as such, never at another place: its
+    // text typed over, a Replace undone, or the file on disk rewritten since Tidy All.
+    void showSourceNeverSelectsAPlaceThatWent_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("its text typed over") << "typed over";
+        QTest::newRow("Replace undone") << "replace undone";
+        QTest::newRow("file rewritten after Tidy All") << "rewritten";
+    }
+
+    void showSourceNeverSelectsAPlaceThatWent()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        QTreeWidgetItem* file = f.Add("p.htm", kImages);
+        f.Select(file);
+        if (change == "rewritten") {
+            f.window.RunCommand(Cmd::TidyAll);
+            QVERIFY(CTempFiles::WriteTo(f.window.Tree()->GetNodePath(file), "<p>first</p>\n" + kImages));
+        } else {
+            f.window.RunCommand(Cmd::TidyThisFile);
+            if (change == "typed over") {
+                const auto at = static_cast<unsigned long>(kImages.indexOf("<img"));
+                f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, at, long(at + 4));
+                f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "<span");
+            } else {
+                f.window.RunCommand(Cmd::ReplaceWithTidied);
+                QVERIFY(f.Text() != kImages);
+                f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_UNDO);
+                QCOMPARE(f.Text(), kImages);
+            }
+        }
+        QTreeWidgetItem* message = f.MessageStarting(file, "[");
+        QVERIFY(message);
+        f.Select(message);
+        f.window.RunCommand(Cmd::ShowSource);
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 3L);
+        f.window.RunCommand(Cmd::ShowSource);
+        QCOMPARE(f.SelectionStart(), 2);
+        QCOMPARE(f.SelectionEnd(), 3);
+        QCOMPARE(
+            f.window.StatusLine()->text(),
+            FormatText(Str::MessagePlaceGone, {QStringLiteral("Warning: <img> lacks \"alt\" attribute")}));
+        // Tidied again, the messages describe the text as it is and have their places.
+        f.Select(file);
+        f.window.RunCommand(Cmd::RetidyText);
+        f.Select(f.MessageStarting(file, "["));
+        f.window.RunCommand(Cmd::ShowSource);
+        QCOMPARE(f.Text().mid(f.SelectionStart(), 4), QByteArray("<img"));
+    }
+
+    // Text inserted or deleted before a message moves its place along: Show Source finds
+    // what the message is about, and its marks cover the same text.
+    void editsBeforeAMessageMoveItsPlace()
+    {
+        Fixture f;
+        QTreeWidgetItem* file = f.Add("p.htm", kImages);
+        f.Select(file);
+        f.window.RunCommand(Cmd::TidyThisFile);
+        QsciScintilla& editor = *f.window.Editor();
+        editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "<!-- one -->\n<!-- two -->\n");
+        editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
+                             static_cast<unsigned long>(f.Text().indexOf("<p>")), 3L);
+        QTreeWidgetItem* second = f.MessageStarting(file, "[005,004]");
+        f.Select(second);
+        f.window.RunCommand(Cmd::ShowSource);
+        const QByteArray text = f.Text();
+        QCOMPARE(f.SelectionStart(), int(text.lastIndexOf("<img")));
+        QCOMPARE(f.SelectionEnd(), int(text.size())); // the start of the next line: the text's end
+        QCOMPARE(f.StatusLine(), QStringLiteral("Warning: <img> lacks \"alt\" attribute"));
+        QCOMPARE(f.KindMarkedAt(int(text.indexOf("<img"))), int(Kind::Warning));
+        QCOMPARE(f.KindMarkedAt(int(text.indexOf("<!-- one"))), 0);
+    }
+
+    // After a re-tidy the marks are those of the messages now in the tree.
+    void retidyRedrawsTheMarks()
+    {
+        Fixture f;
+        QTreeWidgetItem* file = f.Add("p.htm", kImages);
+        f.Select(file);
+        f.window.RunCommand(Cmd::TidyThisFile);
+        f.window.RunCommand(Cmd::ShowSource);
+        const int first = int(kImages.indexOf("<img"));
+        const int second = int(kImages.lastIndexOf("<img"));
+        QCOMPARE(f.KindMarkedAt(first), int(Kind::Warning));
+        QCOMPARE(f.KindMarkedAt(second), int(Kind::Warning));
+        // The first image gets its alt text; a re-tidy no longer finds it.
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
+                                         static_cast<unsigned long>(first + 4), " alt=\"\"");
+        f.window.RunCommand(Cmd::RetidyText);
+        QVERIFY(
+            !f.Messages(file).contains(QStringLiteral("[004,004] Warning: <img> lacks \"alt\" attribute")));
+        QCOMPARE(f.KindMarkedAt(first), 0);
+        QCOMPARE(f.KindMarkedAt(second + 8), int(Kind::Warning));
+    }
+
+    // Only a message node's text is read as a message head: a file may be named like one.
+    void showSourceOnAFileNamedLikeAMessage()
+    {
+        Fixture f;
+        QTreeWidgetItem* file = f.Add("[1,1] x.htm", "one\ntwo\n");
+        QCOMPARE(f.window.Tree()->NodeText(file), QStringLiteral("[1,1] x.htm"));
+        f.Select(file);
+        f.window.RunCommand(Cmd::ShowSource);
+        QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(file));
+        QCOMPARE(f.window.StatusLine()->text(), QStringLiteral("[1,1] x.htm"));
+        QCOMPARE(f.SelectionStart(), 0);
+        QCOMPARE(f.SelectionEnd(), 0);
+    }
+
     void showSourceOnTheLoadedFileKeepsItsEdits()
     {
         Fixture f;
         QTreeWidgetItem* file = f.Add("s.htm", "one\ntwo\n");
-        QTreeWidgetItem* node = f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
+        QTreeWidgetItem* node =
+            f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
         f.window.RunCommand(Cmd::ShowSource);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0), "zero\n");
+        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         "zero\n");
         f.window.RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text(), QByteArray("zero\none\ntwo\n"));
         QCOMPARE(f.SelectionStart(), 5);

@@ -1,6 +1,9 @@
 #include "engine/ReportParser.h"
+#include "engine/TidyBuffer.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
+#include "engine/TidyThread.h"
 #include "tests/support/TempFiles.h"
 
 #include <QDir>
@@ -88,6 +91,40 @@ private:
     QTemporaryDir m_Dir;
 };
 
+// A run as it was made before configurations were read once per run: a fresh document
+// that loads the file itself, and the text as a zero-terminated string.
+CTidyRunResult ReadEveryTime(const QByteArray& text, const QString& config)
+{
+    CTidyRunResult result;
+    TidyThread::Run([&] {
+        CTidyBuffer report;
+        CTidyBuffer output;
+        CTidyDocument document;
+        const TidyDoc doc = document.Get();
+        if (!config.isEmpty())
+            LoadConfiguration(doc, config);
+        ConfineToBuffers(doc);
+        const ulong encoding = tidyOptGetInt(doc, TidyOutCharEncoding);
+        const ulong newline = tidyOptGetInt(doc, TidyNewline);
+        tidyOptSetInt(doc, TidyOutCharEncoding, TidyEncUtf8);
+        tidyOptSetInt(doc, TidyNewline, TidyLF);
+        tidySetErrorBuffer(doc, report.Get());
+        tidyOptSetInt(doc, TidyOutCharEncoding, encoding);
+        tidyOptSetInt(doc, TidyNewline, newline);
+        result.status = tidyParseString(doc, text.constData());
+        if (result.status >= 0)
+            result.status = tidyCleanAndRepair(doc);
+        if (result.status >= 0)
+            result.status = tidyRunDiagnostics(doc);
+        result.report = report.ToByteArray();
+        if (result.status >= 0 && tidyOptSetBool(doc, TidyForceOutput, yes) &&
+            tidyOptGetBool(doc, TidyShowMarkup))
+            result.hasOutput = tidySaveBuffer(doc, output.Get()) >= 0;
+        result.output = output.ToByteArray();
+    });
+    return result;
+}
+
 } // namespace
 
 class TestTidyRun : public QObject
@@ -124,14 +161,17 @@ private slots:
         QCOMPARE(Kept(result.report), QStringList());
     }
 
-    void onlyBytesBeforeZeroAreChecked()
+    // Tidy reads past a zero byte (and drops it, as it drops every control character),
+    // so that its output never stands for only a part of the text.
+    void theWholeTextIsCheckedPastAZeroByte()
     {
-        QByteArray text = ValidHtml5;
-        text.append('\0').append("<zzz>\n");
+        QByteArray text = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>before";
+        text.append('\0').append("after<zzz></p>\n</body>\n</html>\n");
         const CTidyRunResult result = TidyText(text, QString(), true);
-        QCOMPARE(result.status, 0);
-        QVERIFY(!Kinds(result.report).contains(Kind::Error));
-        QVERIFY(!result.output.contains("zzz"));
+        QCOMPARE(result.status, 2);
+        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [007,015] Error: <zzz> is not recognized!")));
+        QCOMPARE(result.checkedBytes, text.size());
+        QVERIFY(result.output.contains("<p>beforeafter</p>"));
     }
 
     void missingConfigActsAsNone()
@@ -286,6 +326,120 @@ private slots:
         QCOMPARE(ConfiguredTabSize(folder.Path("missing.cfg")), 8);
     }
 
+    // The options copied from a configuration read once give the very report and output
+    // that reading the file for each run gave.
+    void aConfigurationReadOnceGivesTheSameRuns_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::newRow("none") << QByteArray();
+        QTest::newRow("indent with spacing") << QByteArray("indent: auto\nindent-spaces: 4\nwrap: 30\n");
+        QTest::newRow("indent off keeps its spacing") << QByteArray("indent: no\nindent-spaces: 6\n");
+        QTest::newRow("declared tags") << QByteArray("new-blocklevel-tags: foo, bar\nnew-inline-tags: baz\n");
+        QTest::newRow("encodings") << QByteArray("char-encoding: latin1\nnewline: CRLF\n");
+        QTest::newRow("xhtml and clean") << QByteArray("output-xhtml: yes\nclean: yes\nword-2000: yes\n");
+        QTest::newRow("no wrap, tabs") << QByteArray("wrap: 0\ntab-size: 4\nindent-with-tabs: yes\n");
+        QTest::newRow("xml") << QByteArray("input-xml: yes\n");
+        QTest::newRow("bad lines") << QByteArray("bogus: 1\nwrap: x\nshow-info: no\n");
+    }
+
+    void aConfigurationReadOnceGivesTheSameRuns()
+    {
+        QFETCH(QByteArray, config);
+        CConfigFolder folder;
+        const QString name = config.isEmpty() ? QString() : folder.Write("c.cfg", config);
+        const QList<QByteArray> texts = {Broken, ValidHtml5, "<foo><baz>x</baz></foo>\n<bar>\t\ty</bar>",
+                                         "<p>caf\xe9 <b>x<i>y</b></i>\n<table><td>z</table>",
+                                         "<?xml version=\"1.0\"?><root><a>x</root>"};
+        for (int round = 0; round < 2; ++round) {
+            for (const QByteArray& text : texts) {
+                const CTidyRunResult once = TidyText(text, name, true);
+                const CTidyRunResult every = ReadEveryTime(text, name);
+                QCOMPARE(once.report, every.report);
+                QCOMPARE(once.status, every.status);
+                QCOMPARE(once.hasOutput, every.hasOutput);
+                QCOMPARE(once.output, every.output);
+            }
+        }
+    }
+
+    // A configuration is read once, but again as soon as it changes, even to the same size
+    // within the same second.
+    void aChangedConfigurationIsReadAgain()
+    {
+        CConfigFolder folder;
+        const QString name = folder.Write("c.cfg", "show-info: no\n");
+        QVERIFY(!Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        folder.Write("c.cfg", "show-info: on\n");
+        QVERIFY(Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QFile::remove(name);
+        QVERIFY(Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QCOMPARE(ConfiguredTabSize(folder.Write("c.cfg", "tab-size: 3\n")), 3);
+    }
+
+    // XML files are read as XML unless the configuration says "input-xml: no".
+    void xmlByTheFilesName_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("asXml");
+        QTest::newRow("xml") << "data.xml" << QByteArray() << true;
+        for (const char* name : {"s.XSL", "s.xslt", "i.svg", "f.rss", "f.atom"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray() << true;
+        QTest::newRow("html") << "page.html" << QByteArray() << false;
+        QTest::newRow("no name") << QString() << QByteArray() << false;
+        QTest::newRow("configured off") << "data.xml" << QByteArray("input-xml: no\n") << false;
+        QTest::newRow("named otherwise") << "data.xml" << QByteArray("# input-xml: no\nwrap: 40\n") << true;
+        QTest::newRow("configured on") << "page.htm" << QByteArray("Input-XML: yes\n") << true;
+    }
+
+    void xmlByTheFilesName()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, config);
+        QFETCH(bool, asXml);
+        CConfigFolder folder;
+        const QString name = config.isEmpty() ? QString() : folder.Write("c.cfg", config);
+        const QByteArray text = "<?xml version=\"1.0\"?>\n<root><item>x</item></root>\n";
+        const CTidyRunResult result = TidyText(text, name, true, fileName);
+        QCOMPARE(result.asXml, asXml);
+        QCOMPARE(result.report.contains("<root> is not recognized!"), !asXml);
+        if (asXml)
+            QVERIFY(result.output.contains("<root>\n<item>x</item>\n</root>"));
+    }
+
+    // UTF-16 with a byte-order mark is read whole (it used to end at its first zero byte).
+    void utf16WithAByteOrderMarkIsReadWhole()
+    {
+        QByteArray text("\xff\xfe");
+        for (char c : QByteArray("<p>one</p><p>two<zzz></p>"))
+            text.append(c).append('\0');
+        const CTidyRunResult result = TidyText(text, QString(), true);
+        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [001,017] Error: <zzz> is not recognized!")));
+        QVERIFY(result.output.contains("<p>two</p>"));
+    }
+
+    // Past the most a run reads, the run says how much it read and gives no output.
+    void aTextLongerThanTidyReadsGivesNoOutput()
+    {
+        SetTidyTextLimit(12);
+        const CTidyRunResult result = TidyText("<p>x</p><p>y<zzz></p>", QString(), true);
+        SetTidyTextLimit(0);
+        QCOMPARE(result.checkedBytes, 12);
+        QVERIFY(!result.report.contains("zzz"));
+        QVERIFY(!result.hasOutput);
+        QVERIFY(result.output.isEmpty());
+    }
+
+    // libtidy follows <font> into <map> quadratically: 600 of them take about 12 MB of
+    // stack, which overflowed the 8 MB of the thread that used to run Tidy.
+    void deepNestingIsFollowedOnTheTidyThread()
+    {
+        const CTidyRunResult result = TidyText(QByteArray("<font><map>").repeated(600), QString(), false);
+        QVERIFY(!result.tooDeep);
+        QCOMPARE(result.status, 1);
+        QVERIFY(TidyThread::StackLimit() >= qsizetype(128) << 20);
+    }
+
     // A configuration whose name is not UTF-8 is read from its own file, not from the one
     // beside it whose name spells U+FFFD.
     void configurationNamedInBytes()
@@ -307,6 +461,30 @@ private slots:
         CTidyDocument badLines;
         QVERIFY(LoadConfiguration(badLines.Get(), folder.Write("bad.cfg", "bogus: 1\nwrap: 40\n")));
         QCOMPARE(tidyOptGetInt(badLines.Get(), TidyWrapLen), 40ul);
+    }
+
+    // libtidy 5.6 crashes on an entry naming an option it cannot read; the rest of such a
+    // file is in force, in every run and in the configuration commands' loads.
+    void entriesTidyCannotReadAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("doctype-mode") << QByteArray("doctype-mode: strict\n");
+        QTest::newRow("unknown!") << QByteArray("unknown!: x\n");
+        QTest::newRow("continued") << QByteArray("Doctype-Mode: strict\n  more\n");
+    }
+
+    void entriesTidyCannotReadAreLeftOut()
+    {
+        QFETCH(QByteArray, entry);
+        CConfigFolder folder;
+        const QString config = folder.Write("crash.cfg", "wrap: 40\n" + entry + "show-warnings: no\n");
+        const CTidyRunResult result = TidyText(Broken, config, false);
+        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
+        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        CTidyDocument doc;
+        QVERIFY(LoadConfiguration(doc.Get(), config));
+        QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 40ul);
+        QCOMPARE(tidyOptGetBool(doc.Get(), TidyShowWarnings), no);
     }
 };
 

@@ -1,6 +1,6 @@
-#include "config/ConfigText.h"
+#include "engine/ConfigText.h"
 
-#include "config/TidyOptions.h"
+#include "engine/TidyOptions.h"
 
 #include <algorithm>
 

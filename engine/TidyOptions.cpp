@@ -1,4 +1,4 @@
-#include "config/TidyOptions.h"
+#include "engine/TidyOptions.h"
 
 #include "engine/TidyDocument.h"
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/TidyRun.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// One file to check.
+struct CCheckRequest
+{
+    QString path;                   // the file; its name also decides XML (IsXmlFileName)
+    std::optional<QByteArray> text; // checked instead of the file's bytes: an editor's buffer, standard input
+    bool wantOutput = false;        // also Tidy's cleaned document
+};
+
+// What checking one file came to.
+struct CCheckResult
+{
+    enum class Outcome : qint32
+    {
+        NotRun,       // cancelled before the file was done
+        Checked,      // Tidy ran: run holds its report
+        Unreadable,   // the file could not be read: error holds the errno
+        TooDeep,      // nested deeper than Tidy can follow: not checked
+        WorkerFailed, // the checker process ended while on this file: failure says how
+    };
+    Outcome outcome = Outcome::NotRun;
+    int error = 0;
+    QString failure;
+    CTidyRunResult run;
+    qsizetype textBytes = 0; // the size of the text, of which run.checkedBytes were checked
+};
+
+// Reads the request's file (unless it brings its text) and checks it on the Tidy thread:
+// what a worker process does for each request, and the runner in this process.
+CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileName);

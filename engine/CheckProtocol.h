@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Check.h"
+
+#include <QByteArray>
+#include <optional>
+
+// The frames a check runner and its worker processes exchange over the worker's standard
+// input and output: an 8-byte length, then the frame. The runner sends the configuration
+// file name once, then requests; the worker answers every request, in order, with its
+// result. Both ends are of one build, so the format has no versions.
+namespace CheckProtocol {
+
+QByteArray EncodeConfiguration(const QString& configFileName);
+QByteArray EncodeRequest(qint64 id, const CCheckRequest& request);
+QByteArray EncodeResult(qint64 id, const CCheckResult& result);
+
+bool DecodeConfiguration(const QByteArray& frame, QString& configFileName);
+bool DecodeRequest(const QByteArray& frame, qint64& id, CCheckRequest& request);
+bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result);
+
+// Gathers bytes as they arrive and hands out whole frames.
+class CFrameReader
+{
+public:
+    void Append(const QByteArray& bytes);
+    // The next whole frame, or nullopt until one has arrived.
+    std::optional<QByteArray> Next();
+    bool HasPartialFrame() const { return m_Buffer.size() > m_Offset; }
+
+private:
+    QByteArray m_Buffer;
+    qsizetype m_Offset = 0;
+};
+
+} // namespace CheckProtocol

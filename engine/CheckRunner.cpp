@@ -1,0 +1,367 @@
+#include "engine/CheckRunner.h"
+
+#include "core/TextFormat.h"
+#include "engine/CheckProtocol.h"
+#include "engine/TidyThread.h"
+#include "resources/Strings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cstring>
+
+namespace {
+
+// Requests a worker holds at once: the one it is on and the next, so that it never waits
+// for the runner between files.
+constexpr size_t kInFlight = 2;
+constexpr int kMaxWorkers = 256;
+const char* const kWorkerName = "quillmark-worker";
+
+// How the worker ended, for the error result of the file it was on.
+QString EndOf(const QProcess& process)
+{
+    if (process.exitStatus() == QProcess::CrashExit) {
+        // On POSIX systems Qt gives the signal's number as the exit code of a crash.
+        const char* name = ::strsignal(process.exitCode());
+        return name ? QString::fromLocal8Bit(name) : process.errorString();
+    }
+    return FormatText(Str::CheckerExitCode, {QString::number(process.exitCode())});
+}
+
+} // namespace
+
+struct CCheckRunner::CWorker
+{
+    QProcess* process = nullptr; // a child of the runner
+    std::deque<qsizetype> inFlight;
+    CheckProtocol::CFrameReader reader;
+    bool answered = false; // it has sent a result: it did start
+};
+
+int DefaultWorkerCount()
+{
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("QUILLMARK_WORKERS", &ok);
+    if (ok && set >= 0)
+        return std::min(set, kMaxWorkers);
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxWorkers);
+}
+
+QString WorkerProgram()
+{
+    QString named = qEnvironmentVariable("QUILLMARK_WORKER");
+    if (!named.isEmpty())
+        return named;
+    QStringList places;
+    if (QCoreApplication::instance()) {
+        const QDir programs(QCoreApplication::applicationDirPath());
+        places << programs.path();
+#ifdef QUILLMARK_LIBEXEC_DIR
+        places << programs.filePath(QStringLiteral(QUILLMARK_LIBEXEC_DIR)); // relative to the program
+#endif
+    }
+    for (const QString& place : places) {
+        QString path = QDir(place).filePath(QString::fromLatin1(kWorkerName));
+        if (QFileInfo(path).isExecutable())
+            return path;
+    }
+    return QString();
+}
+
+CCheckRunner::CCheckRunner(QObject* parent) : QObject(parent)
+{
+    m_DeliveryTimer.setSingleShot(true);
+    connect(&m_DeliveryTimer, &QTimer::timeout, this, &CCheckRunner::Deliver);
+}
+
+CCheckRunner::~CCheckRunner()
+{
+    ++m_Generation;
+    StopWorkers();
+    WaitForThisProcess();
+}
+
+bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& options)
+{
+    if (m_Running)
+        return false;
+    WaitForThisProcess(); // a file of a cancelled run may still be on the Tidy thread
+    m_Requests = std::move(requests);
+    const qsizetype count = m_Requests.size();
+    m_Results.assign(size_t(count), std::nullopt);
+    m_Pending.clear();
+    for (qsizetype id = 0; id < count; ++id)
+        m_Pending.push_back(id);
+    m_Delivered = 0;
+    m_Done = 0;
+    m_Options = options;
+    m_Running = true;
+    m_Cancelled = false;
+    m_InProcess = false;
+    m_InProcessBusy = false;
+    ++m_Generation;
+    const int workers = options.workers < 0 ? DefaultWorkerCount() : std::min(options.workers, kMaxWorkers);
+    m_WantedWorkers = int(std::min<qsizetype>(workers, count));
+    if (count == 0) {
+        ScheduleDelivery(0);
+    } else if (m_WantedWorkers == 0) {
+        m_InProcess = true;
+        PostInProcess();
+    } else {
+        m_Program = WorkerProgram();
+        if (m_Program.isEmpty()) {
+            SwitchToThisProcess(QString::fromUtf8(Str::CheckerNotFound));
+        } else {
+            for (int i = 0; i < m_WantedWorkers && !m_InProcess; ++i)
+                StartWorker();
+        }
+    }
+    return true;
+}
+
+void CCheckRunner::StartWorker()
+{
+    auto owned = std::make_unique<CWorker>();
+    CWorker* worker = owned.get();
+    worker->process = new QProcess(this);
+    QProcess* process = worker->process;
+    process->setProgram(m_Program);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, worker] { OnWorkerOutput(worker); });
+    connect(process, &QProcess::finished, this, [this, worker] { OnWorkerEnded(worker); });
+    connect(process, &QProcess::errorOccurred, this, [this, worker](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            OnWorkerFailedToStart(worker);
+    });
+    m_Workers.push_back(std::move(owned));
+    process->start(QIODevice::ReadWrite);
+    // A failure to start may have been reported, and the worker dropped, already.
+    const bool present =
+        std::any_of(m_Workers.begin(), m_Workers.end(),
+                    [worker](const std::unique_ptr<CWorker>& w) { return w.get() == worker; });
+    if (!present)
+        return;
+    process->write(CheckProtocol::EncodeConfiguration(m_Options.configFileName));
+    Feed(*worker);
+}
+
+void CCheckRunner::Feed(CWorker& worker)
+{
+    while (worker.inFlight.size() < kInFlight && !m_Pending.empty()) {
+        const qsizetype id = m_Pending.front();
+        m_Pending.pop_front();
+        worker.inFlight.push_back(id);
+        worker.process->write(CheckProtocol::EncodeRequest(id, m_Requests[id]));
+    }
+    // Nothing more for it: its end of input lets it finish.
+    if (worker.inFlight.empty() && m_Pending.empty())
+        worker.process->closeWriteChannel();
+}
+
+void CCheckRunner::OnWorkerOutput(CWorker* worker)
+{
+    worker->reader.Append(worker->process->readAllStandardOutput());
+    while (std::optional<QByteArray> frame = worker->reader.Next()) {
+        qint64 id = -1;
+        CCheckResult result;
+        if (!CheckProtocol::DecodeResult(*frame, id, result) || worker->inFlight.empty() ||
+            id != worker->inFlight.front()) {
+            // Not our worker's answer: it is stopped, and what it held is checked again.
+            worker->process->kill();
+            return;
+        }
+        worker->inFlight.pop_front();
+        worker->answered = true;
+        Complete(qsizetype(id), std::move(result));
+        if (!m_Running || m_InProcess)
+            return;
+        if (worker->process->state() == QProcess::Running)
+            Feed(*worker);
+    }
+}
+
+void CCheckRunner::OnWorkerEnded(CWorker* worker)
+{
+    OnWorkerOutput(worker); // the results it wrote before it ended
+    QProcess& process = *worker->process;
+    if (!worker->inFlight.empty()) {
+        if (!worker->answered && process.exitStatus() == QProcess::NormalExit) {
+            // It gave up before its first file: the program itself does not work here.
+            const QString reason = EndOf(process);
+            DropWorker(worker, true);
+            if (m_Workers.empty())
+                SwitchToThisProcess(reason);
+            return;
+        }
+        // It was on the first file it had not answered: that file costs the error.
+        const qsizetype culprit = worker->inFlight.front();
+        worker->inFlight.pop_front();
+        CCheckResult failed;
+        failed.outcome = CCheckResult::Outcome::WorkerFailed;
+        failed.failure = EndOf(process);
+        Complete(culprit, std::move(failed));
+    }
+    DropWorker(worker, true);
+    if (m_Running && !m_InProcess && !m_Pending.empty() && int(m_Workers.size()) < m_WantedWorkers)
+        StartWorker();
+}
+
+void CCheckRunner::OnWorkerFailedToStart(CWorker* worker)
+{
+    const QString reason = worker->process->errorString();
+    DropWorker(worker, true);
+    if (m_Running && m_Workers.empty() && !m_InProcess)
+        SwitchToThisProcess(reason);
+}
+
+void CCheckRunner::DropWorker(CWorker* worker, bool requeue)
+{
+    if (requeue)
+        Requeue(worker->inFlight);
+    QProcess* process = worker->process;
+    disconnect(process, nullptr, this, nullptr);
+    if (process->state() != QProcess::NotRunning) {
+        // Killed, it ends at once; waiting reaps it, so that nothing is left running.
+        process->kill();
+        process->waitForFinished(1000);
+    }
+    process->deleteLater(); // it may be the sender of the signal being handled
+    std::erase_if(m_Workers, [worker](const std::unique_ptr<CWorker>& w) { return w.get() == worker; });
+}
+
+void CCheckRunner::Requeue(std::deque<qsizetype>& ids)
+{
+    // Back to the front, in order: they were the next files.
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        m_Pending.push_front(*it);
+    ids.clear();
+}
+
+void CCheckRunner::SwitchToThisProcess(const QString& reason)
+{
+    const QString program = m_Program.isEmpty() ? QString::fromLatin1(kWorkerName) : m_Program;
+    while (!m_Workers.empty())
+        DropWorker(m_Workers.back().get(), true);
+    m_InProcess = true;
+    emit notice(FormatText(Str::CheckerUnavailable, {program, reason}));
+    PostInProcess();
+}
+
+void CCheckRunner::PostInProcess()
+{
+    if (!m_Running || m_InProcessBusy || m_Pending.empty())
+        return;
+    const qsizetype id = m_Pending.front();
+    m_Pending.pop_front();
+    m_InProcessBusy = true;
+    const quint64 generation = m_Generation;
+    // The runner outlives the job: its destructor waits for the Tidy thread (WaitForThisProcess).
+    TidyThread::Post([this, generation, id, request = m_Requests[id], config = m_Options.configFileName] {
+        CCheckResult result = RunCheck(request, config);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, id, result = std::move(result)]() mutable {
+                OnInProcessResult(generation, id, std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CCheckRunner::OnInProcessResult(quint64 generation, qsizetype id, CCheckResult result)
+{
+    if (generation != m_Generation || !m_Running)
+        return;
+    m_InProcessBusy = false;
+    Complete(id, std::move(result));
+    PostInProcess();
+}
+
+void CCheckRunner::Complete(qsizetype id, CCheckResult result)
+{
+    if (id < 0 || id >= Total() || m_Results[size_t(id)] || id < m_Delivered)
+        return;
+    m_Results[size_t(id)] = std::move(result);
+    ++m_Done;
+    ScheduleDelivery(m_Done == Total() ? 0 : m_Options.batchMs);
+}
+
+void CCheckRunner::ScheduleDelivery(int delayMs)
+{
+    if (!m_DeliveryTimer.isActive() || (delayMs == 0 && m_DeliveryTimer.remainingTime() > 0))
+        m_DeliveryTimer.start(std::max(delayMs, 0));
+}
+
+void CCheckRunner::Deliver()
+{
+    if (!m_Running)
+        return;
+    const qsizetype first = m_Delivered;
+    QList<CCheckResult> batch;
+    while (m_Delivered < Total() && m_Results[size_t(m_Delivered)]) {
+        batch.append(std::move(*m_Results[size_t(m_Delivered)]));
+        m_Results[size_t(m_Delivered)].reset();
+        ++m_Delivered;
+    }
+    const quint64 generation = m_Generation;
+    if (!batch.isEmpty())
+        emit resultsReady(first, batch);
+    // A receiver may have cancelled, or started again, meanwhile.
+    if (generation != m_Generation || !m_Running || m_Delivered < Total())
+        return;
+    m_Running = false;
+    StopWorkers();
+    emit finished();
+}
+
+void CCheckRunner::Cancel()
+{
+    if (!m_Running || m_Cancelled)
+        return;
+    m_Cancelled = true;
+    ++m_Generation; // a file still on the Tidy thread comes back to nobody
+    m_InProcessBusy = false;
+    StopWorkers();
+    m_Pending.clear();
+    for (qsizetype id = m_Delivered; id < Total(); ++id)
+        if (!m_Results[size_t(id)])
+            m_Results[size_t(id)] = CCheckResult();
+    m_DeliveryTimer.start(0);
+}
+
+void CCheckRunner::StopWorkers()
+{
+    while (!m_Workers.empty())
+        DropWorker(m_Workers.back().get(), false);
+}
+
+void CCheckRunner::WaitForThisProcess()
+{
+    if (m_InProcess)
+        TidyThread::Run([] {}); // the Tidy thread runs its jobs in order: ours are done after this
+}
+
+QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, const CCheckOptions& options,
+                                         QString* notice)
+{
+    QList<CCheckResult> results(requests.size());
+    CCheckRunner runner;
+    QEventLoop loop;
+    connect(&runner, &CCheckRunner::resultsReady, &loop,
+            [&results](qsizetype first, const QList<CCheckResult>& batch) {
+                for (qsizetype i = 0; i < batch.size(); ++i)
+                    results[first + i] = batch[i];
+            });
+    connect(&runner, &CCheckRunner::notice, &loop, [notice](const QString& text) {
+        if (notice)
+            *notice = text;
+    });
+    connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
+    runner.Start(requests, options);
+    if (runner.IsRunning())
+        loop.exec();
+    return results;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/Check.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Checks many files on as many worker processes as asked and hands the results back in
+// the order asked. libtidy 5.6 is not safe on two threads of one process, so each worker
+// is a process of its own (quillmark-worker), fed over its standard input and answering
+// on its standard output, one file at a time; the workers start with the run and end with
+// it. Nothing here knows of a tree: requests are paths (or texts) and results are what
+// Tidy said (CCheckResult); FileReportOf (engine/FileReport.h) reads them.
+//
+// How it is used:
+// - The window's Tidy All: Start from the GUI thread, whose event loop keeps running (all
+//   of this works through QProcess's signals and never blocks). resultsReady hands over
+//   the next results in request order, a batch at a time; Done and Total give the
+//   progress; Cancel stops the workers at once: files already done keep their results and
+//   the rest come back as NotRun, in the last batch before finished. The file open in the
+//   editor goes as a request with its text, so that the buffer is checked, not the disk.
+// - The command line: RunAll from a QCoreApplication gives every result in order; the
+//   results do not depend on the number of workers. wantOutput asks for Tidy's cleaned
+//   document (--fix); standard input is a request with a text.
+// - Tests and the benchmark: either of the two, with workers = 0 for a run in this
+//   process to compare against.
+//
+// A worker that dies (a hostile file, a crash, a kill) costs the file it was on an error
+// result (WorkerFailed) and the run goes on: the files queued behind it go to a new
+// worker. When the worker program cannot be started at all, notice says so once and the
+// files are checked one at a time on the Tidy thread of this process instead.
+struct CCheckOptions
+{
+    QString configFileName;
+    int workers = -1; // worker processes; 0 checks in this process; below 0: DefaultWorkerCount()
+    int batchMs = 20; // how long ready results wait for others to be handed over with them
+};
+
+// QUILLMARK_WORKERS when it holds a number (0 for this process only), else one per core.
+int DefaultWorkerCount();
+
+// The worker program: the one QUILLMARK_WORKER names, else quillmark-worker beside the
+// running program, else the installed one. Empty when none of them is there.
+QString WorkerProgram();
+
+class CCheckRunner : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CCheckRunner(QObject* parent = nullptr);
+    ~CCheckRunner() override; // stops a run still going, without handing over its results
+
+    // Starts checking; false (and nothing starts) while a run is still going.
+    bool Start(QList<CCheckRequest> requests, const CCheckOptions& options);
+    // Stops the run within milliseconds; its last results and finished follow from the
+    // event loop.
+    void Cancel();
+
+    bool IsRunning() const { return m_Running; }
+    bool WasCancelled() const { return m_Cancelled; }
+    qsizetype Total() const { return qsizetype(m_Results.size()); }
+    qsizetype Done() const { return m_Done; }
+    // Worker processes now running; 0 when the run checks in this process.
+    int WorkerCount() const { return int(m_Workers.size()); }
+    bool InProcess() const { return m_InProcess; }
+
+    // Runs the whole list from an event loop of its own and returns every result in order.
+    // notice, when given, receives what the notice signal said (empty when nothing).
+    static QList<CCheckResult> RunAll(const QList<CCheckRequest>& requests, const CCheckOptions& options,
+                                      QString* notice = nullptr);
+
+signals:
+    // The results of requests first, first + 1, ... in order; every request gets its result
+    // exactly once, and the batches come in request order.
+    void resultsReady(qsizetype first, const QList<CCheckResult>& results);
+    void notice(const QString& text);
+    void finished();
+
+private:
+    struct CWorker;
+
+    void StartWorker();
+    void Feed(CWorker& worker);
+    void OnWorkerOutput(CWorker* worker);
+    void OnWorkerEnded(CWorker* worker);
+    void OnWorkerFailedToStart(CWorker* worker);
+    void DropWorker(CWorker* worker, bool requeue);
+    void Requeue(std::deque<qsizetype>& ids);
+    void SwitchToThisProcess(const QString& reason);
+    void PostInProcess();
+    void OnInProcessResult(quint64 generation, qsizetype id, CCheckResult result);
+    void Complete(qsizetype id, CCheckResult result);
+    void ScheduleDelivery(int delayMs);
+    void Deliver();
+    void StopWorkers();
+    void WaitForThisProcess();
+
+    QList<CCheckRequest> m_Requests;
+    std::vector<std::optional<CCheckResult>> m_Results;
+    std::deque<qsizetype> m_Pending; // not yet sent, in request order
+    qsizetype m_Delivered = 0;
+    qsizetype m_Done = 0;
+    CCheckOptions m_Options;
+    QString m_Program;
+    int m_WantedWorkers = 0;
+    std::vector<std::unique_ptr<CWorker>> m_Workers;
+    bool m_Running = false;
+    bool m_Cancelled = false;
+    bool m_InProcess = false;
+    bool m_InProcessBusy = false;
+    quint64 m_Generation = 0;
+    QTimer m_DeliveryTimer;
+};
