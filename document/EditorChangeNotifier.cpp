@@ -27,7 +27,7 @@ constexpr unsigned long kMeasuredPieces = 0x40000;
 // costs QScintilla about 7 ms per MB of text before the change (it counts the characters there
 // for assistive technology). So a line is coloured within a change only when it is this long
 // and longer than a 32nd of the text before the change.
-constexpr long kLongLine = 64 * 1024;
+constexpr long kLongLine = 64L * 1024;
 constexpr long kTextPerLine = 32;
 
 long Send(QsciScintilla& editor, unsigned int message, unsigned long wParam = 0, long lParam = 0)
