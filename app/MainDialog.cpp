@@ -665,6 +665,7 @@ void CMainDialog::OnTidyThisFile()
 void CMainDialog::OnTidyAll()
 {
     m_ErrorSummary->ResetWithHeader();
+    const CColumnFitHold hold(*m_Tree);
     const QList<QTreeWidgetItem*> files = m_Tree->FileNodesInOrder();
     ShowProgress(int(files.size()));
     for (QTreeWidgetItem* node : files) {

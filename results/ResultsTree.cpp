@@ -56,6 +56,20 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
     setPalette(colours);
 }
 
+// The header fits the column at every change of a shown node, measuring up to a thousand
+// rows each time; a change of many nodes holds that and fits once at its end.
+void CResultsTree::HoldColumnFit()
+{
+    if (m_ColumnFitHolds++ == 0)
+        header()->setSectionResizeMode(0, QHeaderView::Interactive);
+}
+
+void CResultsTree::ReleaseColumnFit()
+{
+    if (--m_ColumnFitHolds == 0)
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
 int CResultsTree::CompareNodeTexts(const QString& a, const QString& b)
 {
     const int folded = QString::compare(a, b, Qt::CaseInsensitive);
@@ -475,6 +489,7 @@ void CResultsTree::RecomputeFileState(QTreeWidgetItem* fileNode)
 
 void CResultsTree::DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed)
 {
+    const CColumnFitHold hold(*this);
     for (QTreeWidgetItem* file : FileNodesInOrder())
         DeleteMessagesOf(file, doomed);
 }

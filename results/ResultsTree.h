@@ -84,6 +84,11 @@ public:
     // their messages in order; the tree ends as deleting the nodes one by one leaves it.
     void DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed);
 
+    // While held (CColumnFitHold), the column keeps its width; the last release fits it to
+    // its contents once.
+    void HoldColumnFit();
+    void ReleaseColumnFit();
+
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
 
@@ -109,4 +114,19 @@ private:
 
     QHash<QString, QTreeWidgetItem*> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
+    int m_ColumnFitHolds = 0;
+};
+
+// Holds the results tree's column fitting for a change of many nodes, such as a run over
+// every file.
+class CColumnFitHold
+{
+public:
+    explicit CColumnFitHold(CResultsTree& tree) : m_Tree(tree) { m_Tree.HoldColumnFit(); }
+    ~CColumnFitHold() { m_Tree.ReleaseColumnFit(); }
+    CColumnFitHold(const CColumnFitHold&) = delete;
+    CColumnFitHold& operator=(const CColumnFitHold&) = delete;
+
+private:
+    CResultsTree& m_Tree;
 };
