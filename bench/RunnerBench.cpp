@@ -3,7 +3,6 @@
 #include "bench/RunnerBench.h"
 
 #include "bench/BenchSupport.h"
-
 #include "core/FileIO.h"
 #include "engine/CheckRunner.h"
 #include "engine/TidyBuffer.h"
@@ -23,10 +22,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace {
-
-// The bare loop as N processes of this program, each over every N-th file, as the runner's
-// workers share them out; timed from the first start to the last end.
 double ParallelLoopMs(const QString& listFile, int processes)
 {
     return TimeMs([&] {
@@ -44,6 +39,8 @@ double ParallelLoopMs(const QString& listFile, int processes)
         }
     });
 }
+
+namespace {
 
 double RunnerMs(const QList<CCheckRequest>& requests, int workers)
 {

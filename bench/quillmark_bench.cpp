@@ -1,6 +1,7 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
 #include "bench/BenchSupport.h"
+#include "bench/CheckerBench.h"
 #include "bench/FilterBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
@@ -96,6 +97,7 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         "1.15); fastest rounds: ratio %.3f\n",
         b, a, a / b, rounds, bestAll / bestBare);
     BenchRunner(files, rounds);
+    BenchChecker(files, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes

@@ -1,5 +1,6 @@
 #include "results/ResultsTree.h"
 
+#include "core/Collation.h"
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "resources/Images.h"
@@ -24,6 +25,115 @@ int ChildCount(const QTreeWidget* tree, const QTreeWidgetItem* parent)
 QTreeWidgetItem* ChildAt(const QTreeWidget* tree, const QTreeWidgetItem* parent, int i)
 {
     return parent ? parent->child(i) : tree->topLevelItem(i);
+}
+
+struct CKindImages
+{
+    int image = 0;
+    int selectedImage = 0;
+};
+
+CKindImages ImagesOf(int kind)
+{
+    switch (kind) {
+    case NodeKind::Drive:
+        return {3, 4};
+    case NodeKind::Directory:
+        return {1, 2};
+    case NodeKind::File:
+        return {5, 6};
+    default:
+        return {0, 0};
+    }
+}
+
+// A node keeps its kind, text, label, state and icon in members, not in the item's list of
+// roles: reading them is the tree's most frequent step, and filling a node so costs no
+// variant bookkeeping (adding thousands of files paid mostly for that).
+class CNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+    CNode(const QString& text, int kind, const QIcon& icon)
+        : QTreeWidgetItem(Type), m_Text(text), m_Kind(kind), m_Icon(icon)
+    {
+    }
+
+    const QString& Text() const { return m_Text; }
+    int Kind() const { return m_Kind; }
+    int State() const { return m_State; }
+
+    void SetKind(int kind, const QIcon& icon)
+    {
+        m_Kind = kind;
+        m_Icon = icon;
+        Changed();
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_Label.isNull() ? m_Text : m_Label;
+        case Qt::DecorationRole:
+            return m_Icon;
+        case NodeKindRole:
+            return m_Kind;
+        case NodeTextRole:
+            return m_Text;
+        case NodeStateRole:
+            return m_State;
+        case NodeImageRole:
+            return ImagesOf(m_Kind).image;
+        case NodeSelectedImageRole:
+            return ImagesOf(m_Kind).selectedImage;
+        default:
+            return QTreeWidgetItem::data(column, role);
+        }
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            m_Label = value.toString();
+            break;
+        case NodeStateRole:
+            m_State = value.toInt();
+            break;
+        case Qt::DecorationRole:
+        case NodeKindRole:
+        case NodeTextRole:
+        case NodeImageRole:
+        case NodeSelectedImageRole:
+            return; // set through the tree only
+        default:
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        Changed();
+    }
+
+private:
+    void Changed()
+    {
+        if (treeWidget())
+            emitDataChanged();
+    }
+
+    QString m_Text;
+    QString m_Label; // null: the text is the label
+    int m_Kind = 0;
+    int m_State = 0;
+    QIcon m_Icon;
+};
+
+const CNode* AsNode(const QTreeWidgetItem* item)
+{
+    return item && item->type() == CNode::Type ? static_cast<const CNode*>(item) : nullptr;
 }
 } // namespace
 
@@ -72,94 +182,91 @@ void CResultsTree::ReleaseColumnFit()
 
 int CResultsTree::CompareNodeTexts(const QString& a, const QString& b)
 {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded : QString::compare(a, b, Qt::CaseSensitive);
+    return CompareNames(a, b);
 }
 
 int CResultsTree::GetNodeKind(const QTreeWidgetItem* node) const
 {
-    return node ? node->data(0, NodeKindRole).toInt() : 0;
+    const CNode* n = AsNode(node);
+    return n ? n->Kind() : 0;
 }
 
 QString CResultsTree::NodeText(const QTreeWidgetItem* node) const
 {
-    return node ? node->data(0, NodeTextRole).toString() : QString();
+    const CNode* n = AsNode(node);
+    return n ? n->Text() : QString();
 }
 
 int CResultsTree::GetNodeState(const QTreeWidgetItem* node) const
 {
-    return node ? node->data(0, NodeStateRole).toInt() : 0;
+    const CNode* n = AsNode(node);
+    return n ? n->State() : 0;
 }
 
-QTreeWidgetItem* CResultsTree::FindChild(QTreeWidgetItem* parent, const QString& text) const
+int CResultsTree::ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const
 {
-    // Siblings are always kept in sorted order, so the first equal text is found by bisection.
+    // Siblings are always kept in sorted order, so the place is found by bisection. Written
+    // out: clang 14, which builds the sanitizer suite, cannot compile libstdc++ 12's
+    // views::iota, and the children are reached by position only.
     int low = 0;
     int high = ChildCount(this, parent);
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (CompareNodeTexts(NodeText(ChildAt(this, parent, middle)), text) < 0)
+        const int order = CompareNames(NodeText(ChildAt(this, parent, middle)), text);
+        if (afterEqual ? order <= 0 : order < 0)
             low = middle + 1;
         else
             high = middle;
     }
-    QTreeWidgetItem* found = ChildAt(this, parent, low);
+    return low;
+}
+
+QTreeWidgetItem* CResultsTree::FindChild(QTreeWidgetItem* parent, const QString& text) const
+{
+    QTreeWidgetItem* found = ChildAt(this, parent, ChildBound(parent, text, false));
     return found && NodeText(found) == text ? found : nullptr;
 }
 
 QTreeWidgetItem* CResultsTree::FindOrAddChild(QTreeWidgetItem* parent, const QString& text)
 {
     QTreeWidgetItem* node = FindChild(parent, text);
-    return node ? node : InsertSorted(parent, text);
+    return node ? node : InsertSorted(parent, text, 0);
 }
 
 QTreeWidgetItem* CResultsTree::FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind)
 {
     // A file and a directory of the same name are two nodes: taking one for the other would
     // turn a folder of files into a file.
-    QTreeWidgetItem* node = FindChild(parent, text);
-    if (node == nullptr)
-        return InsertSorted(parent, text);
     const int count = ChildCount(this, parent);
-    for (int i = parent ? parent->indexOfChild(node) : indexOfTopLevelItem(node); i < count; ++i) {
+    for (int i = ChildBound(parent, text, false); i < count; ++i) {
         QTreeWidgetItem* candidate = ChildAt(this, parent, i);
         if (NodeText(candidate) != text)
             break;
         const int candidateKind = GetNodeKind(candidate);
-        if (candidateKind == kind || candidateKind == 0)
+        if (candidateKind == kind)
             return candidate;
+        if (candidateKind == 0) {
+            SetNodeKind(candidate, kind);
+            return candidate;
+        }
     }
-    return InsertSorted(parent, text);
+    return InsertSorted(parent, text, kind);
 }
 
-QTreeWidgetItem* CResultsTree::InsertSorted(QTreeWidgetItem* parent, const QString& text)
+QTreeWidgetItem* CResultsTree::InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind)
 {
     // After every equal text, so that repeated messages keep the order they were reported in.
-    int low = 0;
-    int high = ChildCount(this, parent);
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (CompareNodeTexts(NodeText(ChildAt(this, parent, middle)), text) <= 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    QTreeWidgetItem* inserted = MakeNode(text).release();
+    const int low = ChildBound(parent, text, true);
+    // The node is made whole before it joins the tree: every change to a node in the tree
+    // is a signal to the view, and adding thousands of files would pay for each.
+    const CKindImages images = ImagesOf(kind);
+    auto node = std::make_unique<CNode>(text, kind, NodeIcon(images.image, images.selectedImage));
+    QTreeWidgetItem* inserted = node.get();
     if (parent)
-        parent->insertChild(low, inserted);
+        parent->insertChild(low, node.release());
     else
-        insertTopLevelItem(low, inserted);
+        insertTopLevelItem(low, node.release());
     return inserted;
-}
-
-std::unique_ptr<QTreeWidgetItem> CResultsTree::MakeNode(const QString& text)
-{
-    auto node = std::make_unique<QTreeWidgetItem>();
-    node->setText(0, text);
-    node->setData(0, NodeTextRole, text);
-    node->setData(0, NodeKindRole, 0);
-    node->setData(0, NodeStateRole, 0);
-    return node;
 }
 
 QIcon CResultsTree::NodeIcon(int image, int selectedImage)
@@ -177,12 +284,10 @@ QIcon CResultsTree::NodeIcon(int image, int selectedImage)
     return icon;
 }
 
-void CResultsTree::SetNodeKind(QTreeWidgetItem* node, int kind, int image, int selectedImage)
+void CResultsTree::SetNodeKind(QTreeWidgetItem* node, int kind)
 {
-    node->setData(0, NodeKindRole, kind);
-    node->setData(0, NodeImageRole, image);
-    node->setData(0, NodeSelectedImageRole, selectedImage);
-    node->setIcon(0, NodeIcon(image, selectedImage));
+    const CKindImages images = ImagesOf(kind);
+    static_cast<CNode*>(node)->SetKind(kind, NodeIcon(images.image, images.selectedImage));
 }
 
 QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separator)
@@ -193,11 +298,10 @@ QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separa
         if (NodeText(node) == drive && node->data(0, NodeSeparatorRole).value<QChar>() == separator)
             return node;
     }
-    QTreeWidgetItem* node = InsertSorted(nullptr, drive);
+    QTreeWidgetItem* node = InsertSorted(nullptr, drive, NodeKind::Drive);
     node->setData(0, NodeSeparatorRole, separator);
     if (drive.isEmpty() && separator == PosixSeparator)
         node->setText(0, QString(PosixSeparator));
-    SetNodeKind(node, NodeKind::Drive, 3, 4);
     return node;
 }
 
@@ -207,14 +311,35 @@ QTreeWidgetItem* CResultsTree::AddFilePath(const QString& path)
     const QString fileName = parts.name + parts.extension;
     if (fileName.isEmpty())
         return nullptr; // a folder, not a file: nothing to place
+    return FindOrAddChildOfKind(AddFolderOf(parts), fileName, NodeKind::File);
+}
+
+void CResultsTree::AddFilePaths(const QStringList& paths)
+{
+    QString lastFolder;
+    QTreeWidgetItem* folderNode = nullptr;
+    for (const QString& path : paths) {
+        const CPathParts parts = SplitPath(path);
+        const QString fileName = parts.name + parts.extension;
+        if (fileName.isEmpty())
+            continue;
+        // The parts are a function of the text alone, so an equal folder text is the same node.
+        QString folder = JoinDriveDirectory(parts);
+        if (folderNode == nullptr || folder != lastFolder) {
+            folderNode = AddFolderOf(parts);
+            lastFolder = std::move(folder);
+        }
+        FindOrAddChildOfKind(folderNode, fileName, NodeKind::File);
+    }
+}
+
+QTreeWidgetItem* CResultsTree::AddFolderOf(const CPathParts& parts)
+{
     QTreeWidgetItem* drive = FindOrAddDrive(parts.drive, parts.separator);
     QString directory = parts.directory;
     if (!directory.isEmpty() && IsPathSeparator(directory.front(), parts.separator))
         directory.remove(0, 1);
-    QTreeWidgetItem* file =
-        FindOrAddChildOfKind(AddDirectoryPath(drive, directory), fileName, NodeKind::File);
-    SetNodeKind(file, NodeKind::File, 5, 6);
-    return file;
+    return AddDirectoryPath(drive, directory);
 }
 
 QTreeWidgetItem* CResultsTree::LookUpDirectory(const QString& key) const
@@ -240,9 +365,7 @@ QTreeWidgetItem* CResultsTree::AddDirectoryPath(QTreeWidgetItem* driveNode, cons
             m_DirectoryIndex.insert(key, parent);
         }
     }
-    QTreeWidgetItem* node = FindOrAddChildOfKind(parent, parts.name + parts.extension, NodeKind::Directory);
-    SetNodeKind(node, NodeKind::Directory, 1, 2);
-    return node;
+    return FindOrAddChildOfKind(parent, parts.name + parts.extension, NodeKind::Directory);
 }
 
 QChar CResultsTree::PathSeparator(const QTreeWidgetItem* node) const
@@ -315,8 +438,7 @@ QTreeWidgetItem* CResultsTree::AddMessageNode(QTreeWidgetItem* fileNode, const Q
 {
     if (GetNodeKind(fileNode) != NodeKind::File)
         return nullptr;
-    QTreeWidgetItem* node = InsertSorted(fileNode, displayText);
-    SetNodeKind(node, NodeKind::Message, 0, 0);
+    QTreeWidgetItem* node = InsertSorted(fileNode, displayText, NodeKind::Message);
     SetNodeState(node, kind);
     return node;
 }
@@ -338,17 +460,18 @@ void CResultsTree::AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMes
     for (const NewMessage& message : messages)
         order.append(&message);
     std::stable_sort(order.begin(), order.end(), [](const NewMessage* a, const NewMessage* b) {
-        return CompareNodeTexts(a->displayText, b->displayText) < 0;
+        return CompareNames(a->displayText, b->displayText) < 0;
     });
+    const CKindImages images = ImagesOf(NodeKind::Message);
+    const QIcon icon = NodeIcon(images.image, images.selectedImage);
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(order.size());
     int state = GetNodeState(fileNode);
     for (const NewMessage* message : order) {
-        QTreeWidgetItem* node = MakeNode(message->displayText).release();
-        SetNodeKind(node, NodeKind::Message, 0, 0);
+        auto node = std::make_unique<CNode>(message->displayText, NodeKind::Message, icon);
         node->setData(0, NodeStateRole, message->kind);
         state = std::max(state, message->kind);
-        nodes.append(node);
+        nodes.append(node.release());
     }
     fileNode->addChildren(nodes);
     RaiseNodeState(fileNode, state);

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
-#include <memory>
 
 namespace NodeKind {
 enum : int
@@ -39,6 +38,8 @@ public:
     explicit CResultsTree(QWidget* parent = nullptr);
 
     QTreeWidgetItem* AddFilePath(const QString& path); // returns the file node
+    // AddFilePath for each; the paths of one folder that follow each other share its lookup.
+    void AddFilePaths(const QStringList& paths);
     QTreeWidgetItem* AddDirectoryPath(QTreeWidgetItem* driveNode, const QString& directory);
     QString GetNodePath(const QTreeWidgetItem* node) const;
     int GetNodeKind(const QTreeWidgetItem* node) const; // 0 for nullptr
@@ -97,16 +98,18 @@ protected:
 
 private:
     QTreeWidgetItem* FindOrAddDrive(const QString& drive, QChar separator);
+    QTreeWidgetItem* AddFolderOf(const struct CPathParts& parts); // the directory node a file goes under
     QTreeWidgetItem* FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind);
-    QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text);
-    static std::unique_ptr<QTreeWidgetItem> MakeNode(const QString& text);
+    QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind);
+    // The index of the first child after the texts before `text`, or also after those equal to it.
+    int ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const;
     QTreeWidgetItem* LookUpDirectory(const QString& key) const;
     void RecomputeFileState(QTreeWidgetItem* fileNode);
     void DeleteMessagesOf(QTreeWidgetItem* fileNode, const std::function<bool(QTreeWidgetItem*)>& doomed);
     QTreeWidgetItem* CurrentAfterDeleting(QTreeWidgetItem* fileNode, int currentRow,
                                           const QList<bool>& gone) const;
     QIcon NodeIcon(int image, int selectedImage);
-    void SetNodeKind(QTreeWidgetItem* node, int kind, int image, int selectedImage);
+    void SetNodeKind(QTreeWidgetItem* node, int kind); // only on nodes this class made
     QChar PathSeparator(const QTreeWidgetItem* node) const;
     bool AddsNoSeparator(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* child) const;
     // Visits drive, directory and file nodes, parents first; a file node may be deleted by `act`.

@@ -1,0 +1,245 @@
+#include "core/FolderWalk.h"
+
+#include "core/Collation.h"
+#include "core/PathCodec.h"
+#include "core/Prompts.h"
+#include "resources/Strings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+CNamePatterns::CNamePatterns(const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        if (pattern == u"*" || pattern == u"*.*") {
+            m_All = true;
+        } else if (pattern.startsWith(u"*.") && !pattern.mid(1).contains(u'*') && !pattern.contains(u'?') &&
+                   !pattern.contains(u'[')) {
+            m_Suffixes.append(pattern.mid(1));
+        } else {
+            m_Others.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                               QRegularExpression::CaseInsensitiveOption));
+        }
+    }
+}
+
+CNamePatterns CNamePatterns::PageTypes()
+{
+    QStringList patterns;
+    for (const Prompt::FileType& type : Prompt::ParseFileTypes(Str::AddFileTypes)) {
+        if (!type.patterns.contains(QStringLiteral("*.*")))
+            patterns += type.patterns;
+    }
+    return CNamePatterns(patterns);
+}
+
+bool CNamePatterns::Matches(QStringView name) const
+{
+    if (m_All)
+        return true;
+    for (const QString& suffix : m_Suffixes) {
+        if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    if (m_Others.isEmpty())
+        return false;
+    const QString text = name.toString();
+    return std::any_of(m_Others.begin(), m_Others.end(),
+                       [&text](const QRegularExpression& re) { return re.match(text).hasMatch(); });
+}
+
+namespace {
+
+using Found = std::function<bool(const CFoundPath&)>;
+
+// The name of a folder entry as a path component. Every name of the walk passes here, so
+// that a name is never turned into one that leads to another file: a name whose bytes do
+// not come back from its text is refused (false).
+bool DecodeEntryName(const QByteArray& raw, QString& name)
+{
+    name = DecodePath(raw);
+    return EncodePath(name) == raw;
+}
+
+QByteArray EncodeRoot(const QString& path)
+{
+    return EncodePath(path);
+}
+
+struct CEntry
+{
+    QString name;
+    QByteArray raw;
+    bool folder = false;
+};
+
+// A path, and the bytes the system knows it by: built side by side, never converted back.
+struct CPlace
+{
+    QString path;
+    QByteArray native;
+
+    CPlace Child(const CEntry& entry) const
+    {
+        const bool root = path.endsWith(u'/');
+        return {root ? path + entry.name : path + u'/' + entry.name,
+                root ? native + entry.raw : native + '/' + entry.raw};
+    }
+};
+
+// What an entry is, following links: a folder, a plain file (or a link that leads nowhere,
+// so that its error shows), or neither (pipes, devices, sockets are passed over).
+enum class EntryType
+{
+    Folder,
+    File,
+    Other
+};
+
+EntryType TypeOf(const dirent& entry, const CPlace& folder, const CEntry& item)
+{
+    switch (entry.d_type) {
+    case DT_DIR:
+        return EntryType::Folder;
+    case DT_REG:
+        return EntryType::File;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryType::Other;
+    }
+    struct stat status;
+    if (::stat(folder.Child(item).native.constData(), &status) != 0)
+        return EntryType::File;
+    if (S_ISDIR(status.st_mode))
+        return EntryType::Folder;
+    return S_ISREG(status.st_mode) ? EntryType::File : EntryType::Other;
+}
+
+class CWalker
+{
+public:
+    CWalker(const CWalkRules& rules, const Found& found) : m_Rules(rules), m_Found(found) {}
+
+    bool WalkRoot(const QString& root);
+
+private:
+    struct CFrame
+    {
+        CPlace place;
+        QList<CEntry> entries;
+        qsizetype next = 0;
+    };
+
+    bool Report(CFoundPath::Kind kind, const QString& path, int error = 0)
+    {
+        return m_Found({kind, path, error});
+    }
+    // Reads a folder's entries in the tree's order onto the stack; false when the walk stops.
+    bool Enter(const CPlace& place);
+    bool Step(CFrame& frame);
+
+    const CWalkRules& m_Rules;
+    const Found& m_Found;
+    std::set<std::pair<dev_t, ino_t>> m_Visited;
+    QList<CFrame> m_Stack;
+};
+
+bool CWalker::WalkRoot(const QString& root)
+{
+    QString path = root;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const CPlace place{path, EncodeRoot(path)};
+    struct stat status;
+    if (::stat(place.native.constData(), &status) != 0)
+        return Report(CFoundPath::Kind::Missing, path, errno);
+    if (!S_ISDIR(status.st_mode))
+        return Report(CFoundPath::Kind::File, path);
+    if (!Enter(place))
+        return false;
+    while (!m_Stack.isEmpty()) {
+        if (!Step(m_Stack.last()))
+            return false;
+    }
+    return true;
+}
+
+bool CWalker::Enter(const CPlace& place)
+{
+    DIR* dir = ::opendir(place.native.constData());
+    if (dir == nullptr)
+        return Report(CFoundPath::Kind::FolderError, place.path, errno);
+    struct stat status;
+    if (::fstat(::dirfd(dir), &status) != 0 || !m_Visited.insert({status.st_dev, status.st_ino}).second) {
+        ::closedir(dir); // seen before: a link back up, or a second way to the same folder
+        return true;
+    }
+    CFrame frame{place, {}, 0};
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0)
+                error = errno;
+            break;
+        }
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        CEntry item{{}, raw, false};
+        if (!DecodeEntryName(raw, item.name)) {
+            error = EILSEQ;
+            continue;
+        }
+        const EntryType type = TypeOf(*entry, frame.place, item);
+        if (type == EntryType::Other)
+            continue;
+        item.folder = type == EntryType::Folder;
+        frame.entries.append(std::move(item));
+    }
+    ::closedir(dir);
+    std::sort(frame.entries.begin(), frame.entries.end(),
+              [](const CEntry& a, const CEntry& b) { return NameLess(a.name, b.name); });
+    // What could be read is still walked; the folder's error says what could not.
+    if (!Report(error ? CFoundPath::Kind::FolderError : CFoundPath::Kind::Folder, place.path, error))
+        return false;
+    m_Stack.append(std::move(frame));
+    return true;
+}
+
+bool CWalker::Step(CFrame& frame)
+{
+    if (frame.next >= frame.entries.size()) {
+        m_Stack.removeLast();
+        return true;
+    }
+    const CEntry& entry = frame.entries[frame.next++];
+    const CPlace child = frame.place.Child(entry);
+    if (entry.folder) {
+        if (m_Rules.enterFolder && !m_Rules.enterFolder(child.path))
+            return true;
+        return Enter(child); // may grow the stack: `frame` is not used after this
+    }
+    if (m_Rules.takeFile && !m_Rules.takeFile(child.path, entry.name))
+        return true;
+    return Report(CFoundPath::Kind::File, child.path);
+}
+
+} // namespace
+
+bool WalkPaths(const QStringList& roots, const CWalkRules& rules, const Found& found)
+{
+    CWalker walker(rules, found);
+    for (const QString& root : roots) {
+        if (!walker.WalkRoot(root))
+            return false;
+    }
+    return true;
+}

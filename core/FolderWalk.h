@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Shell patterns for file names ("*.htm", "page?.xml"), matched without regard to case as
+// the file dialogs match them. "*" and "*.*" match every name.
+class CNamePatterns
+{
+public:
+    CNamePatterns() = default; // matches nothing
+    explicit CNamePatterns(const QStringList& patterns);
+    // The HTML and XML types of the Add dialog: what a folder added to the tree contributes.
+    static CNamePatterns PageTypes();
+
+    bool Matches(QStringView name) const;
+
+private:
+    QStringList m_Suffixes; // "*.htm" kept as ".htm": the common case needs no expression
+    QList<QRegularExpression> m_Others;
+    bool m_All = false;
+};
+
+// One thing a walk found.
+struct CFoundPath
+{
+    enum class Kind
+    {
+        File,        // a file to take
+        Folder,      // a folder that was read; its files follow
+        FolderError, // a folder that could not be read (or not wholly): error says why
+        Missing,     // a root that does not exist or cannot be looked at: error says why
+    };
+    Kind kind = Kind::File;
+    QString path;
+    int error = 0; // errno
+};
+
+struct CWalkRules
+{
+    // Which files found inside folders are taken; a file named as a root always is.
+    std::function<bool(const QString& path, QStringView name)> takeFile;
+    // Which folders below a root are entered; every one when unset.
+    std::function<bool(const QString& path)> enterFolder;
+};
+
+// Walks the roots in turn. A root that is a file is found as it is; a folder is walked
+// depth first, the entries of each folder in the tree's order (CompareNames), so that files
+// arrive in the order the tree shows them. A folder reached again, through a symbolic link
+// or a loop of them, is not walked again. A folder that cannot be read is found as a
+// FolderError and the walk goes on. Only plain files are taken (and links to them, or links
+// that lead nowhere, which then show their error when read), never pipes or devices.
+// `found` returns false to stop the walk; WalkPaths then returns false. Runs on any thread.
+bool WalkPaths(const QStringList& roots, const CWalkRules& rules,
+               const std::function<bool(const CFoundPath&)>& found);
