@@ -562,10 +562,13 @@ void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult&
         m_Tree->AddMessageNode(fileNode, report.errorText, Kind::Error);
         return;
     }
+    QList<CResultsTree::NewMessage> messages;
+    messages.reserve(report.messages.size());
     for (const CReportedMessage& kept : report.messages) {
-        m_Tree->AddMessageNode(fileNode, kept.displayText, kept.kind);
+        messages.append({kept.displayText, kept.kind});
         m_ErrorSummary->AddMessage(kept.message, kept.kind);
     }
+    m_Tree->AddMessageNodes(fileNode, messages);
     m_Tree->SetNodeState(fileNode, report.state);
 }
 
@@ -586,12 +589,13 @@ void CMainDialog::NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text
 
 void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
 {
-    CReportParser::ParseReport(
-        report, HiddenTest(),
-        [this, fileNode](const CTidyMessage& message, const QString& display, int kind) {
-            m_Tree->AddMessageNode(fileNode, display, kind);
-            m_ErrorSummary->AddMessage(message, kind);
-        });
+    QList<CResultsTree::NewMessage> messages;
+    CReportParser::ParseReport(report, HiddenTest(),
+                               [&](const CTidyMessage& message, const QString& display, int kind) {
+                                   messages.append({display, kind});
+                                   m_ErrorSummary->AddMessage(message, kind);
+                               });
+    m_Tree->AddMessageNodes(fileNode, messages);
 }
 
 // The file in the editor is tidied from the buffer, unsaved edits and all, so that its
@@ -661,6 +665,7 @@ void CMainDialog::OnTidyThisFile()
 void CMainDialog::OnTidyAll()
 {
     m_ErrorSummary->ResetWithHeader();
+    const CColumnFitHold hold(*m_Tree);
     const QList<QTreeWidgetItem*> files = m_Tree->FileNodesInOrder();
     ShowProgress(int(files.size()));
     for (QTreeWidgetItem* node : files) {
@@ -1170,15 +1175,19 @@ void CMainDialog::OnIgnoreAll()
     UpdateControls();
 }
 
-void CMainDialog::IgnoreText(const QString& text)
+QTreeWidgetItem* CMainDialog::IgnoreText(const QString& text)
 {
-    for (QTreeWidgetItem* file : m_Tree->FileNodesInOrder()) {
-        for (int i = file->childCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* message = file->child(i);
-            if (FilterTextOf(m_Tree->NodeText(message)) == text)
-                m_Tree->DeleteMessageNode(message);
-        }
-    }
+    QTreeWidgetItem* sameButCase = nullptr;
+    m_Tree->DeleteMessages([&](QTreeWidgetItem* message) {
+        const QString nodeText = m_Tree->NodeText(message);
+        const QStringView messageText = FilterTextView(nodeText);
+        if (messageText == text)
+            return true;
+        if (sameButCase == nullptr && messageText.compare(text, Qt::CaseInsensitive) == 0)
+            sameButCase = message;
+        return false;
+    });
+    return sameButCase;
 }
 
 void CMainDialog::OnSummaryAddToFilterList()
@@ -1193,8 +1202,13 @@ void CMainDialog::OnSummaryIgnoreError()
         return;
     const QString text = m_ErrorSummary->SelectedText();
     m_Filters.Add(text, 1);
-    IgnoreText(text);
-    m_ErrorSummary->RemoveText(text);
+    // The filter hides this exact text only, so the item stays while messages that differ
+    // from it only in case remain: it then stands for the first of them.
+    if (const QTreeWidgetItem* remaining = IgnoreText(text))
+        m_ErrorSummary->ReplaceText(text, FilterTextOf(m_Tree->NodeText(remaining)),
+                                    m_Tree->GetNodeState(remaining));
+    else
+        m_ErrorSummary->RemoveText(text);
     UpdateControls();
 }
 

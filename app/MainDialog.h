@@ -191,7 +191,9 @@ private:
     void SetFileText(const QString& path, const QByteArray& bytes);
     void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
     bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
-    void IgnoreText(const QString& text);
+    // Deletes every message of exactly this text from the tree. Returns the first message
+    // left whose text equals it but for case, nullptr when there is none.
+    QTreeWidgetItem* IgnoreText(const QString& text);
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.
     CReportParser::HiddenTest HiddenTest() const;

@@ -1,5 +1,6 @@
 #include "bench/CheckerBench.h"
 
+#include "bench/BenchSupport.h"
 #include "bench/RunnerBench.h"
 #include "tests/support/CheckerProcess.h"
 
@@ -12,23 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-template <class Run> double TimeMs(const Run& run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // The checker over the files with the given workers, its text report read and dropped.
 double CheckerMs(const QStringList& files, int workers)

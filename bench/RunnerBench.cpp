@@ -2,6 +2,7 @@
 // nesting, and a large configuration read once.
 #include "bench/RunnerBench.h"
 
+#include "bench/BenchSupport.h"
 #include "core/FileIO.h"
 #include "engine/CheckRunner.h"
 #include "engine/TidyBuffer.h"
@@ -20,27 +21,6 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-namespace {
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-template <class Run> double TimeMs(const Run& run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
 
 double ParallelLoopMs(const QString& listFile, int processes)
 {

@@ -1,12 +1,12 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/BenchSupport.h"
 #include "bench/CheckerBench.h"
+#include "bench/FilterBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
-#include "engine/TidyBuffer.h"
-#include "engine/TidyDocument.h"
 #include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -15,7 +15,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,9 +22,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <tidy/tidy.h>
-#include <tidy/tidybuffio.h>
 
 namespace {
 
@@ -48,23 +44,6 @@ QStringList FindCorpus(const QStringList& roots)
         }
     }
     return files;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double TimeMs(const std::function<void()>& run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void BenchTidyAll(const QStringList& roots, int rounds)
@@ -394,20 +373,31 @@ int main(int argc, char** argv)
         return 0;
     }
     int rounds = 7;
-    if (args.size() >= 2 && args[0] == QLatin1String("--rounds")) {
-        rounds = std::max(1, args[1].toInt());
+    QString only; // one part: tidy-all, keystroke, filters, or one of the filters' parts
+    // --editor-only: the large-buffer measurements alone (as --only keystroke).
+    if (args.removeAll(QStringLiteral("--editor-only")) > 0)
+        only = QStringLiteral("keystroke");
+    while (args.size() >= 2 && (args[0] == QLatin1String("--rounds") || args[0] == QLatin1String("--only"))) {
+        if (args[0] == QLatin1String("--rounds"))
+            rounds = std::max(1, args[1].toInt());
+        else
+            only = args[1];
         args = args.mid(2);
     }
-    // --editor-only: the large-buffer measurements alone.
-    const bool editorOnly = args.removeAll(QStringLiteral("--editor-only")) > 0;
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
-    if (!editorOnly)
+    if (only.isEmpty() || only == QLatin1String("tidy-all"))
         BenchTidyAll(roots, rounds);
-    BenchKeystroke(roots);
-    // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
-    // same page without them shows what the editor's layout of one long line costs alone.
-    BenchMinifiedPage(112 * 1024, "<b></b>ab ");
-    BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
-    BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
+    if (only.isEmpty() || only == QLatin1String("keystroke")) {
+        BenchKeystroke(roots);
+        // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
+        // same page without them shows what the editor's layout of one long line costs alone.
+        BenchMinifiedPage(112 * 1024, "<b></b>ab ");
+        BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
+        BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
+    }
+    if (only.isEmpty() || only == QLatin1String("filters"))
+        BenchFilters(rounds, QString());
+    else if (only != QLatin1String("tidy-all") && only != QLatin1String("keystroke"))
+        BenchFilters(rounds, only);
     return 0;
 }

@@ -6,13 +6,6 @@
 
 namespace {
 
-constexpr char16_t EscapeBase = 0xDC00; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
-
-bool IsEscape(char16_t c)
-{
-    return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF;
-}
-
 // The raw names in a folder, "." and ".." left out; empty when it cannot be listed.
 QList<QByteArray> ListFolder(const QByteArray& folder)
 {
@@ -33,55 +26,12 @@ QList<QByteArray> ListFolder(const QByteArray& folder)
 
 QString DecodePath(QByteArrayView bytes)
 {
-    QString path;
-    path.reserve(bytes.size());
-    qsizetype validFrom = 0; // start of the well-formed stretch not yet converted
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const int length = Utf8SequenceLength(bytes, i);
-        if (length > 0) {
-            i += length;
-            continue;
-        }
-        path.append(QString::fromUtf8(bytes.sliced(validFrom, i - validFrom)));
-        path.append(QChar(char16_t(EscapeBase + static_cast<unsigned char>(bytes[i]))));
-        validFrom = ++i;
-    }
-    path.append(QString::fromUtf8(bytes.sliced(validFrom)));
-    return path;
+    return DecodeLossless(bytes);
 }
 
 QByteArray EncodePath(QStringView path, bool* ok)
 {
-    QByteArray bytes;
-    bytes.reserve(path.size());
-    qsizetype plainFrom = 0; // start of the stretch not yet converted
-    const auto flush = [&](qsizetype to) {
-        if (to > plainFrom)
-            bytes.append(path.mid(plainFrom, to - plainFrom).toUtf8());
-    };
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t c = path[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < path.size() &&
-            QChar::isLowSurrogate(path[i + 1].unicode())) {
-            ++i; // a pair: plain text
-            continue;
-        }
-        if (!QChar::isSurrogate(c))
-            continue;
-        if (!IsEscape(c)) {
-            if (ok)
-                *ok = false;
-            return QByteArray();
-        }
-        flush(i);
-        bytes.append(static_cast<char>(c - EscapeBase));
-        plainFrom = i + 1;
-    }
-    flush(path.size());
-    if (ok)
-        *ok = true;
-    return bytes;
+    return EncodeLossless(path, ok);
 }
 
 QString DisplayPath(QStringView path)
@@ -95,7 +45,7 @@ QString DisplayPath(QStringView path)
 bool IsPlainPath(QStringView path)
 {
     for (const QChar c : path) {
-        if (IsEscape(c.unicode()))
+        if (IsByteEscape(c.unicode()))
             return false;
     }
     return true;

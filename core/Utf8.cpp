@@ -1,6 +1,10 @@
 #include "core/Utf8.h"
 
+#include <QString>
+
 namespace {
+
+constexpr char16_t EscapeBase = 0xDC00; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
 
 // Length of the UTF-8 sequence that starts with lead, or 0 when lead cannot start one.
 int LeadLength(unsigned char lead)
@@ -54,9 +58,12 @@ int Utf8SequenceLength(QByteArrayView bytes, qsizetype at)
     return length;
 }
 
-bool IsValidUtf8(QByteArrayView bytes)
+namespace {
+// Where the well-formed stretch of UTF-8 that starts at `from` ends: the first byte that
+// starts no well-formed sequence, or the end of the bytes.
+qsizetype WellFormedEnd(QByteArrayView bytes, qsizetype from)
 {
-    qsizetype i = 0;
+    qsizetype i = from;
     while (i < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i; // the common case, without the call
@@ -64,8 +71,68 @@ bool IsValidUtf8(QByteArrayView bytes)
         }
         const int length = Utf8SequenceLength(bytes, i);
         if (length == 0)
-            return false;
+            break;
         i += length;
     }
-    return true;
+    return i;
+}
+} // namespace
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    return WellFormedEnd(bytes, 0) == bytes.size();
+}
+
+bool IsByteEscape(char16_t c)
+{
+    return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF;
+}
+
+QString DecodeLossless(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype end = WellFormedEnd(bytes, from);
+        text.append(QString::fromUtf8(bytes.sliced(from, end - from)));
+        if (end == bytes.size())
+            break;
+        text.append(QChar(char16_t(EscapeBase + static_cast<unsigned char>(bytes[end]))));
+        from = end + 1;
+    }
+    return text;
+}
+
+QByteArray EncodeLossless(QStringView text, bool* ok)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype plainFrom = 0; // start of the stretch not yet converted
+    const auto flush = [&](qsizetype to) {
+        if (to > plainFrom)
+            bytes.append(text.mid(plainFrom, to - plainFrom).toUtf8());
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i; // a pair: plain text
+            continue;
+        }
+        if (!QChar::isSurrogate(c))
+            continue;
+        if (!IsByteEscape(c)) {
+            if (ok)
+                *ok = false;
+            return QByteArray();
+        }
+        flush(i);
+        bytes.append(static_cast<char>(c - EscapeBase));
+        plainFrom = i + 1;
+    }
+    flush(text.size());
+    if (ok)
+        *ok = true;
+    return bytes;
 }

@@ -21,35 +21,45 @@ CErrorSummaryCombo::CErrorSummaryCombo(QWidget* parent) : CSmartDropdown(parent)
     m_Popup = view()->window();
     if (m_Popup != this)
         m_Popup->installEventFilter(this);
+    // Right-clicks on the dropped list's entries.
+    view()->viewport()->installEventFilter(this);
 }
 
-int CErrorSummaryCombo::FindText(const QString& text) const
+// Items are sorted ignoring case and no two are equal so, which makes that order total:
+// the first item not before the text is the only one that can match it.
+int CErrorSummaryCombo::LowerBound(const QString& text) const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-int CErrorSummaryCombo::AddMessage(const CTidyMessage& message, int kind)
-{
-    const int found = FindText(message.Text);
-    if (found >= 0)
-        return found;
-    // No two items are equal ignoring case, so a case-insensitive order is total here.
     int low = 0;
     int high = count();
     while (low < high) {
-        const int middle = (low + high) / 2;
-        if (itemText(middle).compare(message.Text, Qt::CaseInsensitive) < 0)
+        const int middle = low + (high - low) / 2;
+        if (itemText(middle).compare(text, Qt::CaseInsensitive) < 0)
             low = middle + 1;
         else
             high = middle;
     }
-    // The icon serves the closed field, which the style paints; the list uses the delegate.
-    insertItem(low, Images::StateImage(kind), message.Text, kind);
     return low;
+}
+
+bool CErrorSummaryCombo::HoldsAt(int index, const QString& text) const
+{
+    return index < count() && itemText(index).compare(text, Qt::CaseInsensitive) == 0;
+}
+
+int CErrorSummaryCombo::FindText(const QString& text) const
+{
+    const int index = LowerBound(text);
+    return HoldsAt(index, text) ? index : -1;
+}
+
+int CErrorSummaryCombo::AddMessage(const CTidyMessage& message, int kind)
+{
+    const int index = LowerBound(message.Text);
+    if (HoldsAt(index, message.Text))
+        return index;
+    // The icon serves the closed field, which the style paints; the list uses the delegate.
+    insertItem(index, Images::StateImage(kind), message.Text, kind);
+    return index;
 }
 
 void CErrorSummaryCombo::ResetWithHeader()
@@ -68,6 +78,20 @@ bool CErrorSummaryCombo::RemoveText(const QString& text)
         removeItem(found);
     SelectFirst();
     return found >= 0;
+}
+
+bool CErrorSummaryCombo::ReplaceText(const QString& text, const QString& replacement, int kind)
+{
+    const int found = FindText(text);
+    // The replacement must sort where the text did, as one equal to it but for case does.
+    const bool replaced = found >= 0 && replacement.compare(text, Qt::CaseInsensitive) == 0;
+    if (replaced) {
+        setItemText(found, replacement);
+        setItemIcon(found, Images::StateImage(kind));
+        setItemData(found, kind);
+    }
+    SelectFirst();
+    return replaced;
 }
 
 QString CErrorSummaryCombo::SelectedText() const
@@ -113,6 +137,14 @@ bool CErrorSummaryCombo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_Popup && m_Popup != this && event->type() == QEvent::Hide)
         SelectFirstAfterClose();
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            OnListRightPress(view()->indexAt(mouse->position().toPoint()).row(),
+                             mouse->globalPosition().toPoint());
+            return true; // not a pick
+        }
+    }
     return CSmartDropdown::eventFilter(watched, event);
 }
 
@@ -125,7 +157,32 @@ void CErrorSummaryCombo::mousePressEvent(QMouseEvent* event)
     event->accept(); // the right button is not passed on
     if (currentIndex() <= 0)
         return;
-    const int command = RunSummaryMenu(event->globalPosition().toPoint());
+    OpenSummaryMenu(event->globalPosition().toPoint());
+}
+
+// A right-click on an entry of the dropped list closes the list, as a pick does, and opens
+// the popup for that entry; item 0 is shown again once the menu is done.
+void CErrorSummaryCombo::OnListRightPress(int row, const QPoint& globalPos)
+{
+    hidePopup();
+    if (row <= 0)
+        return;
+    // Queued after the selection of item 0 that closing the list has queued.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, globalPos] {
+            if (row >= count())
+                return;
+            setCurrentIndex(row);
+            OpenSummaryMenu(globalPos);
+            SelectFirst();
+        },
+        Qt::QueuedConnection);
+}
+
+void CErrorSummaryCombo::OpenSummaryMenu(const QPoint& globalPos)
+{
+    const int command = RunSummaryMenu(globalPos);
     if (command != 0)
         emit summaryCommand(command);
 }

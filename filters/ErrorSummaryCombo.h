@@ -22,6 +22,9 @@ public:
     // Removes the item with that text (case ignored); true when one was removed. Item 0
     // is selected afterwards.
     bool RemoveText(const QString& text);
+    // The item holding the text (case ignored) takes `replacement`, a text equal to it but
+    // for case, with the kind's image; false when there is none. Item 0 is selected afterwards.
+    bool ReplaceText(const QString& text, const QString& replacement, int kind);
 
     QString SelectedText() const; // empty when nothing is selected
     int SelectedKind() const;     // -1 when nothing is selected
@@ -44,8 +47,12 @@ protected:
     virtual int RunSummaryMenu(const QPoint& globalPos);
 
 private:
+    int LowerBound(const QString& text) const;
+    bool HoldsAt(int index, const QString& text) const;
     int FindText(const QString& text) const;
     void SelectFirst();
+    void OnListRightPress(int row, const QPoint& globalPos);
+    void OpenSummaryMenu(const QPoint& globalPos);
     void SelectFirstAfterClose();
 
     QWidget* m_Popup = nullptr; // the dropped list's window

@@ -1,18 +1,14 @@
 #include "filters/FilterList.h"
 
+#include "core/FileIO.h"
 #include "core/Prompts.h"
 #include "core/TextFormat.h"
+#include "core/Utf8.h"
 #include "resources/Strings.h"
 
-#include <QByteArrayList>
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <functional>
 
 namespace {
 Prompt::FileRequest FilterFileRequest(Prompt::FileRequest::Mode mode)
@@ -26,66 +22,13 @@ Prompt::FileRequest FilterFileRequest(Prompt::FileRequest::Mode mode)
     return request;
 }
 
-void ReportUnableToOpen(IPrompts& prompts, const QString& path, int code)
+// The message a document gets for the same failure.
+void ReportUnableToOpen(IPrompts& prompts, const QString& path, int code, const QString& keptCopy = QString())
 {
-    prompts.Error(FormatText(Str::UnableToOpenFile, {QDir::toNativeSeparators(path), ErrorText(code)}));
+    prompts.Error(FileErrorText(path, code, keptCopy));
 }
 
-// Reads the whole file; on failure returns the errno of the failing call.
-int ReadWholeFile(const QString& path, QByteArray& bytes)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int code = 0;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            bytes.append(chunk, got);
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            code = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    return code;
-}
-
-// Why the file cannot be replaced, as an errno, or 0 when it can. QSaveFile replaces a
-// file by renaming, which would pass over a read-only file and hide the reason for a
-// missing folder, so both are checked here first.
-int WriteProbe(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status = {};
-    if (::stat(native.constData(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            return EISDIR;
-        // No write bit at all is the read-only mark, which binds even the superuser.
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return EACCES;
-        return ::access(native.constData(), W_OK) == 0 ? 0 : errno;
-    }
-    if (errno != ENOENT)
-        return errno;
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (::stat(folder.constData(), &status) != 0)
-        return errno;
-    if (!S_ISDIR(status.st_mode))
-        return ENOTDIR;
-    return ::access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
-}
-
-int LastErrorOr(int fallback)
-{
-    return errno != 0 ? errno : fallback;
-}
-
-bool IsGoodLine(const QByteArray& line)
+bool IsGoodLine(QByteArrayView line)
 {
     return line.size() >= 2 && (line[0] == '0' || line[0] == '1') && line[1] == ',';
 }
@@ -96,39 +39,36 @@ bool IsBlank(char c)
 }
 
 // The text of a good line: after the first comma, leading white space dropped, trailing kept.
-QString LineText(const QByteArray& line)
+QString LineText(QByteArrayView line)
 {
     qsizetype start = 2;
     while (start < line.size() && IsBlank(line[start]))
         ++start;
-    return QString::fromUtf8(line.constData() + start, line.size() - start);
+    return DecodeLossless(line.sliced(start));
 }
 
-// The lines of a filter file: split at line feeds, a carriage return before a line feed
-// dropped, no extra empty line for a final line break.
-QByteArrayList SplitLines(const QByteArray& bytes)
+// Calls `take` for each line of a filter file until it returns false: lines end at line
+// feeds, a carriage return before a line feed is dropped, and a final line break makes no
+// extra empty line. False when `take` stopped the walk.
+bool ForEachLine(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& take)
 {
-    QByteArrayList lines = bytes.split('\n');
-    // Every piece but the last was ended by a line feed; the last is either the empty
-    // rest after a final line break or a last line without one.
-    const QByteArray last = lines.takeLast();
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype feed = bytes.indexOf('\n', start);
+        QByteArrayView line = bytes.sliced(start, (feed < 0 ? bytes.size() : feed) - start);
+        if (feed >= 0 && line.endsWith('\r'))
             line.chop(1);
+        if (!take(line))
+            return false;
+        start = feed < 0 ? bytes.size() : feed + 1;
     }
-    if (!last.isEmpty())
-        lines.append(last);
-    return lines;
+    return true;
 }
 } // namespace
 
 int CFilterList::Find(const QString& text) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (m_Entries[i].m_Text == text)
-            return i;
-    }
-    return -1;
+    return m_FirstIndex.value(text, -1);
 }
 
 int CFilterList::Add(const QString& text, int32_t enabled)
@@ -136,21 +76,47 @@ int CFilterList::Add(const QString& text, int32_t enabled)
     const int index = Find(text);
     if (index >= 0) {
         m_Entries[index].m_Enabled = 1;
+        m_EnabledTexts.insert(text);
         return index;
     }
-    m_Entries.append(CMessageFilter(text, enabled));
+    Append(text, enabled);
     return Count() - 1;
+}
+
+void CFilterList::Append(const QString& text, int32_t enabled)
+{
+    if (!m_FirstIndex.contains(text))
+        m_FirstIndex.insert(text, Count());
+    if (enabled != 0)
+        m_EnabledTexts.insert(text);
+    m_Entries.append(CMessageFilter(text, enabled));
 }
 
 bool CFilterList::IsFiltered(const QString& text) const
 {
-    const int index = Find(text);
-    return index >= 0 && m_Entries[index].m_Enabled != 0;
+    return m_EnabledTexts.contains(text);
 }
 
 void CFilterList::RemoveAll()
 {
     m_Entries.clear();
+    m_FirstIndex.clear();
+    m_EnabledTexts.clear();
+}
+
+void CFilterList::Reserve(qsizetype count)
+{
+    m_Entries.reserve(count);
+    m_FirstIndex.reserve(count);
+    m_EnabledTexts.reserve(count);
+}
+
+void CFilterList::Assign(const QList<CMessageFilter>& entries)
+{
+    RemoveAll();
+    Reserve(entries.size());
+    for (const CMessageFilter& entry : entries)
+        Append(entry.m_Text, entry.m_Enabled);
 }
 
 bool CFilterList::SaveFile(QString& name, IPrompts& prompts) const
@@ -163,29 +129,21 @@ bool CFilterList::SaveFile(QString& name, IPrompts& prompts) const
     }
     path = QFileInfo(path).absoluteFilePath();
 
-    if (const int code = WriteProbe(path); code != 0) {
-        ReportUnableToOpen(prompts, path, code);
-        return false;
-    }
     QByteArray bytes;
     for (const CMessageFilter& entry : m_Entries) {
         bytes += entry.m_Enabled != 0 ? "1," : "0,";
-        bytes += entry.m_Text.toUtf8();
+        bool exact = false;
+        const QByteArray text = EncodeLossless(entry.m_Text, &exact);
+        // Only a text that was never read from a file could hold a character without a byte.
+        bytes += exact ? text : entry.m_Text.toUtf8();
         bytes += "\r\n"; // the file's line break on every platform
     }
-    // Written aside and renamed into place on commit, so that a failure at any step
-    // leaves the old file whole.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportUnableToOpen(prompts, path, LastErrorOr(EACCES));
-        return false;
-    }
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const int code = LastErrorOr(EIO);
-        file.cancelWriting();
-        ReportUnableToOpen(prompts, path, code);
+    // The safe save of documents: it refuses what is not a plain file, keeps the file's
+    // identity, and leaves the old bytes whole (or names the copy holding them) when any
+    // step fails.
+    const CFileWriteResult written = WriteFileSafely(path, bytes, CFileStatus());
+    if (written.error != 0) {
+        ReportUnableToOpen(prompts, path, written.error, written.keptCopy);
         return false;
     }
     name = path;
@@ -203,27 +161,31 @@ bool CFilterList::LoadFile(QString& name, IPrompts& prompts)
     path = QFileInfo(path).absoluteFilePath();
 
     // The file is read whole before anything changes, so that a read error leaves the
-    // list as it was instead of half replaced.
-    QByteArray bytes;
-    if (const int code = ReadWholeFile(path, bytes); code != 0) {
-        ReportUnableToOpen(prompts, path, code);
+    // list as it was instead of half replaced. Only a plain file is read: a pipe would
+    // never end, nor would a device such as /dev/zero.
+    const CFileReadResult file = ReadWholeFile(path);
+    if (!file.ok) {
+        ReportUnableToOpen(prompts, path, file.error);
         return false;
     }
     bool replaced = false;
-    for (const QByteArray& line : SplitLines(bytes)) {
+    const bool completed = ForEachLine(file.bytes, [&](QByteArrayView line) {
         if (!IsGoodLine(line)) {
             const QString text = FormatText(Str::BadFilterLine, {QString::fromUtf8(line)});
-            if (prompts.Ask(text, Prompt::Buttons::YesNo, Prompt::Answer::Yes, Prompt::Icon::Error) !=
-                Prompt::Answer::Yes)
-                return false;
-            continue;
+            return prompts.Ask(text, Prompt::Buttons::YesNo, Prompt::Answer::Yes, Prompt::Icon::Error) ==
+                   Prompt::Answer::Yes;
         }
         if (!replaced) {
             RemoveAll();
+            Reserve(file.bytes.count('\n') + 1);
             replaced = true;
         }
-        Add(LineText(line), line[0] == '1' ? 1 : 0);
-    }
+        // Appended as read, not through Add: a repeated "0," line stays disabled.
+        Append(LineText(line), line[0] == '1' ? 1 : 0);
+        return true;
+    });
+    if (!completed)
+        return false;
     name = path;
     return true;
 }

@@ -3,8 +3,8 @@
 #include "filters/FilterList.h"
 #include "resources/Strings.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -49,7 +49,6 @@ void CFiltersDialog::BuildControls()
     auto button = [this](const char* text) {
         auto* pushButton = new QPushButton(QString::fromUtf8(text), this);
         pushButton->setAutoDefault(false);
-        pushButton->setMinimumWidth(DluX(*this, 50));
         return pushButton;
     };
     m_EnableAll = button(Str::FiltersEnableAll);
@@ -58,17 +57,36 @@ void CFiltersDialog::BuildControls()
     m_Ok = button(Str::FiltersOk);
     m_Cancel = button(Str::FiltersCancel);
     m_Ok->setDefault(true);
+    // One width for all, as in the template, and fixed: a button that could grow would
+    // change its size, and move its neighbours, whenever the dialog does.
+    const QList<QPushButton*> all{m_EnableAll, m_DisableAll, m_Delete, m_Ok, m_Cancel};
+    int width = DluX(*this, 50);
+    for (const QPushButton* pushButton : all)
+        width = std::max(width, pushButton->sizeHint().width());
+    for (QPushButton* pushButton : all)
+        pushButton->setFixedWidth(width);
 
-    auto* buttons = new QGridLayout;
+    // Two columns of buttons and Delete between them, at the template's places. Whatever
+    // room a resize gives or takes lies to their right, so that they never move.
+    auto column = [this](QPushButton* top, QPushButton* below) {
+        auto* layout = new QVBoxLayout;
+        layout->setSpacing(DluY(*this, 3));
+        layout->addWidget(top);
+        if (below != nullptr)
+            layout->addWidget(below);
+        else
+            layout->addStretch(1);
+        return layout;
+    };
+    auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(DluX(*this, 7), DluY(*this, 7), DluX(*this, 8), DluY(*this, 3));
-    buttons->setHorizontalSpacing(DluX(*this, 10));
-    buttons->setVerticalSpacing(DluY(*this, 3));
-    buttons->addWidget(m_EnableAll, 0, 0);
-    buttons->addWidget(m_DisableAll, 1, 0);
-    buttons->addWidget(m_Delete, 0, 1);
-    buttons->setColumnStretch(2, 1);
-    buttons->addWidget(m_Ok, 0, 3);
-    buttons->addWidget(m_Cancel, 1, 3);
+    buttons->setSpacing(0);
+    buttons->addLayout(column(m_EnableAll, m_DisableAll));
+    buttons->addSpacing(DluX(*this, 10));
+    buttons->addLayout(column(m_Delete, nullptr));
+    buttons->addSpacing(DluX(*this, 11));
+    buttons->addLayout(column(m_Ok, m_Cancel));
+    buttons->addStretch(1);
 
     m_CheckList = new QListWidget(this);
     m_CheckList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,31 +112,23 @@ void CFiltersDialog::BuildControls()
 
 void CFiltersDialog::FillCheckList()
 {
+    // Sorted once, then added in order: inserting each at its place costs a move of the
+    // items after it, which a long list cannot afford. Equal texts keep the list's order.
+    QList<CMessageFilter> entries;
+    entries.reserve(m_Filters.Count());
+    for (int i = 0; i < m_Filters.Count(); ++i)
+        entries.append(m_Filters.At(i));
+    std::stable_sort(entries.begin(), entries.end(), [](const CMessageFilter& a, const CMessageFilter& b) {
+        return SortsBefore(a.m_Text, b.m_Text);
+    });
     const QFontMetrics metrics = m_CheckList->fontMetrics();
     m_Growth.m_WidestText = 0;
-    for (int i = 0; i < m_Filters.Count(); ++i) {
-        const CMessageFilter& entry = m_Filters.At(i);
+    for (const CMessageFilter& entry : entries) {
         m_Growth.m_WidestText = std::max(m_Growth.m_WidestText, metrics.horizontalAdvance(entry.m_Text));
-        auto* item = new QListWidgetItem(entry.m_Text);
+        auto* item = new QListWidgetItem(entry.m_Text, m_CheckList);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.m_Enabled != 0 ? Qt::Checked : Qt::Unchecked);
-        InsertSorted(item);
     }
-}
-
-// Sorted without regard to case; texts equal but for case keep a fixed order.
-void CFiltersDialog::InsertSorted(QListWidgetItem* item)
-{
-    int low = 0;
-    int high = m_CheckList->count();
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (SortsBefore(m_CheckList->item(middle)->text(), item->text()))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    m_CheckList->insertItem(low, item);
 }
 
 void CFiltersDialog::GrowToFit()
@@ -170,10 +180,13 @@ void CFiltersDialog::OnDelete()
 
 void CFiltersDialog::accept()
 {
-    m_Filters.RemoveAll();
+    // Each item keeps its own tick: a text the list holds twice stays twice, as it was.
+    QList<CMessageFilter> entries;
+    entries.reserve(m_CheckList->count());
     for (int i = 0; i < m_CheckList->count(); ++i) {
         const QListWidgetItem* item = m_CheckList->item(i);
-        m_Filters.Add(item->text(), item->checkState() == Qt::Checked ? 1 : 0);
+        entries.append(CMessageFilter(item->text(), item->checkState() == Qt::Checked ? 1 : 0));
     }
+    m_Filters.Assign(entries);
     QDialog::accept();
 }

@@ -32,7 +32,6 @@ public:
 private:
     void BuildControls();
     void FillCheckList();
-    void InsertSorted(QListWidgetItem* item);
     void GrowToFit();
     void UpdateButtons();
     void SetAllChecks(bool checked);

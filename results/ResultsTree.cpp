@@ -166,6 +166,20 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
     setPalette(colours);
 }
 
+// The header fits the column at every change of a shown node, measuring up to a thousand
+// rows each time; a change of many nodes holds that and fits once at its end.
+void CResultsTree::HoldColumnFit()
+{
+    if (m_ColumnFitHolds++ == 0)
+        header()->setSectionResizeMode(0, QHeaderView::Interactive);
+}
+
+void CResultsTree::ReleaseColumnFit()
+{
+    if (--m_ColumnFitHolds == 0)
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
 int CResultsTree::CompareNodeTexts(const QString& a, const QString& b)
 {
     return CompareNames(a, b);
@@ -330,10 +344,7 @@ QTreeWidgetItem* CResultsTree::AddFolderOf(const CPathParts& parts)
 
 QTreeWidgetItem* CResultsTree::LookUpDirectory(const QString& key) const
 {
-    for (const DirectoryEntry& entry : m_DirectoryIndex)
-        if (entry.key == key)
-            return entry.node;
-    return nullptr;
+    return m_DirectoryIndex.value(key, nullptr);
 }
 
 QTreeWidgetItem* CResultsTree::AddDirectoryPath(QTreeWidgetItem* driveNode, const QString& directory)
@@ -351,7 +362,7 @@ QTreeWidgetItem* CResultsTree::AddDirectoryPath(QTreeWidgetItem* driveNode, cons
         parent = LookUpDirectory(key);
         if (parent == nullptr) {
             parent = AddDirectoryPath(driveNode, parts.directory);
-            m_DirectoryIndex.append({key, parent});
+            m_DirectoryIndex.insert(key, parent);
         }
     }
     return FindOrAddChildOfKind(parent, parts.name + parts.extension, NodeKind::Directory);
@@ -395,8 +406,9 @@ void CResultsTree::ClearFileNode(QTreeWidgetItem* fileNode)
 {
     if (GetNodeKind(fileNode) != NodeKind::File)
         return;
-    while (fileNode->childCount() > 0)
-        delete fileNode->takeChild(0);
+    // In one step: taken one by one, each removal of the selected message would move the
+    // selection to the next one, and the view would lay the file out again every time.
+    qDeleteAll(fileNode->takeChildren());
     fileNode->setData(0, NodeStateRole, 0);
 }
 
@@ -431,6 +443,40 @@ QTreeWidgetItem* CResultsTree::AddMessageNode(QTreeWidgetItem* fileNode, const Q
     return node;
 }
 
+void CResultsTree::AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMessage>& messages)
+{
+    if (GetNodeKind(fileNode) != NodeKind::File)
+        return;
+    if (fileNode->childCount() > 0) {
+        for (const NewMessage& message : messages)
+            AddMessageNode(fileNode, message.displayText, message.kind);
+        return;
+    }
+    // Into an empty file the nodes go in one step, in the order that adding them one after
+    // the other at their sorted places gives: sorted, equal texts in the order given.
+    // Inserted one by one, each would move the nodes after it.
+    QList<const NewMessage*> order;
+    order.reserve(messages.size());
+    for (const NewMessage& message : messages)
+        order.append(&message);
+    std::stable_sort(order.begin(), order.end(), [](const NewMessage* a, const NewMessage* b) {
+        return CompareNames(a->displayText, b->displayText) < 0;
+    });
+    const CKindImages images = ImagesOf(NodeKind::Message);
+    const QIcon icon = NodeIcon(images.image, images.selectedImage);
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(order.size());
+    int state = GetNodeState(fileNode);
+    for (const NewMessage* message : order) {
+        auto node = std::make_unique<CNode>(message->displayText, NodeKind::Message, icon);
+        node->setData(0, NodeStateRole, message->kind);
+        state = std::max(state, message->kind);
+        nodes.append(node.release());
+    }
+    fileNode->addChildren(nodes);
+    RaiseNodeState(fileNode, state);
+}
+
 QTreeWidgetItem* CResultsTree::AddErrorNode(QTreeWidgetItem* fileNode, int errorCode)
 {
     return AddMessageNode(fileNode, ErrorText(errorCode), Kind::Error);
@@ -444,10 +490,12 @@ int CResultsTree::CountFiles() const
 QList<QTreeWidgetItem*> CResultsTree::FileNodesInOrder() const
 {
     QList<QTreeWidgetItem*> files;
-    // The iterator walks depth first in display order; it only reads, so a const view is fine.
-    for (QTreeWidgetItemIterator it(const_cast<CResultsTree*>(this)); *it; ++it)
-        if (GetNodeKind(*it) == NodeKind::File)
-            files.append(*it);
+    // Depth first in display order, without a look at the messages below the files; the
+    // walk only reads, so a const view is fine.
+    const_cast<CResultsTree*>(this)->Walk(nullptr, [&](QTreeWidgetItem* node) {
+        if (GetNodeKind(node) == NodeKind::File)
+            files.append(node);
+    });
     return files;
 }
 
@@ -549,10 +597,78 @@ bool CResultsTree::DeleteMessageNode(QTreeWidgetItem* node)
         return false;
     QTreeWidgetItem* fileNode = node->parent();
     delete node;
-    SetNodeState(fileNode, Kind::Clean);
-    for (int i = 0; fileNode && i < fileNode->childCount(); ++i)
-        RaiseNodeState(fileNode, GetNodeState(fileNode->child(i)));
+    RecomputeFileState(fileNode);
     return true;
+}
+
+// Clean, raised by every message left: the highest of their kinds.
+void CResultsTree::RecomputeFileState(QTreeWidgetItem* fileNode)
+{
+    int state = Kind::Clean;
+    for (int i = 0; fileNode && i < fileNode->childCount() && state < Kind::Error; ++i)
+        state = std::max(state, GetNodeState(fileNode->child(i)));
+    SetNodeState(fileNode, state);
+}
+
+void CResultsTree::DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed)
+{
+    const CColumnFitHold hold(*this);
+    for (QTreeWidgetItem* file : FileNodesInOrder())
+        DeleteMessagesOf(file, doomed);
+}
+
+// The node that deleting the doomed messages one by one, from the last up, leaves current
+// when the current node is one of them: the widget moves the current node to the next
+// sibling, else to the previous one, else to the parent.
+QTreeWidgetItem* CResultsTree::CurrentAfterDeleting(QTreeWidgetItem* fileNode, int currentRow,
+                                                    const QList<bool>& gone) const
+{
+    for (qsizetype i = currentRow + 1; i < gone.size(); ++i) {
+        if (!gone[i])
+            return fileNode->child(int(i));
+    }
+    for (qsizetype i = currentRow - 1; i >= 0; --i) {
+        if (!gone[i])
+            return fileNode->child(int(i));
+    }
+    return fileNode;
+}
+
+void CResultsTree::DeleteMessagesOf(QTreeWidgetItem* fileNode,
+                                    const std::function<bool(QTreeWidgetItem*)>& doomed)
+{
+    const int count = fileNode->childCount();
+    QList<bool> gone(count, false);
+    bool any = false;
+    int state = Kind::Clean; // raised by every message that stays, as DeleteMessageNode does
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* message = fileNode->child(i);
+        gone[i] = doomed(message);
+        any = any || gone[i];
+        if (!gone[i])
+            state = std::max(state, GetNodeState(message));
+    }
+    if (!any)
+        return;
+    QTreeWidgetItem* current = currentItem();
+    const int currentRow = current && current->parent() == fileNode ? fileNode->indexOfChild(current) : -1;
+    if (currentRow >= 0 && gone[currentRow])
+        current = CurrentAfterDeleting(fileNode, currentRow, gone);
+    // Taken out and the rest put back in two steps: deleting nodes one by one costs a
+    // search of their siblings and a new layout of the view for each.
+    QList<QTreeWidgetItem*> children = fileNode->takeChildren();
+    QList<QTreeWidgetItem*> kept;
+    kept.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        if (gone[i])
+            delete children[i];
+        else
+            kept.append(children[i]);
+    }
+    fileNode->addChildren(kept);
+    SetNodeState(fileNode, state);
+    if (currentRow >= 0)
+        setCurrentItem(current);
 }
 
 void CResultsTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

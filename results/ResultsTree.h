@@ -35,12 +35,6 @@ class CResultsTree : public QTreeWidget
 {
     Q_OBJECT
 public:
-    struct DirectoryEntry
-    {
-        QString key; // drive text, separator, directory below the drive with a trailing separator
-        QTreeWidgetItem* node = nullptr;
-    };
-
     explicit CResultsTree(QWidget* parent = nullptr);
 
     QTreeWidgetItem* AddFilePath(const QString& path); // returns the file node
@@ -59,12 +53,21 @@ public:
     void RaiseNodeState(QTreeWidgetItem* node, int index);
     int GetNodeState(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* AddMessageNode(QTreeWidgetItem* fileNode, const QString& displayText, int kind);
+    struct NewMessage
+    {
+        QString displayText;
+        int kind = 0;
+    };
+    // What AddMessageNode for each message in turn does, in one step where the file has none.
+    void AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMessage>& messages);
     QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code), state 5
 
     int CountFiles() const;                           // file nodes of the whole tree
     QList<QTreeWidgetItem*> FileNodesInOrder() const; // depth first, display order
     int NodeCount() const;
-    const QList<DirectoryEntry>& DirectoryIndex() const { return m_DirectoryIndex; }
+    // Directory nodes by key: drive text, separator, directory below the drive with a
+    // trailing separator.
+    const QHash<QString, QTreeWidgetItem*>& DirectoryIndex() const { return m_DirectoryIndex; }
 
     // Maintenance; aboutToDelete is called for every file node just before it is deleted.
     void ExpandAll();
@@ -77,6 +80,15 @@ public:
     void ClearFileList();                          // deletes every node, empties the index
     bool DeleteFileNode(QTreeWidgetItem* node);    // false when not a file node; empties the index
     bool DeleteMessageNode(QTreeWidgetItem* node); // false when not a message; recomputes the state
+    // Deletes every message node for which `doomed` is true, in one step per file, and
+    // recomputes the state of each file that lost one. Files are visited in display order,
+    // their messages in order; the tree ends as deleting the nodes one by one leaves it.
+    void DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed);
+
+    // While held (CColumnFitHold), the column keeps its width; the last release fits it to
+    // its contents once.
+    void HoldColumnFit();
+    void ReleaseColumnFit();
 
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
@@ -92,6 +104,10 @@ private:
     // The index of the first child after the texts before `text`, or also after those equal to it.
     int ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const;
     QTreeWidgetItem* LookUpDirectory(const QString& key) const;
+    void RecomputeFileState(QTreeWidgetItem* fileNode);
+    void DeleteMessagesOf(QTreeWidgetItem* fileNode, const std::function<bool(QTreeWidgetItem*)>& doomed);
+    QTreeWidgetItem* CurrentAfterDeleting(QTreeWidgetItem* fileNode, int currentRow,
+                                          const QList<bool>& gone) const;
     QIcon NodeIcon(int image, int selectedImage);
     void SetNodeKind(QTreeWidgetItem* node, int kind); // only on nodes this class made
     QChar PathSeparator(const QTreeWidgetItem* node) const;
@@ -99,6 +115,21 @@ private:
     // Visits drive, directory and file nodes, parents first; a file node may be deleted by `act`.
     void Walk(QTreeWidgetItem* parent, const std::function<void(QTreeWidgetItem*)>& act);
 
-    QList<DirectoryEntry> m_DirectoryIndex;
+    QHash<QString, QTreeWidgetItem*> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
+    int m_ColumnFitHolds = 0;
+};
+
+// Holds the results tree's column fitting for a change of many nodes, such as a run over
+// every file.
+class CColumnFitHold
+{
+public:
+    explicit CColumnFitHold(CResultsTree& tree) : m_Tree(tree) { m_Tree.HoldColumnFit(); }
+    ~CColumnFitHold() { m_Tree.ReleaseColumnFit(); }
+    CColumnFitHold(const CColumnFitHold&) = delete;
+    CColumnFitHold& operator=(const CColumnFitHold&) = delete;
+
+private:
+    CResultsTree& m_Tree;
 };

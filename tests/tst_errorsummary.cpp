@@ -1,7 +1,7 @@
-#include "filters/SmartDropdown.h"
 #include "engine/TidyMessage.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/ErrorSummaryDelegate.h"
+#include "filters/SmartDropdown.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 
@@ -45,6 +45,32 @@ protected:
     {
         ++m_MenusShown;
         return m_Pick;
+    }
+};
+// A shown window with the summary: the header, "Info: a" and "Warning: b".
+struct CShownSummary
+{
+    QWidget window;
+    CScriptedSummaryCombo* combo = new CScriptedSummaryCombo;
+
+    CShownSummary()
+    {
+        combo->setParent(&window);
+        combo->setGeometry(10, 10, 200, 24);
+        window.resize(400, 300);
+        window.show();
+        combo->ResetWithHeader();
+        combo->AddMessage(Message("Warning: b"), Kind::Warning);
+        combo->AddMessage(Message("Info: a"), Kind::Info);
+    }
+    // Drops the list down; nullptr when it did not show.
+    QAbstractItemView* OpenList()
+    {
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        return QTest::qWaitForWindowExposed(list->window()) ? list : nullptr;
     }
 };
 } // namespace
@@ -206,18 +232,10 @@ private slots:
     void pickingInListShowsItemZero()
     {
         QFETCH(bool, byClick);
-        QWidget window;
-        auto* combo = new CErrorSummaryCombo(&window);
-        combo->setGeometry(10, 10, 200, 24);
-        window.resize(400, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        combo->ResetWithHeader();
-        combo->AddMessage(Message("Warning: b"), Kind::Warning);
-        combo->AddMessage(Message("Info: a"), Kind::Info);
-        combo->showPopup();
-        QAbstractItemView* list = combo->view();
-        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        CShownSummary shown;
+        CErrorSummaryCombo* combo = shown.combo;
+        QAbstractItemView* list = shown.OpenList();
+        QVERIFY(list);
         const QModelIndex last = list->model()->index(combo->count() - 1, 0);
         list->setCurrentIndex(last);
         if (byClick) {
@@ -262,6 +280,37 @@ private slots:
         QTest::mouseClick(combo, Qt::RightButton);
         QCOMPARE(combo->m_MenusShown, 2);
         QCOMPARE(commands.size(), 1);
+    }
+
+    // The list's entries are where a person right-clicks: the popup opens for the entry
+    // under the pointer, and the closed field shows item 0 again afterwards.
+    void rightClickOnAnEntryOfTheOpenList_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("menus");
+        QTest::newRow("a message") << 2 << 1;
+        QTest::newRow("the header") << 0 << 0;
+    }
+
+    void rightClickOnAnEntryOfTheOpenList()
+    {
+        QFETCH(int, row);
+        CShownSummary shown;
+        CScriptedSummaryCombo* combo = shown.combo;
+        QStringList chosenFor;
+        connect(combo, &CErrorSummaryCombo::summaryCommand, combo,
+                [&] { chosenFor << combo->SelectedText() + u' ' + QString::number(combo->SelectedKind()); });
+        QAbstractItemView* list = shown.OpenList();
+        QVERIFY(list);
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(!list->window()->isVisible());
+        QFETCH(int, menus);
+        QTRY_COMPARE(combo->m_MenusShown, menus);
+        QCoreApplication::processEvents();
+        QCOMPARE(chosenFor, menus > 0 ? QStringList{"Warning: b 4"} : QStringList());
+        QCOMPARE(combo->currentIndex(), 0);
     }
 
     void summaryMenuItems()

@@ -12,6 +12,7 @@
 #include "tests/support/FilterEntries.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using Prompt::Answer;
 
@@ -286,18 +290,58 @@ private slots:
         QCOMPARE(f.window().Filters().Count(), count);
     }
 
+    // The filter takes the exact text: a message equal to it but for case stays in the
+    // tree, and so it stays in the summary, now under its own text.
+    void summaryIgnoreErrorKeepsTextsThatDifferInCase()
+    {
+        Fixture f;
+        f.TidyAllSamples();
+        const QString first = QStringLiteral("Warning: Case x");
+        const QString second = QStringLiteral("Warning: case X");
+        f.window().ParseReport(f.Info(), "line 1 column 1 - " + first.toUtf8() + "\nline 2 column 1 - " +
+                                             second.toUtf8() + "\n");
+        QVERIFY(f.SummaryTexts().contains(first));
+        QVERIFY(!f.SummaryTexts().contains(second));
+        const int items = f.window().ErrorSummary()->count();
+
+        f.SelectSummary(first);
+        f.window().RunCommand(Cmd::SummaryIgnoreError);
+        QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + first});
+        QVERIFY(f.MessagesWith(first).isEmpty());
+        QCOMPARE(f.MessagesWith(second).size(), 1);
+        QCOMPARE(f.window().ErrorSummary()->count(), items);
+        QVERIFY(!f.SummaryTexts().contains(first));
+        const int item = int(f.SummaryTexts().indexOf(second));
+        QVERIFY(item > 0);
+        QCOMPARE(f.window().ErrorSummary()->itemData(item).toInt(), int(Kind::Warning));
+        QCOMPARE(f.window().ErrorSummary()->currentIndex(), 0);
+
+        f.SelectSummary(second);
+        f.window().RunCommand(Cmd::SummaryIgnoreError);
+        QCOMPARE(FilterEntries(f.window().Filters()), (QStringList{"1," + first, "1," + second}));
+        QVERIFY(f.MessagesWith(second).isEmpty());
+        QCOMPARE(f.window().ErrorSummary()->count(), items - 1);
+    }
+
+    void summaryRightClickRunsTheChosenCommand_data()
+    {
+        QTest::addColumn<bool>("inOpenList");
+        QTest::newRow("closed field showing the entry") << false;
+        QTest::newRow("entry of the open list") << true;
+    }
+
     void summaryRightClickRunsTheChosenCommand()
     {
+        QFETCH(bool, inOpenList);
         Fixture f;
         f.TidyAllSamples();
         f.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
-        f.SelectSummary(kDiscarding);
         bool chosen = false;
-        QTimer::singleShot(50, [&] {
+        auto pick = [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr)
-                return;
+                return false;
             for (QAction* action : menu->actions()) {
                 if (action->data().toInt() == Cmd::SummaryIgnoreError) {
                     chosen = true;
@@ -308,12 +352,34 @@ private slots:
                 QTest::keyClick(menu, Qt::Key_Return); // as a person picks it
             else
                 menu->close();
+            return true;
+        };
+        // The menu runs its own event loop: it is looked for from a timer.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (pick())
+                poll.stop();
         });
-        QTest::mouseClick(f.window().ErrorSummary(), Qt::RightButton);
+        poll.start(20);
+        CErrorSummaryCombo* summary = f.window().ErrorSummary();
+        if (inOpenList) {
+            summary->showPopup();
+            QAbstractItemView* list = summary->view();
+            QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+            const int row = int(f.SummaryTexts().indexOf(kDiscarding));
+            const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+            QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+        } else {
+            f.SelectSummary(kDiscarding);
+            QTest::mouseClick(summary, Qt::RightButton);
+        }
+        QTRY_VERIFY(!poll.isActive());
         QVERIFY(chosen);
         QVERIFY(!f.SummaryTexts().contains(kDiscarding));
         QVERIFY(f.MessagesWith(kDiscarding).isEmpty());
         QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kDiscarding});
+        QCOMPARE(summary->currentIndex(), 0);
     }
 
     void editFilterListWritesTheCurrentFile_data()
@@ -376,6 +442,10 @@ private slots:
         QTest::newRow("missing folder") << "missing/f.flt" << false;
         QTest::newRow("folder") << "folder" << false;
         QTest::newRow("no write bits") << "locked.flt" << true;
+        // Never replaced by a plain file: with the real /dev/null that would replace it for
+        // the whole system.
+        QTest::newRow("pipe") << "pipe" << false;
+        QTest::newRow("copy of /dev/null") << "null" << false;
     }
 
     void editFilterListReportsAnUnwritableFile()
@@ -387,6 +457,13 @@ private slots:
         const QByteArray before = "1,kept\r\n";
         if (name == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(path));
+        if (name == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
+        if (name == QLatin1String("null")) {
+            if (::geteuid() != 0)
+                QSKIP("making a device node needs root");
+            QVERIFY(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+        }
         if (readOnlyFile) {
             path = f.files.Write(name, before);
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -414,7 +491,58 @@ private slots:
             QCOMPARE(CTempFiles::Read(path), before);
         else
             QVERIFY(!QFileInfo(path).isFile());
+        struct stat status = {};
+        if (name == QLatin1String("pipe") || name == QLatin1String("null")) {
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &status) == 0);
+            QVERIFY(name == QLatin1String("pipe") ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode));
+        }
         QVERIFY(f.prompts.m_FileRequests.isEmpty());
+
+        // Save Filters refuses it just the same.
+        f.prompts.Clear();
+        f.window().RunCommand(Cmd::SaveFilters);
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QVERIFY(f.prompts.m_Messages[0].text.startsWith(UnableToOpen(path)));
+        if (readOnlyFile)
+            QCOMPARE(CTempFiles::Read(path), before);
+        else
+            QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    // A filter file read at start-up and written back by Edit Filter List: every line keeps
+    // its bytes and its flag, and a text listed twice as disabled hides nothing.
+    void editFilterListKeepsEachLine_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray discarding = "0,Warning: discarding unexpected <zzz>\r\n";
+        const QByteArray latin1 = "1,Info: caf\xe9\r\n";
+        QTest::newRow("cancel") << false << discarding + latin1 + discarding;
+        QTest::newRow("ok: sorted") << true << latin1 + discarding + discarding;
+    }
+
+    void editFilterListKeepsEachLine()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, written);
+        Fixture f;
+        const QByteArray discarding = "0,Warning: discarding unexpected <zzz>\r\n";
+        const QString path = f.files.Write("current.flt", discarding + "1,Info: caf\xe9\r\n" + discarding);
+        SetFiltersValue(path);
+        f.Restart();
+        f.TidyAllSamples();
+        QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
+        QVERIFY(f.SummaryTexts().contains(kDiscarding));
+
+        f.QueueDialog<CFiltersDialog>([&](CFiltersDialog& dialog) {
+            QTest::mouseClick(ok ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);
+        });
+        f.window().RunCommand(Cmd::EditFilterList);
+        QVERIFY(f.prompts.AllUsed());
+        QCOMPARE(CTempFiles::Read(path), written);
+        f.window().RunCommand(Cmd::TidyAll);
+        QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
+        QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
     void saveFiltersAsksOnlyWithoutACurrentFile()
@@ -521,6 +649,8 @@ private slots:
                                    << QStringList{"1,Warning: a", "0,Info: b"} << false;
         QTest::newRow("deleted file") << "gone.flt" << QByteArray() << QStringList() << true;
         QTest::newRow("folder") << "folder" << QByteArray() << QStringList() << true;
+        // Opening a pipe would wait for a writer at every start.
+        QTest::newRow("pipe") << "pipe" << QByteArray() << QStringList() << true;
     }
 
     void startupLoadsTheCurrentFile()
@@ -536,6 +666,8 @@ private slots:
             path = files.Write(name, bytes);
         if (name == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(path));
+        if (name == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
         SetFiltersValue(path);
         CScriptedPrompts prompts;
         CMainDialog window(&prompts); // the message comes while the window is made

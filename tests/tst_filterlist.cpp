@@ -1,8 +1,10 @@
+#include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "filters/FilterList.h"
 #include "resources/Strings.h"
 #include "tests/support/FilterEntries.h"
 #include "tests/support/ScriptedAnswers.h"
+#include "tests/support/TempFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -11,6 +13,8 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 void Fill(CFilterList& list, const QStringList& entries)
@@ -73,8 +77,9 @@ private slots:
             << QStringList{"1,text", "1,text   ", "1,", "0,tab"} << QStringList();
         QTest::newRow("commas after the first belong to the text")
             << QByteArray("1,a, b,,c\r\n") << old << "" << true << QStringList{"1,a, b,,c"} << QStringList();
-        QTest::newRow("repeated text ends enabled") << QByteArray("0,a\r\n1,b\r\n0,a\r\n") << old << ""
-                                                    << true << QStringList{"1,a", "1,b"} << QStringList();
+        QTest::newRow("repeated lines stay entries with their own flags")
+            << QByteArray("0,a\r\n1,b\r\n0,a\r\n1,a\r\n") << old << "" << true
+            << QStringList{"0,a", "1,b", "0,a", "1,a"} << QStringList();
         QTest::newRow("lone carriage return stays in the last line")
             << QByteArray("1,a\r") << old << "" << true << QStringList{"1,a\r"} << QStringList();
         QTest::newRow("utf-8 texts") << QByteArray("1,Warning: \xc3\xa9t\xc3\xa9\r\n") << old << "" << true
@@ -273,6 +278,152 @@ private slots:
                  (QStringList{"folder", "readonly.flt"}));
         QVERIFY(QDir(dir.filePath("folder")).isEmpty());
         QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0644) == 0);
+    }
+
+    // A text on several lines: every line stays, and the text is hidden only when a line
+    // of it is enabled. Add still makes no second entry.
+    void repeatedLinesKeepTheirFlags_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("0, twice: shown") << QByteArray("0,a\r\n1,b\r\n0,a\r\n") << false;
+        QTest::newRow("1, then 0,") << QByteArray("1,a\r\n0,a\r\n") << true;
+        QTest::newRow("0, then 1,") << QByteArray("0,a\r\n1,a\r\n") << true;
+    }
+
+    void repeatedLinesKeepTheirFlags()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, filtered);
+        CTempFiles files;
+        QString name = files.Write("Filters.flt", content);
+        CFilterList list;
+        CScriptedQuestions prompts;
+        QVERIFY(list.LoadFile(name, prompts));
+        QCOMPARE(list.IsFiltered("a"), filtered);
+        QVERIFY(list.IsFiltered("b") == content.contains("1,b"));
+        QCOMPARE(list.Find("a"), 0);
+
+        QString copy = files.PathOf("copy.flt");
+        QVERIFY(list.SaveFile(copy, prompts));
+        QCOMPARE(CTempFiles::Read(copy), content);
+
+        const int count = list.Count();
+        QCOMPARE(list.Add("a", 0), 0); // enables the first of them
+        QVERIFY(list.IsFiltered("a"));
+        QCOMPARE(list.Count(), count);
+        QVERIFY(prompts.m_Messages.isEmpty());
+    }
+
+    // What a filter file holds comes back byte for byte, whatever its encoding: each
+    // line is an entry of its own and none is merged with another.
+    void saveKeepsTheBytesRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("latin-1") << QByteArray("1,Warning: caf\xe9\r\n0,\xff\xfe\r\n");
+        QTest::newRow("latin-1 beside the replacement character it would become")
+            << QByteArray("1,caf\xe9\r\n1,caf\xef\xbf\xbd\r\n1,caf\xe8\r\n");
+        QTest::newRow("utf-8 of every length") << QByteArray("1,\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\r\n");
+        QTest::newRow("not utf-8: overlong, surrogate, cut short, past U+10FFFF, lone continuation")
+            << QByteArray("1,\xc0\xaf\r\n1,\xed\xa0\x80\r\n1,\xe2\x82\r\n1,\xf4\x90\x80\x80\r\n1,\x80x\r\n");
+        QTest::newRow("escape-like code point next to a four-byte one")
+            << QByteArray("0,\xf0\x90\x82\x80\xe9\xed\xb2\x80\r\n");
+        QTest::newRow("zero byte") << QByteArray("1,a\0b\r\n", 7);
+    }
+
+    void saveKeepsTheBytesRead()
+    {
+        QFETCH(QByteArray, content);
+        CTempFiles files;
+        QString name = files.Write("Filters.flt", content);
+        CFilterList list;
+        CScriptedQuestions prompts;
+        QVERIFY(list.LoadFile(name, prompts));
+        QCOMPARE(list.Count(), int(content.count("\r\n")));
+        QVERIFY(list.SaveFile(name, prompts));
+        QCOMPARE(CTempFiles::Read(name), content);
+        QVERIFY(prompts.m_Messages.isEmpty());
+    }
+
+    void bytesThatAreNotUtf8MatchNoMessage()
+    {
+        CTempFiles files;
+        QString name = files.Write("Filters.flt", "1,Warning: caf\xe9\r\n");
+        CFilterList list;
+        CScriptedQuestions prompts;
+        QVERIFY(list.LoadFile(name, prompts));
+        QVERIFY(!list.IsFiltered(QString::fromUtf8("Warning: caf\xc3\xa9")));
+        QVERIFY(!list.IsFiltered(QString::fromUtf8("Warning: caf\xef\xbf\xbd")));
+        list.Add(QString::fromUtf8("Warning: caf\xc3\xa9"), 1);
+        QCOMPARE(list.Count(), 2);
+        QVERIFY(list.SaveFile(name, prompts));
+        QCOMPARE(CTempFiles::Read(name), QByteArray("1,Warning: caf\xe9\r\n1,Warning: caf\xc3\xa9\r\n"));
+    }
+
+    // Pipes and devices are refused with the message a document gets, before anything is
+    // read: a pipe would wait for a writer and /dev/zero never ends.
+    void loadRefusesWhatIsNotAPlainFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void loadRefusesWhatIsNotAPlainFile()
+    {
+        QFETCH(QString, target);
+        CTempFiles files;
+        QVERIFY(QDir().mkpath(files.PathOf("folder")));
+        QVERIFY(::mkfifo(QFile::encodeName(files.PathOf("pipe")).constData(), 0644) == 0);
+        const QString path = target.startsWith(u'/') ? target : files.PathOf(target);
+        const CFileReadResult asDocument = ReadWholeFile(path);
+        QVERIFY(!asDocument.ok);
+
+        CFilterList list;
+        list.Add("kept", 0);
+        CScriptedQuestions prompts;
+        QString name = path;
+        QVERIFY(!list.LoadFile(name, prompts));
+        QCOMPARE(Shown(prompts), QStringList{Unable(path, asDocument.error)});
+        QCOMPARE(FilterEntries(list), QStringList{"0,kept"});
+        QCOMPARE(name, path);
+    }
+
+    // The save never puts a plain file in place of a pipe or a device node.
+    void saveLeavesPipesAndDevicesAlone_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::newRow("pipe") << false;
+        QTest::newRow("copy of /dev/null") << true;
+    }
+
+    void saveLeavesPipesAndDevicesAlone()
+    {
+        QFETCH(bool, device);
+        CTempFiles files;
+        const QString path = files.PathOf("target.flt");
+        const QByteArray native = QFile::encodeName(path);
+        if (device) {
+            if (::geteuid() != 0)
+                QSKIP("making a device node needs root");
+            QVERIFY(::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+        } else {
+            QVERIFY(::mkfifo(native.constData(), 0666) == 0);
+        }
+        CFilterList list;
+        list.Add("Warning: x", 1);
+        CScriptedQuestions prompts;
+        QString name = path;
+        QVERIFY(!list.SaveFile(name, prompts));
+        QCOMPARE(prompts.m_Messages.size(), 1);
+        QVERIFY(prompts.m_Messages[0].text.startsWith(FormatText(Str::UnableToOpenFile, {path, QString()})));
+        struct stat status = {};
+        QVERIFY(::lstat(native.constData(), &status) == 0);
+        QVERIFY(device ? S_ISCHR(status.st_mode) : S_ISFIFO(status.st_mode));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"target.flt"});
     }
 
     void isFilteredComparesExactly()

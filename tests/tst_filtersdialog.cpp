@@ -3,6 +3,7 @@
 #include "filters/FiltersGrowth.h"
 #include "tests/support/FilterEntries.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFiles.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -75,6 +76,24 @@ private slots:
         dialog.CheckList()->item(1)->setCheckState(Qt::Unchecked); // c
         dialog.accept();
         QCOMPARE(FilterEntries(filters), (QStringList{"1,A", "0,c"}));
+    }
+
+    // A text the file lists twice, disabled both times, is shown twice and stays so on OK:
+    // no entry is merged into another and none becomes enabled.
+    void okKeepsEachEntrysFlag()
+    {
+        CTempFiles files;
+        QString name = files.Write("Filters.flt", "1,b\r\n0,a\r\n0,a\r\n");
+        CFilterList filters;
+        CScriptedPrompts prompts;
+        QVERIFY(filters.LoadFile(name, prompts));
+        CFiltersDialog dialog(filters, nullptr);
+        dialog.show();
+        QCOMPARE(Shown(*dialog.CheckList()), (QStringList{"0,a", "0,a", "1,b"}));
+        dialog.accept();
+        QCOMPARE(FilterEntries(filters), (QStringList{"0,a", "0,a", "1,b"}));
+        QVERIFY(!filters.IsFiltered("a"));
+        QVERIFY(filters.IsFiltered("b"));
     }
 
     void cancelLeavesListAsItWas_data()
@@ -250,6 +269,39 @@ private slots:
         QCOMPARE(dialog.CheckList()->geometry().bottom(), dialog.height() - 1);
         if (screenTall)
             QVERIFY(dialog.CheckList()->verticalScrollBar()->isVisible());
+    }
+
+    // The buttons keep their places whatever the size: when the dialog is resized, and
+    // when it grows at opening for a long filter.
+    void buttonsStayWhereTheyAre()
+    {
+        auto places = [](const CFiltersDialog& dialog) {
+            QList<QRect> rects;
+            for (const QPushButton* button :
+                 {dialog.EnableAllButton(), dialog.DisableAllButton(), dialog.DeleteButton(),
+                  dialog.OkButton(), dialog.CancelButton()})
+                rects << button->geometry();
+            return rects;
+        };
+        CFilterList filters;
+        Fill(filters, {"1,a"});
+        CFiltersDialog dialog(filters, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QList<QRect> opened = places(dialog);
+        for (const QSize size : {QSize(900, 600), dialog.minimumSize(), QSize(500, 700)}) {
+            dialog.resize(size);
+            QApplication::processEvents();
+            QCOMPARE(places(dialog), opened);
+        }
+
+        CFilterList wide;
+        Fill(wide, {"1," + QString(200, u'W')});
+        CFiltersDialog grown(wide, nullptr);
+        grown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grown));
+        QVERIFY(grown.width() > dialog.minimumSize().width() + 100);
+        QCOMPARE(places(grown), opened);
     }
 
     void checkListFollowsResizing()

@@ -4,6 +4,8 @@
 #include "results/ResultsTree.h"
 #include "results/StateImageDelegate.h"
 
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 #include <cerrno>
 
@@ -49,6 +51,52 @@ QImage Image(const QIcon& icon, QIcon::Mode mode = QIcon::Normal)
 {
     return icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+// Two files: "one.htm" with a warning, two errors x, a warning, an error x; "two.htm"
+// with an error x and an info; "three.htm" with only errors x.
+struct CMessagesTree
+{
+    CResultsTree tree;
+    QList<QTreeWidgetItem*> files;
+
+    CMessagesTree()
+    {
+        const QList<QStringList> messages{
+            {"[001,001] Warning: a", "[002,001] Error: x", "[003,001] Error: x", "[004,001] Warning: b",
+             "[005,001] Error: x"},
+            {"[001,001] Error: x", "[002,001] Info: c"},
+            {"[001,001] Error: x", "[002,001] Error: x"},
+        };
+        const QStringList names{"one.htm", "two.htm", "three.htm"};
+        for (int i = 0; i < names.size(); ++i) {
+            QTreeWidgetItem* file = tree.AddFilePath("/site/" + names[i]);
+            for (const QString& text : messages[i])
+                tree.AddMessageNode(file, text, MessageKind(text));
+            file->setExpanded(true);
+            files << file;
+        }
+        tree.show();
+    }
+    // The state, the children and the current and selected nodes, by text.
+    QString Describe() const
+    {
+        QStringList parts;
+        for (QTreeWidgetItem* file : tree.FileNodesInOrder())
+            parts << tree.NodeText(file) + u' ' + QString::number(tree.GetNodeState(file)) + u' ' +
+                         ChildTexts(tree, file).join(u'|');
+        auto where = [this](const QTreeWidgetItem* node) {
+            if (node == nullptr)
+                return QStringLiteral("none");
+            QTreeWidgetItem* parent = node->parent();
+            return tree.NodeText(node) + u'@' +
+                   (parent ? QString::number(parent->indexOfChild(const_cast<QTreeWidgetItem*>(node))) : "");
+        };
+        parts << "current " + where(tree.currentItem());
+        for (const QTreeWidgetItem* node : tree.selectedItems())
+            parts << "selected " + where(node);
+        return parts.join(u'\n');
+    }
+};
 
 void AddRootColumns()
 {
@@ -253,9 +301,8 @@ private slots:
         CResultsTree tree;
         QTreeWidgetItem* x = tree.AddFilePath(PathIn(root, "a/b/c/x.htm"));
         QTreeWidgetItem* folder = x->parent();
-        QStringList indexKeys;
-        for (const CResultsTree::DirectoryEntry& entry : tree.DirectoryIndex())
-            indexKeys << entry.key;
+        QStringList indexKeys = tree.DirectoryIndex().keys();
+        indexKeys.sort();
         QCOMPARE(indexKeys, keys);
         const int nodes = tree.NodeCount();
 
@@ -444,6 +491,140 @@ private slots:
 
         tree.DropCleanedFiles({});
         QCOMPARE(tree.CountFiles(), 0);
+    }
+
+    // A file's messages added in one step come out as adding them one after the other:
+    // sorted, repeated texts in report order, the file's state raised to the highest kind.
+    void addingMessagesAtOnceEqualsOneByOne_data()
+    {
+        QTest::addColumn<bool>("fileHasMessages");
+        QTest::newRow("empty file") << false;
+        QTest::newRow("file with messages") << true;
+    }
+
+    void addingMessagesAtOnceEqualsOneByOne()
+    {
+        QFETCH(bool, fileHasMessages);
+        const QList<CResultsTree::NewMessage> messages{
+            {"[999,001] Warning: w", Kind::Warning}, {"[1000,002] Error: e", Kind::Error},
+            {"[100,001] Info: i", Kind::Info},       {"[001,001] Warning: W", Kind::Warning},
+            {"[001,001] Warning: w", Kind::Warning}, {"[001,001] Warning: W", Kind::Info},
+            {"Warning: no place", Kind::Warning},    {"[1000,002] Error: e", Kind::Warning},
+        };
+        CResultsTree one;
+        CResultsTree all;
+        QTreeWidgetItem* oneFile = one.AddFilePath(QStringLiteral("/site/x.htm"));
+        QTreeWidgetItem* allFile = all.AddFilePath(QStringLiteral("/site/x.htm"));
+        if (fileHasMessages) {
+            one.AddMessageNode(oneFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
+            all.AddMessageNode(allFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
+        }
+        for (const CResultsTree::NewMessage& message : messages)
+            one.AddMessageNode(oneFile, message.displayText, message.kind);
+        all.AddMessageNodes(allFile, messages);
+        QCOMPARE(ChildTexts(all, allFile), ChildTexts(one, oneFile));
+        for (int i = 0; i < oneFile->childCount(); ++i) {
+            QCOMPARE(all.GetNodeState(allFile->child(i)), one.GetNodeState(oneFile->child(i)));
+            QCOMPARE(all.GetNodeKind(allFile->child(i)), int(NodeKind::Message));
+        }
+        QCOMPARE(all.GetNodeState(allFile), int(Kind::Error));
+    }
+
+    // Deleting all messages of a text at once leaves the tree exactly as deleting them
+    // one by one does, the current node included.
+    void deleteMessagesEndsAsOneByOne_data()
+    {
+        QTest::addColumn<int>("file"); // of the current node; -1: none
+        QTest::addColumn<int>("row");  // -1: the file node itself
+        QTest::newRow("nothing current") << -1 << 0;
+        QTest::newRow("a doomed one, kept ones after it") << 0 << 1;
+        QTest::newRow("the last, kept ones before it") << 0 << 4;
+        QTest::newRow("first of its file") << 1 << 0;
+        QTest::newRow("every message of its file doomed") << 2 << 1;
+        QTest::newRow("a kept one") << 0 << 3;
+        QTest::newRow("a file node") << 1 << -1;
+    }
+
+    void deleteMessagesEndsAsOneByOne()
+    {
+        QFETCH(int, file);
+        QFETCH(int, row);
+        CMessagesTree reference;
+        CMessagesTree bulk;
+        for (CMessagesTree* tree : {&reference, &bulk}) {
+            if (file >= 0) {
+                QTreeWidgetItem* fileNode = tree->files[file];
+                tree->tree.setCurrentItem(row < 0 ? fileNode : fileNode->child(row));
+            }
+        }
+        const auto doomed = [](const CResultsTree& tree, const QTreeWidgetItem* node) {
+            return tree.NodeText(node).endsWith(QStringLiteral("Error: x"));
+        };
+        for (QTreeWidgetItem* fileNode : reference.files) {
+            for (int i = fileNode->childCount() - 1; i >= 0; --i) {
+                if (doomed(reference.tree, fileNode->child(i)))
+                    QVERIFY(reference.tree.DeleteMessageNode(fileNode->child(i)));
+            }
+        }
+        QSignalSpy removals(bulk.tree.model(), &QAbstractItemModel::rowsRemoved);
+        bulk.tree.DeleteMessages([&](const QTreeWidgetItem* node) { return doomed(bulk.tree, node); });
+        QCOMPARE(bulk.Describe(), reference.Describe());
+        QCOMPARE(removals.size(), 3); // one step per file
+        QCOMPARE(bulk.tree.GetNodeState(bulk.files[2]), int(Kind::Clean));
+    }
+
+    // Clearing a file whose message is selected: one removal, not one selection move per
+    // message; the file node becomes current.
+    void clearingAFileIsOneStep()
+    {
+        CResultsTree tree;
+        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/site/big.htm"));
+        for (int i = 1; i <= 2000; ++i)
+            tree.AddMessageNode(file, QStringLiteral("[%1,001] Warning: w").arg(i, 4, 10, QChar(u'0')),
+                                Kind::Warning);
+        file->setExpanded(true);
+        tree.show();
+        tree.setCurrentItem(file->child(1000));
+        QSignalSpy removals(tree.model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(&tree, &QTreeWidget::currentItemChanged);
+        tree.ClearFileNode(file);
+        QCOMPARE(file->childCount(), 0);
+        QCOMPARE(tree.GetNodeState(file), 0);
+        QCOMPARE(removals.size(), 1);
+        QVERIFY(moves.size() <= 1);
+        QCOMPARE(tree.currentItem(), file);
+    }
+
+    // The column takes its contents' width, so that a long message scrolls sideways instead
+    // of being cut off, and narrows again when it goes; while a change of many nodes holds
+    // the fitting, it fits once at the end.
+    void columnTakesItsContentsWidth()
+    {
+        CResultsTree tree;
+        tree.resize(300, 200);
+        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/site/x.htm"));
+        tree.expandAll(); // the file's messages show as soon as they come
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QApplication::processEvents();
+        const int narrow = tree.columnWidth(0);
+        const QString longText = QStringLiteral("[001,001] Warning: ") + QString(200, u'w');
+        QTreeWidgetItem* message = tree.AddMessageNode(file, longText, Kind::Warning);
+        QApplication::processEvents();
+        const int wide = tree.columnWidth(0);
+        QVERIFY(wide > tree.fontMetrics().horizontalAdvance(QString(200, u'w')));
+        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+        QVERIFY(tree.DeleteMessageNode(message));
+        QApplication::processEvents();
+        QCOMPARE(tree.columnWidth(0), narrow);
+        {
+            const CColumnFitHold hold(tree);
+            tree.AddMessageNode(file, longText, Kind::Warning);
+            QApplication::processEvents();
+            QCOMPARE(tree.columnWidth(0), narrow);
+        }
+        QApplication::processEvents();
+        QCOMPARE(tree.columnWidth(0), wide);
     }
 
     void clearFileListEmptiesTreeAndIndex()
