@@ -143,6 +143,22 @@ QByteArray MinifiedText()
     return text + "</body></html>";
 }
 
+// Real pages minified: the corpus's pages with their line breaks made spaces, one after
+// another in one line of 20 MB; their many different tags, names and words are what
+// Scintilla's cache of measured pieces meets in a minified site. Empty without a corpus.
+QByteArray MinifiedPages(const QStringList& roots)
+{
+    QByteArray text;
+    for (const QString& path : FindCorpus(roots)) {
+        QByteArray page = ReadWholeFile(path).bytes;
+        page.replace('\r', ' ').replace('\n', ' ');
+        text += page;
+        if (text.size() >= 20 * 1024 * 1024)
+            return text.left(20 * 1024 * 1024);
+    }
+    return {};
+}
+
 // A shown main window with its own settings store, painting as on a screen.
 struct CShownWindow
 {
@@ -197,6 +213,14 @@ long MiddleOfALine(QsciScintilla& editor)
     return std::max(start + 20, length / 2);
 }
 
+// In the first tag name after the middle of the text: there a typed character is coloured
+// otherwise than new text first is.
+long InATag(QsciScintilla& editor, const QByteArray& text)
+{
+    const long at = text.indexOf("<p", MiddleOfALine(editor));
+    return at < 0 ? MiddleOfALine(editor) : at + 2;
+}
+
 void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool compareOpening)
 {
     QTemporaryDir dir;
@@ -229,10 +253,10 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const double middle = TypeAndDelete(editor, MiddleOfALine(editor), times);
     const double end = TypeAndDelete(editor, length, times);
-    std::printf(
-        "keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms and at the end "
-        "%.2f ms, colouring on; target < 15)\n",
-        std::max(middle, end), label, 2 * times, middle, end);
+    const double tag = TypeAndDelete(editor, InATag(editor, text), times);
+    std::printf("keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms, at the end "
+                "%.2f ms and in a tag %.2f ms, colouring on; target < 15)\n",
+                std::max({middle, end, tag}), label, 2 * times, middle, end, tag);
     if (shown.window.IsModified())
         std::printf("warning: the buffer should be back to the text loaded\n");
 
@@ -261,12 +285,17 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
                 bareMiddle, 2 * bareTimes);
 }
 
-void BenchKeystroke()
+void BenchKeystroke(const QStringList& roots)
 {
     std::printf("20 MB buffer in the shown window, colouring on:\n");
     BenchLargeBuffer("lines", OrdinaryText(), 25, true);
     // Every keystroke in a one-line text lays the whole line out again: seconds each.
     BenchLargeBuffer("minified", MinifiedText(), 2, false);
+    const QByteArray pages = MinifiedPages(roots);
+    if (pages.isEmpty())
+        std::printf("minified-pages: fewer than 20 MB of pages under %s\n", qPrintable(roots.join(u' ')));
+    else
+        BenchLargeBuffer("minified-pages", pages, 1, false);
 }
 
 // A minified page: one line that holds every message. Opening it (Show Source on its file
@@ -359,7 +388,7 @@ int main(int argc, char** argv)
     if (only.isEmpty() || only == QLatin1String("tidy-all"))
         BenchTidyAll(roots, rounds);
     if (only.isEmpty() || only == QLatin1String("keystroke")) {
-        BenchKeystroke();
+        BenchKeystroke(roots);
         // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
         // same page without them shows what the editor's layout of one long line costs alone.
         BenchMinifiedPage(112 * 1024, "<b></b>ab ");
