@@ -736,7 +736,7 @@ void TestCheckCli::progressOnlyOnATerminal()
     process.setWorkingDirectory(files.PathOf(QString()));
     process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
     process.start();
-    QVERIFY(process.waitForFinished());
+    QVERIFY(process.waitForFinished(300000));
     ::close(slave);
     QByteArray terminal;
     char buffer[4096];

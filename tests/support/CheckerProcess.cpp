@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 
 QJsonObject CCheckerRun::Json() const
 {
@@ -32,8 +33,24 @@ CCheckerRun RunChecker(const QStringList& arguments, const QString& folder, cons
         return run;
     run.status = process.exitCode();
     run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    run.err = WithoutSanitizerNotices(process.readAllStandardError());
     return run;
+}
+
+QByteArray WithoutSanitizerNotices(const QByteArray& err)
+{
+    // LeakSanitizer's check at a worker's exit can meet a thread that is still going away
+    // and says so on the worker's standard error, which the checker passes on; under load
+    // this comes and goes. It is the sanitizer's note about itself, not the program's.
+    static const QRegularExpression notice(
+        QStringLiteral("^==\\d+==Unable to get registers from thread \\d+\\.$"));
+    QByteArray kept;
+    for (const QByteArray& line : err.split('\n')) {
+        if (!notice.match(QString::fromLatin1(line)).hasMatch())
+            kept += line + '\n';
+    }
+    kept.chop(1); // the split gave one part more than there were line ends
+    return kept;
 }
 
 QStringList JsonMessages(const QJsonObject& report)

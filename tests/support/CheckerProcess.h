@@ -24,4 +24,7 @@ CCheckerRun RunChecker(const QStringList& arguments, const QString& folder, cons
                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 // A message as every format can state it: "path|line|column|kind|text".
+// Standard error without the notes a sanitizer build makes about itself.
+QByteArray WithoutSanitizerNotices(const QByteArray& err);
+
 QStringList JsonMessages(const QJsonObject& report);
