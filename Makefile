@@ -9,7 +9,7 @@ FUZZ_TIME  ?= 60
 WERROR     ?= $(if $(CI),ON,OFF)
 export WERROR
 
-.PHONY: deps build run test test-plain test-asan bench fuzz fuzz-ci clean
+.PHONY: deps build run test test-plain test-asan bench fuzz fuzz-ci package package-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -41,6 +41,14 @@ fuzz: deps
 
 fuzz-ci:
 	@$(MAKE) --no-print-directory fuzz FUZZ_TIME=10
+
+# The Debian package, built with CPack: $(BUILD)/quillmark_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD) --target package
+
+# Builds the package, installs it with dpkg, checks the installed programs and files, and removes it.
+package-check: build
+	@bash scripts/package-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

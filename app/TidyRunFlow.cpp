@@ -5,6 +5,7 @@
 #include "results/ResultsTree.h"
 
 #include <QTimer>
+#include <tuple>
 
 namespace {
 // Messages shown between two looks at the clock, for a file with very many.
@@ -47,20 +48,25 @@ CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObj
     m_SliceTimer.setSingleShot(true);
     m_SliceTimer.setInterval(0);
     connect(&m_SliceTimer, &QTimer::timeout, this, &CTidyRunFlow::ShowSlice);
-    m_RunnerHome = new QObject;
-    m_RunnerHome->moveToThread(&m_RunnerThread);
-    m_RunnerThread.setObjectName(QStringLiteral("check runner"));
-    m_RunnerThread.start();
-    // Made on its thread, so that its timers and processes belong there; its signals reach
-    // this object through the event loop.
+    for (auto [thread, home, name] : {std::tuple{&m_RunnerThread, &m_RunnerHome, "check runner"},
+                                      std::tuple{&m_ReaderThread, &m_ReaderHome, "report reader"}}) {
+        *home = new QObject;
+        (*home)->moveToThread(thread);
+        thread->setObjectName(QString::fromLatin1(name));
+        thread->start();
+    }
+    // Made on its thread, so that its timers and processes belong there. Its results are
+    // read on a thread of their own (while the runner's thread read them, the workers would
+    // wait for their next files), and its end goes the same way, so that it comes after them.
     QMetaObject::invokeMethod(
         m_RunnerHome,
         [this] {
             m_Runner = new CCheckRunner;
             connect(
-                m_Runner, &CCheckRunner::resultsReady, m_RunnerHome,
+                m_Runner, &CCheckRunner::resultsReady, m_ReaderHome,
                 [this](qsizetype first, const QList<CCheckResult>& results) { ReadResults(first, results); });
-            connect(m_Runner, &CCheckRunner::finished, this, &CTidyRunFlow::OnRunnerFinished);
+            connect(m_Runner, &CCheckRunner::finished, m_ReaderHome,
+                    [this] { QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); });
         },
         Qt::BlockingQueuedConnection);
 }
@@ -69,9 +75,12 @@ CTidyRunFlow::~CTidyRunFlow()
 {
     QMetaObject::invokeMethod(
         m_RunnerHome, [this] { delete m_Runner; }, Qt::BlockingQueuedConnection);
-    m_RunnerThread.quit();
-    m_RunnerThread.wait();
+    for (QThread* thread : {&m_RunnerThread, &m_ReaderThread}) {
+        thread->quit(); // what the reader still had goes to nobody
+        thread->wait();
+    }
     delete m_RunnerHome;
+    delete m_ReaderHome;
 }
 
 void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options,
@@ -116,7 +125,7 @@ void CTidyRunFlow::Cancel()
     PostSlice();
 }
 
-// Reading the reports is half of what showing them costs: the runner's thread does it, so
+// Reading the reports is half of what showing them costs: the reader's thread does it, so
 // that the window's turns go to the tree.
 void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& results)
 {

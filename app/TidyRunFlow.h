@@ -25,7 +25,7 @@ void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidget
 // paints, scrolls and opens menus between them; the counts say how far it is. Cancel stops
 // the workers at once: the files done keep their results, the rest stay as they were.
 // The runner lives on a thread of its own: it feeds the workers and reads their answers
-// however long the window's turns take.
+// however long the window's turns take; the reports are read on another.
 class CTidyRunFlow : public QObject
 {
     Q_OBJECT
@@ -47,7 +47,7 @@ public:
     CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObject* parent = nullptr);
     ~CTidyRunFlow() override; // stops the workers
 
-    // Does nothing while a run is under way. The reports are read on the runner's thread:
+    // Does nothing while a run is under way. The reports are read on another thread:
     // isHidden must hold its own copy of what it asks (the filter list as it was).
     void Start(const QList<CFile>& files, const CCheckOptions& options, CReportParser::HiddenTest isHidden);
     void Cancel();
@@ -72,7 +72,7 @@ signals:
     void finished(bool cancelled);
 
 private:
-    void ReadResults(qsizetype first, const QList<CCheckResult>& results); // on the runner's thread
+    void ReadResults(qsizetype first, const QList<CCheckResult>& results); // on the reader's thread
     void OnResults(qsizetype first, const QList<CShown>& shown);
     void OnRunnerFinished();
     void PostSlice();
@@ -88,6 +88,8 @@ private:
     QThread m_RunnerThread;
     QObject* m_RunnerHome = nullptr;  // on m_RunnerThread: calls to the runner go through it
     CCheckRunner* m_Runner = nullptr; // made, used and deleted on m_RunnerThread
+    QThread m_ReaderThread;           // where the reports are read
+    QObject* m_ReaderHome = nullptr;
     CReportParser::HiddenTest m_IsHidden;
     QList<CFile> m_Files;
     std::deque<CShown> m_Results;  // received, in order, not yet wholly shown

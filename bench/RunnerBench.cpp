@@ -3,7 +3,6 @@
 #include "bench/RunnerBench.h"
 
 #include "bench/BenchSupport.h"
-
 #include "core/FileIO.h"
 #include "engine/CheckRunner.h"
 #include "engine/TidyBuffer.h"
@@ -22,10 +21,6 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-namespace {
-
-} // namespace
 
 double ParallelLoopMs(const QString& listFile, int processes)
 {

@@ -2,6 +2,7 @@
 #include "app/MainDialog.h"
 #include "bench/BenchSupport.h"
 #include "bench/BulkBench.h"
+#include "bench/CheckerBench.h"
 #include "bench/FilterBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
@@ -47,7 +48,7 @@ QStringList FindCorpus(const QStringList& roots)
 }
 
 // Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
-void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool runner)
+void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool runner, bool checker)
 {
     if (docs)
         BenchParallelTidyAll(QStringLiteral("Python's documentation"), found, rounds);
@@ -61,6 +62,8 @@ void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generate
     }
     if (runner)
         BenchRunner(found, rounds);
+    if (checker)
+        BenchChecker(found, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
@@ -104,6 +107,22 @@ QByteArray MinifiedText()
     while (text.size() < 20 * 1024 * 1024)
         text += piece;
     return text + "</body></html>";
+}
+
+// Real pages minified: the corpus's pages with their line breaks made spaces, one after
+// another in one line of 20 MB; their many different tags, names and words are what
+// Scintilla's cache of measured pieces meets in a minified site. Empty without a corpus.
+QByteArray MinifiedPages(const QStringList& roots)
+{
+    QByteArray text;
+    for (const QString& path : FindCorpus(roots)) {
+        QByteArray page = ReadWholeFile(path).bytes;
+        page.replace('\r', ' ').replace('\n', ' ');
+        text += page;
+        if (text.size() >= 20 * 1024 * 1024)
+            return text.left(20 * 1024 * 1024);
+    }
+    return {};
 }
 
 // A shown main window with its own settings store, painting as on a screen.
@@ -160,6 +179,14 @@ long MiddleOfALine(QsciScintilla& editor)
     return std::max(start + 20, length / 2);
 }
 
+// In the first tag name after the middle of the text: there a typed character is coloured
+// otherwise than new text first is.
+long InATag(QsciScintilla& editor, const QByteArray& text)
+{
+    const long at = text.indexOf("<p", MiddleOfALine(editor));
+    return at < 0 ? MiddleOfALine(editor) : at + 2;
+}
+
 void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool compareOpening)
 {
     QTemporaryDir dir;
@@ -192,10 +219,10 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const double middle = TypeAndDelete(editor, MiddleOfALine(editor), times);
     const double end = TypeAndDelete(editor, length, times);
-    std::printf(
-        "keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms and at the end "
-        "%.2f ms, colouring on; target < 15)\n",
-        std::max(middle, end), label, 2 * times, middle, end);
+    const double tag = TypeAndDelete(editor, InATag(editor, text), times);
+    std::printf("keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms, at the end "
+                "%.2f ms and in a tag %.2f ms, colouring on; target < 15)\n",
+                std::max({middle, end, tag}), label, 2 * times, middle, end, tag);
     if (shown.window.IsModified())
         std::printf("warning: the buffer should be back to the text loaded\n");
 
@@ -224,12 +251,17 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
                 bareMiddle, 2 * bareTimes);
 }
 
-void BenchKeystroke()
+void BenchKeystroke(const QStringList& roots)
 {
     std::printf("20 MB buffer in the shown window, colouring on:\n");
     BenchLargeBuffer("lines", OrdinaryText(), 25, true);
     // Every keystroke in a one-line text lays the whole line out again: seconds each.
     BenchLargeBuffer("minified", MinifiedText(), 2, false);
+    const QByteArray pages = MinifiedPages(roots);
+    if (pages.isEmpty())
+        std::printf("minified-pages: fewer than 20 MB of pages under %s\n", qPrintable(roots.join(u' ')));
+    else
+        BenchLargeBuffer("minified-pages", pages, 1, false);
 }
 
 // A minified page: one line that holds every message. Opening it (Show Source on its file
@@ -329,13 +361,13 @@ int main(int argc, char** argv)
     const bool tidyAll = wanted("tidyall") || wanted("tidy-all");
     if (!found.isEmpty())
         BenchTidyAll(found, rounds, tidyAll || wanted("docs"), tidyAll || wanted("generated"),
-                     wanted("runner"));
+                     wanted("runner"), wanted("checker"));
     if (wanted("add"))
         BenchAdding(3);
     if (!found.isEmpty() && wanted("big"))
         BenchBigFile(found);
     if (wanted("keystroke"))
-        BenchKeystroke();
+        BenchKeystroke(roots);
     if (wanted("minified")) {
         // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
         // same page without them shows what the editor's layout of one long line costs alone.
@@ -343,8 +375,8 @@ int main(int argc, char** argv)
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     }
-    static const QStringList kOwnParts{"tidyall", "tidy-all",  "runner",  "add",
-                                       "big",     "keystroke", "minified"};
+    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs", "generated", "runner",
+                                       "checker", "add",      "big",  "keystroke", "minified"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {

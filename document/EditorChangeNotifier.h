@@ -22,6 +22,13 @@ class QsciScintilla;
 // assistive technology is active the editor is given a plain accessible object instead,
 // and QScintilla's own is made again when one becomes active.
 //
+// A change in a very long line (a minified page) costs seconds, since Scintilla lays the whole
+// line out again, measuring every piece of it, and the lexer colours the whole line again.
+// Typed into markup, the new text first has the style new text gets, so Scintilla lays the
+// line out once for the caret and again once the lexer has coloured it. For such a change the
+// editor reports this one change in full, and the line is coloured within the change, so that
+// it is laid out once. Scintilla's cache of measured pieces is enlarged for such lines too.
+//
 // With the reports reduced, QsciScintilla's textChanged and linesChanged signals are not
 // emitted (they come from the reports after a change), so connect to changed() instead.
 // Code that must know the state at once, before the event loop runs, asks for it directly
@@ -48,9 +55,16 @@ private:
     void accessibilityActiveChanged(bool active) override;
     // Drops the editor's accessible object, so that the next one is made for the new state.
     void RenewAccessible();
-    void OnModified(int type);
+    void OnModified(int position, int type, int length);
+    // True when the change about to be made is typing or a deletion at the caret in a line so
+    // long that colouring it within the change pays.
+    bool ColourWithChange(int position, int type, int length) const;
+    void ColourChangedLine(int position);
+    void SetEventMask(bool withChanges);
     void Deliver();
 
     QsciScintilla& m_Editor;
     bool m_Pending = false;
+    bool m_AccessibilityActive = false;
+    bool m_ColourAfterChange = false;
 };

@@ -57,11 +57,13 @@ QString WorkerProgram()
     if (!named.isEmpty())
         return named;
     QStringList places;
-    if (QCoreApplication::instance())
-        places << QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance()) {
+        const QDir programs(QCoreApplication::applicationDirPath());
+        places << programs.path();
 #ifdef QUILLMARK_LIBEXEC_DIR
-    places << QStringLiteral(QUILLMARK_LIBEXEC_DIR);
+        places << programs.filePath(QStringLiteral(QUILLMARK_LIBEXEC_DIR)); // relative to the program
 #endif
+    }
     for (const QString& place : places) {
         QString path = QDir(place).filePath(QString::fromLatin1(kWorkerName));
         if (QFileInfo(path).isExecutable())

@@ -21,8 +21,6 @@
 namespace {
 constexpr QChar WindowsSeparator = u'\\';
 constexpr QChar PosixSeparator = u'/';
-// Rows the column's width is measured over (Qt's own default).
-constexpr int kContentsPrecision = 1000;
 
 int ChildCount(const QTreeWidget* tree, const QTreeWidgetItem* parent)
 {
@@ -160,7 +158,6 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
     // Message texts are long: the column takes its contents' width and the tree scrolls
     // sideways instead of cutting them off.
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    header()->setResizeContentsPrecision(kContentsPrecision);
     header()->setStretchLastSection(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(true);
@@ -184,6 +181,20 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
+}
+
+// The header fits the column at every change of a shown node, measuring up to a thousand
+// rows each time; a change of many nodes holds that and fits once at its end.
+void CResultsTree::HoldColumnFit()
+{
+    if (m_ColumnFitHolds++ == 0)
+        header()->setSectionResizeMode(0, QHeaderView::Interactive);
+}
+
+void CResultsTree::ReleaseColumnFit()
+{
+    if (--m_ColumnFitHolds == 0)
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 int CResultsTree::CompareNodeTexts(const QString& a, const QString& b)
@@ -275,20 +286,16 @@ QTreeWidgetItem* CResultsTree::InsertSorted(QTreeWidgetItem* parent, const QStri
 {
     // After every equal text, so that repeated messages keep the order they were reported in.
     const int low = ChildBound(parent, text, true);
-    QTreeWidgetItem* inserted = MakeNode(text, kind).release();
-    if (parent)
-        parent->insertChild(low, inserted);
-    else
-        insertTopLevelItem(low, inserted);
-    return inserted;
-}
-
-std::unique_ptr<QTreeWidgetItem> CResultsTree::MakeNode(const QString& text, int kind)
-{
     // The node is made whole before it joins the tree: every change to a node in the tree
     // is a signal to the view, and adding thousands of files would pay for each.
     const CKindImages images = ImagesOf(kind);
-    return std::make_unique<CNode>(text, kind, NodeIcon(images.image, images.selectedImage));
+    auto node = std::make_unique<CNode>(text, kind, NodeIcon(images.image, images.selectedImage));
+    QTreeWidgetItem* inserted = node.get();
+    if (parent)
+        parent->insertChild(low, node.release());
+    else
+        insertTopLevelItem(low, node.release());
+    return inserted;
 }
 
 QIcon CResultsTree::NodeIcon(int image, int selectedImage)
@@ -539,16 +546,18 @@ void CResultsTree::AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMes
     for (const NewMessage& message : messages)
         order.append(&message);
     std::stable_sort(order.begin(), order.end(), [](const NewMessage* a, const NewMessage* b) {
-        return CompareNodeTexts(a->displayText, b->displayText) < 0;
+        return CompareNames(a->displayText, b->displayText) < 0;
     });
+    const CKindImages images = ImagesOf(NodeKind::Message);
+    const QIcon icon = NodeIcon(images.image, images.selectedImage);
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(order.size());
     int state = GetNodeState(fileNode);
     for (const NewMessage* message : order) {
-        QTreeWidgetItem* node = MakeNode(message->displayText, NodeKind::Message).release();
+        auto node = std::make_unique<CNode>(message->displayText, NodeKind::Message, icon);
         node->setData(0, NodeStateRole, message->kind);
         state = std::max(state, message->kind);
-        nodes.append(node);
+        nodes.append(node.release());
     }
     fileNode->addChildren(nodes);
     RaiseNodeState(fileNode, state);
@@ -621,14 +630,12 @@ void CResultsTree::ExpandAll()
 
 void CResultsTree::ExpandFoldersOf(const QList<QTreeWidgetItem*>& nodes)
 {
-    // Sized to its contents the column would be measured again for every folder opened.
-    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    const CColumnFitHold hold(*this); // else measured again for every folder opened
     for (QTreeWidgetItem* node : nodes) {
         for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent && !parent->isExpanded();
              parent = parent->parent())
             parent->setExpanded(true);
     }
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 void CResultsTree::ExpandErrors()
@@ -705,7 +712,10 @@ void CResultsTree::SetBusy(bool busy)
     if (busy == m_Busy)
         return;
     m_Busy = busy;
-    header()->setResizeContentsPrecision(busy ? 0 : kContentsPrecision);
+    if (busy)
+        HoldColumnFit();
+    else
+        ReleaseColumnFit();
 }
 
 void CResultsTree::dragEnterEvent(QDragEnterEvent* event)
@@ -756,6 +766,7 @@ void CResultsTree::RecomputeFileState(QTreeWidgetItem* fileNode)
 
 void CResultsTree::DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed)
 {
+    const CColumnFitHold hold(*this);
     for (QTreeWidgetItem* file : FileNodesInOrder())
         DeleteMessagesOf(file, doomed);
 }
@@ -817,9 +828,10 @@ void CResultsTree::DeleteMessagesOf(QTreeWidgetItem* fileNode,
 void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                const QList<int>& roles)
 {
-    // One node's state or text: its row is painted at the next turn with the rest. The
-    // widget would ask the header at once where the row is, and a column sized to its
-    // contents measures up to a thousand rows for that, for every file a run shows.
+    // One node's state or text: the rows in view are painted at the next turn. The widget
+    // would first look for the row's place among all the rows shown, a search of thousands
+    // of rows for every file a run shows, and with the column sized to its contents measure
+    // up to a thousand of them.
     if (topLeft == bottomRight && topLeft.isValid() && !QAccessible::isActive()) {
         viewport()->update();
         return;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
-#include <memory>
 
 namespace NodeKind {
 enum : int
@@ -93,12 +92,17 @@ public:
     // their messages in order; the tree ends as deleting the nodes one by one leaves it.
     void DeleteMessages(const std::function<bool(QTreeWidgetItem*)>& doomed);
 
+    // While held (CColumnFitHold), the column keeps its width; the last release fits it to
+    // its contents once.
+    void HoldColumnFit();
+    void ReleaseColumnFit();
+
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
 
     // While files are added or tidied: drops are not taken (the window is busy), and the
-    // column is sized to the rows in view only, since measuring a thousand rows after every
-    // file would take most of the window's time. Afterwards it fits its contents again.
+    // column's fitting is held (CColumnFitHold) until the end, since measuring a thousand
+    // rows after every file would take most of the window's time.
     void SetBusy(bool busy);
 
 signals:
@@ -124,8 +128,6 @@ private:
     QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind);
     // The index of the first child after the texts before `text`, or also after those equal to it.
     int ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const;
-    // A node of that kind, whole, not yet in the tree.
-    std::unique_ptr<QTreeWidgetItem> MakeNode(const QString& text, int kind);
     QTreeWidgetItem* LookUpDirectory(const QString& key) const;
     void RecomputeFileState(QTreeWidgetItem* fileNode);
     void DeleteMessagesOf(QTreeWidgetItem* fileNode, const std::function<bool(QTreeWidgetItem*)>& doomed);
@@ -141,4 +143,19 @@ private:
     QHash<QString, QTreeWidgetItem*> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
     bool m_Busy = false;
+    int m_ColumnFitHolds = 0;
+};
+
+// Holds the results tree's column fitting for a change of many nodes, such as a run over
+// every file.
+class CColumnFitHold
+{
+public:
+    explicit CColumnFitHold(CResultsTree& tree) : m_Tree(tree) { m_Tree.HoldColumnFit(); }
+    ~CColumnFitHold() { m_Tree.ReleaseColumnFit(); }
+    CColumnFitHold(const CColumnFitHold&) = delete;
+    CColumnFitHold& operator=(const CColumnFitHold&) = delete;
+
+private:
+    CResultsTree& m_Tree;
 };

@@ -3,8 +3,11 @@
 # so that a prepared machine stays fast. `deps.sh bench` also makes sure the
 # benchmark has its corpus of HTML pages.
 set -euo pipefail
+# dpkg-dev and file build the Debian package (dpkg-shlibdeps finds its dependencies); the
+# package check validates the installed files with desktop-file-utils and appstream.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libtidy-dev libgl-dev
-          poppler-utils libqt6svg6 clang libclang-rt-14-dev xvfb xauth)
+          poppler-utils libqt6svg6 clang libclang-rt-14-dev xvfb xauth
+          dpkg-dev file desktop-file-utils appstream)
 
 # The benchmark's corpus: the HTML pages of Python's documentation (several hundred).
 # Keep in step with kCorpusFolder in bench/quillmark_bench.cpp.

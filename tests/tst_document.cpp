@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
 
@@ -60,6 +61,24 @@ void ReplaceRange(QsciScintilla& editor, long from, long count, const QByteArray
     editor.SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, with.constData());
 }
 
+// count copies of piece; without a line break in it, one line.
+QByteArray Repeated(const QByteArray& piece, int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+QByteArray StylesOf(QsciScintilla& editor)
+{
+    const long length = Send(editor, QsciScintilla::SCI_GETLENGTH);
+    QByteArray styles;
+    for (long at = 0; at < length; ++at)
+        styles += char(Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+    return styles;
+}
+
 } // namespace
 
 class TestDocument : public QObject
@@ -90,6 +109,8 @@ private slots:
     void randomEditsAgreeWithBytes();
     void changeNotices();
     void changeNoticesFollowAccessibility();
+    void longLineColouredWithTheChange_data();
+    void longLineColouredWithTheChange();
 
     void readErrors_data();
     void readErrors();
@@ -579,6 +600,70 @@ void TestDocument::changeNoticesFollowAccessibility()
              long(CEditorChangeNotifier::EventMask(false)));
     Send(loaded.editor, QsciScintilla::SCI_UNDO);
     QVERIFY(!loaded.Modified());
+}
+
+void TestDocument::longLineColouredWithTheChange_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("after"); // the caret goes after its first place past the middle
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("accessible");
+    QTest::addColumn<bool>("colouredAtOnce");
+    const QByteArray minified = Repeated("<p class=\"a\">The quick brown fox, <b>again</b>.</p>", 2500);
+    const QByteArray lines = Repeated("<p class=\"a\">The quick brown fox, <b>again</b>.</p>\n", 2500);
+    QTest::newRow("typed in a tag name") << minified << QByteArray("<p") << int(Qt::Key_X) << false << true;
+    QTest::newRow("deleted in a name")
+        << minified << QByteArray("cla") << int(Qt::Key_Backspace) << false << true;
+    QTest::newRow("assistive technology") << minified << QByteArray("<p") << int(Qt::Key_X) << true << true;
+    QTest::newRow("typed in text") << minified << QByteArray("quick") << int(Qt::Key_X) << false << false;
+    QTest::newRow("short lines") << lines << QByteArray("<p") << int(Qt::Key_X) << false << false;
+}
+
+void TestDocument::longLineColouredWithTheChange()
+{
+    // Typed into the markup of a minified page, the line is coloured within the change, so
+    // that the editor lays the line out once, with its final styles; the bytes, the modified
+    // state and the notices are as for any change.
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, after);
+    QFETCH(int, key);
+    QFETCH(bool, accessible);
+    QFETCH(bool, colouredAtOnce);
+    CLoaded loaded(text);
+    QsciScintilla& editor = loaded.editor;
+    editor.setLexer(new QsciLexerHTML(&editor));
+    Send(editor, QsciScintilla::SCI_COLOURISE, 0, -1);
+    int signalCount = 0;
+    QObject::connect(editor.findChild<CEditorChangeNotifier*>(), &CEditorChangeNotifier::changed, &editor,
+                     [&] { ++signalCount; });
+    const long at = text.indexOf(after, text.size() / 2) + after.size();
+    QByteArray expected = text;
+    if (key == Qt::Key_Backspace)
+        expected.remove(at - 1, 1);
+    else
+        expected.insert(at, 'x');
+
+    QAccessible::setActive(accessible);
+    Send(editor, QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(at));
+    QTest::keyClick(&editor, Qt::Key(key));
+    const long styled = Send(editor, QsciScintilla::SCI_GETENDSTYLED);
+    const QByteArray styles = StylesOf(editor);
+    const long mask = Send(editor, QsciScintilla::SCI_GETMODEVENTMASK);
+    QCoreApplication::processEvents();
+    QAccessible::setActive(false);
+
+    QCOMPARE(EditorBytes(editor), expected);
+    QVERIFY(loaded.Modified());
+    QCOMPARE(signalCount, 1);
+    QCOMPARE(mask, accessible ? long(QsciScintilla::SC_MODEVENTMASKALL)
+                              : long(CEditorChangeNotifier::EventMask(false)));
+    if (colouredAtOnce) {
+        QCOMPARE(styled, long(expected.size()));
+        Send(editor, QsciScintilla::SCI_COLOURISE, 0, -1);
+        QCOMPARE(styles, StylesOf(editor));
+    } else {
+        QVERIFY(styled <= at);
+    }
 }
 
 // A folder "sub", a file "page.htm" holding "x", a pipe "pipe" and, for root, a copy of

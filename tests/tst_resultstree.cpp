@@ -4,6 +4,7 @@
 #include "results/ResultsTree.h"
 #include "results/StateImageDelegate.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cerrno>
@@ -612,6 +613,38 @@ private slots:
         QCOMPARE(removals.size(), 1);
         QVERIFY(moves.size() <= 1);
         QCOMPARE(tree.currentItem(), file);
+    }
+
+    // The column takes its contents' width, so that a long message scrolls sideways instead
+    // of being cut off, and narrows again when it goes; while a change of many nodes holds
+    // the fitting, it fits once at the end.
+    void columnTakesItsContentsWidth()
+    {
+        CResultsTree tree;
+        tree.resize(300, 200);
+        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/site/x.htm"));
+        tree.expandAll(); // the file's messages show as soon as they come
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QApplication::processEvents();
+        const int narrow = tree.columnWidth(0);
+        const QString longText = QStringLiteral("[001,001] Warning: ") + QString(200, u'w');
+        QTreeWidgetItem* message = tree.AddMessageNode(file, longText, Kind::Warning);
+        QApplication::processEvents();
+        const int wide = tree.columnWidth(0);
+        QVERIFY(wide > tree.fontMetrics().horizontalAdvance(QString(200, u'w')));
+        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+        QVERIFY(tree.DeleteMessageNode(message));
+        QApplication::processEvents();
+        QCOMPARE(tree.columnWidth(0), narrow);
+        {
+            const CColumnFitHold hold(tree);
+            tree.AddMessageNode(file, longText, Kind::Warning);
+            QApplication::processEvents();
+            QCOMPARE(tree.columnWidth(0), narrow);
+        }
+        QApplication::processEvents();
+        QCOMPARE(tree.columnWidth(0), wide);
     }
 
     void clearFileListEmptiesTreeAndIndex()

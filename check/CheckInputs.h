@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Which files of the folders named are taken: the window's HTML and XML names, or the
+// --include globs in their place; never those matching an --exclude glob (a folder with all
+// below it).
+struct CInputRules
+{
+    QStringList include;
+    QStringList exclude;
+};
+
+// One file the run is to check, found from the PATH arguments.
+struct CCheckInput
+{
+    QString path;     // as reported: the argument, joined with the path below it for a folder's files
+    QString relative; // below the folder argument (a file argument: its name); the shard key
+                      // and the place below --output-dir
+    bool standardInput = false;
+    int error = 0; // errno when this is a folder the walk could not read, or a missing argument
+};
+
+// The files of the arguments in their order, each folder walked as the window's Add Folder
+// walks it; a file named twice is checked once, where it first comes.
+QList<CCheckInput> CollectInputs(const QStringList& paths, const CInputRules& rules);
+
+// The inputs of part index (from 1) of count parts: a stable hash of the relative path picks
+// the part, so every machine with the same tree makes the same split.
+bool InShard(const CCheckInput& input, int index, int count);

@@ -1,0 +1,223 @@
+#include "check/CheckProgram.h"
+#include "core/PathCodec.h"
+
+#include "check/CheckInputs.h"
+#include "check/CheckOptions.h"
+#include "check/ConsolePrompts.h"
+#include "check/FixWriter.h"
+#include "check/Progress.h"
+#include "check/ReportMerge.h"
+#include "core/FileIO.h"
+#include "core/TextFormat.h"
+#include "engine/CheckRunner.h"
+#include "engine/FileReport.h"
+#include "engine/TidyDocument.h"
+#include "engine/TidyRun.h"
+#include "filters/FilterList.h"
+
+#include <QEventLoop>
+
+namespace {
+
+void Complain(QIODevice& err, const QString& text)
+{
+    err.write("quillmark-check: " + text.toUtf8() + '\n');
+}
+
+// A configuration file that cannot be read would leave Tidy's defaults in force, which is
+// not what the run was asked for.
+bool CheckConfiguration(const QString& path, QIODevice& err)
+{
+    const CFileReadResult file = ReadWholeFile(path);
+    CTidyDocument probe;
+    if (!file.ok || !LoadConfiguration(probe.Get(), path)) {
+        Complain(err, QStringLiteral("the configuration file %1 cannot be read: %2")
+                          .arg(DisplayPath(path), ErrorText(file.ok ? EINVAL : file.error)));
+        return false;
+    }
+    return true;
+}
+
+bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
+{
+    CConsolePrompts prompts;
+    QString name = path;
+    const bool loaded = filters.LoadFile(name, prompts);
+    for (const QString& said : prompts.Said())
+        Complain(err, said);
+    if (!loaded)
+        Complain(
+            err,
+            QStringLiteral("the filter file %1 was not read, so nothing was checked").arg(DisplayPath(path)));
+    return loaded;
+}
+
+// --errors-only reports errors alone, as if the rest had been filtered.
+void KeepErrorsOnly(CCheckedFile& file)
+{
+    file.messages.removeIf([](const CFileMessage& message) { return message.kind != Kind::Error; });
+    if (file.checked)
+        file.state = file.messages.isEmpty() ? int(Kind::Clean) : int(Kind::Error);
+}
+
+class CCheck
+{
+public:
+    CCheck(const CCheckerOptions& options, QIODevice& in, QIODevice& out, QIODevice& err)
+        : m_Options(options), m_In(in), m_Out(out), m_Err(err), m_Fix(options.outputDir)
+    {
+    }
+
+    int Run()
+    {
+        if (m_Options.hasConfig && !CheckConfiguration(m_Options.config, m_Err))
+            return ExitStatus::Trouble;
+        if (m_Options.hasFilters && !LoadFilters(m_Options.filters, m_Filters, m_Err))
+            return ExitStatus::Trouble;
+        const QList<CCheckInput> all = CollectInputs(m_Options.paths, m_Options.walk);
+        CReportContext context = m_Options.report;
+        context.shardTotal = all.size();
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (context.shardCount == 0 || InShard(all[i], context.shardIndex, context.shardCount))
+                m_Chosen.append({i, all[i]});
+        m_Writer = MakeReportWriter(m_Options.format, m_Out, context);
+        CheckChosen();
+        const int status = m_Summary.ExitStatus(m_Options.report.thresholds);
+        m_Writer->Finish(m_Summary, status);
+        return status;
+    }
+
+private:
+    struct CChosen
+    {
+        qsizetype index; // in the whole list
+        CCheckInput input;
+    };
+
+    // Hands the chosen files to the check runner and reports each result as it comes, in
+    // order; a file the walk could not read is reported in its place without a run.
+    void CheckChosen()
+    {
+        QList<CCheckRequest> requests;
+        QList<qsizetype> requested; // m_Chosen's index of each request
+        for (qsizetype i = 0; i < m_Chosen.size(); ++i) {
+            const CCheckInput& input = m_Chosen[i].input;
+            if (input.error != 0)
+                continue;
+            CCheckRequest request;
+            request.path = input.path;
+            if (input.standardInput)
+                request.text = StandardInput();
+            request.wantOutput = m_Options.fix;
+            requests.append(std::move(request));
+            requested.append(i);
+            if (m_Options.fix && !input.standardInput)
+                m_Statuses.insert(i, ReadFileStatus(input.path));
+        }
+        CProgress progress(m_Chosen.size());
+        qsizetype next = 0; // the next of m_Chosen to report
+        const auto reportUpTo = [&](qsizetype end) {
+            for (; next < end; ++next)
+                Report(next, UnreadableResult(m_Chosen[next].input.error));
+        };
+        CCheckRunner runner;
+        QEventLoop loop;
+        QObject::connect(&runner, &CCheckRunner::resultsReady, &loop,
+                         [&](qsizetype first, const QList<CCheckResult>& results) {
+                             for (qsizetype i = 0; i < results.size(); ++i) {
+                                 reportUpTo(requested[first + i]);
+                                 Report(next++, results[i]);
+                             }
+                             progress.Show(next);
+                         });
+        QObject::connect(&runner, &CCheckRunner::notice, &loop,
+                         [this](const QString& text) { Complain(m_Err, text); });
+        QObject::connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
+        CCheckOptions run;
+        run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
+        run.workers = m_Options.jobs;
+        runner.Start(requests, run);
+        if (runner.IsRunning())
+            loop.exec();
+        reportUpTo(m_Chosen.size());
+        progress.Finish();
+    }
+
+    static CCheckResult UnreadableResult(int error)
+    {
+        CCheckResult result;
+        result.outcome = CCheckResult::Outcome::Unreadable;
+        result.error = error;
+        return result;
+    }
+
+    void Report(qsizetype chosen, const CCheckResult& result)
+    {
+        const CChosen& item = m_Chosen[chosen];
+        const CFileReport report = FileReportOf(result, HiddenTest());
+        CCheckedFile file;
+        file.index = item.index;
+        file.path = item.input.path;
+        file.checked = report.errorText.isEmpty();
+        file.error = report.errorText;
+        file.state = report.state;
+        for (const CReportedMessage& kept : report.messages)
+            file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
+        if (m_Options.fix && file.checked)
+            m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
+        if (m_Options.report.thresholds.errorsOnly)
+            KeepErrorsOnly(file);
+        m_Writer->Add(file);
+        m_Summary.Add(file);
+    }
+
+    CReportParser::HiddenTest HiddenTest() const
+    {
+        if (!m_Options.hasFilters)
+            return {};
+        return [this](const QString& text) { return m_Filters.IsFiltered(text); };
+    }
+
+    QByteArray StandardInput()
+    {
+        if (!m_StdinRead) {
+            m_Stdin = m_In.readAll();
+            m_StdinRead = true;
+        }
+        return m_Stdin;
+    }
+
+    const CCheckerOptions& m_Options;
+    QIODevice& m_In;
+    QIODevice& m_Out;
+    QIODevice& m_Err;
+    CFilterList m_Filters;
+    CFixWriter m_Fix;
+    QList<CChosen> m_Chosen;
+    QHash<qsizetype, CFileStatus> m_Statuses;
+    std::unique_ptr<IReportWriter> m_Writer;
+    CCheckSummary m_Summary;
+    bool m_StdinRead = false;
+    QByteArray m_Stdin;
+};
+
+} // namespace
+
+int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err)
+{
+    const CParsedOptions parsed = ParseCheckOptions(arguments);
+    switch (parsed.action) {
+    case CParsedOptions::Action::Print:
+        out.write(parsed.text.toUtf8());
+        return ExitStatus::Clean;
+    case CParsedOptions::Action::UsageError:
+        Complain(err, parsed.text);
+        err.write("Try 'quillmark-check --help' for more.\n");
+        return ExitStatus::Trouble;
+    case CParsedOptions::Action::Run:
+        break;
+    }
+    if (parsed.options.merge)
+        return MergeReports(parsed.options, out, err);
+    return CCheck(parsed.options, in, out, err).Run();
+}

@@ -1,0 +1,56 @@
+#include "check/CheckSummary.h"
+
+#include "engine/TidyMessage.h"
+
+#include <QSet>
+#include <algorithm>
+
+void CCheckSummary::Add(const CCheckedFile& file)
+{
+    ++m_Files;
+    if (!file.checked)
+        ++m_Unchecked;
+    if (file.FixFailed())
+        ++m_FixFailures;
+    if (file.fix == FixResult::Written)
+        ++m_Fixed;
+    QSet<QString> inThisFile;
+    for (const CFileMessage& message : file.messages) {
+        ++m_ByKind[message.kind];
+        CText& entry = m_Texts[message.text];
+        if (entry.count == 0) {
+            entry.text = message.text;
+            entry.kind = message.kind;
+        }
+        ++entry.count;
+        if (!inThisFile.contains(message.text)) {
+            inThisFile.insert(message.text);
+            ++entry.files;
+        }
+    }
+}
+
+QList<CCheckSummary::CText> CCheckSummary::Texts() const
+{
+    QList<CText> texts = m_Texts.values();
+    std::sort(texts.begin(), texts.end(), [](const CText& a, const CText& b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        if (a.files != b.files)
+            return a.files > b.files;
+        return a.text < b.text;
+    });
+    return texts;
+}
+
+int CCheckSummary::ExitStatus(const CThresholds& thresholds) const
+{
+    if (m_Unchecked > 0 || m_FixFailures > 0)
+        return ExitStatus::Trouble;
+    if (Count(Kind::Error) > 0)
+        return ExitStatus::Found;
+    const int64_t allowed = std::max(thresholds.maxWarnings, 0);
+    if (!thresholds.errorsOnly && Count(Kind::Warning) > allowed)
+        return ExitStatus::Found;
+    return ExitStatus::Clean;
+}

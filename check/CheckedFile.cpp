@@ -1,0 +1,56 @@
+#include "check/CheckedFile.h"
+
+#include "engine/TidyMessage.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+constexpr std::array<std::pair<int, const char*>, 4> kKindNames{
+    {{Kind::Clean, "clean"}, {Kind::Info, "info"}, {Kind::Warning, "warning"}, {Kind::Error, "error"}}};
+
+constexpr std::array<std::pair<FixResult, const char*>, 5> kFixNames{{{FixResult::None, "none"},
+                                                                      {FixResult::Written, "written"},
+                                                                      {FixResult::Unchanged, "unchanged"},
+                                                                      {FixResult::Refused, "refused"},
+                                                                      {FixResult::Failed, "failed"}}};
+} // namespace
+
+QString KindName(int kind)
+{
+    for (const auto& [value, name] : kKindNames)
+        if (value == kind)
+            return QString::fromLatin1(name);
+    return QString();
+}
+
+QString StateName(const CCheckedFile& file)
+{
+    return file.checked ? KindName(file.state) : QStringLiteral("unchecked");
+}
+
+int KindForName(const QString& name)
+{
+    for (const auto& [value, text] : kKindNames)
+        if (name == QLatin1String(text))
+            return value;
+    return -1;
+}
+
+QString FixResultName(FixResult fix)
+{
+    for (const auto& [value, name] : kFixNames)
+        if (value == fix)
+            return QString::fromLatin1(name);
+    return QString();
+}
+
+FixResult FixResultForName(const QString& name, bool& ok)
+{
+    ok = true;
+    for (const auto& [value, text] : kFixNames)
+        if (name == QLatin1String(text))
+            return value;
+    ok = false;
+    return FixResult::None;
+}

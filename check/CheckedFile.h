@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+// One message of a checked file as the reports give it.
+struct CFileMessage
+{
+    int32_t line = 0;   // from 1; 0 = no location
+    int32_t column = 0; // from 1; 0 = none
+    int kind = 0;       // Kind::Info, Kind::Warning or Kind::Error
+    QString text;       // Tidy's text, the one the filter list compares
+};
+
+// What --fix did with one file.
+enum class FixResult
+{
+    None,      // not asked for
+    Written,   // the cleaned text was saved
+    Unchanged, // Tidy's output equals the file: nothing written
+    Refused,   // not written, for the reason given
+    Failed,    // the save failed, for the reason given
+};
+
+// The outcome for one file of the run, in the form every report format and --merge use.
+struct CCheckedFile
+{
+    int64_t index = 0;   // place in the whole run's list of files, shards or not
+    QString path;        // as reported: the argument joined with the path below it
+    bool checked = true; // false: the file could not be read or checked, error says why
+    QString error;
+    int state = 0; // Kind::Clean to Kind::Error; Kind::Error when not checked
+    QList<CFileMessage> messages;
+    FixResult fix = FixResult::None;
+    QString fixDetail; // the path written (Written), or why not (Refused, Failed)
+
+    bool FixFailed() const { return fix == FixResult::Refused || fix == FixResult::Failed; }
+};
+
+// "info", "warning", "error" for the kinds; "clean" and "unchecked" for file states.
+QString KindName(int kind);
+QString StateName(const CCheckedFile& file);
+// The kind or state for a name; -1 when the name is none of them.
+int KindForName(const QString& name);
+
+QString FixResultName(FixResult fix);
+FixResult FixResultForName(const QString& name, bool& ok);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "check/CheckInputs.h"
+#include "check/CheckedFile.h"
+#include "core/FileIO.h"
+#include "engine/Check.h"
+
+#include <QSet>
+#include <QString>
+
+// --fix: writes Tidy's cleaned text back over each file, or below an output folder, with the
+// safe save. Writes only what Tidy produced from the whole text, only over the version of the
+// file that was checked, and never two files to one place.
+class CFixWriter
+{
+public:
+    explicit CFixWriter(const QString& outputDir) : m_OutputDir(outputDir) {}
+
+    // before: the file's status taken before it was handed over for checking.
+    void Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
+               CCheckedFile& file);
+
+private:
+    QString TargetOf(const CCheckInput& input) const;
+
+    QString m_OutputDir;
+    QSet<QString> m_Written;
+};

@@ -1,0 +1,169 @@
+#include "check/JsonReport.h"
+#include "core/PathCodec.h"
+
+#include "engine/TidyMessage.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject MessageToJson(const CFileMessage& message)
+{
+    return {{QStringLiteral("line"), message.line},
+            {QStringLiteral("column"), message.column},
+            {QStringLiteral("kind"), KindName(message.kind)},
+            {QStringLiteral("text"), message.text}};
+}
+
+bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
+{
+    const QJsonObject entry = value.toObject();
+    const QJsonValue line = entry.value(QLatin1String("line"));
+    const QJsonValue column = entry.value(QLatin1String("column"));
+    const QJsonValue text = entry.value(QLatin1String("text"));
+    message.kind = KindForName(entry.value(QLatin1String("kind")).toString());
+    if (!line.isDouble() || !column.isDouble() || !text.isString() || message.kind < Kind::Info)
+        return false;
+    message.line = line.toInt();
+    message.column = column.toInt();
+    message.text = text.toString();
+    return true;
+}
+
+// A name that is not UTF-8 cannot be a JSON string as it is: "path" shows it with U+FFFD and
+// "pathBytes" keeps its exact bytes in base64.
+void PathToJson(const QString& path, QJsonObject& entry)
+{
+    entry.insert(QStringLiteral("path"), DisplayPath(path));
+    if (!IsPlainPath(path))
+        entry.insert(QStringLiteral("pathBytes"), QString::fromLatin1(EncodePath(path).toBase64()));
+}
+
+bool PathFromJson(const QJsonObject& entry, QString& path)
+{
+    const QJsonValue bytes = entry.value(QLatin1String("pathBytes"));
+    if (bytes.isString()) {
+        const auto decoded = QByteArray::fromBase64Encoding(bytes.toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return false;
+        path = DecodePath(*decoded);
+        return true;
+    }
+    const QJsonValue text = entry.value(QLatin1String("path"));
+    path = text.toString();
+    return text.isString();
+}
+
+class CJsonWriter : public IReportWriter
+{
+public:
+    CJsonWriter(QIODevice& out, const CReportContext& context) : m_Out(out), m_Context(context) {}
+
+    void Add(const CCheckedFile& file) override { m_Files.append(JsonReport::FileToJson(file)); }
+
+    void Finish(const CCheckSummary& summary, int exitStatus) override
+    {
+        QJsonObject report{{QStringLiteral("format"), QString::fromLatin1(JsonReport::FormatName)},
+                           {QStringLiteral("formatVersion"), JsonReport::FormatVersion},
+                           {QStringLiteral("tool"),
+                            QJsonObject{{QStringLiteral("name"), QStringLiteral("quillmark-check")},
+                                        {QStringLiteral("version"), QStringLiteral(QUILLMARK_VERSION)}}},
+                           {QStringLiteral("files"), m_Files},
+                           {QStringLiteral("summary"), JsonReport::SummaryToJson(summary)},
+                           {QStringLiteral("exitStatus"), exitStatus}};
+        if (m_Context.shardCount > 0)
+            report.insert(QStringLiteral("shard"),
+                          QJsonObject{{QStringLiteral("index"), m_Context.shardIndex},
+                                      {QStringLiteral("count"), m_Context.shardCount},
+                                      {QStringLiteral("total"), qint64(m_Context.shardTotal)}});
+        m_Out.write(QJsonDocument(report).toJson(QJsonDocument::Indented));
+    }
+
+private:
+    QIODevice& m_Out;
+    CReportContext m_Context;
+    QJsonArray m_Files;
+};
+
+} // namespace
+
+QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
+{
+    QJsonObject entry{{QStringLiteral("index"), qint64(file.index)},
+                      {QStringLiteral("state"), StateName(file)}};
+    PathToJson(file.path, entry);
+    if (!file.checked)
+        entry.insert(QStringLiteral("error"), file.error);
+    QJsonArray messages;
+    for (const CFileMessage& message : file.messages)
+        messages.append(MessageToJson(message));
+    entry.insert(QStringLiteral("messages"), messages);
+    if (file.fix != FixResult::None)
+        entry.insert(QStringLiteral("fix"), QJsonObject{{QStringLiteral("result"), FixResultName(file.fix)},
+                                                        {QStringLiteral("detail"), file.fixDetail}});
+    return entry;
+}
+
+bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QString& error)
+{
+    const QJsonValue index = entry.value(QLatin1String("index"));
+    const QString state = entry.value(QLatin1String("state")).toString();
+    if (!index.isDouble() || index.toDouble() < 0 || !PathFromJson(entry, file.path)) {
+        error = QStringLiteral("a file entry without a valid index or path");
+        return false;
+    }
+    file.index = int64_t(index.toDouble());
+    file.checked = state != QLatin1String("unchecked");
+    file.state = file.checked ? KindForName(state) : int(Kind::Error);
+    if (file.state < Kind::Clean) {
+        error = QStringLiteral("file %1: unknown state \"%2\"").arg(DisplayPath(file.path), state);
+        return false;
+    }
+    file.error = entry.value(QLatin1String("error")).toString();
+    for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
+        CFileMessage message;
+        if (!MessageFromJson(value, message)) {
+            error = QStringLiteral("file %1: a message without line, column, kind or text")
+                        .arg(DisplayPath(file.path));
+            return false;
+        }
+        file.messages.append(message);
+    }
+    if (entry.contains(QLatin1String("fix"))) {
+        const QJsonObject fix = entry.value(QLatin1String("fix")).toObject();
+        bool ok = false;
+        file.fix = FixResultForName(fix.value(QLatin1String("result")).toString(), ok);
+        file.fixDetail = fix.value(QLatin1String("detail")).toString();
+        if (!ok) {
+            error = QStringLiteral("file %1: unknown fix result").arg(DisplayPath(file.path));
+            return false;
+        }
+    }
+    return true;
+}
+
+QJsonObject JsonReport::SummaryToJson(const CCheckSummary& summary)
+{
+    QJsonArray texts;
+    for (const CCheckSummary::CText& entry : summary.Texts())
+        texts.append(QJsonObject{{QStringLiteral("text"), entry.text},
+                                 {QStringLiteral("kind"), KindName(entry.kind)},
+                                 {QStringLiteral("count"), qint64(entry.count)},
+                                 {QStringLiteral("files"), qint64(entry.files)}});
+    return {{QStringLiteral("files"), qint64(summary.Files())},
+            {QStringLiteral("unchecked"), qint64(summary.Unchecked())},
+            {QStringLiteral("errors"), qint64(summary.Count(Kind::Error))},
+            {QStringLiteral("warnings"), qint64(summary.Count(Kind::Warning))},
+            {QStringLiteral("infos"), qint64(summary.Count(Kind::Info))},
+            {QStringLiteral("fixed"), qint64(summary.Fixed())},
+            {QStringLiteral("notFixed"), qint64(summary.FixFailures())},
+            {QStringLiteral("texts"), texts}};
+}
+
+std::unique_ptr<IReportWriter> MakeJsonWriter(QIODevice& out, const CReportContext& context)
+{
+    return std::make_unique<CJsonWriter>(out, context);
+}

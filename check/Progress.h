@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <cstdint>
+
+// "checked 120 of 530 files" on standard error, rewritten in place, and only when standard
+// error is a terminal: a log or a pipe gets nothing.
+class CProgress
+{
+public:
+    explicit CProgress(int64_t total);
+    void Show(int64_t done);
+    void Finish();
+
+private:
+    void Write(int64_t done);
+
+    int64_t m_Total;
+    bool m_Shown;
+    bool m_Written = false;
+    QElapsedTimer m_Since;
+};

@@ -1,0 +1,130 @@
+#include "check/ReportMerge.h"
+#include "core/PathCodec.h"
+
+#include "check/JsonReport.h"
+#include "core/FileIO.h"
+#include "core/TextFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <algorithm>
+
+namespace {
+
+struct CShardReport
+{
+    QString path;
+    bool sharded = false;
+    int index = 0, count = 0;
+    int64_t total = 0;
+    QList<CCheckedFile> files;
+};
+
+bool ReadReport(const QString& path, CShardReport& report, QString& error)
+{
+    const CFileReadResult file = ReadWholeFile(path);
+    if (!file.ok) {
+        error = ErrorText(file.error);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonObject root = QJsonDocument::fromJson(file.bytes, &parseError).object();
+    if (parseError.error != QJsonParseError::NoError ||
+        root.value(QLatin1String("format")) != QLatin1String(JsonReport::FormatName)) {
+        error = QStringLiteral("not a JSON report of quillmark-check");
+        return false;
+    }
+    if (root.value(QLatin1String("formatVersion")).toInt() != JsonReport::FormatVersion) {
+        error = QStringLiteral("a report of format version %1; this program reads version %2")
+                    .arg(root.value(QLatin1String("formatVersion")).toInt())
+                    .arg(JsonReport::FormatVersion);
+        return false;
+    }
+    report.path = path;
+    const QJsonObject shard = root.value(QLatin1String("shard")).toObject();
+    report.sharded = !shard.isEmpty();
+    report.index = shard.value(QLatin1String("index")).toInt();
+    report.count = shard.value(QLatin1String("count")).toInt();
+    report.total = int64_t(shard.value(QLatin1String("total")).toDouble());
+    for (const auto& value : root.value(QLatin1String("files")).toArray()) {
+        CCheckedFile entry;
+        if (!JsonReport::FileFromJson(value.toObject(), entry, error))
+            return false;
+        report.files.append(std::move(entry));
+    }
+    return true;
+}
+
+// What is wrong with the set of reports as the parts of one run; empty when nothing is.
+QString CheckParts(const QList<CShardReport>& reports)
+{
+    const CShardReport& first = reports.first();
+    if (!first.sharded)
+        return reports.size() == 1
+                   ? QString()
+                   : QStringLiteral("%1 is the report of a whole run, not of a shard").arg(first.path);
+    QMap<int, QString> seen;
+    int64_t files = 0;
+    for (const CShardReport& report : reports) {
+        if (!report.sharded || report.count != first.count || report.total != first.total)
+            return QStringLiteral("%1 is not a shard of the same run as %2").arg(report.path, first.path);
+        if (seen.contains(report.index))
+            return QStringLiteral("shard %1/%2 is given twice: %3 and %4")
+                .arg(report.index)
+                .arg(report.count)
+                .arg(seen.value(report.index), report.path);
+        seen.insert(report.index, report.path);
+        files += report.files.size();
+    }
+    QStringList missing;
+    for (int index = 1; index <= first.count; ++index)
+        if (!seen.contains(index))
+            missing << QStringLiteral("%1/%2").arg(index).arg(first.count);
+    if (!missing.isEmpty())
+        return QStringLiteral("shards missing: %1").arg(missing.join(QStringLiteral(", ")));
+    if (files != first.total)
+        return QStringLiteral("the shards hold %1 files, the whole run %2").arg(files).arg(first.total);
+    return QString();
+}
+
+} // namespace
+
+int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
+{
+    QList<CShardReport> reports;
+    for (const QString& path : options.paths) {
+        CShardReport report;
+        QString error;
+        if (!ReadReport(path, report, error)) {
+            err.write("quillmark-check: " + EncodePath(path) + ": " + error.toUtf8() + '\n');
+            return ExitStatus::Trouble;
+        }
+        reports.append(std::move(report));
+    }
+    if (const QString wrong = CheckParts(reports); !wrong.isEmpty()) {
+        err.write("quillmark-check: " + wrong.toUtf8() + '\n');
+        return ExitStatus::Trouble;
+    }
+    QList<CCheckedFile> files;
+    for (CShardReport& report : reports)
+        files += std::move(report.files);
+    std::sort(files.begin(), files.end(),
+              [](const CCheckedFile& a, const CCheckedFile& b) { return a.index < b.index; });
+    for (qsizetype i = 1; i < files.size(); ++i)
+        if (files[i].index == files[i - 1].index) {
+            err.write("quillmark-check: two reports hold file number " +
+                      QByteArray::number(qlonglong(files[i].index)) + '\n');
+            return ExitStatus::Trouble;
+        }
+    CReportContext context = options.report;
+    std::unique_ptr<IReportWriter> writer = MakeReportWriter(options.format, out, context);
+    CCheckSummary summary;
+    for (const CCheckedFile& file : files) {
+        writer->Add(file);
+        summary.Add(file);
+    }
+    const int status = summary.ExitStatus(options.report.thresholds);
+    writer->Finish(summary, status);
+    return status;
+}

@@ -1,0 +1,792 @@
+// quillmark-check run as a real process over small trees of files: its report formats (read
+// back with real parsers), exit statuses, inputs, --fix, workers, shards and merge.
+#include "engine/TidyRun.h"
+#include "tests/support/CheckerProcess.h"
+#include "tests/support/TempFiles.h"
+#include "tests/support/TestSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QtTest>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Two warnings, an error and a warning at column 6, and the HTML5 note.
+const QByteArray kBroken = "<p>hi<zzz>\n";
+const QByteArray kWarnings = "<p>x";
+const QByteArray kClean =
+    "<!DOCTYPE html>\n<html><head><title>t</title></head><body><p>x</p></body></html>\n";
+// Checked as XML by its name: one error.
+const QByteArray kBadXml = "<?xml version=\"1.0\"?>\n<a><b></a>\n";
+
+// A tree with each kind of finding, a file the window's names leave out, and a nested folder.
+void WriteTree(CTempFiles& files)
+{
+    files.Write(QStringLiteral("site/a.html"), kBroken);
+    files.Write(QStringLiteral("site/b.htm"), kClean);
+    files.Write(QStringLiteral("site/notes.txt"), kBroken);
+    files.Write(QStringLiteral("site/sub/c.xml"), kBadXml);
+    files.Write(QStringLiteral("site/sub/deeper/d.HTML"), kWarnings);
+}
+
+// Every file below folder with its bytes, to show that a run wrote nothing.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> snapshot;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        snapshot.insert(path, CTempFiles::Read(path));
+    }
+    return snapshot;
+}
+
+// The messages of each format, read back with a parser of that format, as JsonMessages states them.
+QStringList TextMessages(const QByteArray& out)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^(.*?)(?::(\\d+):(\\d+))?: (info|warning|error): (.*)$"));
+    QStringList messages;
+    for (const QByteArray& row : out.split('\n')) {
+        if (row.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(row));
+        if (!m.hasMatch())
+            return {QStringLiteral("unreadable line: ") + QString::fromUtf8(row)};
+        messages << QStringList{m.captured(1), m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2),
+                                m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3), m.captured(4),
+                                m.captured(5)}
+                        .join(u'|');
+    }
+    return messages;
+}
+
+QStringList GithubMessages(const QByteArray& out)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^::(notice|warning|error) file=([^,]*)(?:,line=(\\d+))?(?:,col=(\\d+))?::(.*)$"));
+    QStringList messages;
+    for (const QByteArray& row : out.split('\n')) {
+        if (row.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(row));
+        if (!m.hasMatch())
+            return {QStringLiteral("unreadable line: ") + QString::fromUtf8(row)};
+        const QString kind =
+            m.captured(1) == QLatin1String("notice") ? QStringLiteral("info") : m.captured(1);
+        messages << QStringList{QUrl::fromPercentEncoding(m.captured(2).toUtf8()),
+                                m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3),
+                                m.captured(4).isEmpty() ? QStringLiteral("0") : m.captured(4), kind,
+                                QUrl::fromPercentEncoding(m.captured(5).toUtf8())}
+                        .join(u'|');
+    }
+    return messages;
+}
+
+// SARIF 2.1.0: checks the fields the standard requires on the way.
+QStringList SarifMessages(const QByteArray& out)
+{
+    QStringList messages;
+    const QJsonObject log = QJsonDocument::fromJson(out).object();
+    if (log.value(QLatin1String("version")) != QLatin1String("2.1.0"))
+        return {QStringLiteral("no version 2.1.0")};
+    const QJsonArray runs = log.value(QLatin1String("runs")).toArray();
+    if (runs.size() != 1)
+        return {QStringLiteral("not one run")};
+    const QJsonObject driver = runs[0][QLatin1String("tool")][QLatin1String("driver")].toObject();
+    if (driver.value(QLatin1String("name")).toString().isEmpty())
+        return {QStringLiteral("no tool.driver.name")};
+    const QJsonArray rules = driver.value(QLatin1String("rules")).toArray();
+    for (const QJsonValue& value : runs[0][QLatin1String("results")].toArray()) {
+        const QJsonObject result = value.toObject();
+        const QString text = result[QLatin1String("message")][QLatin1String("text")].toString();
+        const int ruleIndex = result[QLatin1String("ruleIndex")].toInt(-1);
+        if (text.isEmpty() || ruleIndex < 0 || ruleIndex >= rules.size() ||
+            rules[ruleIndex][QLatin1String("id")] != result[QLatin1String("ruleId")])
+            return {QStringLiteral("a result without message text or a rule")};
+        const QJsonObject location =
+            result[QLatin1String("locations")][0][QLatin1String("physicalLocation")].toObject();
+        const QJsonObject region = location.value(QLatin1String("region")).toObject();
+        if (!region.isEmpty() && region.value(QLatin1String("startLine")).toInt() < 1)
+            return {QStringLiteral("a region without a startLine")};
+        const QString level = result[QLatin1String("level")].toString();
+        const QString kind = level == QLatin1String("note") ? QStringLiteral("info") : level;
+        messages << QStringList{QUrl::fromPercentEncoding(
+                                    location[QLatin1String("artifactLocation")][QLatin1String("uri")]
+                                        .toString()
+                                        .toUtf8()),
+                                QString::number(region.value(QLatin1String("startLine")).toInt()),
+                                QString::number(region.value(QLatin1String("startColumn")).toInt()), kind,
+                                text}
+                        .join(u'|');
+    }
+    return messages;
+}
+
+struct CJUnitCase
+{
+    QString name;
+    bool failed = false;
+    bool error = false;
+    QString body;
+};
+
+QList<CJUnitCase> JUnitCases(const QByteArray& out, QString& problem)
+{
+    QList<CJUnitCase> cases;
+    QXmlStreamReader xml(out);
+    QString* text = nullptr;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("testcase")) {
+            cases.append({xml.attributes().value(QLatin1String("name")).toString(), false, false, QString()});
+        } else if (xml.isStartElement() && !cases.isEmpty() &&
+                   (xml.name() == QLatin1String("failure") || xml.name() == QLatin1String("system-out"))) {
+            cases.last().failed = cases.last().failed || xml.name() == QLatin1String("failure");
+            text = &cases.last().body;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("error") && !cases.isEmpty()) {
+            cases.last().error = true;
+        } else if (xml.isCharacters() && text) {
+            *text += xml.text();
+        } else if (xml.isEndElement()) {
+            text = nullptr;
+        }
+    }
+    if (xml.hasError())
+        problem = xml.errorString();
+    return cases;
+}
+
+QStringList JUnitMessages(const QByteArray& out)
+{
+    QString problem;
+    static const QRegularExpression line(QStringLiteral("^(?:(\\d+):(\\d+): )?(info|warning|error): (.*)$"));
+    QStringList messages;
+    for (const CJUnitCase& testCase : JUnitCases(out, problem)) {
+        for (const QString& row : testCase.body.split(u'\n', Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = line.match(row);
+            messages << QStringList{testCase.name,
+                                    m.captured(1).isEmpty() ? QStringLiteral("0") : m.captured(1),
+                                    m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2),
+                                    m.captured(3), m.captured(4)}
+                            .join(u'|');
+        }
+    }
+    return problem.isEmpty() ? messages : QStringList{problem};
+}
+
+QJsonObject WithoutShard(QJsonObject report)
+{
+    report.remove(QStringLiteral("shard"));
+    return report;
+}
+
+} // namespace
+
+class TestCheckCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatsStateTheSameMessages_data();
+    void formatsStateTheSameMessages();
+    void jsonDocumentsTheWholeResult();
+    void junitFailsTheFilesWithFindings();
+    void exitStatus_data();
+    void exitStatus();
+    void usageErrors_data();
+    void usageErrors();
+    void standardInput();
+    void filesThatCannotBeReadAreReportedAndTheRunGoesOn();
+    void binaryAndHugeFiles();
+    void namesThatAreNotUtf8();
+    void walkFollowsTheWindowsNamesOrTheGlobs_data();
+    void walkFollowsTheWindowsNamesOrTheGlobs();
+    void configAndFiltersAsTheWindowReadsThem();
+    void badFilterFileStopsTheRun();
+    void storedSettingsAreNotRead();
+    void summaryCountsTextsAndFiles();
+    void fixWritesBackWithTheSafeSave();
+    void fixRefusesWhatTidyWroteNoOutputFor();
+    void outputDirMirrorsTheTree();
+    void sameOutputForAnyNumberOfWorkers();
+    void shardsMergedEqualTheWholeRun_data();
+    void shardsMergedEqualTheWholeRun();
+    void mergeRefusesAnIncompleteSet();
+    void progressOnlyOnATerminal();
+    void versionAndHelp();
+    void aWorkerThatCannotStartIsToldAndTheRunGoesOn();
+    void linksNoDisplayLibrary();
+};
+
+void TestCheckCli::formatsStateTheSameMessages_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char* format : {"text", "github", "sarif", "junit"})
+        QTest::newRow(format) << QString::fromLatin1(format);
+}
+
+void TestCheckCli::formatsStateTheSameMessages()
+{
+    QFETCH(QString, format);
+    CTempFiles files;
+    WriteTree(files);
+    const QString folder = files.PathOf(QString());
+    const CCheckerRun json = RunChecker({QStringLiteral("--format=json"), QStringLiteral("site")}, folder);
+    const QStringList expected = JsonMessages(json.Json());
+    QVERIFY2(expected.size() >= 10, json.err.constData());
+
+    const CCheckerRun run = RunChecker({QStringLiteral("--format"), format, QStringLiteral("site")}, folder);
+    QCOMPARE(run.status, json.status);
+    QStringList stated;
+    if (format == QLatin1String("text"))
+        stated = TextMessages(run.out);
+    else if (format == QLatin1String("github"))
+        stated = GithubMessages(run.out);
+    else if (format == QLatin1String("sarif"))
+        stated = SarifMessages(run.out);
+    else
+        stated = JUnitMessages(run.out);
+    QCOMPARE(stated, expected);
+    QVERIFY(run.err.isEmpty());
+}
+
+void TestCheckCli::jsonDocumentsTheWholeResult()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const CCheckerRun run =
+        RunChecker({QStringLiteral("--format=json"), QStringLiteral("site"), QStringLiteral("gone.html")},
+                   files.PathOf(QString()));
+    QCOMPARE(run.status, 2);
+    const QJsonObject report = run.Json();
+    QCOMPARE(report.value(QLatin1String("format")).toString(), QStringLiteral("quillmark-check-report"));
+    QCOMPARE(report.value(QLatin1String("formatVersion")).toInt(), 1);
+    QCOMPARE(report.value(QLatin1String("exitStatus")).toInt(), 2);
+    const QJsonArray list = report.value(QLatin1String("files")).toArray();
+    QStringList paths, states;
+    for (const QJsonValue& file : list) {
+        paths << file[QLatin1String("path")].toString();
+        states << file[QLatin1String("state")].toString();
+    }
+    // Argument order; within a folder, byte order of the names, depth first.
+    QCOMPARE(paths, (QStringList{"site/a.html", "site/b.htm", "site/sub/c.xml", "site/sub/deeper/d.HTML",
+                                 "gone.html"}));
+    QCOMPARE(states, (QStringList{"error", "info", "error", "warning", "unchecked"}));
+    QCOMPARE(list[4][QLatin1String("error")].toString(), QStringLiteral("No such file or directory"));
+    const QJsonObject first = list[0][QLatin1String("messages")][2].toObject();
+    QCOMPARE(first.value(QLatin1String("line")).toInt(), 1);
+    QCOMPARE(first.value(QLatin1String("column")).toInt(), 6);
+    QCOMPARE(first.value(QLatin1String("kind")).toString(), QStringLiteral("error"));
+    QCOMPARE(first.value(QLatin1String("text")).toString(),
+             QStringLiteral("Error: <zzz> is not recognized!"));
+
+    const QJsonObject summary = report.value(QLatin1String("summary")).toObject();
+    QCOMPARE(summary.value(QLatin1String("files")).toInt(), 5);
+    QCOMPARE(summary.value(QLatin1String("unchecked")).toInt(), 1);
+    QCOMPARE(summary.value(QLatin1String("errors")).toInt(), 2);
+    QCOMPARE(summary.value(QLatin1String("infos")).toInt(), 3);
+    const QJsonObject top = summary.value(QLatin1String("texts"))[0].toObject();
+    QCOMPARE(top.value(QLatin1String("text")).toString(),
+             QStringLiteral("Info: Document content looks like HTML5"));
+    QCOMPARE(top.value(QLatin1String("count")).toInt(), 3);
+    QCOMPARE(top.value(QLatin1String("files")).toInt(), 3);
+}
+
+void TestCheckCli::junitFailsTheFilesWithFindings()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const CCheckerRun run =
+        RunChecker({QStringLiteral("--format=junit"), QStringLiteral("site"), QStringLiteral("gone.html")},
+                   files.PathOf(QString()));
+    QString problem;
+    const QList<CJUnitCase> cases = JUnitCases(run.out, problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(cases.size(), 5);
+    QStringList outcome;
+    for (const CJUnitCase& testCase : cases)
+        outcome << testCase.name + (testCase.error ? " error" : testCase.failed ? " failed" : " passed");
+    QCOMPARE(outcome, (QStringList{"site/a.html failed", "site/b.htm passed", "site/sub/c.xml failed",
+                                   "site/sub/deeper/d.HTML failed", "gone.html error"}));
+}
+
+void TestCheckCli::exitStatus_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    const QStringList none;
+    QTest::newRow("only the note") << kClean << none << 0;
+    QTest::newRow("warnings") << kWarnings << none << 1;
+    QTest::newRow("errors") << kBroken << none << 1;
+    QTest::newRow("warnings within --max-warnings") << kWarnings << QStringList{"--max-warnings", "3"} << 0;
+    QTest::newRow("warnings past --max-warnings") << kWarnings << QStringList{"--max-warnings", "2"} << 1;
+    QTest::newRow("an error past --max-warnings") << kBroken << QStringList{"--max-warnings=100"} << 1;
+    QTest::newRow("warnings with --errors-only") << kWarnings << QStringList{"--errors-only"} << 0;
+    QTest::newRow("an error with --errors-only") << kBroken << QStringList{"--errors-only"} << 1;
+}
+
+void TestCheckCli::exitStatus()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), bytes);
+    const CCheckerRun run =
+        RunChecker(options + QStringList{"--format=json", "x.html"}, files.PathOf(QString()));
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.Json().value(QLatin1String("exitStatus")).toInt(), status);
+    if (options.contains(QStringLiteral("--errors-only"))) {
+        for (const QString& message : JsonMessages(run.Json()))
+            QVERIFY2(message.contains(QLatin1String("|error|")), qPrintable(message));
+    }
+}
+
+void TestCheckCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no path") << QStringList{} << "no PATH given";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "x.html"} << "frobnicate";
+    QTest::newRow("unknown format") << QStringList{"--format=xml", "x.html"} << "unknown --format";
+    QTest::newRow("no workers") << QStringList{"-j", "0", "x.html"} << "-j";
+    QTest::newRow("shard past its count") << QStringList{"--shard", "4/3", "x.html"} << "--shard";
+    QTest::newRow("shard from 0") << QStringList{"--shard=0/3", "x.html"} << "--shard";
+    QTest::newRow("negative warnings") << QStringList{"--max-warnings=-1", "x.html"} << "--max-warnings";
+    QTest::newRow("output folder without --fix")
+        << QStringList{"--output-dir", "out", "x.html"} << "needs --fix";
+    QTest::newRow("fix standard input") << QStringList{"--fix", "-"} << "standard input";
+    QTest::newRow("merge with a config") << QStringList{"--merge", "--config=c.cfg", "r.json"} << "--config";
+    QTest::newRow("missing config") << QStringList{"--config=missing.cfg", "x.html"} << "missing.cfg";
+}
+
+void TestCheckCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), kBroken);
+    const CCheckerRun run = RunChecker(arguments, files.PathOf(QString()));
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+}
+
+void TestCheckCli::standardInput()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), kClean);
+    const CCheckerRun run = RunChecker({"--format=json", "x.html", "-"}, files.PathOf(QString()), kBroken);
+    QCOMPARE(run.status, 1);
+    const QJsonArray list = run.Json().value(QLatin1String("files")).toArray();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[1][QLatin1String("path")].toString(), QStringLiteral("-"));
+    QCOMPARE(list[1][QLatin1String("state")].toString(), QStringLiteral("error"));
+    QVERIFY(JsonMessages(run.Json()).contains(QStringLiteral("-|1|6|error|Error: <zzz> is not recognized!")));
+}
+
+void TestCheckCli::filesThatCannotBeReadAreReportedAndTheRunGoesOn()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("site/a.html"), kClean);
+    files.Write(QStringLiteral("site/z.html"), kClean);
+    // A pipe would never end: a folder's walk passes over it, and one named is refused. A link
+    // whose file went away has vanished since the tree was made.
+    QCOMPARE(::mkfifo(QFile::encodeName(files.PathOf(QStringLiteral("site/pipe.html"))).constData(), 0644),
+             0);
+    QVERIFY(QFile::link(files.PathOf(QStringLiteral("site/nothing")),
+                        files.PathOf(QStringLiteral("site/gone.html"))));
+    const CCheckerRun run = RunChecker({"site", "missing.html", "site/pipe.html"}, files.PathOf(QString()));
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out,
+             QByteArray("site/a.html: info: Info: Document content looks like HTML5\n"
+                        "site/gone.html: error: No such file or directory\n"
+                        "site/z.html: info: Info: Document content looks like HTML5\n"
+                        "missing.html: error: No such file or directory\n"
+                        "site/pipe.html: error: Not a regular file (a pipe, a device or a socket)\n"));
+}
+
+void TestCheckCli::binaryAndHugeFiles()
+{
+    CTempFiles files;
+    // Zero bytes and other control characters are dropped as Tidy reads: the text after them
+    // is checked too.
+    files.Write(QStringLiteral("image.html"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR<zzz>", 20));
+    QByteArray huge = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n";
+    for (int i = 0; i < 400000; ++i)
+        huge += "<p>The quick brown fox jumps over the lazy dog.</p>\n";
+    huge += "<zzz></zzz></body></html>\n";
+    files.Write(QStringLiteral("huge.html"), huge);
+    const CCheckerRun run = RunChecker({"--format=json", "image.html", "huge.html"}, files.PathOf(QString()));
+    QCOMPARE(run.status, 1);
+    const QStringList messages = JsonMessages(run.Json());
+    QVERIFY(messages.contains(QStringLiteral("huge.html|400003|1|error|Error: <zzz> is not recognized!")));
+    QVERIFY2(!messages.filter(QStringLiteral("image.html|")).filter(QStringLiteral("<zzz>")).isEmpty(),
+             qPrintable(messages.join(u'\n')));
+}
+
+void TestCheckCli::namesThatAreNotUtf8()
+{
+    CTempFiles files;
+    QDir().mkpath(files.PathOf(QStringLiteral("site")));
+    const QByteArray folder = QFile::encodeName(files.PathOf(QStringLiteral("site")));
+    const QByteArray name = "caf\xe9.html";
+    const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, kBroken.constData(), size_t(kBroken.size())), ssize_t(kBroken.size()));
+    ::close(fd);
+    const QString cwd = files.PathOf(QString());
+
+    const CCheckerRun text = RunChecker({"site"}, cwd);
+    QCOMPARE(text.status, 1);
+    QVERIFY2(text.out.startsWith("site/" + name + ":1:1: warning: "), text.out.constData());
+
+    const CCheckerRun json = RunChecker({"--format=json", "site"}, cwd);
+    const QJsonObject entry = json.Json().value(QLatin1String("files"))[0].toObject();
+    QCOMPARE(entry.value(QLatin1String("path")).toString(), QStringLiteral("site/caf\uFFFD.html"));
+    QCOMPARE(QByteArray::fromBase64(entry.value(QLatin1String("pathBytes")).toString().toLatin1()),
+             "site/" + name);
+
+    const CCheckerRun sarif = RunChecker({"--format=sarif", "site"}, cwd);
+    QVERIFY2(sarif.out.contains("\"uri\": \"site/caf%E9.html\""), sarif.out.constData());
+
+    // Read back by --merge, the name is the same bytes again.
+    files.Write(QStringLiteral("whole.json"), json.out);
+    const CCheckerRun merged = RunChecker({"--merge", "whole.json"}, cwd);
+    ::unlink((folder + '/' + name).constData()); // Qt's own clean-up cannot name it
+    QCOMPARE(merged.out, text.out);
+}
+
+void TestCheckCli::walkFollowsTheWindowsNamesOrTheGlobs_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("the window's names")
+        << QStringList{}
+        << QStringList{"site/a.html", "site/b.htm", "site/sub/c.xml", "site/sub/deeper/d.HTML"};
+    QTest::newRow("include by name") << QStringList{"--include=*.txt", "--include", "*.htm"}
+                                     << QStringList{"site/b.htm", "site/notes.txt"};
+    QTest::newRow("include by path") << QStringList{"--include=sub/**"}
+                                     << QStringList{"site/sub/c.xml", "site/sub/deeper/d.HTML"};
+    QTest::newRow("exclude a folder")
+        << QStringList{"--exclude=deeper"} << QStringList{"site/a.html", "site/b.htm", "site/sub/c.xml"};
+    QTest::newRow("exclude by path") << QStringList{"--exclude=**/c.xml", "--exclude=a.*"}
+                                     << QStringList{"site/b.htm", "site/sub/deeper/d.HTML"};
+}
+
+void TestCheckCli::walkFollowsTheWindowsNamesOrTheGlobs()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, paths);
+    CTempFiles files;
+    WriteTree(files);
+    const CCheckerRun run =
+        RunChecker(options + QStringList{"--format=json", "site", "site/b.htm"}, files.PathOf(QString()));
+    QStringList found;
+    for (const QJsonValue& file : run.Json().value(QLatin1String("files")).toArray())
+        found << file[QLatin1String("path")].toString();
+    // A file named again is checked once, where it first came.
+    if (!paths.contains(QStringLiteral("site/b.htm")))
+        paths << QStringLiteral("site/b.htm");
+    QCOMPARE(found, paths);
+}
+
+void TestCheckCli::configAndFiltersAsTheWindowReadsThem()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), kBroken);
+    files.Write(QStringLiteral("quiet.cfg"), "show-warnings: no\nno-such-option: 1\n");
+    files.Write(QStringLiteral("f.flt"),
+                "1,Error: <zzz> is not recognized!\r\n0,Info: Document content looks like HTML5\r\n");
+    const QString cwd = files.PathOf(QString());
+    const QStringList all = JsonMessages(RunChecker({"--format=json", "x.html"}, cwd).Json());
+    QCOMPARE(all.size(), 6);
+
+    const CCheckerRun quiet = RunChecker({"--format=json", "--config", "quiet.cfg", "x.html"}, cwd);
+    QCOMPARE(JsonMessages(quiet.Json()),
+             all.filter(QStringLiteral("|error|")) + all.filter(QStringLiteral("|info|")));
+
+    const CCheckerRun filtered = RunChecker({"--format=json", "--filters=f.flt", "x.html"}, cwd);
+    QStringList expected = all;
+    expected.removeAll(QStringLiteral("x.html|1|6|error|Error: <zzz> is not recognized!"));
+    QCOMPARE(JsonMessages(filtered.Json()), expected);
+    QCOMPARE(filtered.status, 1);
+}
+
+void TestCheckCli::badFilterFileStopsTheRun()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), kBroken);
+    files.Write(QStringLiteral("f.flt"), "1,Warning: a\r\n2,bad line\r\n");
+    const CCheckerRun run = RunChecker({"--filters=f.flt", "x.html"}, files.PathOf(QString()));
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("Saved filter file has line with bad format\n2,bad line\n"),
+             run.err.constData());
+    QVERIFY(!run.err.contains("[Yes]"));
+    QVERIFY(run.err.contains("nothing was checked"));
+
+    const CCheckerRun missing = RunChecker({"--filters=none.flt", "x.html"}, files.PathOf(QString()));
+    QCOMPARE(missing.status, 2);
+    QVERIFY2(missing.err.contains("Unable to open file"), missing.err.constData());
+}
+
+void TestCheckCli::storedSettingsAreNotRead()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), kBroken);
+    const QString config = files.Write(QStringLiteral("quiet.cfg"), "show-warnings: no\n");
+    const QString filters = files.Write(QStringLiteral("f.flt"), "1,Error: <zzz> is not recognized!\r\n");
+    // The window's store names both; the checker is started with that store as its own.
+    CTestSettings settings;
+    CTestSettings::Store("Configuration File", config);
+    CTestSettings::Store("Filters", filters);
+    QVERIFY(QFile::exists(settings.StoreFile()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.Path());
+    env.insert(QStringLiteral("HOME"), settings.Path());
+    const CCheckerRun run = RunChecker({"--format=json", "x.html"}, files.PathOf(QString()), {}, env);
+    QCOMPARE(JsonMessages(run.Json()).size(), 6);
+}
+
+void TestCheckCli::summaryCountsTextsAndFiles()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("a.html"), kBroken + kBroken);
+    files.Write(QStringLiteral("b.html"), kBroken);
+    const CCheckerRun run = RunChecker({"--summary", "a.html", "b.html"}, files.PathOf(QString()));
+    const QList<QByteArray> lines = run.out.split('\n');
+    const qsizetype head =
+        lines.indexOf(QByteArray("summary: 2 files, 0 not checked: 3 errors, 9 warnings, 2 infos"));
+    QVERIFY2(head >= 0, run.out.constData());
+    QCOMPARE(lines.mid(head + 1, 3),
+             (QList<QByteArray>{"       3 in      2 files: Error: <zzz> is not recognized!",
+                                "       3 in      2 files: Warning: discarding unexpected <zzz>",
+                                "       2 in      2 files: Info: Document content looks like HTML5"}));
+}
+
+void TestCheckCli::fixWritesBackWithTheSafeSave()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const QString cwd = files.PathOf(QString());
+    const QMap<QString, QByteArray> before = Snapshot(cwd);
+    // Without --fix, in every format, no file is written.
+    for (const char* format : {"text", "json", "junit", "sarif", "github"})
+        RunChecker({QStringLiteral("--format=") + QLatin1String(format), "--summary", "site", "-"}, cwd,
+                   kBroken);
+    QCOMPARE(Snapshot(cwd), before);
+
+    const QString path = files.PathOf(QStringLiteral("site/a.html"));
+    QVERIFY(QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const CCheckerRun run = RunChecker({"--format=json", "--fix", "site/a.html", "site/b.htm"}, cwd);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(CTempFiles::Read(path), TidyText(kBroken, QString(), true).output);
+    QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                           QFileDevice::ReadGroup);
+    const QJsonArray list = run.Json().value(QLatin1String("files")).toArray();
+    QCOMPARE(list[0][QLatin1String("fix")][QLatin1String("result")].toString(), QStringLiteral("written"));
+    // The messages are those of the text as it was.
+    QCOMPARE(list[0][QLatin1String("state")].toString(), QStringLiteral("error"));
+    // Tidy's output of the clean file is itself, bar its own mark: either way it is no failure.
+    QVERIFY(list[1][QLatin1String("fix")][QLatin1String("result")].toString() != QLatin1String("refused"));
+}
+
+void TestCheckCli::fixRefusesWhatTidyWroteNoOutputFor()
+{
+    CTempFiles files;
+    const QString path = files.Write(QStringLiteral("a.html"), kBroken);
+    // With "markup: no" Tidy writes no document at all: that is no text to put in the file's place.
+    files.Write(QStringLiteral("nomarkup.cfg"), "markup: no\n");
+    const CCheckerRun run = RunChecker({"--fix", "--config=nomarkup.cfg", "a.html"}, files.PathOf(QString()));
+    QCOMPARE(run.status, 2);
+    QCOMPARE(CTempFiles::Read(path), kBroken);
+    QVERIFY2(run.out.contains("a.html: error: not fixed: Tidy wrote no cleaned text for it"),
+             run.out.constData());
+}
+
+void TestCheckCli::outputDirMirrorsTheTree()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const QString cwd = files.PathOf(QString());
+    const QMap<QString, QByteArray> before = Snapshot(files.PathOf(QStringLiteral("site")));
+    const CCheckerRun run = RunChecker({"--fix", "--output-dir", "out", "site", "-"}, cwd, kWarnings);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(Snapshot(files.PathOf(QStringLiteral("site"))), before);
+    for (const char* name : {"a.html", "b.htm", "sub/c.xml", "sub/deeper/d.HTML"}) {
+        const QByteArray source = before.value(files.PathOf(QStringLiteral("site/") + QLatin1String(name)));
+        QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("out/") + QLatin1String(name))),
+                 TidyText(source, QString(), true, QLatin1String(name)).output);
+    }
+    QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("out/stdin"))),
+             TidyText(kWarnings, QString(), true).output);
+    QVERIFY(!QFile::exists(files.PathOf(QStringLiteral("out/notes.txt"))));
+}
+
+void TestCheckCli::sameOutputForAnyNumberOfWorkers()
+{
+    CTempFiles files;
+    const QList<QByteArray> kinds{kBroken, kWarnings, kClean, QByteArray("<table><tr><td>x</table>"),
+                                  QByteArray()};
+    for (int i = 0; i < 40; ++i)
+        files.Write(QStringLiteral("site/f%1.html").arg(i, 2, 10, QLatin1Char('0')), kinds[i % kinds.size()]);
+    const QString cwd = files.PathOf(QString());
+    for (const char* format : {"text", "json"}) {
+        const QString option = QStringLiteral("--format=") + QLatin1String(format);
+        const CCheckerRun one = RunChecker({option, "-j1", "site", "missing.html"}, cwd);
+        QVERIFY(one.out.size() > 1000);
+        for (const char* jobs : {"-j3", "-j8", "--jobs=40"}) {
+            const CCheckerRun many = RunChecker({option, QLatin1String(jobs), "site", "missing.html"}, cwd);
+            QCOMPARE(many.status, one.status);
+            QCOMPARE(many.out, one.out);
+        }
+    }
+}
+
+void TestCheckCli::shardsMergedEqualTheWholeRun_data()
+{
+    QTest::addColumn<int>("count");
+    for (int count : {1, 3, 7})
+        QTest::newRow(qPrintable(QString::number(count))) << count;
+}
+
+void TestCheckCli::shardsMergedEqualTheWholeRun()
+{
+    QFETCH(int, count);
+    CTempFiles files;
+    WriteTree(files);
+    for (int i = 0; i < 30; ++i)
+        files.Write(QStringLiteral("site/more/p%1.html").arg(i), i % 3 ? kWarnings : kBroken);
+    const QString cwd = files.PathOf(QString());
+    const QStringList what{"--format=json", "site", "missing.html"};
+    const CCheckerRun whole = RunChecker(what, cwd);
+
+    // Each shard a process of its own, as the jobs of a scheduler would be.
+    QStringList reports;
+    QSet<QString> seen;
+    for (int k = 1; k <= count; ++k) {
+        const CCheckerRun shard =
+            RunChecker(what + QStringList{QStringLiteral("--shard=%1/%2").arg(k).arg(count)}, cwd);
+        const QString name = QStringLiteral("shard-%1.json").arg(k);
+        files.Write(name, shard.out);
+        reports.prepend(name); // in any order
+        for (const QJsonValue& file : shard.Json().value(QLatin1String("files")).toArray()) {
+            QVERIFY2(!seen.contains(file[QLatin1String("path")].toString()), "a file in two shards");
+            seen.insert(file[QLatin1String("path")].toString());
+        }
+    }
+    const CCheckerRun merged = RunChecker(QStringList{"--merge", "--format=json"} + reports, cwd);
+    QCOMPARE(merged.status, whole.status);
+    QCOMPARE(merged.Json(), WithoutShard(whole.Json()));
+    const CCheckerRun mergedText = RunChecker(QStringList{"--merge", "--summary"} + reports, cwd);
+    QCOMPARE(mergedText.out, RunChecker({"--summary", "site", "missing.html"}, cwd).out);
+}
+
+void TestCheckCli::mergeRefusesAnIncompleteSet()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const QString cwd = files.PathOf(QString());
+    for (int k = 1; k <= 3; ++k)
+        files.Write(QStringLiteral("s%1.json").arg(k),
+                    RunChecker({"--format=json", QStringLiteral("--shard=%1/3").arg(k), "site"}, cwd).out);
+    files.Write(QStringLiteral("other.json"), RunChecker({"--format=json", "--shard=1/2", "site"}, cwd).out);
+    files.Write(QStringLiteral("junk.json"), "{\"files\": []}");
+    const QList<QPair<QStringList, QByteArray>> cases{
+        {{"s1.json", "s3.json"}, "shards missing: 2/3"},
+        {{"s1.json", "s2.json", "s3.json", "s2.json"}, "given twice"},
+        {{"s1.json", "s2.json", "other.json"}, "not a shard of the same run"},
+        {{"s1.json", "junk.json"}, "not a JSON report"},
+        {{"s1.json", "none.json"}, "No such file or directory"}};
+    for (const auto& [reports, said] : cases) {
+        const CCheckerRun run = RunChecker(QStringList{"--merge"} + reports, cwd);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(said), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+    }
+}
+
+void TestCheckCli::progressOnlyOnATerminal()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const CCheckerRun piped = RunChecker({"site"}, files.PathOf(QString()));
+    QVERIFY(piped.err.isEmpty());
+
+    int master = -1, slave = -1;
+    QCOMPARE(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess process;
+    process.setProgram(CheckerProgram());
+    process.setArguments({QStringLiteral("site")});
+    process.setWorkingDirectory(files.PathOf(QString()));
+    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.start();
+    QVERIFY(process.waitForFinished(300000));
+    ::close(slave);
+    QByteArray terminal;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+        terminal.append(buffer, got);
+    ::close(master);
+    QVERIFY2(terminal.contains("checked "), terminal.constData());
+    QVERIFY(!process.readAllStandardOutput().contains("checked "));
+}
+
+void TestCheckCli::versionAndHelp()
+{
+    const CCheckerRun version = RunChecker({"--version"}, QDir::tempPath());
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("quillmark-check " QUILLMARK_VERSION "\n"));
+    const CCheckerRun help = RunChecker({"--help"}, QDir::tempPath());
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith("Usage: quillmark-check [options] PATH..."));
+    for (const char* option :
+         {"--config", "--filters", "--format", "--summary", "--errors-only", "--max-warnings", "--fix",
+          "--output-dir", "--jobs", "--include", "--exclude", "--shard", "--merge"})
+        QVERIFY2(help.out.contains(option), option);
+}
+
+void TestCheckCli::aWorkerThatCannotStartIsToldAndTheRunGoesOn()
+{
+    CTempFiles files;
+    WriteTree(files);
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun normal = RunChecker({"-j2", "site"}, cwd);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLMARK_WORKER"), files.PathOf(QStringLiteral("no-such-worker")));
+    const CCheckerRun fallback = RunChecker({"-j2", "site"}, cwd, {}, env);
+    QCOMPARE(fallback.status, normal.status);
+    QCOMPARE(fallback.out, normal.out);
+    QVERIFY2(fallback.err.contains("could not be started"), fallback.err.constData());
+}
+
+void TestCheckCli::linksNoDisplayLibrary()
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {CheckerProgram()});
+    QVERIFY(ldd.waitForFinished());
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
+    for (const char* library :
+         {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libqscintilla", "libGL", "libX11"})
+        QVERIFY2(!libraries.contains(library), library);
+}
+
+QTEST_GUILESS_MAIN(TestCheckCli)
+#include "tst_checkcli.moc"
