@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <utility>
 
 namespace {
 // Files handed to the tree in one call: enough to share the folder lookups, few enough to
@@ -83,8 +84,7 @@ void CFileAdder::Walk(const QStringList& roots, const CNamePatterns& patterns)
     sinceHandedOver.start();
     const auto handOver = [&] {
         const QMutexLocker lock(&m_Lock);
-        m_Incoming.append(std::move(batch));
-        batch.clear();
+        m_Incoming.append(std::exchange(batch, {}));
         PostSlice();
         sinceHandedOver.restart();
     };
