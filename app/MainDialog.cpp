@@ -43,7 +43,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -747,7 +746,7 @@ void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForE
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
     options.workers = WorkerCount();
-    // The reports are read on the runner's thread: it asks a copy of the filter list.
+    // The reports are read on another thread: it asks a copy of the filter list.
     CReportParser::HiddenTest isHidden;
     if (m_UseFilters != 0)
         isHidden = [filters = m_Filters](const QString& text) { return filters.IsFiltered(text); };
@@ -847,7 +846,7 @@ void CMainDialog::OnAddFinished()
     // One message for everything that could not be added, not a box per path.
     QStringList lines;
     for (const CFoundPath& missing : m_Adder->Missing())
-        lines << FormatText(Str::PathNotAddedLine, {missing.path, ErrorText(missing.error)});
+        lines << FormatText(Str::PathNotAddedLine, {DisplayPath(missing.path), ErrorText(missing.error)});
     for (const QString& path : std::as_const(m_Refused))
         lines << FormatText(Str::PathNotAddedLine, {path, ErrorText(EILSEQ)});
     m_Refused.clear();
