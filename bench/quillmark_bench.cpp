@@ -1,5 +1,6 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
+#include "bench/EngineBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
@@ -116,6 +117,7 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
         "1.15); fastest rounds: ratio %.3f\n",
         b, a, a / b, rounds, bestAll / bestBare);
+    BenchEngine(files, rounds);
     BenchRunner(files, rounds);
 }
 
@@ -351,6 +353,14 @@ int main(int argc, char** argv)
             args << QString::fromLocal8Bit(argv[i]);
         return BareLoopChild(args);
     }
+    // Before any application object, so that a callgrind run counts little besides the pass.
+    if (argc > 2 && QByteArray(argv[1]) == "--engine-once") {
+        QStringList roots;
+        for (int i = 3; i < argc; ++i)
+            roots << QString::fromLocal8Bit(argv[i]);
+        return EngineOnce(QString::fromLocal8Bit(argv[2]),
+                          FindCorpus(roots.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : roots));
+    }
     // The worker program of this build, unless one is named.
     if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))
         qputenv("QUILLMARK_WORKER", QUILLMARK_BUILT_WORKER);
@@ -369,9 +379,23 @@ int main(int argc, char** argv)
     }
     // --editor-only: the large-buffer measurements alone.
     const bool editorOnly = args.removeAll(QStringLiteral("--editor-only")) > 0;
+    // --tidy-only: the Tidy measurements alone; --engine: only the engine's cost per run.
+    const bool tidyOnly = args.removeAll(QStringLiteral("--tidy-only")) > 0;
+    const bool engineOnly = args.removeAll(QStringLiteral("--engine")) > 0;
+    QStringList modes = DefaultEngineModes();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--modes")); at >= 0 && at + 1 < args.size()) {
+        modes = args[at + 1].split(u',', Qt::SkipEmptyParts);
+        args.remove(at, 2);
+    }
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
+    if (engineOnly) {
+        BenchEngine(FindCorpus(roots), rounds, modes);
+        return 0;
+    }
     if (!editorOnly)
         BenchTidyAll(roots, rounds);
+    if (tidyOnly)
+        return 0;
     BenchKeystroke();
     // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
     // same page without them shows what the editor's layout of one long line costs alone.
