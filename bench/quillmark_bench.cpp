@@ -2,6 +2,7 @@
 #include "app/MainDialog.h"
 #include "bench/BenchSupport.h"
 #include "bench/CheckerBench.h"
+#include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
@@ -96,6 +97,7 @@ void BenchTidyAll(const QStringList& roots, int rounds)
         "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
         "1.15); fastest rounds: ratio %.3f\n",
         b, a, a / b, rounds, bestAll / bestBare);
+    BenchEngine(files, rounds);
     BenchRunner(files, rounds);
     BenchChecker(files, rounds);
 }
@@ -361,6 +363,14 @@ int main(int argc, char** argv)
             args << QString::fromLocal8Bit(argv[i]);
         return BareLoopChild(args);
     }
+    // Before any application object, so that a callgrind run counts little besides the pass.
+    if (argc > 2 && QByteArray(argv[1]) == "--engine-once") {
+        QStringList roots;
+        for (int i = 3; i < argc; ++i)
+            roots << QString::fromLocal8Bit(argv[i]);
+        return EngineOnce(QString::fromLocal8Bit(argv[2]),
+                          FindCorpus(roots.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : roots));
+    }
     // The worker program of this build, unless one is named.
     if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))
         qputenv("QUILLMARK_WORKER", QUILLMARK_BUILT_WORKER);
@@ -373,7 +383,7 @@ int main(int argc, char** argv)
         return 0;
     }
     int rounds = 7;
-    QString only; // one part: tidy-all, keystroke, filters, or one of the filters' parts
+    QString only; // one part: tidy-all, engine, keystroke, filters, or one of the filters' parts
     // --editor-only: the large-buffer measurements alone (as --only keystroke).
     if (args.removeAll(QStringLiteral("--editor-only")) > 0)
         only = QStringLiteral("keystroke");
@@ -384,7 +394,17 @@ int main(int argc, char** argv)
             only = args[1];
         args = args.mid(2);
     }
+    // --modes a,b: the ways of running Tidy that --only engine compares.
+    QStringList modes = DefaultEngineModes();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--modes")); at >= 0 && at + 1 < args.size()) {
+        modes = args[at + 1].split(u',', Qt::SkipEmptyParts);
+        args.remove(at, 2);
+    }
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
+    if (only == QLatin1String("engine")) {
+        BenchEngine(FindCorpus(roots), rounds, modes);
+        return 0;
+    }
     if (only.isEmpty() || only == QLatin1String("tidy-all"))
         BenchTidyAll(roots, rounds);
     if (only.isEmpty() || only == QLatin1String("keystroke")) {
