@@ -3,6 +3,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BulkBench.h"
 #include "bench/CheckerBench.h"
+#include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
@@ -48,7 +49,8 @@ QStringList FindCorpus(const QStringList& roots)
 }
 
 // Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
-void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool runner, bool checker)
+void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool engine,
+                  const QStringList& modes, bool runner, bool checker)
 {
     if (docs)
         BenchParallelTidyAll(QStringLiteral("Python's documentation"), found, rounds);
@@ -60,6 +62,8 @@ void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generate
         QTemporaryDir dense;
         BenchParallelTidyAll(QStringLiteral("5000 dense pages"), WriteSite(dense.path(), 5000, true), rounds);
     }
+    if (engine)
+        BenchEngine(found, rounds, modes);
     if (runner)
         BenchRunner(found, rounds);
     if (checker)
@@ -327,6 +331,14 @@ int main(int argc, char** argv)
             args << QString::fromLocal8Bit(argv[i]);
         return BareLoopChild(args);
     }
+    // Before any application object, so that a callgrind run counts little besides the pass.
+    if (argc > 2 && QByteArray(argv[1]) == "--engine-once") {
+        QStringList roots;
+        for (int i = 3; i < argc; ++i)
+            roots << QString::fromLocal8Bit(argv[i]);
+        return EngineOnce(QString::fromLocal8Bit(argv[2]),
+                          FindCorpus(roots.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : roots));
+    }
     // The worker program of this build, unless one is named.
     if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))
         qputenv("QUILLMARK_WORKER", QUILLMARK_BUILT_WORKER);
@@ -339,7 +351,7 @@ int main(int argc, char** argv)
         return 0;
     }
     int rounds = 5;
-    // --only tidyall (docs, generated),runner,add,big,keystroke,minified,filters (or one of
+    // --only tidyall (docs, generated),engine,runner,add,big,keystroke,minified,filters (or one of
     // the filters' parts): some of the measurements; --editor-only: the large-buffer ones.
     QStringList only;
     if (args.removeAll(QStringLiteral("--editor-only")) > 0)
@@ -354,6 +366,12 @@ int main(int argc, char** argv)
     const auto wanted = [&only](const char* name) {
         return only.isEmpty() || only.contains(QLatin1String(name));
     };
+    // --modes a,b: the ways of running Tidy that engine compares.
+    QStringList modes = DefaultEngineModes();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--modes")); at >= 0 && at + 1 < args.size()) {
+        modes = args[at + 1].split(u',', Qt::SkipEmptyParts);
+        args.remove(at, 2);
+    }
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
     const QStringList found = FindCorpus(roots);
     std::printf("corpus: %lld HTML files under %s%s\n", qlonglong(found.size()), qPrintable(roots.join(u' ')),
@@ -361,7 +379,7 @@ int main(int argc, char** argv)
     const bool tidyAll = wanted("tidyall") || wanted("tidy-all");
     if (!found.isEmpty())
         BenchTidyAll(found, rounds, tidyAll || wanted("docs"), tidyAll || wanted("generated"),
-                     wanted("runner"), wanted("checker"));
+                     wanted("engine"), modes, wanted("runner"), wanted("checker"));
     if (wanted("add"))
         BenchAdding(3);
     if (!found.isEmpty() && wanted("big"))

@@ -13,7 +13,7 @@ struct alignas(std::max_align_t) CDepthGuard::CBlock
 };
 
 CDepthGuard::CDepthGuard(const void* stackTop, qsizetype limitBytes)
-    : m_StackTop(static_cast<const char*>(stackTop)), m_Limit(limitBytes)
+    : m_StackTop(quintptr(stackTop)), m_Limit(limitBytes)
 {
     static const TidyAllocatorVtbl vtbl = {&CDepthGuard::Alloc, &CDepthGuard::Realloc, &CDepthGuard::Free,
                                            &CDepthGuard::Panic};
@@ -26,36 +26,35 @@ CDepthGuard::~CDepthGuard()
     Abandon();
 }
 
-CDepthGuard& CDepthGuard::Owner(TidyAllocator* self)
+inline CDepthGuard& CDepthGuard::Owner(TidyAllocator* self)
 {
     return *reinterpret_cast<CAllocator*>(self)->owner;
 }
 
 bool CDepthGuard::Run(int (*step)(TidyDoc, void*), TidyDoc doc, void* context, int& status)
 {
-    m_Running = true;
+    // The stack grows downwards on every platform this is built for.
+    if (m_StackTop != 0 && m_Limit > 0)
+        m_StackFloor = m_StackTop > quintptr(m_Limit) ? m_StackTop - quintptr(m_Limit) : 0;
     // Nothing with a destructor lives between here and the jump, in this frame or below.
     if (setjmp(m_Jump) != 0) {
-        m_Running = false;
+        m_StackFloor = 0;
         return false;
     }
     status = step(doc, context);
-    m_Running = false;
+    m_StackFloor = 0;
     return true;
 }
 
-void CDepthGuard::CheckDepth()
+inline void CDepthGuard::CheckDepth()
 {
-    if (!m_Running || m_Limit <= 0 || m_StackTop == nullptr)
-        return;
-    // The stack grows downwards on every platform this is built for.
-    if (m_StackTop - static_cast<const char*>(StackPosition()) > m_Limit) {
-        m_Running = false;
+    if (quintptr(StackPosition()) < m_StackFloor) [[unlikely]] {
+        m_StackFloor = 0;
         std::longjmp(m_Jump, 1);
     }
 }
 
-void CDepthGuard::Link(CBlock* block)
+inline void CDepthGuard::Link(CBlock* block)
 {
     block->prev = nullptr;
     block->next = m_First;
@@ -65,7 +64,7 @@ void CDepthGuard::Link(CBlock* block)
     ++m_Blocks;
 }
 
-void CDepthGuard::Unlink(CBlock* block)
+inline void CDepthGuard::Unlink(CBlock* block)
 {
     if (block->prev)
         block->prev->next = block->next;

@@ -10,7 +10,9 @@
 // an inline element, so no count made before parsing bounds its depth. It does allocate
 // at every step that goes deeper, so the documents made with this allocator check the
 // stack there: past the limit, the run jumps back to where it began (Run), and everything
-// the abandoned document held is freed with the allocator's list of blocks.
+// the abandoned document held is freed with the allocator's list of blocks. Each of a
+// run's tens of thousands of allocations passes through here, so the check is one
+// comparison and the list two pointers, both inline.
 class CDepthGuard
 {
 public:
@@ -47,16 +49,18 @@ private:
     static void* TIDY_CALL Realloc(TidyAllocator* self, void* block, size_t size);
     static void TIDY_CALL Free(TidyAllocator* self, void* block);
     static void TIDY_CALL Panic(TidyAllocator* self, ctmbstr message);
-    static CDepthGuard& Owner(TidyAllocator* self);
-    void CheckDepth();
-    void Link(CBlock* block);
-    void Unlink(CBlock* block);
+    static inline CDepthGuard& Owner(TidyAllocator* self);
+    inline void CheckDepth();
+    inline void Link(CBlock* block);
+    inline void Unlink(CBlock* block);
 
     CAllocator m_Allocator;
-    const char* m_StackTop;
+    quintptr m_StackTop;
     qsizetype m_Limit;
+    // While a run goes on with a limit: the lowest stack address it may reach; else 0,
+    // which no frame is below.
+    quintptr m_StackFloor = 0;
     CBlock* m_First = nullptr;
     qsizetype m_Blocks = 0;
-    bool m_Running = false;
     std::jmp_buf m_Jump;
 };

@@ -295,14 +295,25 @@ private slots:
     }
 
     // Past the Tidy thread's limit a page is reported, not followed into a stack overflow,
-    // and the next file is checked as usual.
+    // and the next file is checked as usual: in this process and in a worker, whose loop
+    // runs on its Tidy thread.
+    void tooDeepIsAnErrorAndTheRunGoesOn_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::newRow("this process") << 0;
+        QTest::newRow("a worker") << 1;
+    }
+
     void tooDeepIsAnErrorAndTheRunGoesOn()
     {
+        QFETCH(int, workers);
         CTempFiles files;
         const QList<CCheckRequest> requests = {{files.Write("deep.htm", DeepPage()), {}, false},
                                                {files.Write("next.htm", "<p>x<zzz>\n"), {}, false}};
         TidyThread::SetStackLimit(1 << 20);
-        const QList<CCheckResult> results = RunWithWorkers(requests, 0);
+        qputenv("QUILLMARK_WORKER_STACK_LIMIT", QByteArray::number(1 << 20));
+        const QList<CCheckResult> results = RunWithWorkers(requests, workers);
+        qunsetenv("QUILLMARK_WORKER_STACK_LIMIT");
         TidyThread::SetStackLimit(0);
         QCOMPARE(results[0].outcome, Outcome::TooDeep);
         const CFileReport report = FileReportOf(results[0], {});

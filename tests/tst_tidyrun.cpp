@@ -440,6 +440,34 @@ private slots:
         QVERIFY(TidyThread::StackLimit() >= qsizetype(128) << 20);
     }
 
+    // Short of its limit the depth guard changes nothing: a run whose every allocation goes
+    // through it and is checked against a limit gives the report and output of libtidy's
+    // own allocator, for nesting, long texts that grow libtidy's buffers, and copies of
+    // inline elements.
+    void theDepthGuardChangesNothingShortOfItsLimit_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("nested divs") << QByteArray("<div>x").repeated(4000);
+        QTest::newRow("nested tables") << QByteArray("<table><tr><td>x").repeated(600);
+        QTest::newRow("font into map") << QByteArray("<font><map>").repeated(60);
+        QTest::newRow("inline elements copied") << QByteArray("<b a=1 b=2 c=3><i d=4><p>x").repeated(300);
+        QTest::newRow("long, on one line") << "<p>" + QByteArray("word <b>x</b> <zzz> &bogus ").repeated(40000);
+    }
+
+    void theDepthGuardChangesNothingShortOfItsLimit()
+    {
+        QFETCH(QByteArray, text);
+        TidyThread::SetStackLimit(8 << 20);
+        const CTidyRunResult guarded = TidyText(text, QString(), true);
+        TidyThread::SetStackLimit(0);
+        const CTidyRunResult bare = ReadEveryTime(text, QString());
+        QVERIFY(!guarded.tooDeep);
+        QCOMPARE(guarded.status, bare.status);
+        QVERIFY(guarded.report == bare.report);
+        QCOMPARE(guarded.hasOutput, bare.hasOutput);
+        QVERIFY(guarded.output == bare.output);
+    }
+
     // A configuration whose name is not UTF-8 is read from its own file, not from the one
     // beside it whose name spells U+FFFD.
     void configurationNamedInBytes()

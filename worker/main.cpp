@@ -3,9 +3,13 @@
 // input. A hostile file that crashes it costs only that file: the runner starts another.
 #include "engine/Check.h"
 #include "engine/CheckProtocol.h"
+#include "engine/TidyThread.h"
 
 #include <cerrno>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -43,11 +47,9 @@ std::optional<QByteArray> ReadFrame(CheckProtocol::CFrameReader& reader)
     }
 }
 
-} // namespace
-
-int main()
+// Answers requests until the input ends; the exit status.
+int Serve()
 {
-    // No QCoreApplication: nothing here needs an event loop, and starting is quicker without.
     CheckProtocol::CFrameReader reader;
     std::optional<QByteArray> frame = ReadFrame(reader);
     QString configFileName;
@@ -68,4 +70,27 @@ int main()
             return 0; // nobody is reading any more
     }
     return reader.HasPartialFrame() ? 2 : 0;
+}
+
+} // namespace
+
+int main()
+{
+#ifdef __GLIBC__
+    // One heap for the whole process: the Tidy thread is its only busy thread, and glibc's
+    // heap of a second thread costs libtidy's allocations about 0.5 % more instructions and
+    // gives memory back between files only to fault it in again.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    // Tests lower the depth limit, as in their own process, so that a small page stands
+    // for one nested too deeply.
+    if (const qsizetype limit = qEnvironmentVariableIntValue("QUILLMARK_WORKER_STACK_LIMIT"); limit > 0)
+        TidyThread::SetStackLimit(limit);
+    // No QCoreApplication: nothing here needs an event loop, and starting is quicker without.
+    // The whole loop runs on the Tidy thread, so that each file's run starts there at once:
+    // handing every file over and back cost several per cent, most of it the Tidy thread
+    // going idle and waking again between files.
+    int status = 0;
+    TidyThread::Run([&status] { status = Serve(); });
+    return status;
 }
