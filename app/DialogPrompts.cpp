@@ -110,6 +110,11 @@ QStringList CDialogPrompts::ShowFileDialog(const Prompt::FileRequest& request)
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         break;
+    case Prompt::FileRequest::Mode::OpenFolder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        break;
     }
     if (dialog.exec() != QDialog::Accepted)
         return {};

@@ -1,11 +1,14 @@
 #include "app/MainDialog.h"
 
+#include "app/BusyProgress.h"
 #include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "app/TidyRunFlow.h"
 #include "app/WindowSession.h"
 #include "config/ConfigCommands.h"
 #include "core/FileIO.h"
+#include "core/FolderWalk.h"
 #include "core/PathCodec.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
@@ -32,6 +35,7 @@
 #include "resources/EditorStrings.h"
 #include "resources/Images.h"
 #include "resources/Strings.h"
+#include "results/FileAdder.h"
 #include "results/PathSplitter.h"
 #include "results/ResultsTree.h"
 #include "results/TreeHelp.h"
@@ -72,7 +76,13 @@ CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     OnInitDialog();
 }
 
-CMainDialog::~CMainDialog() = default;
+CMainDialog::~CMainDialog()
+{
+    // The work stops before the runner and the tree go; nothing of it reaches the window now.
+    disconnect(m_Adder, nullptr, this, nullptr);
+    disconnect(m_Run, nullptr, this, nullptr);
+    m_Adder->Stop();
+}
 
 void CMainDialog::createMenus()
 {
@@ -119,6 +129,10 @@ void CMainDialog::createControls()
 
     m_Progress = new QProgressBar(m_Client);
     m_Progress->setTextVisible(false);
+    m_CancelButton = new QPushButton(QString::fromUtf8(Str::CancelWork), m_Client);
+    m_CancelButton->setAutoDefault(false);
+    m_CancelButton->setFocusPolicy(Qt::NoFocus);
+    m_Busy = new CBusyProgress(*m_Progress, *m_CancelButton, this);
     m_ModifiedMarker = new QLabel(m_Client);
     m_ModifiedMarker->setAlignment(Qt::AlignCenter);
     m_ErrorSummary = new CErrorSummaryCombo(m_Client);
@@ -131,6 +145,8 @@ void CMainDialog::createControls()
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
     m_Tree = new CResultsTree(m_Client);
+    m_Adder = new CFileAdder(*m_Tree, this);
+    m_Run = new CTidyRunFlow(*m_Tree, *m_ErrorSummary, this);
     m_TreeHelp =
         new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
                                    .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText),
@@ -191,6 +207,11 @@ void CMainDialog::connectControls()
     connect(m_Client, &CClientArea::mouseMoved, this, &CMainDialog::OnSplitterMove);
     connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
+    connect(m_CancelButton, &QPushButton::clicked, this, &CMainDialog::CancelWork);
+    connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
+    connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
+    connect(m_Run, &CTidyRunFlow::fileShown, this, &CMainDialog::NoteCheckedDigest);
+    connect(m_Tree, &CResultsTree::pathsDropped, this, &CMainDialog::AddPaths);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
     auto* notifier = new CEditorChangeNotifier(*m_Editor);
     connect(notifier, &CEditorChangeNotifier::changed, this, &CMainDialog::UpdateControls);
@@ -210,6 +231,7 @@ void CMainDialog::connectControls()
 void CMainDialog::OnInitDialog()
 {
     m_Progress->hide();
+    m_CancelButton->hide();
     m_StatusLine->clear();
     m_NameLine->clear();
     SetBufferText(QByteArray());
@@ -268,10 +290,7 @@ void CMainDialog::StoreSession()
 void CMainDialog::ShowNewFiles(const QList<QTreeWidgetItem*>& files)
 {
     // Their folders open, so that what was added shows without Expand All.
-    for (QTreeWidgetItem* file : files)
-        for (QTreeWidgetItem* parent = file ? file->parent() : nullptr; parent && !parent->isExpanded();
-             parent = parent->parent())
-            parent->setExpanded(true);
+    m_Tree->ExpandFoldersOf(files);
     if (!files.isEmpty() && files.last())
         m_Tree->scrollToItem(files.last());
 }
@@ -282,11 +301,46 @@ void CMainDialog::ShowStatusTip(const QAction* action)
         m_StatusBar->showMessage(action->statusTip(), 5000);
 }
 
-void CMainDialog::RunCommand(int id)
+bool CMainDialog::ChangesState(int id)
 {
     switch (id) {
     case Cmd::AddFiles:
+    case Cmd::AddFolder:
+    case Cmd::TidyAll:
+    case Cmd::TidyThisFile:
+    case Cmd::RetidyText:
+    case Cmd::DropCleanedFiles:
+    case Cmd::DropWithoutProblems:
+    case Cmd::ClearFileList:
+    case Cmd::DeleteFile:
+    case Cmd::DeleteMessage:
+    case Cmd::ReplaceWithTidied:
+    case Cmd::EditFilterList:
+    case Cmd::UseFilterList:
+    case Cmd::LoadFilters:
+    case Cmd::AddToFilterList:
+    case Cmd::IgnoreAll:
+    case Cmd::SummaryAddToFilterList:
+    case Cmd::SummaryIgnoreError:
+    case Cmd::SetConfigurationFile:
+    case Cmd::EditConfiguration:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainDialog::RunCommand(int id)
+{
+    // A menu opened before the work began, or a shortcut, still offers them.
+    if (IsBusy() && ChangesState(id))
+        return;
+    switch (id) {
+    case Cmd::AddFiles:
         OnAddFiles();
+        break;
+    case Cmd::AddFolder:
+        OnAddFolder();
         break;
     case Cmd::TidyAll:
         OnTidyAll();
@@ -387,8 +441,13 @@ void CMainDialog::RunCommand(int id)
 void CMainDialog::UpdateControls()
 {
     const bool hasNodes = m_Tree->topLevelItemCount() > 0;
-    for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll})
-        m_Actions.value(id)->setEnabled(hasNodes);
+    const bool busy = IsBusy();
+    for (QAction* action : std::as_const(m_Actions)) {
+        const int id = action->data().toInt();
+        const bool needsNodes = id == Cmd::ClearFileList || id == Cmd::TidyAll || id == Cmd::ExpandAll;
+        action->setEnabled((hasNodes || !needsNodes) && !(busy && ChangesState(id)));
+    }
+    m_Tree->SetBusy(busy);
     m_Actions.value(Cmd::UseFilterList)->setChecked(m_UseFilters != 0);
     m_MenuBar->update();
 
@@ -417,7 +476,14 @@ void CMainDialog::UpdateControls()
 
 void CMainDialog::applyLayout()
 {
-    m_Progress->setGeometry(m_Layout.progress);
+    // While work is under way its Cancel button takes the right end of the progress bar's row.
+    QRect progress = m_Layout.progress;
+    const int buttonWidth = std::min(m_CancelButton->sizeHint().width(), progress.width() / 2);
+    m_CancelButton->setGeometry(progress.right() + 1 - buttonWidth, progress.top(), buttonWidth,
+                                progress.height());
+    if (m_Busy->IsShown())
+        progress.setRight(progress.right() - buttonWidth);
+    m_Progress->setGeometry(progress);
     m_ModifiedMarker->setGeometry(m_Layout.marker);
     m_ErrorSummary->setGeometry(m_Layout.summary);
     m_NameLine->setGeometry(m_Layout.nameLine);
@@ -478,6 +544,10 @@ void CMainDialog::reject() {}
 void CMainDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept(); // it never closes the window; it stops work under way
+        CancelWork();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter on a message shows its place, as a double-click does; it never closes the window.
@@ -485,9 +555,6 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
             ShowNodeSource(m_Tree->currentItem());
         event->accept();
         return;
-    case Qt::Key_Escape:
-        event->accept();
-        return; // neither key closes the window
     default:
         QDialog::keyPressEvent(event);
     }
@@ -555,31 +622,23 @@ CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileN
 // The file node's messages and state from a result, as every way of tidying shows them.
 void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result)
 {
-    const CFileReport report = FileReportOf(result, HiddenTest());
-    m_Tree->ClearFileNode(fileNode);
-    if (!report.errorText.isEmpty()) {
-        // The file's error node: in the tree, not in the error summary.
-        m_Tree->AddMessageNode(fileNode, report.errorText, Kind::Error);
-        return;
-    }
-    QList<CResultsTree::NewMessage> messages;
-    messages.reserve(report.messages.size());
-    for (const CReportedMessage& kept : report.messages) {
-        messages.append({kept.displayText, kept.kind});
-        m_ErrorSummary->AddMessage(kept.message, kept.kind);
-    }
-    m_Tree->AddMessageNodes(fileNode, messages);
-    m_Tree->SetNodeState(fileNode, report.state);
+    ::ShowFileReport(*m_Tree, *m_ErrorSummary, fileNode, FileReportOf(result, HiddenTest()));
 }
 
 // fileNode's messages were found in text now. For the file in the editor, their places are
 // taken when the editor holds that text, and marks shown of the messages before are redrawn.
 void CMainDialog::NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text)
 {
-    fileNode->setData(0, NodeCheckedTextRole, TextDigest(text));
+    NoteCheckedDigest(fileNode, TextDigest(text));
+}
+
+// The same for a text known by its digest, as the workers report the texts they read.
+void CMainDialog::NoteCheckedDigest(QTreeWidgetItem* fileNode, const QByteArray& digest)
+{
+    fileNode->setData(0, NodeCheckedTextRole, digest);
     if (fileNode != m_EditedNode)
         return;
-    if (text == EditorBytesInPlace(*m_Editor))
+    if (digest == TextDigest(EditorBytesInPlace(*m_Editor)))
         m_Places.Take(*m_Editor, MessagePlacesOf(fileNode), ConfiguredTabSize(m_ConfigFileName));
     else
         m_Places.Forget();
@@ -598,21 +657,12 @@ void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& repor
     m_Tree->AddMessageNodes(fileNode, messages);
 }
 
-// The file in the editor is tidied from the buffer, unsaved edits and all, so that its
-// messages describe the text they are shown on. False for any other file.
-bool CMainDialog::TidyEditedText(QTreeWidgetItem* fileNode)
-{
-    if (m_Tree->GetNodePath(fileNode) != m_EditedFile.Path)
-        return false;
-    RelinkEditedNode(fileNode);
-    RunTidy(EditorBytes(*m_Editor), fileNode, false);
-    return true;
-}
-
 void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
 {
-    if (TidyEditedText(fileNode))
+    if (m_Tree->GetNodePath(fileNode) == m_EditedFile.Path) {
+        StartRun({fileNode}, true); // the buffer's text, unsaved edits and all
         return;
+    }
     if (!m_EditedFile.Path.isEmpty()) {
         const Answer answer = AskSaveChanges();
         if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
@@ -634,7 +684,7 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
     }
     if (load)
         TakeIntoBuffer(path, fileNode, file);
-    RunTidy(file.bytes, fileNode, false);
+    StartRun({fileNode}, load);
 }
 
 // The buffer's file was added again after its node went: the new node becomes its node,
@@ -665,16 +715,61 @@ void CMainDialog::OnTidyThisFile()
 void CMainDialog::OnTidyAll()
 {
     m_ErrorSummary->ResetWithHeader();
-    const CColumnFitHold hold(*m_Tree);
-    const QList<QTreeWidgetItem*> files = m_Tree->FileNodesInOrder();
-    ShowProgress(int(files.size()));
+    StartRun(m_Tree->FileNodesInOrder(), true);
+}
+
+int CMainDialog::WorkerCount()
+{
+    // The environment variable wins; the check runner reads it itself.
+    if (qEnvironmentVariableIsSet(Str::WorkersVariable))
+        return DefaultWorkerCount();
+    CRegistryString setting(Str::WorkersValue);
+    setting.Load();
+    bool number = false;
+    const int count = setting.m_Text.toInt(&number);
+    return number && count >= 0 ? count : DefaultWorkerCount();
+}
+
+void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForEdited)
+{
+    QList<CTidyRunFlow::CFile> jobs;
+    jobs.reserve(files.size());
+    const bool useBuffer = bufferForEdited && !m_EditedFile.Path.isEmpty();
     for (QTreeWidgetItem* node : files) {
-        StepProgress();
-        if (!TidyEditedText(node))
-            TidyFileFromDisk(node, false);
+        CTidyRunFlow::CFile file{node, {m_Tree->GetNodePath(node), std::nullopt, false}};
+        if (useBuffer && file.request.path == m_EditedFile.Path) {
+            RelinkEditedNode(node);
+            file.request.text = EditorBytes(*m_Editor);
+        }
+        jobs.append(std::move(file));
     }
-    m_Progress->hide();
+    CCheckOptions options;
+    options.configFileName = m_ConfigFileName;
+    options.workers = WorkerCount();
+    // The reports are read on another thread: it asks a copy of the filter list.
+    CReportParser::HiddenTest isHidden;
+    if (m_UseFilters != 0)
+        isHidden = [filters = m_Filters](const QString& text) { return filters.IsFiltered(text); };
+    m_Run->Start(jobs, options, isHidden);
+    m_Busy->Start([this] {
+        const CTidyRunFlow::CProgress& p = m_Run->Progress();
+        const auto n = [](qsizetype count) { return QString::number(count); };
+        return CBusyProgress::CState{
+            p.done, p.total,
+            FormatText(Str::ProgressTidying,
+                       {n(p.done), n(p.total), n(p.perState[Kind::Clean]), n(p.perState[Kind::Info]),
+                        n(p.perState[Kind::Warning]), n(p.perState[Kind::Error])})};
+    });
+    applyLayout();
     UpdateControls();
+}
+
+void CMainDialog::OnRunFinished()
+{
+    m_Busy->Stop();
+    applyLayout();
+    UpdateControls();
+    emit workEnded();
 }
 
 void CMainDialog::OnAddFiles()
@@ -691,33 +786,89 @@ void CMainDialog::OnAddFiles()
         UpdateControls();
         return;
     }
-    ShowProgress(int(paths.size()));
-    QList<QTreeWidgetItem*> added;
-    for (const QString& path : paths) {
-        folder.m_Text = JoinDriveDirectory(SplitPath(path));
-        added << m_Tree->AddFilePath(path);
-        StepProgress();
-    }
-    ShowNewFiles(added);
-    // One write for the whole selection: the folder of the last file is what remains either way.
+    // The folder of the last file is what remains of the selection.
+    folder.m_Text = JoinDriveDirectory(SplitPath(paths.last()));
     folder.Store();
-    m_Progress->hide();
-    m_Tree->repaint();
+    AddFilePaths(paths);
+}
+
+void CMainDialog::OnAddFolder()
+{
+    CRegistryString folder(Str::PathValue);
+    folder.Load();
+    Prompt::FileRequest request;
+    request.mode = Prompt::FileRequest::Mode::OpenFolder;
+    request.directory = folder.m_Text;
+    const QString chosen = m_Prompts.ChooseFile(request);
+    if (chosen.isEmpty()) {
+        UpdateControls();
+        return;
+    }
+    folder.m_Text = chosen.endsWith(u'/') ? chosen : chosen + u'/';
+    folder.Store();
+    AddPaths({chosen});
+}
+
+void CMainDialog::AddPaths(const QStringList& paths, const QStringList& refused)
+{
+    if (IsBusy())
+        return;
+    m_Refused = refused;
+    QStringList roots;
+    for (const QString& path : paths)
+        roots << AbsoluteRoot(path);
+    StartAdd(roots, true);
+}
+
+void CMainDialog::AddFilePaths(const QStringList& paths)
+{
+    if (!IsBusy())
+        StartAdd(paths, false);
+}
+
+void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
+{
+    m_Adder->Start(roots, CNamePatterns::PageTypes(), walkFolders);
+    m_Busy->Start([this] {
+        return CBusyProgress::CState{
+            m_Adder->AddedFiles(), m_Adder->FoundFiles(),
+            FormatText(Str::ProgressAdding, {QString::number(m_Adder->AddedFiles())})};
+    });
+    applyLayout();
     UpdateControls();
 }
 
-void CMainDialog::ShowProgress(int count)
+void CMainDialog::OnAddFinished()
 {
-    m_Progress->setRange(0, std::max(count, 1));
-    m_Progress->setValue(0);
-    m_Progress->show();
-    m_Progress->repaint();
+    m_Busy->Stop();
+    applyLayout();
+    ShowNewFiles(m_Adder->Added());
+    // One message for everything that could not be added, not a box per path.
+    QStringList lines;
+    for (const CFoundPath& missing : m_Adder->Missing())
+        lines << FormatText(Str::PathNotAddedLine, {DisplayPath(missing.path), ErrorText(missing.error)});
+    for (const QString& path : std::as_const(m_Refused))
+        lines << FormatText(Str::PathNotAddedLine, {path, ErrorText(EILSEQ)});
+    m_Refused.clear();
+    UpdateControls();
+    if (!lines.isEmpty())
+        m_Prompts.Error(FormatText(Str::PathsNotAdded, {lines.join(u'\n')}));
+    emit workEnded();
 }
 
-void CMainDialog::StepProgress()
+bool CMainDialog::IsBusy() const
 {
-    m_Progress->setValue(m_Progress->value() + 1);
-    m_Progress->repaint();
+    return m_Adder->IsRunning() || m_Run->IsRunning();
+}
+
+void CMainDialog::CancelWork()
+{
+    if (m_Adder->IsRunning()) {
+        m_Adder->Stop();
+        OnAddFinished();
+    }
+    if (m_Run->IsRunning())
+        m_Run->Cancel();
 }
 
 // ---- The editor buffer
@@ -824,6 +975,8 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     if (kind != NodeKind::File && kind != NodeKind::Message)
         return false;
     fileNode = kind == NodeKind::File ? node : node->parent();
+    if (m_Tree->GetNodeKind(fileNode) != NodeKind::File)
+        return false; // the error of a folder that could not be read: no file to show
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
@@ -1056,11 +1209,22 @@ void CMainDialog::OnTreeDoubleClicked(QTreeWidgetItem*)
 
 std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(QTreeWidgetItem* node)
 {
+    std::unique_ptr<QMenu> menu = CreateKindPopup(node);
+    // While work is under way nothing that would change the tree or the filters is offered.
+    for (QAction* action : IsBusy() ? menu->actions() : QList<QAction*>()) {
+        if (ChangesState(action->data().toInt()))
+            action->setEnabled(false);
+    }
+    return menu;
+}
+
+std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(QTreeWidgetItem* node)
+{
     const int kind = m_Tree->GetNodeKind(node);
     if (kind == NodeKind::Message)
         return CMainMenus::CreateMessagePopup();
     if (kind != NodeKind::File)
-        return nullptr;
+        return CMainMenus::CreateTreePopup();
     const bool loaded = !m_EditedFile.Path.isEmpty();
     const bool same = loaded && m_Tree->GetNodePath(node) == m_EditedFile.Path;
     const bool modified = IsModified();
@@ -1079,11 +1243,8 @@ void CMainDialog::OnTreeContextMenu(const QPoint& pos)
         m_Tree->setCurrentItem(node);
     else
         node = m_Tree->currentItem();
-    if (!node)
-        return;
+    // Where no node has a popup of its own, the tree offers to add a folder.
     std::unique_ptr<QMenu> menu = CreateNodePopup(node);
-    if (!menu)
-        return;
     connect(menu.get(), &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
     const QAction* chosen = menu->exec(m_Tree->viewport()->mapToGlobal(pos));
     const int id = chosen ? chosen->data().toInt() : 0;

@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 
+class CBusyProgress;
 class CClientArea;
 class CConfigCommands;
 class CEditorMargins;
 class CErrorSummaryCombo;
+class CFileAdder;
 class CFindDialog;
 class CMessageMarks;
 class CSyntaxColouring;
@@ -27,6 +29,7 @@ class CTextSearch;
 class CTreeHelp;
 class QStatusBar;
 class CResultsTree;
+class CTidyRunFlow;
 class QAction;
 class QLabel;
 class QMenu;
@@ -50,12 +53,27 @@ public:
     void RunCommand(int id);
     void UpdateControls();
 
-    // Tidy runs.
+    // Tidy runs. Tidy All and Tidy this file run on the workers, away from the window;
+    // RunTidy (Replace) runs at once.
     CCheckResult RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
     void ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result);
     void ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report);
     void TidyNode(QTreeWidgetItem* fileNode);
     void TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load);
+
+    // Adds files and folders (folders with their HTML and XML files, recursively) as Add
+    // Folder, a drop and the command line do; the tree fills while the window goes on.
+    void AddPaths(const QStringList& paths, const QStringList& refused = {});
+    // The files the Add dialog chose, each taken as the file it names.
+    void AddFilePaths(const QStringList& paths);
+    // While files are added or tidied the commands that would change the tree, the filters
+    // or the configuration are off.
+    bool IsBusy() const;
+    // Stops the adding or the run under way (the Cancel button, Escape).
+    void CancelWork();
+    // The number of Tidy workers: the environment variable, else the setting, else one per
+    // core (0: checked in this process).
+    static int WorkerCount();
 
     // The editor buffer.
     uint32_t TextChecksum() const;
@@ -81,8 +99,8 @@ public:
     QStatusBar* StatusBar() const { return m_StatusBar; }
     CTreeHelp* TreeHelp() const { return m_TreeHelp; }
 
-    // Popups of the tree: the menu a right-click on `node` would show (null for none),
-    // with its enabling set. Tests inspect it; the right-click shows it.
+    // Popups of the tree: the menu a right-click on `node` (null: empty space, nothing
+    // selected) would show, with its enabling set. Tests inspect it; the right-click shows it.
     std::unique_ptr<QMenu> CreateNodePopup(QTreeWidgetItem* node);
 
     // What tests and the commands read.
@@ -94,6 +112,9 @@ public:
     QLabel* ModifiedMarker() const { return m_ModifiedMarker; }
     QPushButton* CloseButton() const { return m_CloseButton; }
     QProgressBar* Progress() const { return m_Progress; }
+    QPushButton* CancelButton() const { return m_CancelButton; }
+    CTidyRunFlow& RunFlow() const { return *m_Run; }
+    CFileAdder& Adder() const { return *m_Adder; }
     CClientArea* ClientArea() const { return m_Client; }
     QAction* Action(int id) const { return m_Actions.value(id); }
     CFilterList& Filters() { return m_Filters; }
@@ -105,6 +126,7 @@ public:
 
     // Commands.
     void OnAddFiles();
+    void OnAddFolder();
     void OnTidyAll();
     void OnTidyThisFile();
     void OnExpandAll();
@@ -149,6 +171,10 @@ public:
 
     void reject() override; // Escape does nothing
 
+signals:
+    // Adding or tidying has ended (done, or cancelled); IsBusy is false again.
+    void workEnded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -166,6 +192,7 @@ private:
     void OnSplitterMove(const QPoint& pos);
     void OnSplitterRelease(const QPoint& pos);
     void OnTreeContextMenu(const QPoint& pos);
+    std::unique_ptr<QMenu> CreateKindPopup(QTreeWidgetItem* node);
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
     void createKeys();
     // The commands beyond the resource file's menus.
@@ -182,6 +209,7 @@ private:
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
     void SetEditedNode(QTreeWidgetItem* fileNode);
     void NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text);
+    void NoteCheckedDigest(QTreeWidgetItem* fileNode, const QByteArray& digest);
     std::vector<CLineColumn> MessagePlacesOf(QTreeWidgetItem* fileNode) const;
     // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
     std::vector<std::optional<CByteRange>> LocateMessages(QTreeWidgetItem* fileNode,
@@ -197,9 +225,13 @@ private:
     CConfigCommands ConfigCommands();
     // What the report parser drops: the filter list's texts while Use Filter List is on.
     CReportParser::HiddenTest HiddenTest() const;
-    bool TidyEditedText(QTreeWidgetItem* fileNode);
-    void ShowProgress(int count);
-    void StepProgress();
+    // bufferForEdited: the file in the editor is checked as the buffer holds it.
+    void StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForEdited);
+    void StartAdd(const QStringList& roots, bool walkFolders);
+    void OnRunFinished();
+    void OnAddFinished();
+    // True for a command that changes the tree, the filters or the configuration.
+    static bool ChangesState(int id);
 
     std::unique_ptr<IWindowPrompts> m_OwnedPrompts;
     IWindowPrompts& m_Prompts;
@@ -208,6 +240,11 @@ private:
     QHash<int, QAction*> m_Actions;
     CClientArea* m_Client = nullptr;
     QProgressBar* m_Progress = nullptr;
+    QPushButton* m_CancelButton = nullptr;
+    CBusyProgress* m_Busy = nullptr;
+    CFileAdder* m_Adder = nullptr;
+    CTidyRunFlow* m_Run = nullptr;
+    QStringList m_Refused; // dropped paths that cannot be carried exactly, for the message at the end
     QLabel* m_ModifiedMarker = nullptr;
     CErrorSummaryCombo* m_ErrorSummary = nullptr;
     QLabel* m_NameLine = nullptr;

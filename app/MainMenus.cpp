@@ -21,6 +21,8 @@ QList<QKeySequence> ShortcutsOf(int id)
     switch (id) {
     case Cmd::AddFiles:
         return QKeySequence::keyBindings(QKeySequence::Open);
+    case Cmd::AddFolder:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)};
     case Cmd::SaveCurrentFile:
         return QKeySequence::keyBindings(QKeySequence::Save);
     case Cmd::SaveCurrentFileAs:
@@ -99,6 +101,7 @@ QMenuBar* CMainMenus::CreateMenuBar(QWidget* parent, QHash<int, QAction*>& actio
     auto* bar = new QMenuBar(parent);
     AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuFile)),
              {{Cmd::AddFiles, Str::MenuAddFiles},
+              {Cmd::AddFolder, Str::MenuAddFolder},
               {Cmd::CloseFile, Str::MenuCloseFile},
               {Cmd::SaveCurrentFile, Str::MenuSaveCurrentFile},
               {Cmd::SaveCurrentFileAs, Str::MenuSaveCurrentFileAs},
@@ -176,6 +179,11 @@ std::unique_ptr<QMenu> CMainMenus::CreateFilePopup()
                                   {Cmd::ReplaceWithTidied, Str::MenuReplaceWithTidied},
                                   {Cmd::SaveText, Str::MenuSaveText},
                                   {Cmd::SaveTextAs, Str::MenuSaveTextAs}});
+}
+
+std::unique_ptr<QMenu> CMainMenus::CreateTreePopup()
+{
+    return Popup(Str::TreePopup, {{Cmd::AddFolder, Str::MenuAddFolder}});
 }
 
 QAction* CMainMenus::Find(QMenu& menu, int id)

@@ -20,6 +20,8 @@ public:
     // so that no enabled state or removed entry carries over.
     static std::unique_ptr<QMenu> CreateMessagePopup();
     static std::unique_ptr<QMenu> CreateFilePopup();
+    // Where no node has a popup of its own (a drive, a folder, empty space): adding a folder.
+    static std::unique_ptr<QMenu> CreateTreePopup();
     // The action of a menu with that id, or null.
     static QAction* Find(QMenu& menu, int id);
 };

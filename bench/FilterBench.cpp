@@ -2,7 +2,9 @@
 // Ignore All over a text met 100 000 times, Tidy All with many distinct texts and a long
 // filter list, and loading a large filter file.
 #include "bench/FilterBench.h"
+
 #include "bench/BenchSupport.h"
+#include "bench/BulkBench.h"
 #include "bench/RunnerBench.h"
 
 #include "app/MainDialog.h"
@@ -46,6 +48,7 @@ struct CShownWindow
     {
         prompts.QueueFiles(files);
         window.OnAddFiles();
+        WaitForWork(window);
     }
     // The command, then the window's repaint.
     double Run(const std::function<void()>& command)
@@ -110,7 +113,10 @@ void BenchIgnoreAll()
     CShownWindow shown;
     CMainDialog& window = shown.window;
     shown.Add({page});
-    const double tidy = shown.Run([&] { window.OnTidyAll(); });
+    const double tidy = shown.Run([&] {
+        window.OnTidyAll();
+        WaitForWork(window);
+    });
     CResultsTree& tree = *window.Tree();
     QTreeWidgetItem* file = tree.FileNodesInOrder().value(0);
     if (file == nullptr)
@@ -149,6 +155,7 @@ void BenchIgnoreAll()
     // Ignore error from the summary: the same deletion, and the summary's item goes.
     window.Filters().RemoveAll();
     window.OnTidyAll();
+    WaitForWork(window);
     file->setExpanded(true);
     const int again = file->childCount();
     summary.setCurrentIndex(summary.findText(kFoo));
@@ -180,7 +187,10 @@ CRun TidyAll(const QStringList& files, const CFilterList& filters)
     shown.window.Filters() = filters;
     shown.Add(files);
     CRun run;
-    run.ms = shown.Run([&] { shown.window.OnTidyAll(); });
+    run.ms = shown.Run([&] {
+        shown.window.OnTidyAll();
+        WaitForWork(shown.window);
+    });
     run.summaryItems = shown.window.ErrorSummary()->count();
     return run;
 }
@@ -207,6 +217,7 @@ void BenchDistinctTexts(int rounds)
         CShownWindow probe;
         probe.Add({distinct.first()});
         probe.window.OnTidyAll();
+        WaitForWork(probe.window);
         std::printf("%d files of %d messages each, a 10 000-entry filter list on; summary items: distinct "
                     "%d, repeated %d\n",
                     kFiles, probe.window.Tree()->FileNodesInOrder().value(0)->childCount(),

@@ -40,6 +40,12 @@ double ParallelLoopMs(const QString& listFile, int processes)
     });
 }
 
+bool WriteFileList(const QString& listFile, const QStringList& files)
+{
+    QFile list(listFile);
+    return list.open(QIODevice::WriteOnly) && list.write(files.join(u'\n').toUtf8()) >= 0;
+}
+
 namespace {
 
 double RunnerMs(const QList<CCheckRequest>& requests, int workers)
@@ -200,10 +206,8 @@ void BenchRunner(const QStringList& files, int rounds)
     const int n = std::max(1, QThread::idealThreadCount());
     QTemporaryDir dir;
     const QString listFile = dir.filePath(QStringLiteral("files.txt"));
-    QFile list(listFile);
-    if (!list.open(QIODevice::WriteOnly) || list.write(files.join(u'\n').toUtf8()) < 0)
+    if (!WriteFileList(listFile, files))
         return;
-    list.close();
     QList<CCheckRequest> requests;
     for (const QString& path : files)
         requests.append({path, std::nullopt, false});

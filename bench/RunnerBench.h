@@ -7,9 +7,11 @@
 // the document that points at it goes first, as in a Tidy run).
 void BareLoop(const QStringList& files);
 
-// The bare loop as N processes of this program, each over every N-th file of the list file, as
-// the runner's workers share them out; timed from the first start to the last end.
+// The bare loop as N processes of this program, each over every N-th file of the list
+// (one path a line), as the runner's workers share them out; timed from the first start
+// to the last end.
 double ParallelLoopMs(const QString& listFile, int processes);
+bool WriteFileList(const QString& listFile, const QStringList& files);
 
 // The child process of the parallel bare loop: `--bare-loop-child N K LISTFILE` runs the
 // bare loop over every N-th file of the list, from the K-th.

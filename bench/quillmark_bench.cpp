@@ -1,6 +1,7 @@
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
 #include "bench/BenchSupport.h"
+#include "bench/BulkBench.h"
 #include "bench/CheckerBench.h"
 #include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
@@ -47,59 +48,26 @@ QStringList FindCorpus(const QStringList& roots)
     return files;
 }
 
-void BenchTidyAll(const QStringList& roots, int rounds)
+// Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
+void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool engine,
+                  const QStringList& modes, bool runner, bool checker)
 {
-    const QStringList found = FindCorpus(roots);
-    std::printf("corpus: %lld HTML files under %s%s\n", qlonglong(found.size()), qPrintable(roots.join(u' ')),
-                found.size() < kCorpusWanted ? " (fewer than 300: run `bash scripts/deps.sh bench`)" : "");
-    if (found.isEmpty())
-        return;
-    // A settings store of its own: no configuration file of the user's changes Tidy's work,
-    // and the user's remembered folder is left alone.
-    CTestSettings settings;
-    CScriptedPrompts prompts;
-    CMainDialog window(&prompts);
-    prompts.QueueFiles(found);
-    window.OnAddFiles();
-    // The bare loop takes the files in the order Tidy All walks them.
-    QStringList files;
-    for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder())
-        files << window.Tree()->GetNodePath(node);
-    if (files.size() != found.size())
-        std::printf("warning: the file list holds %lld of the files\n", qlonglong(files.size()));
-
-    // A warm-up round of each (file cache, Tidy's first use), then rounds that alternate which
-    // side goes first, so that neither gains from going second.
-    BareLoop(files);
-    window.OnTidyAll();
-    QList<double> bare, all;
-    const auto runBare = [&] { return TimeMs([&] { BareLoop(files); }); };
-    const auto runAll = [&] { return TimeMs([&] { window.OnTidyAll(); }); };
-    for (int round = 0; round < rounds; ++round) {
-        double b = 0, a = 0;
-        if (round % 2 == 0) {
-            b = runBare();
-            a = runAll();
-        } else {
-            a = runAll();
-            b = runBare();
-        }
-        bare << b;
-        all << a;
-        std::printf("  round %d: bare %.1f ms, Tidy All %.1f ms, ratio %.3f\n", round + 1, b, a, a / b);
+    if (docs)
+        BenchParallelTidyAll(QStringLiteral("Python's documentation"), found, rounds);
+    if (generated) {
+        QTemporaryDir site;
+        BenchParallelTidyAll(QStringLiteral("5000 generated pages"), WriteSite(site.path(), 5000, false),
+                             rounds);
+        // Where every file brings tens of messages, showing them is what takes the time.
+        QTemporaryDir dense;
+        BenchParallelTidyAll(QStringLiteral("5000 dense pages"), WriteSite(dense.path(), 5000, true), rounds);
     }
-    // Other programs only ever slow a round down, so the fastest rounds are a cross-check
-    // on a busy machine.
-    const double b = Median(bare), a = Median(all);
-    const double bestBare = *std::min_element(bare.begin(), bare.end());
-    const double bestAll = *std::min_element(all.begin(), all.end());
-    std::printf(
-        "bare libtidy loop: %.1f ms   Tidy All: %.1f ms   ratio %.3f (medians of %d rounds; target <= "
-        "1.15); fastest rounds: ratio %.3f\n",
-        b, a, a / b, rounds, bestAll / bestBare);
-    BenchEngine(files, rounds);
-    BenchRunner(files, rounds);
-    BenchChecker(files, rounds);
+    if (engine)
+        BenchEngine(found, rounds, modes);
+    if (runner)
+        BenchRunner(found, rounds);
+    if (checker)
+        BenchChecker(found, rounds);
 }
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
@@ -382,42 +350,56 @@ int main(int argc, char** argv)
         BenchStack();
         return 0;
     }
-    int rounds = 7;
-    QString only; // one part: tidy-all, engine, keystroke, filters, or one of the filters' parts
-    // --editor-only: the large-buffer measurements alone (as --only keystroke).
+    int rounds = 5;
+    // --only tidyall (docs, generated),engine,runner,add,big,keystroke,minified,filters (or one of
+    // the filters' parts): some of the measurements; --editor-only: the large-buffer ones.
+    QStringList only;
     if (args.removeAll(QStringLiteral("--editor-only")) > 0)
-        only = QStringLiteral("keystroke");
+        only = QStringList{QStringLiteral("keystroke"), QStringLiteral("minified")};
     while (args.size() >= 2 && (args[0] == QLatin1String("--rounds") || args[0] == QLatin1String("--only"))) {
         if (args[0] == QLatin1String("--rounds"))
             rounds = std::max(1, args[1].toInt());
         else
-            only = args[1];
+            only = args[1].split(u',');
         args = args.mid(2);
     }
-    // --modes a,b: the ways of running Tidy that --only engine compares.
+    const auto wanted = [&only](const char* name) {
+        return only.isEmpty() || only.contains(QLatin1String(name));
+    };
+    // --modes a,b: the ways of running Tidy that engine compares.
     QStringList modes = DefaultEngineModes();
     if (const qsizetype at = args.indexOf(QStringLiteral("--modes")); at >= 0 && at + 1 < args.size()) {
         modes = args[at + 1].split(u',', Qt::SkipEmptyParts);
         args.remove(at, 2);
     }
     const QStringList roots = args.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : args;
-    if (only == QLatin1String("engine")) {
-        BenchEngine(FindCorpus(roots), rounds, modes);
-        return 0;
-    }
-    if (only.isEmpty() || only == QLatin1String("tidy-all"))
-        BenchTidyAll(roots, rounds);
-    if (only.isEmpty() || only == QLatin1String("keystroke")) {
+    const QStringList found = FindCorpus(roots);
+    std::printf("corpus: %lld HTML files under %s%s\n", qlonglong(found.size()), qPrintable(roots.join(u' ')),
+                found.size() < kCorpusWanted ? " (fewer than 300: run `bash scripts/deps.sh bench`)" : "");
+    const bool tidyAll = wanted("tidyall") || wanted("tidy-all");
+    if (!found.isEmpty())
+        BenchTidyAll(found, rounds, tidyAll || wanted("docs"), tidyAll || wanted("generated"),
+                     wanted("engine"), modes, wanted("runner"), wanted("checker"));
+    if (wanted("add"))
+        BenchAdding(3);
+    if (!found.isEmpty() && wanted("big"))
+        BenchBigFile(found);
+    if (wanted("keystroke"))
         BenchKeystroke(roots);
+    if (wanted("minified")) {
         // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
         // same page without them shows what the editor's layout of one long line costs alone.
         BenchMinifiedPage(112 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     }
-    if (only.isEmpty() || only == QLatin1String("filters"))
+    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs", "generated", "runner",
+                                       "checker", "add",      "big",  "keystroke", "minified"};
+    if (wanted("filters"))
         BenchFilters(rounds, QString());
-    else if (only != QLatin1String("tidy-all") && only != QLatin1String("keystroke"))
-        BenchFilters(rounds, only);
+    for (const QString& part : std::as_const(only)) {
+        if (!kOwnParts.contains(part) && part != QLatin1String("filters"))
+            BenchFilters(rounds, part); // one of the filters' parts
+    }
     return 0;
 }

@@ -5,11 +5,17 @@
 #include "core/Prompts.h"
 #include "resources/Strings.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 CNamePatterns::CNamePatterns(const QStringList& patterns)
@@ -57,17 +63,12 @@ namespace {
 using Found = std::function<bool(const CFoundPath&)>;
 
 // The name of a folder entry as a path component. Every name of the walk passes here, so
-// that a name is never turned into one that leads to another file: a name whose bytes do
-// not come back from its text is refused (false).
+// that a name is never turned into one that leads to another file: the codec carries every
+// byte, UTF-8 or not (false would refuse the name).
 bool DecodeEntryName(const QByteArray& raw, QString& name)
 {
     name = DecodePath(raw);
-    return EncodePath(name) == raw;
-}
-
-QByteArray EncodeRoot(const QString& path)
-{
-    return EncodePath(path);
+    return true;
 }
 
 struct CEntry
@@ -155,7 +156,10 @@ bool CWalker::WalkRoot(const QString& root)
     QString path = root;
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
-    const CPlace place{path, EncodeRoot(path)};
+    bool encodable = false;
+    const CPlace place{path, EncodePath(path, &encodable)};
+    if (!encodable)
+        return Report(CFoundPath::Kind::Missing, path, EILSEQ); // names no file
     struct stat status;
     if (::stat(place.native.constData(), &status) != 0)
         return Report(CFoundPath::Kind::Missing, path, errno);
@@ -242,4 +246,43 @@ bool WalkPaths(const QStringList& roots, const CWalkRules& rules, const Found& f
             return false;
     }
     return true;
+}
+
+std::optional<QString> LocalPathOfUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    // The encoded form keeps the name's bytes; the decoded one has already lost those that
+    // are not UTF-8.
+    const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return raw.isEmpty() ? std::nullopt : PathOfBytes(raw);
+}
+
+std::optional<QString> PathOfBytes(const QByteArray& bytes)
+{
+    QString path;
+    if (!DecodeEntryName(bytes, path))
+        return std::nullopt;
+    return path;
+}
+
+QString AbsoluteRoot(const QString& path)
+{
+    // By bytes, through the codec: the working folder's name need not be UTF-8 either.
+    QString absolute = path;
+    if (!path.startsWith(u'/')) {
+        char folder[PATH_MAX];
+        if (::getcwd(folder, sizeof folder) == nullptr)
+            return path;
+        absolute = DecodePath(QByteArrayView(folder, qsizetype(std::strlen(folder)))) + u'/' + path;
+    }
+    const QStringList names = absolute.split(u'/');
+    if (!names.contains(QStringLiteral(".")) && !names.contains(QStringLiteral("..")))
+        return absolute;
+    bool encodable = false;
+    const QByteArray native = EncodePath(absolute, &encodable);
+    char resolved[PATH_MAX];
+    if (!encodable || ::realpath(native.constData(), resolved) == nullptr)
+        return absolute;
+    return DecodePath(QByteArrayView(resolved, qsizetype(std::strlen(resolved))));
 }

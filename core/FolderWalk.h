@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+class QUrl;
 
 // Shell patterns for file names ("*.htm", "page?.xml"), matched without regard to case as
 // the file dialogs match them. "*" and "*.*" match every name.
@@ -56,3 +59,17 @@ struct CWalkRules
 // `found` returns false to stop the walk; WalkPaths then returns false. Runs on any thread.
 bool WalkPaths(const QStringList& roots, const CWalkRules& rules,
                const std::function<bool(const CFoundPath&)>& found);
+
+// The path for a path's bytes as the system gives them (a command line, a folder's
+// entries): exact, or nullopt when this program cannot carry those bytes exactly.
+std::optional<QString> PathOfBytes(const QByteArray& bytes);
+
+// The path of a local file a URL names (as a file manager's drop gives them), with the
+// file's exact bytes; nullopt for a URL that names no local file or no path this program
+// can carry exactly.
+std::optional<QString> LocalPathOfUrl(const QUrl& url);
+
+// A path as named on a command line or in a drop, made absolute against the working
+// folder. A path with "." or ".." in it is taken as the system resolves it, not by cutting
+// names off, which past a symbolic link would name another file.
+QString AbsoluteRoot(const QString& path);

@@ -42,7 +42,8 @@ struct FileRequest
     {
         OpenOne,
         OpenMany,
-        Save
+        Save,
+        OpenFolder // one existing folder
     };
     Mode mode = Mode::OpenOne;
     QString directory; // initial folder; empty: the dialog's own default

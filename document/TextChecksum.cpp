@@ -1,7 +1,5 @@
 #include "document/TextChecksum.h"
 
-#include <QCryptographicHash>
-
 uint32_t TextChecksum(const char* data, size_t size)
 {
     return TextChecksumFrom(0, data, size);
@@ -17,10 +15,4 @@ uint32_t TextChecksumFrom(uint32_t h, const char* data, size_t size)
         h = (t + h) * 52845u + 22719u;
     }
     return h;
-}
-
-QByteArray TextDigest(QByteArrayView bytes)
-{
-    // BLAKE2b: as strong as SHA-256 here and several times faster (a 20 MB text in about 25 ms).
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }

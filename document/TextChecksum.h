@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextDigest.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <cstddef>
@@ -13,9 +15,3 @@ uint32_t TextChecksum(const char* data, size_t size);
 // long text can be summed in pieces: TextChecksumFrom(TextChecksum(a), b) equals
 // TextChecksum(a + b).
 uint32_t TextChecksumFrom(uint32_t h, const char* data, size_t size);
-
-// A strong digest of the bytes (BLAKE2b, 256 bits). Different checksums prove texts
-// different, but equal ones do not prove them equal: an edit of the same length that
-// keeps the checksum is found in seconds. Equal digests do.
-QByteArray TextDigest(QByteArrayView bytes);
-inline constexpr qsizetype kTextDigestSize = 32;

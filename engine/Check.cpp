@@ -1,6 +1,7 @@
 #include "engine/Check.h"
 
 #include "core/FileIO.h"
+#include "core/TextDigest.h"
 
 CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileName)
 {
@@ -13,11 +14,15 @@ CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileNam
         if (!file.ok) {
             result.outcome = CCheckResult::Outcome::Unreadable;
             result.error = file.error;
+            result.textDigest = TextDigest({});
             return result;
         }
         bytes = std::move(file.bytes);
     }
     result.textBytes = bytes.size();
+    // Which text the messages belong to: the window takes their places only while its
+    // editor holds that text.
+    result.textDigest = TextDigest(bytes);
     result.run = TidyText(bytes, configFileName, request.wantOutput, request.path);
     result.outcome = result.run.tooDeep ? CCheckResult::Outcome::TooDeep : CCheckResult::Outcome::Checked;
     return result;

@@ -30,6 +30,7 @@ struct CCheckResult
     QString failure;
     CTidyRunResult run;
     qsizetype textBytes = 0; // the size of the text, of which run.checkedBytes were checked
+    QByteArray textDigest;   // TextDigest of the text read (of none when it could not be read)
 };
 
 // Reads the request's file (unless it brings its text) and checks it on the Tidy thread:

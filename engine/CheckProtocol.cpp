@@ -70,7 +70,7 @@ QByteArray EncodeResult(qint64 id, const CCheckResult& result)
         const CTidyRunResult& run = result.run;
         out << quint8(Result) << id << qint32(result.outcome) << qint32(result.error) << result.failure
             << qint64(result.textBytes) << qint32(run.status) << run.report << run.hasOutput << run.output
-            << run.tooDeep << run.asXml << qint64(run.checkedBytes);
+            << run.tooDeep << run.asXml << qint64(run.checkedBytes) << result.textDigest;
     });
 }
 
@@ -98,7 +98,7 @@ bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
     qint64 textBytes = 0, checkedBytes = 0;
     CTidyRunResult& run = result.run;
     in.Stream() >> id >> outcome >> error >> result.failure >> textBytes >> status >> run.report >>
-        run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes;
+        run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >> result.textDigest;
     if (outcome < qint32(CCheckResult::Outcome::NotRun) ||
         outcome > qint32(CCheckResult::Outcome::WorkerFailed))
         return false;

@@ -38,6 +38,7 @@ enum Id : int
     EditConfiguration = 32802,
     SetConfigurationFile = 32804,
     SaveFiltersAs = 32805,
+    AddFolder = 32806,
     // The window's own commands, beyond the resource file's.
     Find = 33001,
     FindNext = 33002,

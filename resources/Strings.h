@@ -179,6 +179,19 @@ inline constexpr const char* OptionWritesFiles =
 inline constexpr const char* OptionUndescribed = "Tidy gives no description of this option.";
 inline constexpr const char* OptionReadOnly = "Tidy derives this option from others; it cannot be set.";
 
+// Adding whole folders and running over many files.
+inline constexpr const char* MenuAddFolder = "Add Fol&der...";
+inline constexpr const char* TreePopup = "Tree Popup";
+inline constexpr const char* ProgressAdding = "%s files added";
+inline constexpr const char* ProgressTidying = "%s / %s files: %s clean, %s info, %s warnings, %s errors";
+inline constexpr const char* CancelWork = "Cancel";
+inline constexpr const char* PathsNotAdded = "Not added, because they could not be found or read:\n%s";
+inline constexpr const char* PathNotAddedLine = "%s: %s";
+inline constexpr const char* PathsArgument = "Files, and folders of HTML and XML files, to add to the list.";
+// The setting and the environment variable for the number of Tidy workers.
+inline constexpr const char* WorkersValue = "Workers";
+inline constexpr const char* WorkersVariable = "QUILLMARK_WORKERS";
+
 // The file types of the "Add Files" dialog.
 inline constexpr const char* AddFileTypes =
     "HTML files (*.htm;*.html)|*.htm;*.html|XML files (*.xml)|*.xml|All files (*.*)|*.*||";

@@ -1,13 +1,18 @@
 #include "results/ResultsTree.h"
 
 #include "core/Collation.h"
+#include "core/FolderWalk.h"
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "resources/Images.h"
 #include "results/PathSplitter.h"
 #include "results/StateImageDelegate.h"
 
+#include <QAccessible>
+#include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -58,6 +63,9 @@ public:
     CNode(const QString& text, int kind, const QIcon& icon)
         : QTreeWidgetItem(Type), m_Text(text), m_Kind(kind), m_Icon(icon)
     {
+        // A name's bytes that are not UTF-8 are shown as the dialogs show them.
+        if (!IsPlainPath(text))
+            m_Label = DisplayPath(text);
     }
 
     const QString& Text() const { return m_Text; }
@@ -89,6 +97,8 @@ public:
             return ImagesOf(m_Kind).image;
         case NodeSelectedImageRole:
             return ImagesOf(m_Kind).selectedImage;
+        case NodeCheckedTextRole:
+            return m_Checked;
         default:
             return QTreeWidgetItem::data(column, role);
         }
@@ -104,6 +114,9 @@ public:
         case NodeStateRole:
             m_State = value.toInt();
             break;
+        case NodeCheckedTextRole:
+            m_Checked = value.toByteArray(); // not shown: the view need not hear of it
+            return;
         case Qt::DecorationRole:
         case NodeKindRole:
         case NodeTextRole:
@@ -129,6 +142,7 @@ private:
     int m_Kind = 0;
     int m_State = 0;
     QIcon m_Icon;
+    QByteArray m_Checked;
 };
 
 const CNode* AsNode(const QTreeWidgetItem* item)
@@ -151,8 +165,11 @@ CResultsTree::CResultsTree(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
+    // Nodes are not dragged; files and folders from outside are dropped onto the tree.
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::StyledPanel);
     setUniformRowHeights(true);
@@ -205,15 +222,21 @@ int CResultsTree::GetNodeState(const QTreeWidgetItem* node) const
 
 int CResultsTree::ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const
 {
-    // Siblings are always kept in sorted order, so the place is found by bisection. Written
-    // out: clang 14, which builds the sanitizer suite, cannot compile libstdc++ 12's
-    // views::iota, and the children are reached by position only.
+    // Siblings are always kept in sorted order, so the place is found by bisection. Files
+    // added in the tree's order go after the last sibling: that is looked at first.
+    const auto before = [&](int i) {
+        const int order = CompareNames(NodeText(ChildAt(this, parent, i)), text);
+        return afterEqual ? order <= 0 : order < 0;
+    };
     int low = 0;
     int high = ChildCount(this, parent);
+    if (high > 0 && before(high - 1))
+        return high;
+    // By hand: the children are no range (and std::views::iota with std::ranges fails to
+    // build with clang 14 on this standard library).
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const int order = CompareNames(NodeText(ChildAt(this, parent, middle)), text);
-        if (afterEqual ? order <= 0 : order < 0)
+        if (before(middle))
             low = middle + 1;
         else
             high = middle;
@@ -233,24 +256,30 @@ QTreeWidgetItem* CResultsTree::FindOrAddChild(QTreeWidgetItem* parent, const QSt
     return node ? node : InsertSorted(parent, text, 0);
 }
 
-QTreeWidgetItem* CResultsTree::FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind)
+QTreeWidgetItem* CResultsTree::FindChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind) const
 {
     // A file and a directory of the same name are two nodes: taking one for the other would
-    // turn a folder of files into a file.
+    // turn a folder of files into a file. A node not yet given a kind takes this one.
     const int count = ChildCount(this, parent);
     for (int i = ChildBound(parent, text, false); i < count; ++i) {
         QTreeWidgetItem* candidate = ChildAt(this, parent, i);
         if (NodeText(candidate) != text)
             break;
         const int candidateKind = GetNodeKind(candidate);
-        if (candidateKind == kind)
+        if (candidateKind == kind || candidateKind == 0)
             return candidate;
-        if (candidateKind == 0) {
-            SetNodeKind(candidate, kind);
-            return candidate;
-        }
     }
-    return InsertSorted(parent, text, kind);
+    return nullptr;
+}
+
+QTreeWidgetItem* CResultsTree::FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind)
+{
+    QTreeWidgetItem* node = FindChildOfKind(parent, text, kind);
+    if (node == nullptr)
+        return InsertSorted(parent, text, kind);
+    if (GetNodeKind(node) == 0)
+        SetNodeKind(node, kind);
+    return node;
 }
 
 QTreeWidgetItem* CResultsTree::InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind)
@@ -290,7 +319,7 @@ void CResultsTree::SetNodeKind(QTreeWidgetItem* node, int kind)
     static_cast<CNode*>(node)->SetKind(kind, NodeIcon(images.image, images.selectedImage));
 }
 
-QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separator)
+QTreeWidgetItem* CResultsTree::FindDrive(const QString& drive, QChar separator) const
 {
     // A POSIX root and a network drive both have empty text; the separator tells them apart.
     for (int i = 0; i < topLevelItemCount(); ++i) {
@@ -298,6 +327,13 @@ QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separa
         if (NodeText(node) == drive && node->data(0, NodeSeparatorRole).value<QChar>() == separator)
             return node;
     }
+    return nullptr;
+}
+
+QTreeWidgetItem* CResultsTree::FindOrAddDrive(const QString& drive, QChar separator)
+{
+    if (QTreeWidgetItem* found = FindDrive(drive, separator))
+        return found;
     QTreeWidgetItem* node = InsertSorted(nullptr, drive, NodeKind::Drive);
     node->setData(0, NodeSeparatorRole, separator);
     if (drive.isEmpty() && separator == PosixSeparator)
@@ -314,22 +350,31 @@ QTreeWidgetItem* CResultsTree::AddFilePath(const QString& path)
     return FindOrAddChildOfKind(AddFolderOf(parts), fileName, NodeKind::File);
 }
 
-void CResultsTree::AddFilePaths(const QStringList& paths)
+void CResultsTree::AddFilePaths(const QStringList& paths, QList<QTreeWidgetItem*>& nodes)
 {
     QString lastFolder;
+    QChar separator;
     QTreeWidgetItem* folderNode = nullptr;
     for (const QString& path : paths) {
+        // The parts are a function of the text alone, so a path that is the last folder and a
+        // name without a separator goes into the same node, without being split again.
+        if (folderNode && !lastFolder.isEmpty() && path.size() > lastFolder.size() &&
+            path.startsWith(lastFolder)) {
+            const QStringView name = QStringView(path).mid(lastFolder.size());
+            if (std::none_of(name.begin(), name.end(),
+                             [separator](QChar c) { return IsPathSeparator(c, separator); })) {
+                nodes << FindOrAddChildOfKind(folderNode, name.toString(), NodeKind::File);
+                continue;
+            }
+        }
         const CPathParts parts = SplitPath(path);
         const QString fileName = parts.name + parts.extension;
         if (fileName.isEmpty())
             continue;
-        // The parts are a function of the text alone, so an equal folder text is the same node.
-        QString folder = JoinDriveDirectory(parts);
-        if (folderNode == nullptr || folder != lastFolder) {
-            folderNode = AddFolderOf(parts);
-            lastFolder = std::move(folder);
-        }
-        FindOrAddChildOfKind(folderNode, fileName, NodeKind::File);
+        folderNode = AddFolderOf(parts);
+        lastFolder = JoinDriveDirectory(parts);
+        separator = parts.separator;
+        nodes << FindOrAddChildOfKind(folderNode, fileName, NodeKind::File);
     }
 }
 
@@ -340,6 +385,47 @@ QTreeWidgetItem* CResultsTree::AddFolderOf(const CPathParts& parts)
     if (!directory.isEmpty() && IsPathSeparator(directory.front(), parts.separator))
         directory.remove(0, 1);
     return AddDirectoryPath(drive, directory);
+}
+
+QTreeWidgetItem* CResultsTree::FolderNode(const QString& folderPath, bool add)
+{
+    // Where a file of that folder would go: a file at the root of a drive sits under an
+    // empty directory node, any other folder is the node of its own name.
+    const CPathParts parts = SplitPath(folderPath + u'/');
+    if (add)
+        return AddFolderOf(parts);
+    QTreeWidgetItem* node = FindDrive(parts.drive, parts.separator);
+    QStringList names = parts.directory.split(u'/');
+    if (parts.separator == WindowsSeparator)
+        names = QString(parts.directory).replace(WindowsSeparator, PosixSeparator).split(u'/');
+    names.removeFirst(); // before the leading separator
+    names.removeLast();  // after the trailing one
+    if (names.isEmpty())
+        names << QString();
+    for (const QString& name : std::as_const(names)) {
+        if (node == nullptr)
+            break;
+        node = FindChildOfKind(node, name, NodeKind::Directory);
+    }
+    return node;
+}
+
+QTreeWidgetItem* CResultsTree::AddFolderErrorNode(const QString& folderPath, int errorCode)
+{
+    QTreeWidgetItem* folder = FolderNode(folderPath, true);
+    ClearFolderErrors(folderPath);
+    QTreeWidgetItem* node = InsertSorted(folder, ErrorText(errorCode), NodeKind::Message);
+    node->setData(0, NodeStateRole, Kind::Error);
+    return node;
+}
+
+void CResultsTree::ClearFolderErrors(const QString& folderPath)
+{
+    QTreeWidgetItem* folder = FolderNode(folderPath, false);
+    for (int i = folder ? folder->childCount() - 1 : -1; i >= 0; --i) {
+        if (GetNodeKind(folder->child(i)) == NodeKind::Message)
+            delete folder->takeChild(i);
+    }
 }
 
 QTreeWidgetItem* CResultsTree::LookUpDirectory(const QString& key) const
@@ -542,6 +628,16 @@ void CResultsTree::ExpandAll()
     });
 }
 
+void CResultsTree::ExpandFoldersOf(const QList<QTreeWidgetItem*>& nodes)
+{
+    const CColumnFitHold hold(*this); // else measured again for every folder opened
+    for (QTreeWidgetItem* node : nodes) {
+        for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent && !parent->isExpanded();
+             parent = parent->parent())
+            parent->setExpanded(true);
+    }
+}
+
 void CResultsTree::ExpandErrors()
 {
     Walk(nullptr, [](QTreeWidgetItem* node) {
@@ -599,6 +695,64 @@ bool CResultsTree::DeleteMessageNode(QTreeWidgetItem* node)
     delete node;
     RecomputeFileState(fileNode);
     return true;
+}
+
+namespace {
+bool HasLocalFiles(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+} // namespace
+
+void CResultsTree::SetBusy(bool busy)
+{
+    if (busy == m_Busy)
+        return;
+    m_Busy = busy;
+    if (busy)
+        HoldColumnFit();
+    else
+        ReleaseColumnFit();
+}
+
+void CResultsTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_Busy && HasLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CResultsTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Anywhere on the tree: the files find their own places.
+    if (!m_Busy && HasLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CResultsTree::dropEvent(QDropEvent* event)
+{
+    if (m_Busy || !HasLocalFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    QStringList refused;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        if (const std::optional<QString> path = LocalPathOfUrl(url))
+            paths << *path;
+        else
+            refused << url.toDisplayString(QUrl::PreferLocalFile);
+    }
+    event->acceptProposedAction();
+    emit pathsDropped(paths, refused);
 }
 
 // Clean, raised by every message left: the highest of their kinds.
@@ -669,6 +823,20 @@ void CResultsTree::DeleteMessagesOf(QTreeWidgetItem* fileNode,
     SetNodeState(fileNode, state);
     if (currentRow >= 0)
         setCurrentItem(current);
+}
+
+void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
+{
+    // One node's state or text: the rows in view are painted at the next turn. The widget
+    // would first look for the row's place among all the rows shown, a search of thousands
+    // of rows for every file a run shows, and with the column sized to its contents measure
+    // up to a thousand of them.
+    if (topLeft == bottomRight && topLeft.isValid() && !QAccessible::isActive()) {
+        viewport()->update();
+        return;
+    }
+    QTreeWidget::dataChanged(topLeft, bottomRight, roles);
 }
 
 void CResultsTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

@@ -39,7 +39,8 @@ public:
 
     QTreeWidgetItem* AddFilePath(const QString& path); // returns the file node
     // AddFilePath for each; the paths of one folder that follow each other share its lookup.
-    void AddFilePaths(const QStringList& paths);
+    // The file nodes are appended to `nodes`.
+    void AddFilePaths(const QStringList& paths, QList<QTreeWidgetItem*>& nodes);
     QTreeWidgetItem* AddDirectoryPath(QTreeWidgetItem* driveNode, const QString& directory);
     QString GetNodePath(const QTreeWidgetItem* node) const;
     int GetNodeKind(const QTreeWidgetItem* node) const; // 0 for nullptr
@@ -61,6 +62,10 @@ public:
     // What AddMessageNode for each message in turn does, in one step where the file has none.
     void AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMessage>& messages);
     QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code), state 5
+    // A folder that could not be read: its node, with one error node under it that replaces
+    // any it had. A folder read again removes its error node. Paths in the POSIX form.
+    QTreeWidgetItem* AddFolderErrorNode(const QString& folderPath, int errorCode);
+    void ClearFolderErrors(const QString& folderPath);
 
     int CountFiles() const;                           // file nodes of the whole tree
     QList<QTreeWidgetItem*> FileNodesInOrder() const; // depth first, display order
@@ -71,6 +76,8 @@ public:
 
     // Maintenance; aboutToDelete is called for every file node just before it is deleted.
     void ExpandAll();
+    // Opens the folders above each of the nodes; the column is measured once, after all.
+    void ExpandFoldersOf(const QList<QTreeWidgetItem*>& nodes);
     void ExpandErrors();
     void CollapseErrors();
     void DropCleanedFiles(const std::function<void(QTreeWidgetItem*)>& aboutToDelete);
@@ -93,11 +100,29 @@ public:
     // The order of siblings: case-insensitive, ties broken case-sensitively.
     static int CompareNodeTexts(const QString& a, const QString& b);
 
+    // While files are added or tidied: drops are not taken (the window is busy), and the
+    // column's fitting is held (CColumnFitHold) until the end, since measuring a thousand
+    // rows after every file would take most of the window's time.
+    void SetBusy(bool busy);
+
+signals:
+    // The local paths dropped, exact; `refused` names those that cannot be carried exactly.
+    void pathsDropped(const QStringList& paths, const QStringList& refused);
+
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 private:
+    QTreeWidgetItem* FindDrive(const QString& drive, QChar separator) const;
     QTreeWidgetItem* FindOrAddDrive(const QString& drive, QChar separator);
+    QTreeWidgetItem* FindChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind) const;
+    // The node of a folder's files; null when it is not in the tree and `add` is false.
+    QTreeWidgetItem* FolderNode(const QString& folderPath, bool add);
     QTreeWidgetItem* AddFolderOf(const struct CPathParts& parts); // the directory node a file goes under
     QTreeWidgetItem* FindOrAddChildOfKind(QTreeWidgetItem* parent, const QString& text, int kind);
     QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text, int kind);
@@ -117,6 +142,7 @@ private:
 
     QHash<QString, QTreeWidgetItem*> m_DirectoryIndex;
     QHash<int, QIcon> m_NodeIcons; // one shared icon per image pair
+    bool m_Busy = false;
     int m_ColumnFitHolds = 0;
 };
 

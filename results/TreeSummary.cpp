@@ -5,6 +5,8 @@
 #include "results/ResultsTree.h"
 
 #include <QAbstractItemModel>
+#include <QTimer>
+#include <algorithm>
 
 CTreeCounts CTreeCounts::Of(const CResultsTree& tree)
 {
@@ -73,13 +75,22 @@ void CTreeSummary::Schedule()
     if (m_Pending)
         return;
     m_Pending = true;
-    QMetaObject::invokeMethod(this, &CTreeSummary::Refresh, Qt::QueuedConnection);
+    // A count walks the whole tree. A small one is counted at once; a large one, that a run
+    // fills file by file, at most so often that counting takes a twentieth of the time.
+    const qint64 since = m_LastRefresh.isValid() ? m_LastRefresh.elapsed() : 0;
+    const qint64 wait = std::clamp<qint64>(m_LastCostMs * 20 - since, 0, 500);
+    if (wait <= 0)
+        QMetaObject::invokeMethod(this, &CTreeSummary::Refresh, Qt::QueuedConnection);
+    else
+        QTimer::singleShot(int(wait), this, &CTreeSummary::Refresh);
 }
 
 void CTreeSummary::Refresh()
 {
     m_Pending = false;
+    m_LastRefresh.start();
     emit changed(CTreeCounts::Of(m_Tree).Text());
+    m_LastCostMs = m_LastRefresh.elapsed();
 }
 
 QTreeWidgetItem* NeighbourMessage(const CResultsTree& tree, QTreeWidgetItem* from, bool forward)

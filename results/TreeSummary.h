@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -41,6 +42,8 @@ private:
 
     CResultsTree& m_Tree;
     bool m_Pending = false;
+    QElapsedTimer m_LastRefresh; // when the last count began
+    qint64 m_LastCostMs = 0;     // and how long it took
 };
 
 // The message node after (or before) `from` in the tree's order, wrapping round; from may

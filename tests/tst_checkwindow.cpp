@@ -101,6 +101,7 @@ void TestCheckWindow::sameMessagesAsTheWindow()
     QCOMPARE(fixture.window().Filters().Count(), filters.isEmpty() ? 0 : 3);
     QCOMPARE(fixture.window().ConfigFileName().isEmpty(), config.isEmpty());
     fixture.window().OnTidyAll();
+    FinishWork(fixture.window());
 
     const CCheckerRun run = RunChecker(options, fixture.files.PathOf(QString()));
     QVERIFY2(run.status == 2, run.err.constData());

@@ -60,12 +60,14 @@ struct Fixture : CWindowFixture
     {
         prompts.QueueFiles({files.Write(QStringLiteral("page.htm"), bytes)});
         window().OnAddFiles();
+        FinishWork(window());
         node = window().Tree()->FileNodesInOrder().value(0);
     }
     // The message texts of the file after a "Tidy All".
     QStringList TidyAll()
     {
         window().RunCommand(Cmd::TidyAll);
+        FinishWork(window());
         QStringList texts;
         for (int i = 0; node && i < node->childCount(); ++i)
             texts << window().Tree()->NodeText(node->child(i));

@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -48,6 +49,7 @@ struct Fixture
         const QString path = files.Write(name, bytes);
         prompts.QueueFiles({path});
         window.OnAddFiles();
+        FinishWork(window);
         for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder())
             if (window.Tree()->GetNodePath(node) == path)
                 return node;
@@ -96,6 +98,7 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("site/a.htm", kBroken);
         f.window.OnTidyAll();
+        FinishWork(f.window);
         f.Show(node->child(0));
         QVERIFY(f.window.Colouring().Active());
         QCOMPARE(f.Text(), kBroken);
@@ -225,6 +228,7 @@ private slots:
         QTreeWidgetItem* a = f.Add("site/a.htm", kBroken);
         QTreeWidgetItem* b = f.Add("site/b.htm", kBroken);
         f.window.OnTidyAll();
+        FinishWork(f.window);
         QVERIFY(a->childCount() > 0 && b->childCount() > 0);
         f.window.Tree()->setCurrentItem(a->child(a->childCount() - 1));
         f.window.RunCommand(Cmd::NextMessage);
@@ -244,6 +248,7 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("a.htm", kBroken);
         f.window.OnTidyAll();
+        FinishWork(f.window);
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         f.window.Tree()->setFocus();
@@ -294,6 +299,7 @@ private slots:
         QTreeWidgetItem* clean = f.Add("site/clean.htm", kClean);
         f.Add("site/broken.htm", kBroken);
         f.window.OnTidyAll();
+        FinishWork(f.window);
         f.Add("site/later.htm", kClean);                                 // not tidied yet
         QCOMPARE(f.window.Tree()->GetNodeState(clean), int(Kind::Info)); // the HTML5 note
         f.window.RunCommand(Cmd::DropCleanedFiles);
@@ -314,6 +320,7 @@ private slots:
         for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())
             QVERIFY(parent->isExpanded());
         f.window.OnTidyAll();
+        FinishWork(f.window);
         QCoreApplication::processEvents();
         const CTreeCounts counts = CTreeCounts::Of(*f.window.Tree());
         QCOMPARE(counts.files, 1);
@@ -348,6 +355,7 @@ private slots:
             CMainDialog window(&prompts);
             prompts.QueueFiles({a});
             window.OnAddFiles();
+            FinishWork(window);
             window.RunCommand(Cmd::SyntaxColouring); // off
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));

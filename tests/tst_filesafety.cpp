@@ -387,6 +387,7 @@ private slots:
         f.prompts.QueueFiles({shown});
         CMainDialog& window = f.window();
         window.OnAddFiles();
+        FinishWork(window);
         const QList<QTreeWidgetItem*> nodes = window.Tree()->FileNodesInOrder();
         if (refused) {
             QVERIFY(nodes.isEmpty());
@@ -396,6 +397,7 @@ private slots:
         }
         QCOMPARE(nodes.size(), 1);
         window.OnTidyAll();
+        FinishWork(window);
         QVERIFY2(f.MessageTexts(nodes[0]).join(u'|').contains(QLatin1String("<zzz>")),
                  qPrintable(f.MessageTexts(nodes[0]).join(u'|')));
         window.Tree()->setCurrentItem(nodes[0]);
@@ -433,6 +435,7 @@ private slots:
         QTreeWidgetItem* node = window.Tree()->AddFilePath(path);
 
         window.OnTidyAll();
+        FinishWork(window);
         QCOMPARE(f.MessageTexts(node), QStringList{reason});
         window.ShowNodeSource(node);
         QCOMPARE(Texts(f.prompts), FormatText(Str::UnableToOpenFile, {path, reason}));

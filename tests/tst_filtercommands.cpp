@@ -72,7 +72,9 @@ struct Fixture : CWindowFixture
         prompts.QueueFiles({files.Write("two.htm", kTwoUnknown), files.Write("one.htm", kOneUnknown),
                             files.Write("info.htm", kInfoOnly)});
         window().OnAddFiles();
+        FinishWork(window());
         window().RunCommand(Cmd::TidyAll);
+        FinishWork(window());
     }
     QTreeWidgetItem* Two() const { return FileNode(files.PathOf("two.htm")); }
     QTreeWidgetItem* One() const { return FileNode(files.PathOf("one.htm")); }
@@ -135,6 +137,7 @@ private slots:
         QCOMPARE(f.SummaryTexts(), summary);
         QCOMPARE(f.State(f.Info()), 2);
         f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         QCOMPARE(f.MessagesWith(kHtml5).size(), 3);
         QVERIFY(f.SummaryTexts().contains(kHtml5));
         QCOMPARE(f.State(f.Info()), 3);
@@ -169,6 +172,7 @@ private slots:
         for (const QString& text : f.SummaryTexts().mid(1))
             f.window().Filters().Add(text, 1);
         f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         QCOMPARE(f.SummaryTexts(), QStringList{QString::fromUtf8(Str::SummaryHeader)});
         QVERIFY(!f.window().ErrorSummary()->isVisibleTo(&f.window()));
         for (QTreeWidgetItem* file : {f.Two(), f.One(), f.Info()})
@@ -190,6 +194,7 @@ private slots:
         QVERIFY(!QFile::exists(f.files.PathOf("Filters.flt")));
 
         f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         QVERIFY(f.MessagesWith(kDiscarding).isEmpty());
         QVERIFY(!f.SummaryTexts().contains(kDiscarding));
         QCOMPARE(f.MessagesWith(kUnknownError).size(), 3);
@@ -234,6 +239,7 @@ private slots:
 
         // The next run keeps them away.
         f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         QVERIFY(f.MessagesWith(kUnknownError).isEmpty());
         QCOMPARE(f.State(f.Info()), 2);
     }
@@ -255,6 +261,7 @@ private slots:
         QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
 
         f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         QVERIFY(f.MessagesWith(kDiscarding).isEmpty());
         QVERIFY(!f.SummaryTexts().contains(kDiscarding));
     }

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,7 @@ struct Fixture
     {
         prompts.QueueFiles({path});
         window.OnAddFiles();
+        FinishWork(window);
         for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder()) {
             if (window.Tree()->GetNodePath(node) == path)
                 return node;
@@ -126,6 +128,7 @@ private slots:
         QVERIFY(node);
 
         f.window.OnTidyAll();
+        FinishWork(f.window);
         QVERIFY(f.window.Tree()->GetNodeState(node) != Kind::None);
         QCOMPARE(CTempFiles::Read(path), bytes);
 
@@ -134,6 +137,7 @@ private slots:
         QCOMPARE(f.Text(), bytes);
         QVERIFY(!f.window.IsModified());
         f.window.OnTidyThisFile();
+        FinishWork(f.window);
         f.window.OnReplaceWithTidiedText();
         QCOMPARE(CTempFiles::Read(path), bytes); // replaced in the editor only
 
@@ -152,6 +156,7 @@ private slots:
         const QString path = f.files.Write("large.htm", bytes);
         QTreeWidgetItem* node = f.Add(path);
         f.window.OnTidyAll();
+        FinishWork(f.window);
         QVERIFY(f.window.Tree()->GetNodeState(node) != Kind::None);
         f.Open(node);
         QCOMPARE(f.Text().size(), bytes.size());
@@ -193,6 +198,7 @@ private slots:
         }
 
         f.window.OnTidyAll();
+        FinishWork(f.window);
         QCOMPARE(f.Children(node), QStringList{ErrorText(code)});
         QCOMPARE(f.window.Tree()->GetNodeState(node), int(Kind::Error));
         QVERIFY(f.prompts.m_Messages.isEmpty());
@@ -296,6 +302,7 @@ private slots:
         f.prompts.QueueFile(config);
         f.window.OnSetConfigurationFile();
         f.window.OnTidyAll();
+        FinishWork(f.window);
         QVERIFY(f.window.Tree()->GetNodeState(node) != Kind::None);
         f.Open(node);
         f.window.OnReplaceWithTidiedText();
@@ -324,6 +331,7 @@ private slots:
         const QString before = QDir::currentPath();
         QDir::setCurrent(sink); // relative names would land here
         f.window.OnTidyAll();
+        FinishWork(f.window);
         f.Open(node);
         f.window.OnReplaceWithTidiedText();
         const CTidyRunResult run = TidyText(kPage, configPath, true);

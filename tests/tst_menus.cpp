@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,6 +113,7 @@ struct Fixture
         const QString pathB = files.Write("site/b.htm", kClean);
         prompts.QueueFiles({pathA, pathB});
         window.OnAddFiles();
+        FinishWork(window);
         const QList<QTreeWidgetItem*> nodes = window.Tree()->FileNodesInOrder();
         a = nodes.value(0);
         b = nodes.value(1);
@@ -119,6 +121,7 @@ struct Fixture
             return;
         window.Tree()->setCurrentItem(a);
         window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(window);
         if (setup == Modified)
             Type("x");
         if (setup == FiltersOff)
@@ -179,6 +182,8 @@ const QStringList kRetidyModified = {"&Delete file from set of files", "Re-&tidy
                                      "&Replace with tidied text", "&Save text", "Save text &as..."};
 const QStringList kMessagePopup = {"&Show Source", "&Add to filter list", "&Ignore All", "-",
                                    "&Delete Message"};
+// Where no node has a popup of its own.
+const QStringList kTreePopup = {"Add Fol&der..."};
 } // namespace
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -206,6 +211,7 @@ private slots:
         }
         const QStringList expected = {"&File",
                                       "  32772 &Add Files to List...",
+                                      "  32806 Add Fol&der...",
                                       "  32790 Cl&ose file",
                                       "  32779 &Save current file",
                                       "  32789 Save current &file as...",
@@ -254,6 +260,7 @@ private slots:
                                       "  32773 &About..."};
         QCOMPARE(bar, expected);
         QVERIFY(window.Action(Cmd::UseFilterList)->isCheckable());
+        QCOMPARE(window.Action(Cmd::AddFolder)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
         QCOMPARE(CMainMenus::CreateMessagePopup()->title(), QStringLiteral("Message Right-Click popup"));
         QCOMPARE(CMainMenus::CreateFilePopup()->title(), QStringLiteral("File Popup Menu"));
     }
@@ -274,7 +281,7 @@ private slots:
         const QList<int> saves = {Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs};
         const QList<int> save = {Cmd::SaveCurrentFile};
         QTest::newRow("empty tree") << int(Empty) << int(NoNode) << true << all << false << true
-                                    << QStringList();
+                                    << kTreePopup;
         QTest::newRow("added, nothing in the editor")
             << int(Added) << int(FileA) << false << saves << false << true << kTidyThisFile;
         QTest::newRow("loaded, the loaded file")
@@ -290,9 +297,8 @@ private slots:
         QTest::newRow("empty space, message selected")
             << int(Loaded) << int(MessageOfA) << true << save << false << true << kMessagePopup;
         QTest::newRow("directory") << int(Loaded) << int(FolderOfA) << false << save << false << true
-                                   << QStringList();
-        QTest::newRow("drive") << int(Loaded) << int(Drive) << false << save << false << true
-                               << QStringList();
+                                   << kTreePopup;
+        QTest::newRow("drive") << int(Loaded) << int(Drive) << false << save << false << true << kTreePopup;
         QTest::newRow("filters off") << int(FiltersOff) << int(FileA) << false << save << false << false
                                      << kRetidyUnmodified;
     }
@@ -352,13 +358,16 @@ private slots:
         const QString path = f.files.Write("c.htm", kClean);
         f.prompts.QueueFiles({path});
         f.window.OnAddFiles();
+        FinishWork(f.window);
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         QVERIFY(f.window.ErrorSummary()->count() >= 2);
         QVERIFY(!f.window.ErrorSummary()->isHidden());
         QTreeWidgetItem* file = f.window.Tree()->FileNodesInOrder().value(0);
         for (int i = 0; i < file->childCount(); ++i)
             f.window.Filters().Add(FilterTextOf(f.window.Tree()->NodeText(file->child(i))), 1);
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         QCOMPARE(f.window.ErrorSummary()->count(), 1);
         QVERIFY(f.window.ErrorSummary()->isHidden());
     }
@@ -385,7 +394,9 @@ private slots:
         // The tree's popup.
         f.prompts.QueueFiles({path});
         window.OnAddFiles();
+        FinishWork(window);
         window.RunCommand(Cmd::TidyAll);
+        FinishWork(window);
         QVERIFY(!window.ErrorSummary()->isHidden());
         window.ErrorSummary()->ResetWithHeader();
         f.ShowTree();
@@ -398,6 +409,7 @@ private slots:
 
         // The error summary's popup.
         window.RunCommand(Cmd::TidyAll);
+        FinishWork(window);
         window.ErrorSummary()->setCurrentIndex(1);
         window.Tree()->ClearFileList(); // behind the window's back
         bool greyedWhileOpen = false;
@@ -424,6 +436,7 @@ private slots:
         QCOMPARE(f.a->childCount(), messages - 1);
 
         f.RightClick(f.RowOf(f.b), QStringLiteral("Tidy this &file"));
+        FinishWork(window);
         QCOMPARE(window.EditedFile().Path, window.Tree()->GetNodePath(f.b));
         QCOMPARE(window.EditedNode(), f.b);
 
@@ -439,6 +452,7 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("asked");
         QTest::newRow("add files") << int(Cmd::AddFiles) << "file dialog";
+        QTest::newRow("add folder") << int(Cmd::AddFolder) << "file dialog";
         QTest::newRow("print") << int(Cmd::PrintHtml) << "print dialog";
         QTest::newRow("save filters as") << int(Cmd::SaveFiltersAs) << "file dialog";
         QTest::newRow("load filters") << int(Cmd::LoadFilters) << "file dialog";

@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,7 +136,9 @@ struct Fixture
         source = files.Write(QStringLiteral("site/page.htm"), bytes);
         prompts.QueueFiles({source});
         window.OnAddFiles();
+        FinishWork(window);
         window.RunCommand(Cmd::TidyAll);
+        FinishWork(window);
         QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
         if (!file)
             return false;

@@ -493,6 +493,26 @@ private slots:
         QCOMPARE(tree.CountFiles(), 0);
     }
 
+    // A folder that could not be read has one error node, gone once it is read again; a
+    // folder not in the tree is not made for that.
+    void folderErrorNodes()
+    {
+        CResultsTree tree;
+        QTreeWidgetItem* page = tree.AddFilePath(QStringLiteral("/site/sub/page.htm"));
+        QTreeWidgetItem* error = tree.AddFolderErrorNode(QStringLiteral("/site/sub"), EACCES);
+        QCOMPARE(error->parent(), page->parent());
+        QCOMPARE(tree.NodeText(error), ErrorText(EACCES));
+        QCOMPARE(tree.GetNodeState(error), int(Kind::Error));
+        tree.AddFolderErrorNode(QStringLiteral("/site/sub"), EIO);
+        QCOMPARE(page->parent()->childCount(), 2); // the page and one error node
+        const int nodes = tree.NodeCount();
+        tree.ClearFolderErrors(QStringLiteral("/site/other"));
+        QCOMPARE(tree.NodeCount(), nodes);
+        tree.ClearFolderErrors(QStringLiteral("/site/sub"));
+        QCOMPARE(page->parent()->childCount(), 1);
+        QCOMPARE(tree.CountFiles(), 1);
+    }
+
     // A file's messages added in one step come out as adding them one after the other:
     // sorted, repeated texts in report order, the file's state raised to the highest kind.
     void addingMessagesAtOnceEqualsOneByOne_data()
@@ -648,8 +668,9 @@ private slots:
         QVERIFY(tree.isHeaderHidden());
         QCOMPARE(tree.columnCount(), 1);
         QVERIFY(tree.rootIsDecorated());
+        // Nodes are never dragged; files and folders from outside are dropped onto it.
         QVERIFY(!tree.dragEnabled());
-        QCOMPARE(tree.dragDropMode(), QAbstractItemView::NoDragDrop);
+        QCOMPARE(tree.dragDropMode(), QAbstractItemView::DropOnly);
         QCOMPARE(tree.selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(tree.editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(tree.frameShape() != QFrame::NoFrame);

@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -51,6 +52,7 @@ struct Fixture
         const QString path = files.Write(name, bytes);
         prompts.QueueFiles({path});
         window.OnAddFiles();
+        FinishWork(window);
         return FindFile(*window.Tree(), path);
     }
     QStringList Messages(QTreeWidgetItem* node) const
@@ -105,6 +107,7 @@ private slots:
                                    f.files.Write("other/c.htm", kClean)};
         f.prompts.QueueFiles(paths);
         f.window.OnAddFiles();
+        FinishWork(f.window);
         QCOMPARE(f.window.Tree()->CountFiles(), 3);
         for (const QString& path : paths) {
             QTreeWidgetItem* node = FindFile(*f.window.Tree(), path);
@@ -120,6 +123,7 @@ private slots:
         // Cancelling adds nothing.
         f.prompts.QueueFiles({});
         f.window.OnAddFiles();
+        FinishWork(f.window);
         QCOMPARE(f.window.Tree()->CountFiles(), 3);
         QCOMPARE(f.prompts.m_FileRequests.last().directory, f.files.PathOf("other/"));
     }
@@ -130,11 +134,13 @@ private slots:
         QTreeWidgetItem* node = f.Add("a.htm", kClean);
         f.Select(node);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(node));
         QCOMPARE(f.window.Tree()->GetNodeState(node), 3);
         f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
                                          "<zzz>");
         f.window.RunCommand(Cmd::RetidyText);
+        FinishWork(f.window);
         QCOMPARE(f.window.Tree()->GetNodeState(node), 5);
         QVERIFY(f.window.IsModified());
         QCOMPARE(CTempFiles::Read(f.window.EditedFile().Path), kClean);
@@ -160,11 +166,13 @@ private slots:
         QTreeWidgetItem* second = f.Add("b.htm", kBroken);
         f.Select(first);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
                                          "X");
         f.prompts.QueueAnswer(Answer(answer));
         f.Select(second);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages[0].text, QString::fromUtf8(Str::FileChanged));
         const QString secondPath = f.window.Tree()->GetNodePath(second);
@@ -183,9 +191,11 @@ private slots:
         QTreeWidgetItem* gone = f.Add("gone.htm", kClean);
         f.Select(kept);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QFile::remove(f.window.Tree()->GetNodePath(gone));
         f.Select(gone);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QCOMPARE(f.Messages(gone), QStringList{ErrorText(ENOENT)});
         QCOMPARE(f.window.Tree()->GetNodeState(gone), 5);
         QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(kept));
@@ -200,10 +210,12 @@ private slots:
         QTreeWidgetItem* c = f.Add("a/deep/c.htm", kBroken);
         f.Select(a);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
                                          "<zzz>");
         const QByteArray edited = f.Text();
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         // The edited text, not the copy on disk: the messages must fit the text they are shown on.
         QCOMPARE(f.window.Tree()->GetNodeState(a), 5);
         QVERIFY(f.Messages(a).contains(QStringLiteral("[001,001] Error: <zzz> is not recognized!")));
@@ -218,14 +230,19 @@ private slots:
     }
 
     // A page nested deeper than the Tidy thread may go is reported as nested too deeply,
-    // and Tidy All goes on with the next file. (The limit is lowered for a small page.)
+    // and Tidy All goes on with the next file. (The limit is lowered for a small page, in
+    // this process: the run is set to check here, not on worker processes.)
     void deepNestingDoesNotStopTidyAll()
     {
         Fixture f;
+        CRegistryString workers(Str::WorkersValue);
+        workers.m_Text = QStringLiteral("0");
+        QVERIFY(workers.Store());
         QTreeWidgetItem* deep = f.Add("a/deep.htm", QByteArray("<div>").repeated(20000));
         QTreeWidgetItem* next = f.Add("b/next.htm", kBroken);
         TidyThread::SetStackLimit(1 << 20);
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         TidyThread::SetStackLimit(0);
         QCOMPARE(f.Messages(deep), QStringList{QString::fromUtf8(Str::NestedTooDeeply)});
         QCOMPARE(f.window.Tree()->GetNodeState(deep), 5);
@@ -254,6 +271,7 @@ private slots:
         QTreeWidgetItem* node = f.Add("z.htm", text);
         f.Select(node);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QCOMPARE(f.Text(), text);
         f.window.RunCommand(Cmd::ReplaceWithTidied);
         QVERIFY(f.Text().contains(kept));
@@ -267,6 +285,7 @@ private slots:
         QTreeWidgetItem* node = f.Add("z.htm", kBroken);
         f.Select(node);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         SetTidyTextLimit(20);
         f.window.RunCommand(Cmd::ReplaceWithTidied);
         SetTidyTextLimit(0);
@@ -333,9 +352,11 @@ private slots:
         f.Select(file);
         if (change == "rewritten") {
             f.window.RunCommand(Cmd::TidyAll);
+            FinishWork(f.window);
             QVERIFY(CTempFiles::WriteTo(f.window.Tree()->GetNodePath(file), "<p>first</p>\n" + kImages));
         } else {
             f.window.RunCommand(Cmd::TidyThisFile);
+            FinishWork(f.window);
             if (change == "typed over") {
                 const auto at = static_cast<unsigned long>(kImages.indexOf("<img"));
                 f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, at, long(at + 4));
@@ -361,6 +382,7 @@ private slots:
         // Tidied again, the messages describe the text as it is and have their places.
         f.Select(file);
         f.window.RunCommand(Cmd::RetidyText);
+        FinishWork(f.window);
         f.Select(f.MessageStarting(file, "["));
         f.window.RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text().mid(f.SelectionStart(), 4), QByteArray("<img"));
@@ -374,6 +396,7 @@ private slots:
         QTreeWidgetItem* file = f.Add("p.htm", kImages);
         f.Select(file);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         QsciScintilla& editor = *f.window.Editor();
         editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "<!-- one -->\n<!-- two -->\n");
         editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
@@ -396,6 +419,7 @@ private slots:
         QTreeWidgetItem* file = f.Add("p.htm", kImages);
         f.Select(file);
         f.window.RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window);
         f.window.RunCommand(Cmd::ShowSource);
         const int first = int(kImages.indexOf("<img"));
         const int second = int(kImages.lastIndexOf("<img"));
@@ -405,6 +429,7 @@ private slots:
         f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
                                          static_cast<unsigned long>(first + 4), " alt=\"\"");
         f.window.RunCommand(Cmd::RetidyText);
+        FinishWork(f.window);
         QVERIFY(
             !f.Messages(file).contains(QStringLiteral("[004,004] Warning: <img> lacks \"alt\" attribute")));
         QCOMPARE(f.KindMarkedAt(first), 0);

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QTest>
@@ -39,6 +40,7 @@ struct Fixture
             paths << files.Write(name, bytes);
         prompts.QueueFiles(paths);
         window.OnAddFiles();
+        FinishWork(window);
         QList<QTreeWidgetItem*> nodes;
         for (const QString& path : paths) {
             for (QTreeWidgetItem* node : Tree().FileNodesInOrder())
@@ -52,6 +54,7 @@ struct Fixture
     void FilterEveryMessage()
     {
         window.RunCommand(Cmd::TidyAll);
+        FinishWork(window);
         for (QTreeWidgetItem* file : Tree().FileNodesInOrder())
             for (int i = 0; i < file->childCount(); ++i)
                 window.Filters().Add(FilterTextOf(Tree().NodeText(file->child(i))), 1);
@@ -60,6 +63,7 @@ struct Fixture
     {
         Tree().setCurrentItem(selected);
         window.RunCommand(id);
+        FinishWork(window);
     }
     void Type(const char* text)
     {
@@ -93,6 +97,7 @@ private slots:
         if (byDrop) {
             f.FilterEveryMessage();
             f.window.RunCommand(Cmd::TidyAll);
+            FinishWork(f.window);
             for (QTreeWidgetItem* node : clean)
                 QCOMPARE(f.Tree().GetNodeState(node), int(Kind::Clean));
             f.window.RunCommand(Cmd::DropCleanedFiles);
@@ -112,6 +117,7 @@ private slots:
         QTreeWidgetItem* three = later[0]->parent();
         QCOMPARE(three->parent(), one->parent());
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         for (QTreeWidgetItem* node : later)
             QCOMPARE(f.Tree().GetNodeState(node), int(Kind::Error));
 
@@ -141,6 +147,7 @@ private slots:
             QVERIFY(!node->isExpanded());
         // Nothing was expanded, so the messages of the next run stay folded away.
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         for (QTreeWidgetItem* node : files) {
             QVERIFY(node->childCount() > 0);
             QVERIFY(!node->isExpanded());
@@ -152,6 +159,7 @@ private slots:
         Fixture f;
         QTreeWidgetItem* file = f.Add({"a.htm"}, kErrorAndWarning).value(0);
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         auto messagesOf = [&](int kind) {
             QList<QTreeWidgetItem*> found;
             for (int i = 0; i < file->childCount(); ++i)
@@ -207,6 +215,7 @@ private slots:
         const QByteArray text = EditorBytes(*f.window.Editor());
         f.Add({"w.htm"}, kErrorAndWarning);
         f.window.RunCommand(Cmd::TidyAll);
+        FinishWork(f.window);
         QCOMPARE(f.Tree().CountFiles(), 3);
 
         f.window.RunCommand(Cmd::DropCleanedFiles);

@@ -6,14 +6,39 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+const QByteArray kLevel(200, 'n'); // the name of each nested folder
+
+// The nested folders below fd, deepest first, one level at a time: their whole paths are
+// too long to name.
+void RemoveLevels(int fd)
+{
+    const int next = ::openat(fd, kLevel.constData(), O_RDONLY | O_DIRECTORY);
+    if (next < 0)
+        return;
+    RemoveLevels(next);
+    ::close(next);
+    ::unlinkat(fd, kLevel.constData(), AT_REMOVEDIR);
+}
+} // namespace
+
 CTempFiles::~CTempFiles()
 {
+    // Folders nested past the path limit first: the walk below cannot name them.
+    for (const QString& folder : std::as_const(m_Nested)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            RemoveLevels(fd);
+            ::close(fd);
+        }
+    }
     const QByteArray root = QFile::encodeName(m_Dir.path());
     // First open every folder to its owner, then remove from the leaves up.
     ::nftw(
@@ -31,6 +56,24 @@ CTempFiles::~CTempFiles()
             return 0;
         },
         16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+QString CTempFiles::NestPastPathLimit(const QString& folder)
+{
+    QDir().mkpath(folder);
+    m_Nested << folder;
+    QString deepest = folder;
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    while (fd >= 0 && QFile::encodeName(deepest).size() < PATH_MAX) {
+        ::mkdirat(fd, kLevel.constData(), 0700);
+        const int next = ::openat(fd, kLevel.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        deepest += u'/' + QString::fromLatin1(kLevel);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return deepest;
 }
 
 QString CTempFiles::Write(const QString& name, const QByteArray& bytes)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A temporary folder for one test, with small helpers to make and read files in it.
@@ -25,6 +26,10 @@ public:
     static bool WriteTo(const QString& path, const QByteArray& bytes);
     // Sets the file's modification time `seconds` from now.
     static void Touch(const QString& path, int seconds);
+    // Nests folders in `folder` (made when missing) until their path is longer than the
+    // system opens; the deepest path. They go with the folder, which Qt alone could not
+    // remove.
+    QString NestPastPathLimit(const QString& folder);
 
     // Names as the system's bytes, for names that are not UTF-8, which Qt's classes cannot
     // reach: the folder's own bytes with a name in it, and plain POSIX reads and writes.
@@ -36,4 +41,5 @@ public:
 
 private:
     QTemporaryDir m_Dir;
+    QStringList m_Nested;
 };

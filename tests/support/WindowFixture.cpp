@@ -3,6 +3,23 @@
 #include "filters/ErrorSummaryCombo.h"
 #include "results/ResultsTree.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
+bool FinishWork(CMainDialog& window, int timeoutMs)
+{
+    // The event loop waits for events as the program's own does; QTest's polling would
+    // turn it only every few milliseconds and slow the run down to that.
+    if (window.IsBusy()) {
+        QEventLoop loop;
+        QObject::connect(&window, &CMainDialog::workEnded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return QTest::qVerify(!window.IsBusy(), "FinishWork", "the window's work did not end", __FILE__,
+                          __LINE__);
+}
+
 CWindowFixture::CWindowFixture() : m_Window(std::make_unique<CMainDialog>(&prompts)) {}
 
 CWindowFixture::~CWindowFixture() = default;
@@ -20,6 +37,7 @@ QList<QTreeWidgetItem*> CWindowFixture::AddFiles(const QList<QPair<QString, QByt
         paths << files.Write(name, bytes);
     prompts.QueueFiles(paths);
     window().OnAddFiles();
+    FinishWork(window());
     QList<QTreeWidgetItem*> nodes;
     for (const QString& path : paths)
         nodes << FileNode(path);

@@ -12,6 +12,10 @@
 
 class QTreeWidgetItem;
 
+// Lets the event loop run until the window's adding or tidying has ended, as a person
+// waits for the progress bar to go; records a failure when it does not end in time.
+bool FinishWork(CMainDialog& window, int timeoutMs = 120000);
+
 // The main window as the tests meet it: a temporary settings store, a temporary folder for
 // files and a person's answers scripted. Restart() starts the program again over the same
 // settings and files.
@@ -39,8 +43,7 @@ public:
 
     // Drives the next dialog the window opens, which must be a Dialog; the handler closes it
     // through its buttons. The scripted prompts record a dialog nobody expected.
-    template <class Dialog>
-    void QueueDialog(std::function<void(Dialog&)> drive)
+    template <class Dialog> void QueueDialog(std::function<void(Dialog&)> drive)
     {
         prompts.QueueDialog([drive = std::move(drive)](QDialog& dialog) {
             auto* typed = qobject_cast<Dialog*>(&dialog);

@@ -1,0 +1,450 @@
+// Thousands of files: Tidy All on the workers in a shown window, and adding them to the tree.
+#include "bench/BulkBench.h"
+
+#include "app/MainDialog.h"
+#include "app/TidyRunFlow.h"
+#include "bench/BenchSupport.h"
+#include "bench/RunnerBench.h"
+#include "resources/CommandIds.h"
+#include "results/ResultsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+double MsSince(const QElapsedTimer& clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Paints what is pending, as the screen would show it after the work.
+void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// The resident memory of this process and of its children (the workers, or the bare
+// loop's processes), sampled every few milliseconds on a thread of its own; the peak of
+// the children's sum plus this process's growth since the sampler started.
+class CMemorySampler
+{
+public:
+    CMemorySampler() : m_Baseline(RssKiB(QStringLiteral("self")))
+    {
+        m_Thread = std::thread([this] {
+            while (!m_Stop) {
+                qint64 total = RssKiB(QStringLiteral("self")) - m_Baseline;
+                for (const QString& child : Children())
+                    total += RssKiB(child);
+                m_Peak = std::max(m_Peak.load(), total);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~CMemorySampler()
+    {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    double PeakMiB() const { return double(m_Peak) / 1024.0; }
+
+private:
+    static qint64 RssKiB(const QString& pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
+    static QStringList Children()
+    {
+        QStringList pids;
+        QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (tasks.hasNext()) {
+            QFile children(tasks.next() + QStringLiteral("/children"));
+            if (children.open(QIODevice::ReadOnly))
+                pids += QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts);
+        }
+        return pids;
+    }
+
+    qint64 m_Baseline = 0;
+    std::atomic<qint64> m_Peak{0};
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
+// The longest gap between two turns of the GUI event loop while it runs: a timer that
+// asks to fire every millisecond and notes how long it had to wait.
+class CStallProbe
+{
+public:
+    CStallProbe()
+    {
+        m_Timer.setTimerType(Qt::PreciseTimer);
+        m_Timer.setInterval(1);
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
+            m_Longest = std::max(m_Longest, MsSince(m_Last));
+            m_Last.restart();
+        });
+        m_Last.start();
+        m_Timer.start();
+    }
+    double LongestMs() const { return std::max(m_Longest, MsSince(m_Last)); }
+
+private:
+    QTimer m_Timer;
+    QElapsedTimer m_Last;
+    double m_Longest = 0;
+};
+
+// From Cancel, a quarter of the way through Tidy All, to the end of the window's work.
+double CancelMs(CMainDialog& window)
+{
+    window.RunCommand(Cmd::TidyAll);
+    const qsizetype quarter = window.RunFlow().Progress().total / 4;
+    while (window.IsBusy() && window.RunFlow().Progress().done < quarter)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QElapsedTimer clock;
+    clock.start();
+    window.CancelWork();
+    WaitForWork(window);
+    return MsSince(clock);
+}
+
+struct CRound
+{
+    double ms = 0;
+    double stallMs = 0;
+    double peakMiB = 0;
+};
+
+// One Tidy All, timed from the command to the end of its work, as the person waits for it.
+CRound TidyAllOnce(CMainDialog& window)
+{
+    CRound round;
+    const CMemorySampler memory;
+    const CStallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    window.RunCommand(Cmd::TidyAll);
+    WaitForWork(window);
+    Settle();
+    round.ms = MsSince(clock);
+    round.stallMs = probe.LongestMs();
+    round.peakMiB = memory.PeakMiB();
+    return round;
+}
+
+CRound ParallelLoopOnce(const QString& listFile, int processes)
+{
+    CRound round;
+    const CMemorySampler memory;
+    round.ms = ParallelLoopMs(listFile, processes);
+    round.peakMiB = memory.PeakMiB();
+    return round;
+}
+
+// A window as the person has it: shown, at a usual size, the folders open.
+struct CShownWindow
+{
+    CTestSettings settings; // no configuration file or folder of the user's
+    CScriptedPrompts prompts;
+    CMainDialog window{&prompts};
+
+    CShownWindow()
+    {
+        window.resize(1200, 800);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            std::printf("warning: the window was not shown\n");
+    }
+    void Add(const QStringList& paths)
+    {
+        prompts.QueueFiles(paths);
+        window.RunCommand(Cmd::AddFiles);
+        WaitForWork(window);
+        Settle();
+    }
+};
+
+void WriteEmptyFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// `count` empty pages in folders of 100 under root; their paths in the tree's order.
+QStringList WriteFolders(const QString& root, int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QStringLiteral("%1/folder%2").arg(root).arg(i / 100, 3, 10, QChar(u'0'));
+        if (i % 100 == 0)
+            QDir().mkpath(folder);
+        paths << QStringLiteral("%1/page%2.html").arg(folder).arg(i % 100, 3, 10, QChar(u'0'));
+        WriteEmptyFile(QFile::encodeName(paths.last()));
+    }
+    return paths;
+}
+
+// The same nodes in a bare QTreeWidget: a root, the folders of the path, the files, the
+// folders open at the end as the window opens those of the files added.
+double BareTreeMs(const QStringList& paths)
+{
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    tree.resize(1200, 800);
+    tree.show();
+    if (!QTest::qWaitForWindowExposed(&tree))
+        std::printf("warning: the tree was not shown\n");
+    QElapsedTimer clock;
+    clock.start();
+    auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("/")});
+    tree.addTopLevelItem(root);
+    QHash<QString, QTreeWidgetItem*> folders;
+    for (const QString& path : paths) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString folder = path.left(slash);
+        QTreeWidgetItem*& node = folders[folder];
+        if (node == nullptr) {
+            QTreeWidgetItem* parent = root;
+            QString sofar;
+            for (const QString& name : folder.mid(1).split(u'/')) {
+                sofar += u'/' + name;
+                QTreeWidgetItem*& known = folders[sofar];
+                if (known == nullptr) {
+                    known = new QTreeWidgetItem(QStringList{name});
+                    parent->addChild(known);
+                }
+                parent = known;
+            }
+            node = parent;
+        }
+        node->addChild(new QTreeWidgetItem(QStringList{path.mid(slash + 1)}));
+    }
+    // Shown as the window shows what was added: the folders open.
+    tree.expandAll();
+    Settle();
+    return MsSince(clock);
+}
+
+double AddMs(const QStringList& paths, const QString& folder)
+{
+    CShownWindow shown;
+    QElapsedTimer clock;
+    clock.start();
+    if (folder.isEmpty()) {
+        shown.Add(paths);
+    } else {
+        shown.window.AddPaths({folder});
+        WaitForWork(shown.window);
+        Settle();
+    }
+    const double ms = MsSince(clock);
+    if (shown.window.Tree()->CountFiles() != paths.size())
+        std::printf("warning: %d of %lld files added\n", shown.window.Tree()->CountFiles(),
+                    qlonglong(paths.size()));
+    return ms;
+}
+
+} // namespace
+
+void WaitForWork(CMainDialog& window)
+{
+    if (!window.IsBusy())
+        return;
+    QEventLoop loop;
+    QObject::connect(&window, &CMainDialog::workEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QStringList WriteSite(const QString& folder, int count, bool dense)
+{
+    // A site's page: a head, navigation, paragraphs of text and a footer, about 10 KB, with a
+    // few faults here and there; dense pages are short and have a fault in every line or two.
+    const QByteArray nav = "<div class=\"nav\"><ul><li><a href=\"/\">Home</a></li><li><a href=\"/docs/\">"
+                           "Documentation</a></li><li><a href=\"/about/\">About</a></li></ul></div>\n";
+    const QByteArray prose = "<p>Ordinary text of a page, a sentence or two of it, with <em>some</em> markup "
+                             "and a <a href=\"other.html\">link</a> to another page of the site.</p>\n";
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString sub = QStringLiteral("%1/section%2/part%3").arg(folder).arg(i % 20).arg(i % 7);
+        if (i < 140)
+            QDir().mkpath(sub);
+        QByteArray text = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Page " +
+                          QByteArray::number(i) + "</title></head><body>\n" + (dense ? QByteArray() : nav);
+        const int blocks = dense ? 20 + i % 30 : 40 + i % 40;
+        for (int p = 0; p < blocks; ++p) {
+            const int fault = dense ? (i + p) % 6 : ((i * 7 + p) % 23 == 0 ? 1 + (i + p) % 4 : 0);
+            switch (fault) {
+            case 1:
+                text += "<p><img src=\"a.png\"> <b>bold <i>crossed</b></i></p>\n";
+                break;
+            case 2:
+                text += "<table><tr><td>cell<td>cell</table>\n";
+                break;
+            case 3:
+                text += "<ul><li>one<li>two</ul><font color=red>old</font>\n";
+                break;
+            case 4:
+                text += "<p>unknown <x-tag" + QByteArray::number(i % 50) + ">tag</x-tag></p>\n";
+                break;
+            default:
+                text += dense ? QByteArray("<div><a href=\"#\">link</a><span>text</span></div>\n") : prose;
+                break;
+            }
+        }
+        text += "<div class=\"footer\">&copy; the site's people</div></body></html>\n";
+        paths << QStringLiteral("%1/page%2.html").arg(sub).arg(i);
+        QFile file(paths.last());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+    return paths;
+}
+
+void BenchParallelTidyAll(const QString& label, const QStringList& paths, int rounds)
+{
+    const int n = std::max(1, QThread::idealThreadCount());
+    CShownWindow shown;
+    shown.Add(paths);
+    shown.window.RunCommand(Cmd::ExpandAll);
+    Settle();
+    // The loops take the files in the order Tidy All walks them.
+    QStringList files;
+    for (QTreeWidgetItem* node : shown.window.Tree()->FileNodesInOrder())
+        files << shown.window.Tree()->GetNodePath(node);
+    QTemporaryDir dir;
+    const QString listFile = dir.filePath(QStringLiteral("files.txt"));
+    WriteFileList(listFile, files);
+
+    // A warm-up of each, then rounds that alternate which goes first.
+    BareLoop(files);
+    ParallelLoopOnce(listFile, n);
+    TidyAllOnce(shown.window);
+    QList<double> serial, parallel, all, stalls, parallelMiB, allMiB;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        BareLoop(files);
+        serial << MsSince(clock);
+        CRound p, a;
+        if (round % 2 == 0) {
+            p = ParallelLoopOnce(listFile, n);
+            a = TidyAllOnce(shown.window);
+        } else {
+            a = TidyAllOnce(shown.window);
+            p = ParallelLoopOnce(listFile, n);
+        }
+        parallel << p.ms;
+        parallelMiB << p.peakMiB;
+        all << a.ms;
+        stalls << a.stallMs;
+        allMiB << a.peakMiB;
+        std::printf("  round %d: serial loop %.1f ms, %d-process loop %.1f ms (%.0f MiB), Tidy All %.1f ms "
+                    "(%.0f MiB, longest stall %.1f ms)\n",
+                    round + 1, serial.last(), n, p.ms, p.peakMiB, a.ms, a.peakMiB, a.stallMs);
+    }
+    const double s = Median(serial), p = Median(parallel), a = Median(all);
+    const double stall = *std::max_element(stalls.begin(), stalls.end());
+    std::printf("Tidy All on %d workers in a shown window, %s: %lld files, medians of %d rounds\n", n,
+                qPrintable(label), qlonglong(files.size()), rounds);
+    std::printf("tidy-all/parallel-loop %.3f (%s; goal <= 1.3)\n", a / p, qPrintable(label));
+    std::printf("parallel-loop/serial-loop %.3f (%s)\n", p / s, qPrintable(label));
+    std::printf("max-stall-ms %.1f (%s, the longest of all rounds; goal <= 50)\n", stall, qPrintable(label));
+    std::printf("peak-memory-mib tidy-all %.0f parallel-loop %.0f extra %.0f (%s; goal <= +80)\n",
+                Median(allMiB), Median(parallelMiB), Median(allMiB) - Median(parallelMiB), qPrintable(label));
+    std::printf(
+        "window-cancel-ms %.1f (%s: Cancel a quarter of the way, to the end of the run; goal <= 100)\n",
+        CancelMs(shown.window), qPrintable(label));
+}
+
+void BenchAdding(int rounds)
+{
+    QTemporaryDir dir;
+    struct CSet
+    {
+        int count;
+        QStringList paths;
+        QString folder;
+    };
+    QList<CSet> sets;
+    for (int count : {5000, 20000, 40000}) {
+        const QString folder = dir.filePath(QStringLiteral("set%1").arg(count));
+        sets.append({count, WriteFolders(folder, count), folder});
+    }
+    std::printf("Adding files in folders of 100 to a shown window, medians of %d rounds:\n", rounds);
+    double listAt20000 = 0, folderAt20000 = 0, bareAt20000 = 0;
+    for (const CSet& set : sets) {
+        QList<double> list, folder, bare;
+        for (int round = 0; round < rounds; ++round) {
+            bare << BareTreeMs(set.paths);
+            list << AddMs(set.paths, QString());
+            folder << AddMs(set.paths, set.folder);
+        }
+        const double l = Median(list), f = Median(folder), b = Median(bare);
+        std::printf(
+            "  %d files: Add dialog's list %.1f ms (%.2f us a file), Add Folder %.1f ms (%.2f us a file), "
+            "bare QTreeWidget %.1f ms\n",
+            set.count, l, 1000 * l / set.count, f, 1000 * f / set.count, b);
+        if (set.count == 20000) {
+            listAt20000 = l;
+            folderAt20000 = f;
+            bareAt20000 = b;
+        }
+    }
+    std::printf("add-20000-ms %.1f (goal < 1000)\n", listAt20000);
+    std::printf("add-20000/bare-tree %.3f (goal <= 2)\n", listAt20000 / bareAt20000);
+    std::printf("add-folder-20000/bare-tree %.3f (the walk of the disk included)\n",
+                folderAt20000 / bareAt20000);
+}
+
+void BenchBigFile(const QStringList& paths)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.html"));
+    {
+        QFile file(big);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray line = "<p>The quick brown fox jumps over the lazy dog, again and again.</p>\n";
+        const QByteArray block = line.repeated(1 << 14);
+        file.write("<html><body>\n");
+        while (file.size() < 200LL * 1024 * 1024)
+            file.write(block);
+        file.write("</body></html>\n");
+    }
+    CShownWindow shown;
+    shown.Add(paths + QStringList{big});
+    const CRound round = TidyAllOnce(shown.window);
+    std::printf(
+        "big-file-max-stall-ms %.1f (Tidy All over %lld files with a 200 MB page among them, %.1f s; goal "
+        "<= 50)\n",
+        round.stallMs, qlonglong(paths.size() + 1), round.ms / 1000);
+}

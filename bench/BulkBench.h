@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CMainDialog;
+
+// Lets the event loop wait, as the program's own loop does, until the window's adding or
+// tidying has ended.
+void WaitForWork(CMainDialog& window);
+
+// A made-up site of `count` pages in folders under `folder`; their paths. Its pages are of
+// about 10 KB with a fault here and there, or, dense, short with faults in most lines.
+QStringList WriteSite(const QString& folder, int count, bool dense);
+
+// Tidy All in a shown window on the workers (one per core), side by side with the bare
+// libtidy loop serially and as as many processes over the same files: the times, the
+// longest time the window's event loop was blocked meanwhile, and the peak memory.
+void BenchParallelTidyAll(const QString& label, const QStringList& paths, int rounds);
+
+// Adding 5 000, 20 000 and 40 000 files in folders of 100 to a shown window, from the Add
+// dialog's list and as a folder, against inserting the same nodes into a bare QTreeWidget.
+void BenchAdding(int rounds);
+
+// Tidy All over the pages with a 200 MB page among them: the window's longest stall.
+void BenchBigFile(const QStringList& paths);

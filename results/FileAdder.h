@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/FolderWalk.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+class CResultsTree;
+class QThread;
+class QTreeWidgetItem;
+
+// Adds files and whole folders to the results tree. The walk over the disk runs on a thread
+// of its own; what it finds is placed in the tree on the GUI thread in short slices, so
+// that the window repaints, and shows the progress from a timer, while thousands of files
+// go in. Folders that cannot be read become error nodes; roots that do not exist are kept
+// for one message at the end.
+class CFileAdder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CFileAdder(CResultsTree& tree, QObject* parent = nullptr);
+    ~CFileAdder() override; // stops the walk and waits for its thread
+
+    // Adds the roots: files as they are named, folders with every file below them that
+    // `patterns` matches. Without `walkFolders` every root is taken as a file's path, as the
+    // Add Files dialog names them. Does nothing while an add is running.
+    void Start(const QStringList& roots, const CNamePatterns& patterns, bool walkFolders = true);
+    // Ends the add at once: what is already in the tree stays, the rest is not added.
+    void Stop();
+    bool IsRunning() const { return m_Running; }
+
+    qsizetype FoundFiles() const { return m_FoundFiles.load(); } // found by the walk so far
+    qsizetype AddedFiles() const { return m_AddedFiles; }        // placed in the tree so far
+    // The roots of the last add that were not there, with the reason.
+    const QList<CFoundPath>& Missing() const { return m_Missing; }
+    // The file nodes the last add placed (or found there already), in order.
+    const QList<QTreeWidgetItem*>& Added() const { return m_Added; }
+
+    // The longest time one slice may take before the window gets its turn.
+    static constexpr int kSliceMs = 8;
+
+signals:
+    void finished();
+
+private:
+    void Walk(const QStringList& roots, const CNamePatterns& patterns);
+    void PostSlice();
+    void RunSlice();
+    // Places found paths from m_Pending until the slice's time is up; false when it ran out.
+    bool PlacePending(qint64 deadlineMs, const class QElapsedTimer& clock);
+    void Finish();
+
+    CResultsTree& m_Tree;
+    std::unique_ptr<QThread> m_Thread;
+    bool m_Running = false;
+    std::atomic<bool> m_Stop{false};
+    std::atomic<qsizetype> m_FoundFiles{0};
+    qsizetype m_AddedFiles = 0;
+    QList<CFoundPath> m_Missing;
+    QList<QTreeWidgetItem*> m_Added;
+
+    QMutex m_Lock; // guards the three below
+    QList<CFoundPath> m_Incoming;
+    bool m_WalkDone = false;
+    bool m_SlicePosted = false;
+
+    QList<CFoundPath> m_Pending; // GUI thread only
+    QTimer m_SliceTimer;
+    qsizetype m_Next = 0;
+};

@@ -1,0 +1,237 @@
+// Adding whole folders: Add Folder, a drop from a file manager, paths on the command line.
+#include "app/MainDialog.h"
+#include "app/QuillmarkApp.h"
+#include "core/FolderWalk.h"
+#include "core/PathCodec.h"
+#include "core/TextFormat.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+#include "results/FileAdder.h"
+#include "results/ResultsTree.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct Fixture : CWindowFixture
+{
+    CResultsTree& Tree() const { return *window().Tree(); }
+
+    // The files of the tree, in its order, relative to the temporary folder.
+    QStringList Files() const
+    {
+        QStringList paths;
+        const QString base = files.PathOf(QString()) + u'/';
+        for (QTreeWidgetItem* node : Tree().FileNodesInOrder())
+            paths << Tree().GetNodePath(node).remove(0, base.size());
+        return paths;
+    }
+
+    void AddFolder(const QString& folder)
+    {
+        prompts.QueueFile(folder);
+        window().RunCommand(Cmd::AddFolder);
+        FinishWork(window());
+    }
+
+    void Drop(const QList<QUrl>& urls)
+    {
+        // As a file manager's drag goes: it enters the tree, which takes it, then drops.
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Tree().viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Tree().viewport(), &drop);
+        FinishWork(window());
+    }
+};
+
+} // namespace
+
+class TestAddFolder : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every HTML and XML file below the folder, in the tree's order; other files and pipes
+    // are passed over, a loop of links ends, a folder that cannot be read gets an error
+    // node and no box, and the folder is remembered for the next dialog.
+    void addFolderTakesItsPagesRecursively()
+    {
+        Fixture f;
+        for (const char* name : {"site/index.html", "site/B.htm", "site/about/team.HTML",
+                                 "site/data/feed.xml", "site/style.css", "site/about/photo.png"})
+            f.files.Write(QString::fromUtf8(name), "<p>x</p>");
+        QVERIFY(::symlink(QFile::encodeName(f.files.PathOf("site")).constData(),
+                          QFile::encodeName(f.files.PathOf("site/about/loop")).constData()) == 0);
+        // A folder nested deeper than a path may be long: it cannot be opened.
+        const QString deep = f.files.NestPastPathLimit(f.files.PathOf("site/deep"));
+        f.AddFolder(f.files.PathOf("site"));
+        QCOMPARE(f.Files(), (QStringList{"site/about/team.HTML", "site/B.htm", "site/data/feed.xml",
+                                         "site/index.html"}));
+        QCOMPARE(f.prompts.m_FileRequests.last().mode, Prompt::FileRequest::Mode::OpenFolder);
+        QCOMPARE(CTestSettings::Stored(Str::PathValue), f.files.PathOf("site") + u'/');
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+        QVERIFY(f.window().Progress()->isHidden());
+
+        // The error node sits under the folder that could not be read.
+        QList<QTreeWidgetItem*> errors;
+        for (QTreeWidgetItemIterator it(&f.Tree()); *it; ++it) {
+            if (f.Tree().GetNodeKind(*it) == NodeKind::Message)
+                errors << *it;
+        }
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(f.Tree().NodeText(errors[0]), ErrorText(ENAMETOOLONG));
+        QCOMPARE(f.Tree().GetNodeState(errors[0]), int(Kind::Error));
+        QCOMPARE(f.Tree().GetNodePath(errors[0]->parent()), deep);
+        // Showing its source opens nothing: it is no file's message.
+        f.window().ShowNodeSource(errors[0]);
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+        QVERIFY(f.window().EditedFile().Path.isEmpty());
+        // Adding the folder again adds nothing twice and keeps one error node, a new one.
+        QTreeWidgetItem* blocked = errors[0]->parent();
+        f.AddFolder(f.files.PathOf("site"));
+        QCOMPARE(f.Files().size(), 4);
+        QCOMPARE(blocked->childCount(), 1);
+        QCOMPARE(f.Tree().NodeText(blocked->child(0)), ErrorText(ENAMETOOLONG));
+    }
+
+    // A name that is not UTF-8 and the name Qt shows for it are two files: each is added,
+    // shown as the dialogs show it, and tidied from its own bytes.
+    void namesThatAreNotUtf8KeepTheirFiles()
+    {
+        Fixture f;
+        f.files.Write("site/x.html", "<p>x</p>");
+        const QByteArray folder = QFile::encodeName(f.files.PathOf("site"));
+        QVERIFY(CTempFiles::WriteNative(folder + "/caf\xe9.html", "<p>fine</p>"));
+        QVERIFY(CTempFiles::WriteNative(folder + "/caf\xef\xbf\xbd.html", "<zzz>broken</zzz>"));
+        f.AddFolder(f.files.PathOf("site"));
+        QCOMPARE(f.Tree().CountFiles(), 3);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
+        QHash<QByteArray, QTreeWidgetItem*> byName;
+        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder())
+            byName.insert(EncodePath(f.Tree().GetNodePath(node)), node);
+        QTreeWidgetItem* latin = byName.value(folder + "/caf\xe9.html");
+        QTreeWidgetItem* replaced = byName.value(folder + "/caf\xef\xbf\xbd.html");
+        QVERIFY(latin && replaced);
+        QCOMPARE(latin->text(0), QString::fromUtf8("caf\xef\xbf\xbd.html")); // shown as Qt shows it
+        QVERIFY(f.Tree().GetNodeState(latin) < int(Kind::Error));
+        QCOMPARE(f.Tree().GetNodeState(replaced), int(Kind::Error));
+    }
+
+    // Files and folders dropped on the tree are added the same way; a file is taken
+    // whatever its name.
+    void dropAddsFilesAndFolders()
+    {
+        Fixture f;
+        f.files.Write("site/a.html", "x");
+        f.files.Write("site/sub/b.xml", "x");
+        const QString notes = f.files.Write("notes.txt", "x");
+        f.Drop({QUrl::fromLocalFile(f.files.PathOf("site")), QUrl::fromLocalFile(notes),
+                QUrl(QStringLiteral("https://example.com/page.html"))});
+        QCOMPARE(f.Files(), (QStringList{"notes.txt", "site/a.html", "site/sub/b.xml"}));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    // A path that is not there: one message naming every such path, the others added.
+    void missingPathsGiveOneMessage()
+    {
+        Fixture f;
+        f.files.Write("site/a.html", "x");
+        const QString gone = f.files.PathOf("gone");
+        const QString lost = f.files.PathOf("lost.html");
+        f.window().AddPaths({gone, f.files.PathOf("site"), lost});
+        FinishWork(f.window());
+        QCOMPARE(f.Files(), QStringList{"site/a.html"});
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        const QString text = f.prompts.m_Messages[0].text;
+        QVERIFY2(text.contains(gone + QStringLiteral(": ") + ErrorText(ENOENT)), qPrintable(text));
+        QVERIFY(text.contains(lost));
+        QCOMPARE(f.prompts.m_Messages[0].icon, Prompt::Icon::Error);
+    }
+
+    // The command line: what follows the options is paths, relative ones against the
+    // working folder; "--" lets a name start with a dash.
+    void commandLinePathsAreTakenExactly()
+    {
+        const char* const argv[] = {"quillmark", "a.html", "--", "-b.html", "site/"};
+        QStringList paths;
+        QStringList refused;
+        CQuillmarkApp::PathsFromArguments(5, argv, paths, refused);
+        QCOMPARE(paths, (QStringList{"a.html", "-b.html", "site/"}));
+        QVERIFY(refused.isEmpty());
+        QCOMPARE(AbsoluteRoot(QStringLiteral("site")),
+                 QDir::current().absoluteFilePath(QStringLiteral("site")));
+    }
+
+    // Qt's own options still work beside the program's: the program answers --help and
+    // refuses an option it does not know.
+    void commandLineKeepsQtsOptions()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../quillmark");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        QProcess help;
+        help.start(program,
+                   {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--help")});
+        QVERIFY(help.waitForFinished(30000));
+        QCOMPARE(help.exitCode(), 0);
+        QVERIFY(help.readAllStandardOutput().contains("path"));
+        QProcess wrong;
+        wrong.start(program,
+                    {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--no-such")});
+        QVERIFY(wrong.waitForFinished(30000));
+        QVERIFY(wrong.exitCode() != 0);
+    }
+
+    // Thousands of files go in while the event loop keeps turning and the progress bar
+    // counts them.
+    void addingManyFilesKeepsTheWindowTurning()
+    {
+        Fixture f;
+        for (int folder = 0; folder < 40; ++folder) {
+            for (int file = 0; file < 100; ++file)
+                f.files.Write(QStringLiteral("site/f%1/p%2.html").arg(folder).arg(file), QByteArray());
+        }
+        f.window().show();
+        int turns = 0;
+        QString shown;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (!f.window().IsBusy())
+                return;
+            ++turns;
+            if (!f.window().Progress()->isHidden())
+                shown = f.window().Progress()->text();
+        });
+        probe.start(0);
+        f.prompts.QueueFile(f.files.PathOf("site"));
+        f.window().RunCommand(Cmd::AddFolder);
+        QVERIFY(f.window().IsBusy());
+        QVERIFY(!f.window().Action(Cmd::TidyAll)->isEnabled());
+        FinishWork(f.window());
+        QCOMPARE(f.Tree().CountFiles(), 4000);
+        QVERIFY2(turns > 1, qPrintable(QString::number(turns)));
+        QVERIFY2(shown.endsWith(QStringLiteral(" files added")), qPrintable(shown));
+        QVERIFY(f.window().Action(Cmd::TidyAll)->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestAddFolder)
+#include "tst_addfolder.moc"

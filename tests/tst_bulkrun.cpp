@@ -1,0 +1,375 @@
+// Tidy All over many files on the workers: the same end as a serial run, the window alive
+// meanwhile, Cancel and Escape, the commands that are off while it runs, quitting.
+#include "app/MainDialog.h"
+#include "app/TidyRunFlow.h"
+#include "core/RegistryString.h"
+#include "core/TextFormat.h"
+#include "engine/Check.h"
+#include "filters/ErrorSummaryCombo.h"
+#include "filters/FilterText.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+#include "results/ResultsTree.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Pages of many kinds, spread over folders so that the tree's order is not the order they
+// were written in: clean and broken pages, distinct texts, XML, empty files, a zero byte.
+QStringList WriteSite(CTempFiles& files, int count, int padding = 0)
+{
+    const QByteArray filler = QByteArray("<p>filler text for a longer page</p>\n").repeated(padding);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QStringLiteral("site/%1/%2").arg(QChar(u'z' - i % 5)).arg(i % 3);
+        QByteArray text;
+        QString name = QStringLiteral("page%1.html").arg(count - i);
+        switch (i % 7) {
+        case 0:
+            text = "<!DOCTYPE html><html><head><title>t</title></head><body><p>x</p></body></html>\n";
+            break;
+        case 1:
+            text = "<html><body>\n<zz" + QByteArray::number(i % 11) + ">x</zz" + QByteArray::number(i % 11) +
+                   ">\n";
+            break;
+        case 2:
+            text = "<p align=left align=right>duplicate <b>bold";
+            break;
+        case 3:
+            text = "<?xml version=\"1.0\"?>\n<root><a>x</b></root>\n";
+            name = QStringLiteral("data%1.xml").arg(i);
+            break;
+        case 4:
+            text = "";
+            break;
+        case 5:
+            text = QByteArray("<p>before\0after</p>", 19);
+            break;
+        default:
+            text = "<table><tr><td>cell</table>\n<img src=x>\n";
+            break;
+        }
+        paths << files.Write(folder + u'/' + name, text + filler);
+    }
+    return paths;
+}
+
+// Every node below the roots, depth first: depth, state and text, as the person sees them.
+QStringList TreeDump(const CResultsTree& tree)
+{
+    QStringList lines;
+    std::function<void(QTreeWidgetItem*, int)> visit = [&](QTreeWidgetItem* node, int depth) {
+        lines << QStringLiteral("%1%2 %3")
+                     .arg(QString(depth, u' '))
+                     .arg(tree.GetNodeState(node))
+                     .arg(tree.NodeText(node));
+        for (int i = 0; i < node->childCount(); ++i)
+            visit(node->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        visit(tree.topLevelItem(i), 0);
+    return lines;
+}
+
+QStringList SubtreeDump(const CResultsTree& tree, QTreeWidgetItem* file)
+{
+    QStringList lines{QString::number(tree.GetNodeState(file))};
+    for (int i = 0; i < file->childCount(); ++i)
+        lines << tree.NodeText(file->child(i));
+    return lines;
+}
+
+// The processes this one has started and not yet seen end.
+QStringList ChildProcesses()
+{
+    QStringList pids;
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + QStringLiteral("/children"));
+        if (children.open(QIODevice::ReadOnly))
+            pids += QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts);
+    }
+    return pids;
+}
+
+void SetWorkers(const QString& count)
+{
+    CRegistryString workers(Str::WorkersValue);
+    workers.m_Text = count;
+    workers.Store();
+}
+
+struct Fixture : CWindowFixture
+{
+    CResultsTree& Tree() const { return *window().Tree(); }
+
+    void AddSite(int count, int padding = 0)
+    {
+        prompts.QueueFiles(WriteSite(files, count, padding));
+        window().OnAddFiles();
+        FinishWork(window());
+    }
+
+    // What Tidy All did before it ran on workers: each file in the tree's order, one after
+    // the other, in this process.
+    void SerialTidyAll()
+    {
+        window().ErrorSummary()->ResetWithHeader();
+        for (QTreeWidgetItem* node : Tree().FileNodesInOrder())
+            window().ShowCheckResult(
+                node, RunCheck({Tree().GetNodePath(node), std::nullopt, false}, window().ConfigFileName()));
+        window().UpdateControls();
+    }
+
+    // Starts Tidy All and lets the event loop run until `done` files are shown.
+    bool StartAndWaitFor(qsizetype done)
+    {
+        window().RunCommand(Cmd::TidyAll);
+        return QTest::qWaitFor(
+            [&] { return window().RunFlow().Progress().done >= done || !window().IsBusy(); });
+    }
+};
+
+} // namespace
+
+class TestBulkRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The tree and the error summary end exactly as a serial run leaves them, whatever
+    // the number of workers, filters on.
+    void endsAsASerialRun_data()
+    {
+        QTest::addColumn<QString>("workers");
+        QTest::newRow("in this process") << "0";
+        QTest::newRow("one worker") << "1";
+        QTest::newRow("four workers") << "4";
+        QTest::newRow("one per core") << "";
+    }
+
+    void endsAsASerialRun()
+    {
+        QFETCH(QString, workers);
+        Fixture f;
+        SetWorkers(workers);
+        f.AddSite(700);
+        f.window().Filters().Add(QStringLiteral("Warning: missing <!DOCTYPE> declaration"), 1);
+        f.window().Filters().Add(QStringLiteral("Warning: <img> lacks \"alt\" attribute"), 1);
+        f.SerialTidyAll();
+        const QStringList serialTree = TreeDump(f.Tree());
+        const QStringList serialSummary = f.SummaryTexts();
+        QVERIFY(serialSummary.size() > 10);
+
+        for (int round = 0; round < 2; ++round) {
+            f.window().RunCommand(Cmd::TidyAll);
+            QVERIFY(f.window().IsBusy());
+            QVERIFY(FinishWork(f.window()));
+            QCOMPARE(TreeDump(f.Tree()), serialTree);
+            QCOMPARE(f.SummaryTexts(), serialSummary);
+        }
+        const CTidyRunFlow::CProgress& progress = f.window().RunFlow().Progress();
+        QCOMPARE(progress.done, qsizetype(700));
+        qsizetype errors = 0;
+        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder())
+            errors += f.Tree().GetNodeState(node) == Kind::Error;
+        QCOMPARE(progress.perState[Kind::Error], errors);
+        QCOMPARE(progress.perState[Kind::Clean] + progress.perState[Kind::Info] +
+                     progress.perState[Kind::Warning] + errors,
+                 progress.total);
+    }
+
+    // While the run goes on the event loop keeps turning: timers fire, the tree already
+    // shows the files done and the progress bar says how far it is.
+    void theWindowStaysAliveDuringARun()
+    {
+        Fixture f;
+        SetWorkers(QStringLiteral("2"));
+        f.AddSite(300, 200);
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        int turns = 0;
+        bool seenPartly = false;
+        QString shownText;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (!f.window().IsBusy())
+                return;
+            ++turns;
+            const CTidyRunFlow::CProgress& progress = f.window().RunFlow().Progress();
+            if (progress.done > 0 && progress.done < progress.total && !f.window().Progress()->isHidden()) {
+                seenPartly = true;
+                shownText = f.window().Progress()->text();
+            }
+        });
+        probe.start();
+        f.window().RunCommand(Cmd::TidyAll);
+        QVERIFY(FinishWork(f.window()));
+        QVERIFY2(turns > 3, qPrintable(QString::number(turns)));
+        QVERIFY(seenPartly);
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^\\d+ / 300 files: \\d+ clean, \\d+ info, \\d+ warnings, \\d+ errors$"))
+                     .match(shownText)
+                     .hasMatch(),
+                 qPrintable(shownText));
+        QVERIFY(f.window().Progress()->isHidden());
+        QVERIFY(f.window().CancelButton()->isHidden());
+    }
+
+    // Cancel (the button or Escape) stops the run: every file shows either its whole result
+    // or what it had before, never part of one; the commands come back.
+    void cancelKeepsTheFilesDone_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void cancelKeepsTheFilesDone()
+    {
+        QFETCH(bool, escape);
+        Fixture f;
+        SetWorkers(QStringLiteral("2"));
+        f.AddSite(300, 200);
+        f.SerialTidyAll();
+        QHash<QTreeWidgetItem*, QStringList> expected;
+        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder()) {
+            expected.insert(node, SubtreeDump(f.Tree(), node));
+            f.Tree().ClearFileNode(node);
+        }
+        f.window().show();
+        QVERIFY(f.StartAndWaitFor(20));
+        QVERIFY(f.window().IsBusy());
+        if (escape)
+            QTest::keyClick(&f.window(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.window().CancelButton(), Qt::LeftButton);
+        QVERIFY(FinishWork(f.window()));
+        int done = 0;
+        int untouched = 0;
+        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder()) {
+            const QStringList now = SubtreeDump(f.Tree(), node);
+            if (now == QStringList{QStringLiteral("0")})
+                ++untouched;
+            else if (QTest::qCompare(now, expected.value(node), "now", "expected", __FILE__, __LINE__))
+                ++done;
+            else
+                return;
+        }
+        QVERIFY(done >= 20);
+        QVERIFY2(untouched > 0, "the run ended before it was cancelled");
+        QVERIFY(f.window().isVisible());
+        QVERIFY(f.window().Progress()->isHidden());
+        QVERIFY(f.window().Action(Cmd::TidyAll)->isEnabled());
+        QVERIFY(f.window().Action(Cmd::ClearFileList)->isEnabled());
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    // Commands that would change the tree, the filters or the configuration are off while
+    // files are tidied (and do nothing when reached anyway), and back afterwards.
+    void stateChangingCommandsAreOffDuringARun_data()
+    {
+        QTest::addColumn<int>("id");
+        for (int id : {Cmd::AddFiles, Cmd::AddFolder, Cmd::TidyAll, Cmd::ClearFileList, Cmd::DropCleanedFiles,
+                       Cmd::EditFilterList, Cmd::UseFilterList, Cmd::LoadFilters, Cmd::SetConfigurationFile,
+                       Cmd::EditConfiguration})
+            QTest::newRow(qPrintable(QString::number(id))) << id;
+    }
+
+    void stateChangingCommandsAreOffDuringARun()
+    {
+        QFETCH(int, id);
+        Fixture f;
+        SetWorkers(QStringLiteral("1"));
+        f.AddSite(200, 400);
+        QVERIFY(f.StartAndWaitFor(1));
+        QVERIFY(f.window().IsBusy());
+        f.window().UpdateControls(); // as before a menu opens
+        QVERIFY(!f.window().Action(id)->isEnabled());
+        // Still usable: saving, printing, the tree's view.
+        for (int free : {Cmd::ExpandAll, Cmd::CollapseErrors, Cmd::PrintHtml, Cmd::About, Cmd::Exit})
+            QVERIFY(f.window().Action(free)->isEnabled());
+        const bool useFilters = f.window().UseFilters();
+        f.window().RunCommand(id);
+        QVERIFY(f.prompts.m_Unexpected.isEmpty()); // no dialog opened
+        QCOMPARE(f.window().UseFilters(), useFilters);
+        QCOMPARE(f.Tree().CountFiles(), 200);
+
+        QTreeWidgetItem* file = f.Tree().FileNodesInOrder().first();
+        const std::unique_ptr<QMenu> popup = f.window().CreateNodePopup(file);
+        for (const QAction* action : popup->actions()) {
+            const int entry = action->data().toInt();
+            if (entry == Cmd::DeleteFile || entry == Cmd::TidyThisFile)
+                QVERIFY(!action->isEnabled());
+        }
+        // Dropped files are refused too.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(f.files.PathOf("site"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Tree().viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+
+        f.window().CancelWork();
+        QVERIFY(FinishWork(f.window()));
+        QVERIFY(f.window().Action(id)->isEnabled());
+    }
+
+    // Files that vanish, turn into folders or lose their bytes while the run is under way:
+    // each gets its error node (or the messages of what it holds then), the run goes on.
+    void filesThatChangeDuringARunGetErrorNodes()
+    {
+        Fixture f;
+        SetWorkers(QStringLiteral("1"));
+        f.AddSite(200, 200);
+        const QList<QTreeWidgetItem*> nodes = f.Tree().FileNodesInOrder();
+        QTreeWidgetItem* vanished = nodes[nodes.size() - 1];
+        QTreeWidgetItem* folder = nodes[nodes.size() - 2];
+        QTreeWidgetItem* emptied = nodes[nodes.size() - 3];
+        QVERIFY(f.StartAndWaitFor(5));
+        QVERIFY(f.window().IsBusy());
+        QVERIFY(QFile::remove(f.Tree().GetNodePath(vanished)));
+        QVERIFY(QFile::remove(f.Tree().GetNodePath(folder)));
+        QVERIFY(QDir().mkdir(f.Tree().GetNodePath(folder)));
+        QVERIFY(CTempFiles::WriteTo(f.Tree().GetNodePath(emptied), QByteArray()));
+        QVERIFY(FinishWork(f.window()));
+        QCOMPARE(f.window().RunFlow().Progress().done, qsizetype(200));
+        QCOMPARE(f.MessageTexts(vanished), QStringList{ErrorText(ENOENT)});
+        QCOMPARE(f.MessageTexts(folder), QStringList{ErrorText(EISDIR)});
+        QVERIFY(!f.MessageTexts(emptied).isEmpty()); // the empty text's own messages
+        QCOMPARE(f.Tree().GetNodeState(vanished), int(Kind::Error));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    // Closing the window during a run asks nothing more than it would otherwise, and the
+    // workers end with it.
+    void quittingDuringARunStopsTheWorkers()
+    {
+        auto f = std::make_unique<Fixture>();
+        SetWorkers(QStringLiteral("3"));
+        f->AddSite(300, 400);
+        f->window().show();
+        QVERIFY(f->StartAndWaitFor(1));
+        QVERIFY(!ChildProcesses().isEmpty());
+        f->window().RunCommand(Cmd::Exit);
+        QVERIFY(f->window().isHidden());
+        QCOMPARE(f->window().result(), int(QDialog::Accepted));
+        QVERIFY(f->prompts.m_Messages.isEmpty());
+        f.reset();
+        QCOMPARE(ChildProcesses(), QStringList()); // no worker is left behind
+    }
+};
+
+QTEST_MAIN(TestBulkRun)
+#include "tst_bulkrun.moc"
