@@ -574,17 +574,7 @@ void CMainDialog::closeEvent(QCloseEvent* event)
 
 bool CMainDialog::SettleChangesBeforeExit()
 {
-    if (m_EditedFile.Path.isEmpty() || !IsModified())
-        return true;
-    switch (
-        m_Prompts.Ask(QString::fromUtf8(Str::ExitWithChanges), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
-    case Answer::Yes:
-        return SaveEditedFile(m_EditedFile);
-    case Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return m_EditedFile.Path.isEmpty() || SaveChangesFirst(Str::ExitWithChanges);
 }
 
 void CMainDialog::OnExit()
@@ -663,11 +653,8 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
         StartRun({fileNode}, true); // the buffer's text, unsaved edits and all
         return;
     }
-    if (!m_EditedFile.Path.isEmpty()) {
-        const Answer answer = AskSaveChanges();
-        if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
-            return;
-    }
+    if (!m_EditedFile.Path.isEmpty() && !SaveChangesFirst(Str::FileChanged))
+        return;
     TidyFileFromDisk(fileNode, true);
 }
 
@@ -884,11 +871,18 @@ bool CMainDialog::IsModified() const
     return m_ModifiedTracker.IsModified(*m_Editor, m_EditedFile.Checksum);
 }
 
-Answer CMainDialog::AskSaveChanges()
+bool CMainDialog::SaveChangesFirst(const char* question)
 {
     if (!IsModified())
-        return Answer::No;
-    return m_Prompts.Ask(QString::fromUtf8(Str::FileChanged), Prompt::Buttons::YesNoCancel, Answer::Yes);
+        return true;
+    switch (m_Prompts.Ask(QString::fromUtf8(question), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CMainDialog::SaveEditedFile(CEditedFile& file)
@@ -923,12 +917,9 @@ bool CMainDialog::SaveEditedFileAs()
     fresh.Path = path;
     if (!SaveEditedFile(fresh))
         return false;
-    m_EditedFile.Path = path;
-    m_EditedFile.Status = fresh.Status;
-    m_NameLine->setText(DisplayPath(path));
     // The new file joins the list; the old file's node keeps the old file's messages.
     QTreeWidgetItem* node = m_Tree->AddFilePath(path);
-    SetEditedNode(node);
+    NameBufferFile(path, fresh.Status, node);
     ShowNewFiles({node});
     UpdateControls();
     return true;
@@ -936,8 +927,7 @@ bool CMainDialog::SaveEditedFileAs()
 
 bool CMainDialog::CloseEditedFile()
 {
-    const Answer answer = AskSaveChanges();
-    if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
+    if (!SaveChangesFirst(Str::FileChanged))
         return false;
     EmptyBuffer();
     UpdateControls();
@@ -990,8 +980,7 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
-    const Answer answer = AskSaveChanges();
-    if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveEditedFile(m_EditedFile)))
+    if (!SaveChangesFirst(Str::FileChanged))
         return false;
     return LoadFileIntoBuffer(path, fileNode);
 }
@@ -1013,12 +1002,17 @@ bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileN
 // while reading then shows as another version later.
 void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
 {
-    m_NameLine->setText(DisplayPath(path));
     SetFileText(path, file.bytes);
-    m_EditedFile.Path = path;
-    SetEditedNode(fileNode);
-    m_EditedFile.Status = file.status;
+    NameBufferFile(path, file.status, fileNode);
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+}
+
+void CMainDialog::NameBufferFile(const QString& path, const CFileStatus& status, QTreeWidgetItem* fileNode)
+{
+    m_NameLine->setText(DisplayPath(path));
+    m_EditedFile.Path = path;
+    m_EditedFile.Status = status;
+    SetEditedNode(fileNode);
 }
 
 // Asks before a save writes over anything but the version the buffer represents; false when

@@ -78,7 +78,9 @@ public:
     // The editor buffer.
     uint32_t TextChecksum() const;
     bool IsModified() const;
-    Prompt::Answer AskSaveChanges();
+    // Asks the question when the buffer holds unsaved changes: Yes saves them first, No
+    // drops them. True when the caller may go on (no changes, No, or Yes and saved).
+    bool SaveChangesFirst(const char* question);
     bool SaveEditedFile(CEditedFile& file);
     bool SaveEditedFileAs();
     bool CloseEditedFile();
@@ -217,7 +219,10 @@ private:
     void SetBufferText(const QByteArray& bytes);
     // The text of the file at path, coloured as its kind asks.
     void SetFileText(const QString& path, const QByteArray& bytes);
+    // A file read from disk becomes the buffer's text and file, unmodified.
     void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    // The buffer now stands for the file at path, in the version status, shown by fileNode.
+    void NameBufferFile(const QString& path, const CFileStatus& status, QTreeWidgetItem* fileNode);
     bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     // Deletes every message of exactly this text from the tree. Returns the first message
     // left whose text equals it but for case, nullptr when there is none.

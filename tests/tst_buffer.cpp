@@ -11,8 +11,10 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -46,9 +48,10 @@ struct Loaded
     QString path;
     QTreeWidgetItem* node = nullptr;
 
-    explicit Loaded(const QByteArray& bytes = "<p>hello</p>\n")
+    explicit Loaded(const QByteArray& bytes = "<p>hello</p>\n",
+                    const QString& name = QStringLiteral("page.htm"))
     {
-        path = files.Write("page.htm", bytes);
+        path = files.Write(name, bytes);
         node = window.Tree()->AddFilePath(path);
         window.LoadFileIntoBuffer(path, node);
         window.UpdateControls();
@@ -250,6 +253,63 @@ private slots:
         f.window.RunCommand(Cmd::Exit);
         QVERIFY(!f.window.isVisible());
         QCOMPARE(CTempFiles::Read(f.path), QByteArray("X<p>hello</p>\n"));
+    }
+
+    // Every way of leaving a changed buffer asks first; it goes on only when nothing is lost.
+    void leavingChangesAsksFirst_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<bool>("goesOn");
+        for (const char* flow : {"close", "show other", "tidy other", "exit"}) {
+            QTest::addRow("%s, yes", flow) << flow << int(Answer::Yes) << false << true;
+            QTest::addRow("%s, no", flow) << flow << int(Answer::No) << false << true;
+            QTest::addRow("%s, cancel", flow) << flow << int(Answer::Cancel) << false << false;
+            QTest::addRow("%s, yes, save fails", flow) << flow << int(Answer::Yes) << true << false;
+        }
+    }
+
+    void leavingChangesAsksFirst()
+    {
+        QFETCH(QString, flow);
+        QFETCH(int, answer);
+        QFETCH(bool, saveFails);
+        QFETCH(bool, goesOn);
+        const QByteArray old = "<p>hello</p>\n";
+        Loaded f(old, QStringLiteral("site/page.htm"));
+        QTreeWidgetItem* other = f.window.Tree()->AddFilePath(f.files.Write("other/b.htm", "<p>b</p>\n"));
+        f.window.show();
+        Type(*f.window.Editor(), 0, "X");
+        if (saveFails) // the file's folder goes: the save can only fail
+            QVERIFY(QDir(f.files.PathOf("site")).removeRecursively());
+        f.prompts.QueueAnswer(Answer(answer));
+        if (flow == "close") {
+            f.window.RunCommand(Cmd::CloseFile);
+        } else if (flow == "show other") {
+            f.window.ShowNodeSource(other);
+        } else if (flow == "tidy other") {
+            f.window.Tree()->setCurrentItem(other);
+            f.window.RunCommand(Cmd::TidyThisFile);
+            FinishWork(f.window);
+        } else {
+            f.window.RunCommand(Cmd::Exit);
+        }
+        QCOMPARE(f.prompts.m_Messages.size(), saveFails ? 2 : 1);
+        QCOMPARE(f.prompts.m_Messages[0].text,
+                 QString::fromUtf8(flow == "exit" ? Str::ExitWithChanges : Str::FileChanged));
+        if (saveFails)
+            QCOMPARE(f.prompts.m_Messages[1].text,
+                     FormatText(Str::UnableToOpenFile, {f.path, ErrorText(ENOENT)}));
+        const bool left = flow == "exit" ? !f.window.isVisible() : f.window.EditedFile().Path != f.path;
+        QCOMPARE(left, goesOn);
+        if (!goesOn) {
+            QCOMPARE(EditorBytes(*f.window.Editor()), QByteArray("X") + old);
+            QVERIFY(f.window.IsModified());
+        }
+        if (!saveFails)
+            QCOMPARE(CTempFiles::Read(f.path), answer == int(Answer::Yes) ? QByteArray("X") + old : old);
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
 
     void exitWithoutChangesEndsAtOnce()
