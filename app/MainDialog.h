@@ -197,8 +197,6 @@ private:
     std::unique_ptr<QMenu> CreateKindPopup(QTreeWidgetItem* node);
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
     void createKeys();
-    // The commands beyond the resource file's menus.
-    void RunWindowCommand(int id);
     void RestoreSession();
     void ShowNewFiles(const QList<QTreeWidgetItem*>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).
@@ -235,8 +233,6 @@ private:
     void StartAdd(const QStringList& roots, bool walkFolders);
     void OnRunFinished();
     void OnAddFinished();
-    // True for a command that changes the tree, the filters or the configuration.
-    static bool ChangesState(int id);
 
     std::unique_ptr<IWindowPrompts> m_OwnedPrompts;
     IWindowPrompts& m_Prompts;
