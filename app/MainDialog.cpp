@@ -92,7 +92,8 @@ void CMainDialog::createKeys()
     new CEditorKeys(*m_Editor);
 }
 
-void CMainDialog::createControls()
+// The client area with the menu bar above it and the status bar below.
+void CMainDialog::createFrame()
 {
     m_Client = new CClientArea(this);
     auto* layout = new QVBoxLayout(this);
@@ -106,7 +107,11 @@ void CMainDialog::createControls()
     m_StatusBar->setSizeGripEnabled(false);
     m_StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_StatusBar);
+}
 
+void CMainDialog::createControls()
+{
+    createFrame();
     m_Progress = new QProgressBar(m_Client);
     m_Progress->setTextVisible(false);
     m_CancelButton = new QPushButton(QString::fromUtf8(Str::CancelWork), m_Client);

@@ -183,6 +183,7 @@ protected:
 
 private:
     void createMenus();
+    void createFrame();
     void createControls();
     void createEditor();
     void placeControls();

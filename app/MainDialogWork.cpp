@@ -3,12 +3,11 @@
 
 #include "app/BusyProgress.h"
 #include "app/TidyRunFlow.h"
+#include "app/WorkTexts.h"
 #include "core/FileIO.h"
 #include "core/FolderWalk.h"
-#include "core/PathCodec.h"
 #include "core/RegistryString.h"
 #include "core/TextDigest.h"
-#include "core/TextFormat.h"
 #include "document/EditorText.h"
 #include "engine/FileReport.h"
 #include "engine/ReportParser.h"
@@ -169,12 +168,7 @@ void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForE
     m_Run->Start(jobs, options, isHidden);
     m_Busy->Start([this] {
         const CTidyRunFlow::CProgress& p = m_Run->Progress();
-        const auto n = [](qsizetype count) { return QString::number(count); };
-        return CBusyProgress::CState{
-            p.done, p.total,
-            FormatText(Str::ProgressTidying,
-                       {n(p.done), n(p.total), n(p.perState[Kind::Clean]), n(p.perState[Kind::Info]),
-                        n(p.perState[Kind::Warning]), n(p.perState[Kind::Error])})};
+        return CBusyProgress::CState{p.done, p.total, WorkTexts::Tidying(p)};
     });
     applyLayout();
     UpdateControls();
@@ -246,9 +240,8 @@ void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
 {
     m_Adder->Start(roots, CNamePatterns::PageTypes(), walkFolders);
     m_Busy->Start([this] {
-        return CBusyProgress::CState{
-            m_Adder->AddedFiles(), m_Adder->FoundFiles(),
-            FormatText(Str::ProgressAdding, {QString::number(m_Adder->AddedFiles())})};
+        return CBusyProgress::CState{m_Adder->AddedFiles(), m_Adder->FoundFiles(),
+                                     WorkTexts::Adding(m_Adder->AddedFiles())};
     });
     applyLayout();
     UpdateControls();
@@ -260,15 +253,11 @@ void CMainDialog::OnAddFinished()
     applyLayout();
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
-    QStringList lines;
-    for (const CFoundPath& missing : m_Adder->Missing())
-        lines << FormatText(Str::PathNotAddedLine, {DisplayPath(missing.path), ErrorText(missing.error)});
-    for (const QString& path : std::as_const(m_Refused))
-        lines << FormatText(Str::PathNotAddedLine, {path, ErrorText(EILSEQ)});
+    const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);
     m_Refused.clear();
     UpdateControls();
-    if (!lines.isEmpty())
-        m_Prompts.Error(FormatText(Str::PathsNotAdded, {lines.join(u'\n')}));
+    if (!notAdded.isEmpty())
+        m_Prompts.Error(notAdded);
     emit workEnded();
 }
 

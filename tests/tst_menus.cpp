@@ -2,6 +2,7 @@
 // line with the window's state.
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
+#include "app/WindowCommands.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -188,6 +189,31 @@ class TestMenus : public QObject
 {
     Q_OBJECT
 private slots:
+    // A command without a handler would do nothing at all when chosen.
+    void everyCommandHasAHandler()
+    {
+        Fixture f(Empty);
+        QList<QAction*> actions = f.window().findChildren<QAction*>();
+        std::vector<std::unique_ptr<QMenu>> popups;
+        popups.push_back(CMainMenus::CreateMessagePopup());
+        popups.push_back(CMainMenus::CreateFilePopup());
+        popups.push_back(CMainMenus::CreateTreePopup());
+        popups.push_back(std::make_unique<QMenu>());
+        CErrorSummaryCombo::BuildSummaryMenu(*popups.back());
+        for (const std::unique_ptr<QMenu>& popup : popups)
+            actions << popup->actions();
+        int commands = 0;
+        for (const QAction* action : std::as_const(actions)) {
+            const int id = action->data().toInt();
+            if (id == 0)
+                continue; // separators, submenus, the window's own keys
+            ++commands;
+            QVERIFY2(WindowCommands::HandlerOf(id), qPrintable(action->text()));
+        }
+        QVERIFY(commands > 0);
+        QVERIFY(!WindowCommands::HandlerOf(0));
+    }
+
     void menuBarHoldsItsCommands()
     {
         CTestSettings settings;
