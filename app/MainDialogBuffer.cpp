@@ -1,6 +1,8 @@
 // The file in the editor: loading, saving, closing and replacing its text.
 #include "app/MainDialog.h"
 
+#include "app/DiskQuestions.h"
+
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"
@@ -131,13 +133,9 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     const QString path = m_Tree->GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
-        // Any other version on disk, the same test as before a save.
-        const CFileStatus disk = ReadFileStatus(path);
-        if (CompareWithDisk(m_EditedFile.Status, disk) == EDiskChange::None)
+        const QString question = DiskQuestions::BeforeReload(m_EditedFile, ReadFileStatus(path));
+        if (question.isEmpty())
             return true;
-        const QString question =
-            FormatText(Str::LoadNewerCopy, {DisplayPath(path), FormatFileTime(disk.modified),
-                                            FormatFileTime(m_EditedFile.Status.modified)});
         if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
             return false;
     }
@@ -183,20 +181,8 @@ bool CMainDialog::ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed)
     if (file.Path.isEmpty() || !file.Status.valid)
         return true;
     agreed = ReadFileStatus(file.Path);
-    QString question;
-    switch (CompareWithDisk(file.Status, agreed)) {
-    case EDiskChange::None:
-        return true;
-    case EDiskChange::Rewritten:
-        question = FormatText(Str::NewerOnDisk, {DisplayPath(file.Path), FormatFileTime(agreed.modified),
-                                                 FormatFileTime(file.Status.modified)});
-        break;
-    case EDiskChange::OtherFile:
-        question = FormatText(Str::OtherFileOnDisk,
-                              {DisplayPath(file.Path), DisplayPath(DecodePath(agreed.target))});
-        break;
-    }
-    return m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
+    const QString question = DiskQuestions::BeforeSave(file, agreed);
+    return question.isEmpty() || m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 void CMainDialog::ReplaceWithTidiedText()
