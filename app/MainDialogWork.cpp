@@ -70,7 +70,7 @@ void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& repor
     CReportParser::ParseReport(report, HiddenTest(),
                                [&](const CTidyMessage& message, const QString& display, int kind) {
                                    messages.append({display, kind});
-                                   m_ErrorSummary->AddMessage(message, kind);
+                                   m_ErrorSummary->Include(message, kind);
                                });
     m_Tree->AddMessageNodes(fileNode, messages);
 }

@@ -24,7 +24,7 @@ void AddToTree(CResultsTree& tree, QTreeWidgetItem* fileNode, const CFileReport&
 void AddToSummary(CErrorSummaryCombo& summary, const CFileReport& report, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i)
-        summary.AddMessage(report.messages[i].message, report.messages[i].kind);
+        summary.Include(report.messages[i].message, report.messages[i].kind);
 }
 } // namespace
 

@@ -138,7 +138,7 @@ void BenchIgnoreAll()
         for (int i = 0; i < file->childCount(); ++i) {
             CTidyMessage message;
             message.Text = FilterTextOf(tree.NodeText(file->child(i)));
-            summary.AddMessage(message, tree.GetNodeState(file->child(i)));
+            summary.Include(message, tree.GetNodeState(file->child(i)));
         }
     });
 

@@ -62,9 +62,18 @@ int CErrorSummaryCombo::AddMessage(const CTidyMessage& message, int kind)
     return index;
 }
 
+void CErrorSummaryCombo::Include(const CTidyMessage& message, int kind)
+{
+    if (m_Known.contains(message.Text))
+        return;
+    AddMessage(message, kind);
+    m_Known.insert(message.Text);
+}
+
 void CErrorSummaryCombo::ResetWithHeader()
 {
     clear();
+    m_Known.clear();
     CTidyMessage header;
     header.Text = QString::fromUtf8(Str::SummaryHeader);
     AddMessage(header, Kind::None);
@@ -74,8 +83,10 @@ void CErrorSummaryCombo::ResetWithHeader()
 bool CErrorSummaryCombo::RemoveText(const QString& text)
 {
     const int found = FindText(text);
-    if (found >= 0)
+    if (found >= 0) {
         removeItem(found);
+        m_Known.clear();
+    }
     SelectFirst();
     return found >= 0;
 }
@@ -86,6 +97,7 @@ bool CErrorSummaryCombo::ReplaceText(const QString& text, const QString& replace
     // The replacement must sort where the text did, as one equal to it but for case does.
     const bool replaced = found >= 0 && replacement.compare(text, Qt::CaseInsensitive) == 0;
     if (replaced) {
+        m_Known.clear();
         setItemText(found, replacement);
         setItemIcon(found, Images::StateImage(kind));
         setItemData(found, kind);

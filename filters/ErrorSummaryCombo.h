@@ -2,6 +2,8 @@
 
 #include "filters/SmartDropdown.h"
 
+#include <QSet>
+
 struct CTidyMessage;
 class QMenu;
 
@@ -17,6 +19,9 @@ public:
     // The index of the item holding the message's text, added at its sorted place with
     // the kind as its image when no item matches it ignoring case.
     int AddMessage(const CTidyMessage& message, int kind);
+    // As AddMessage, for a run's every message: a text met before is known at once, without
+    // a search of the items (most of a run's texts repeat).
+    void Include(const CTidyMessage& message, int kind);
     // Empties the list, adds the header with image 0 and selects it.
     void ResetWithHeader();
     // Removes the item with that text (case ignored); true when one was removed. Item 0
@@ -56,4 +61,7 @@ private:
     void SelectFirstAfterClose();
 
     QWidget* m_Popup = nullptr; // the dropped list's window
+    // Texts, exactly as met, that an item holds (itself or equal to it but for case);
+    // emptied whenever an item goes or changes.
+    QSet<QString> m_Known;
 };

@@ -154,6 +154,24 @@ private slots:
         QCOMPARE(Items(combo), (QStringList{"0 " + Header, "5 Error: a"}));
     }
 
+    // A text met before is not searched for again, but once its item has gone or changed
+    // it is added again as any new text is.
+    void aTextMetBeforeComesBackAfterItsItemGoes()
+    {
+        CErrorSummaryCombo combo;
+        combo.ResetWithHeader();
+        combo.Include(Message("Warning: x"), Kind::Warning);
+        combo.Include(Message("warning: X"), Kind::Info);
+        QCOMPARE(Items(combo), (QStringList{"0 " + Header, "4 Warning: x"}));
+        QVERIFY(combo.RemoveText(QStringLiteral("WARNING: x")));
+        combo.Include(Message("warning: X"), Kind::Info);
+        QCOMPARE(Items(combo), (QStringList{"0 " + Header, "3 warning: X"}));
+        QVERIFY(combo.ReplaceText(QStringLiteral("warning: X"), QStringLiteral("Warning: x"), Kind::Warning));
+        combo.ResetWithHeader();
+        combo.Include(Message("Warning: x"), Kind::Error);
+        QCOMPARE(Items(combo), (QStringList{"0 " + Header, "5 Warning: x"}));
+    }
+
     void sortedWithoutRegardToCase()
     {
         CErrorSummaryCombo combo;
