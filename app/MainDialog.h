@@ -40,7 +40,11 @@ class QTreeWidgetItem;
 class QsciScintilla;
 
 // The main window: owns every control and the state the commands share, and handles
-// every command. The logic that needs no widget lives in the plain classes it uses.
+// every command. The logic that needs no widget lives in the plain classes it uses
+// (WindowCommands, WorkTexts, DiskQuestions and those of the lower layers). The handlers
+// sit in files by group: MainDialogWork (tidying, adding), MainDialogBuffer (the edited
+// file), MainDialogSource (a message's place, marks, printing), MainDialogTree (tree,
+// filters, configuration), MainDialogEditor (the editor's own commands).
 class CMainDialog : public QDialog
 {
     Q_OBJECT

@@ -2,7 +2,6 @@
 #include "app/MainDialog.h"
 
 #include "app/DiskQuestions.h"
-
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"

@@ -1,4 +1,5 @@
-// The window's Tidy runs and adding of files: both go on away from the window.
+// Tidying and adding files: Tidy All, Tidy this file and the adding go on away from the
+// window, which shows their progress; Replace runs at once.
 #include "app/MainDialog.h"
 
 #include "app/BusyProgress.h"
