@@ -183,13 +183,28 @@ void CMainDialog::OnRunFinished()
     emit workEnded();
 }
 
-void CMainDialog::OnAddFiles()
+namespace {
+// The folder the Add dialogs open in: where the user last added from.
+QString RememberedFolder()
 {
     CRegistryString folder(Str::PathValue);
     folder.Load();
+    return folder.m_Text;
+}
+
+void RememberFolder(const QString& path)
+{
+    CRegistryString folder(Str::PathValue);
+    folder.m_Text = path;
+    folder.Store();
+}
+} // namespace
+
+void CMainDialog::OnAddFiles()
+{
     Prompt::FileRequest request;
     request.mode = Prompt::FileRequest::Mode::OpenMany;
-    request.directory = folder.m_Text;
+    request.directory = RememberedFolder();
     request.types = Prompt::ParseFileTypes(Str::AddFileTypes);
     request.defaultSuffix = QStringLiteral(".htm;.html");
     const QStringList paths = m_Prompts.ChooseFiles(request);
@@ -198,25 +213,21 @@ void CMainDialog::OnAddFiles()
         return;
     }
     // The folder of the last file is what remains of the selection.
-    folder.m_Text = JoinDriveDirectory(SplitPath(paths.last()));
-    folder.Store();
+    RememberFolder(JoinDriveDirectory(SplitPath(paths.last())));
     AddFilePaths(paths);
 }
 
 void CMainDialog::OnAddFolder()
 {
-    CRegistryString folder(Str::PathValue);
-    folder.Load();
     Prompt::FileRequest request;
     request.mode = Prompt::FileRequest::Mode::OpenFolder;
-    request.directory = folder.m_Text;
+    request.directory = RememberedFolder();
     const QString chosen = m_Prompts.ChooseFile(request);
     if (chosen.isEmpty()) {
         UpdateControls();
         return;
     }
-    folder.m_Text = chosen.endsWith(u'/') ? chosen : chosen + u'/';
-    folder.Store();
+    RememberFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
     AddPaths({chosen});
 }
 
