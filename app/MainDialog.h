@@ -40,7 +40,11 @@ class QTreeWidgetItem;
 class QsciScintilla;
 
 // The main window: owns every control and the state the commands share, and handles
-// every command. The logic that needs no widget lives in the plain classes it uses.
+// every command. The logic that needs no widget lives in the plain classes it uses
+// (WindowCommands, WorkTexts, DiskQuestions and those of the lower layers). The handlers
+// sit in files by group: MainDialogWork (tidying, adding), MainDialogBuffer (the edited
+// file), MainDialogSource (a message's place, marks, printing), MainDialogTree (tree,
+// filters, configuration), MainDialogEditor (the editor's own commands).
 class CMainDialog : public QDialog
 {
     Q_OBJECT
@@ -78,7 +82,9 @@ public:
     // The editor buffer.
     uint32_t TextChecksum() const;
     bool IsModified() const;
-    Prompt::Answer AskSaveChanges();
+    // Asks the question when the buffer holds unsaved changes: Yes saves them first, No
+    // drops them. True when the caller may go on (no changes, No, or Yes and saved).
+    bool SaveChangesFirst(const char* question);
     bool SaveEditedFile(CEditedFile& file);
     bool SaveEditedFileAs();
     bool CloseEditedFile();
@@ -181,6 +187,7 @@ protected:
 
 private:
     void createMenus();
+    void createFrame();
     void createControls();
     void createEditor();
     void placeControls();
@@ -195,8 +202,6 @@ private:
     std::unique_ptr<QMenu> CreateKindPopup(QTreeWidgetItem* node);
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
     void createKeys();
-    // The commands beyond the resource file's menus.
-    void RunWindowCommand(int id);
     void RestoreSession();
     void ShowNewFiles(const QList<QTreeWidgetItem*>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).
@@ -217,7 +222,10 @@ private:
     void SetBufferText(const QByteArray& bytes);
     // The text of the file at path, coloured as its kind asks.
     void SetFileText(const QString& path, const QByteArray& bytes);
+    // A file read from disk becomes the buffer's text and file, unmodified.
     void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    // The buffer now stands for the file at path, in the version status, shown by fileNode.
+    void NameBufferFile(const QString& path, const CFileStatus& status, QTreeWidgetItem* fileNode);
     bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
     // Deletes every message of exactly this text from the tree. Returns the first message
     // left whose text equals it but for case, nullptr when there is none.
@@ -230,8 +238,6 @@ private:
     void StartAdd(const QStringList& roots, bool walkFolders);
     void OnRunFinished();
     void OnAddFinished();
-    // True for a command that changes the tree, the filters or the configuration.
-    static bool ChangesState(int id);
 
     std::unique_ptr<IWindowPrompts> m_OwnedPrompts;
     IWindowPrompts& m_Prompts;

@@ -37,31 +37,19 @@ const QByteArray kBroken =
 const QByteArray kClean =
     "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
 
-struct Fixture
+struct Fixture : CWindowFixture
 {
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
-
     QTreeWidgetItem* Add(const QString& name, const QByteArray& bytes)
     {
-        const QString path = files.Write(name, bytes);
-        prompts.QueueFiles({path});
-        window.OnAddFiles();
-        FinishWork(window);
-        for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder())
-            if (window.Tree()->GetNodePath(node) == path)
-                return node;
-        return nullptr;
+        return AddFiles({{name, bytes}}).value(0);
     }
     void Show(QTreeWidgetItem* node)
     {
-        window.Tree()->setCurrentItem(node);
-        window.ShowNodeSource(node);
+        window().Tree()->setCurrentItem(node);
+        window().ShowNodeSource(node);
     }
-    QsciScintilla& Editor() const { return *window.Editor(); }
-    QByteArray Text() const { return EditorBytes(*window.Editor()); }
+    QsciScintilla& Editor() const { return *window().Editor(); }
+    QByteArray Text() const { return EditorBytes(*window().Editor()); }
 };
 } // namespace
 
@@ -97,13 +85,13 @@ private slots:
     {
         Fixture f;
         QTreeWidgetItem* node = f.Add("site/a.htm", kBroken);
-        f.window.OnTidyAll();
-        FinishWork(f.window);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
         f.Show(node->child(0));
-        QVERIFY(f.window.Colouring().Active());
+        QVERIFY(f.window().Colouring().Active());
         QCOMPARE(f.Text(), kBroken);
-        QVERIFY(!f.window.IsModified());
-        const uint32_t checksum = f.window.EditedFile().Checksum;
+        QVERIFY(!f.window().IsModified());
+        const uint32_t checksum = f.window().EditedFile().Checksum;
 
         const int at = int(kBroken.indexOf("<zzz>"));
         const int error = CMessageMarks::IndicatorOf(Kind::Error);
@@ -112,20 +100,20 @@ private slots:
         const long line = f.Editor().SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
         QVERIFY(f.Editor().SendScintilla(Sci::SCI_MARKERGET, static_cast<unsigned long>(line)) &
                 (1 << CMessageMarks::kErrorMarker));
-        const QStringList tips = f.window.Marks().MessagesOnLine(int(line));
+        const QStringList tips = f.window().Marks().MessagesOnLine(int(line));
         QVERIFY2(!tips.isEmpty() && tips.join(u' ').contains(QStringLiteral("<zzz>")),
                  qPrintable(tips.join(u'|')));
 
         // The lexer's styles never count as a change; colouring off and on again neither.
-        f.window.RunCommand(Cmd::SyntaxColouring);
-        QVERIFY(!f.window.Colouring().Active());
-        f.window.RunCommand(Cmd::SyntaxColouring);
-        QVERIFY(f.window.Colouring().Active());
+        f.window().RunCommand(Cmd::SyntaxColouring);
+        QVERIFY(!f.window().Colouring().Active());
+        f.window().RunCommand(Cmd::SyntaxColouring);
+        QVERIFY(f.window().Colouring().Active());
         QCOMPARE(f.Text(), kBroken);
-        QVERIFY(!f.window.IsModified());
-        QCOMPARE(f.window.EditedFile().Checksum, checksum);
-        QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("a.htm")));
-        QVERIFY(!f.window.isWindowModified());
+        QVERIFY(!f.window().IsModified());
+        QCOMPARE(f.window().EditedFile().Checksum, checksum);
+        QVERIFY(f.window().windowTitle().startsWith(QStringLiteral("a.htm")));
+        QVERIFY(!f.window().isWindowModified());
     }
 
     void numberMarginFitsTheLineCount()
@@ -192,16 +180,16 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("a.htm", kBroken);
         f.Show(node);
-        QCOMPARE(
-            f.window.Search().ReplaceAll({QStringLiteral("one"), true, false, false}, QStringLiteral("two")),
-            1);
+        QCOMPARE(f.window().Search().ReplaceAll({QStringLiteral("one"), true, false, false},
+                                                QStringLiteral("two")),
+                 1);
         QCoreApplication::processEvents();
-        QVERIFY(f.window.IsModified());
-        QCOMPARE(f.window.ModifiedMarker()->text(), QStringLiteral("*"));
-        QVERIFY(f.window.isWindowModified());
+        QVERIFY(f.window().IsModified());
+        QCOMPARE(f.window().ModifiedMarker()->text(), QStringLiteral("*"));
+        QVERIFY(f.window().isWindowModified());
         f.Editor().undo();
         QCoreApplication::processEvents();
-        QVERIFY(!f.window.IsModified());
+        QVERIFY(!f.window().IsModified());
     }
 
     void goToLineAsksThroughThePrompts()
@@ -215,7 +203,7 @@ private slots:
             goTo.Field()->setValue(3);
             dialog.accept();
         });
-        f.window.RunCommand(Cmd::GoToLine);
+        f.window().RunCommand(Cmd::GoToLine);
         QVERIFY(f.prompts.AllUsed());
         int line = 0, index = 0;
         f.Editor().getCursorPosition(&line, &index);
@@ -227,35 +215,35 @@ private slots:
         Fixture f;
         QTreeWidgetItem* a = f.Add("site/a.htm", kBroken);
         QTreeWidgetItem* b = f.Add("site/b.htm", kBroken);
-        f.window.OnTidyAll();
-        FinishWork(f.window);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
         QVERIFY(a->childCount() > 0 && b->childCount() > 0);
-        f.window.Tree()->setCurrentItem(a->child(a->childCount() - 1));
-        f.window.RunCommand(Cmd::NextMessage);
-        QCOMPARE(f.window.Tree()->currentItem(), b->child(0));
-        QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(b));
+        f.window().Tree()->setCurrentItem(a->child(a->childCount() - 1));
+        f.window().RunCommand(Cmd::NextMessage);
+        QCOMPARE(f.window().Tree()->currentItem(), b->child(0));
+        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(b));
         QVERIFY(f.Editor().SendScintilla(Sci::SCI_GETSELECTIONEND) > 0); // its place is selected
-        f.window.RunCommand(Cmd::PreviousMessage);
-        QCOMPARE(f.window.Tree()->currentItem(), a->child(a->childCount() - 1));
+        f.window().RunCommand(Cmd::PreviousMessage);
+        QCOMPARE(f.window().Tree()->currentItem(), a->child(a->childCount() - 1));
         // Past the last message it starts again at the first.
-        f.window.Tree()->setCurrentItem(b->child(b->childCount() - 1));
-        f.window.RunCommand(Cmd::NextMessage);
-        QCOMPARE(f.window.Tree()->currentItem(), a->child(0));
+        f.window().Tree()->setCurrentItem(b->child(b->childCount() - 1));
+        f.window().RunCommand(Cmd::NextMessage);
+        QCOMPARE(f.window().Tree()->currentItem(), a->child(0));
     }
 
     void enterOnAMessageShowsItsSource()
     {
         Fixture f;
         QTreeWidgetItem* node = f.Add("a.htm", kBroken);
-        f.window.OnTidyAll();
-        FinishWork(f.window);
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        f.window.Tree()->setFocus();
-        f.window.Tree()->setCurrentItem(node->child(0));
-        QTest::keyClick(f.window.Tree(), Qt::Key_Return);
-        QVERIFY(f.window.isVisible());
-        QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(node));
+        f.window().OnTidyAll();
+        FinishWork(f.window());
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        f.window().Tree()->setFocus();
+        f.window().Tree()->setCurrentItem(node->child(0));
+        QTest::keyClick(f.window().Tree(), Qt::Key_Return);
+        QVERIFY(f.window().isVisible());
+        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(node));
     }
 
     // The comparison is a person's answer: Cancel leaves the buffer, Replace replaces.
@@ -271,17 +259,17 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("a.htm", kBroken);
         f.Show(node);
-        f.window.RunCommand(Cmd::CompareBeforeReplacing);
-        QVERIFY(f.window.Action(Cmd::CompareBeforeReplacing)->isChecked());
+        f.window().RunCommand(Cmd::CompareBeforeReplacing);
+        QVERIFY(f.window().Action(Cmd::CompareBeforeReplacing)->isChecked());
         f.prompts.QueueDialog([accept](QDialog& dialog) {
             QVERIFY(static_cast<CCompareDialog&>(dialog).ChangedLines() > 0);
             accept ? dialog.accept() : dialog.reject();
         });
-        f.window.Tree()->setCurrentItem(node);
-        f.window.RunCommand(Cmd::ReplaceWithTidied);
+        f.window().Tree()->setCurrentItem(node);
+        f.window().RunCommand(Cmd::ReplaceWithTidied);
         QVERIFY(f.prompts.AllUsed());
         QCOMPARE(f.Text() == kBroken, !accept);
-        QCOMPARE(f.window.IsModified(), accept);
+        QCOMPARE(f.window().IsModified(), accept);
     }
 
     void lineDiffMarksOnlyChangedLines()
@@ -298,35 +286,35 @@ private slots:
         Fixture f;
         QTreeWidgetItem* clean = f.Add("site/clean.htm", kClean);
         f.Add("site/broken.htm", kBroken);
-        f.window.OnTidyAll();
-        FinishWork(f.window);
-        f.Add("site/later.htm", kClean);                                 // not tidied yet
-        QCOMPARE(f.window.Tree()->GetNodeState(clean), int(Kind::Info)); // the HTML5 note
-        f.window.RunCommand(Cmd::DropCleanedFiles);
-        QCOMPARE(f.window.Tree()->CountFiles(), 3); // notes only: not "cleaned"
-        f.window.RunCommand(Cmd::DropWithoutProblems);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
+        f.Add("site/later.htm", kClean);                                   // not tidied yet
+        QCOMPARE(f.window().Tree()->GetNodeState(clean), int(Kind::Info)); // the HTML5 note
+        f.window().RunCommand(Cmd::DropCleanedFiles);
+        QCOMPARE(f.window().Tree()->CountFiles(), 3); // notes only: not "cleaned"
+        f.window().RunCommand(Cmd::DropWithoutProblems);
         QStringList left;
-        for (QTreeWidgetItem* node : f.window.Tree()->FileNodesInOrder())
-            left << f.window.Tree()->NodeText(node);
+        for (QTreeWidgetItem* node : f.window().Tree()->FileNodesInOrder())
+            left << f.window().Tree()->NodeText(node);
         QCOMPARE(left, (QStringList{"broken.htm", "later.htm"}));
     }
 
     void addedFilesShowAndTheStatusLineCounts()
     {
         Fixture f;
-        QVERIFY(f.window.TreeHelp()->Hint()->isVisibleTo(f.window.Tree()->viewport()));
+        QVERIFY(f.window().TreeHelp()->Hint()->isVisibleTo(f.window().Tree()->viewport()));
         QTreeWidgetItem* node = f.Add("deep/er/a.htm", kBroken);
-        QVERIFY(!f.window.TreeHelp()->Hint()->isVisibleTo(f.window.Tree()->viewport()));
+        QVERIFY(!f.window().TreeHelp()->Hint()->isVisibleTo(f.window().Tree()->viewport()));
         for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())
             QVERIFY(parent->isExpanded());
-        f.window.OnTidyAll();
-        FinishWork(f.window);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
         QCoreApplication::processEvents();
-        const CTreeCounts counts = CTreeCounts::Of(*f.window.Tree());
+        const CTreeCounts counts = CTreeCounts::Of(*f.window().Tree());
         QCOMPARE(counts.files, 1);
         QCOMPARE(counts.filesWithErrors, 1);
         QVERIFY(counts.errors >= 1);
-        QCOMPARE(f.window.StatusBar()->currentMessage(), counts.Text());
+        QCOMPARE(f.window().StatusBar()->currentMessage(), counts.Text());
     }
 
     void saveAsAddsTheNewFileToTheList()
@@ -336,11 +324,11 @@ private slots:
         f.Show(node);
         const QString copy = f.files.PathOf(QStringLiteral("copy.htm"));
         f.prompts.QueueFile(copy);
-        f.window.RunCommand(Cmd::SaveCurrentFileAs);
-        QCOMPARE(f.window.EditedFile().Path, copy);
-        QVERIFY(f.window.EditedNode());
-        QCOMPARE(f.window.Tree()->GetNodePath(f.window.EditedNode()), copy);
-        QCOMPARE(f.window.Tree()->CountFiles(), 2);
+        f.window().RunCommand(Cmd::SaveCurrentFileAs);
+        QCOMPARE(f.window().EditedFile().Path, copy);
+        QVERIFY(f.window().EditedNode());
+        QCOMPARE(f.window().Tree()->GetNodePath(f.window().EditedNode()), copy);
+        QCOMPARE(f.window().Tree()->CountFiles(), 2);
         QCOMPARE(CTempFiles::Read(copy), kBroken);
     }
 
@@ -384,13 +372,13 @@ private slots:
     void shortcutsAreTheStandardOnes()
     {
         Fixture f;
-        QCOMPARE(f.window.Action(Cmd::AddFiles)->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(f.window.Action(Cmd::SaveCurrentFile)->shortcut(), QKeySequence(QKeySequence::Save));
-        QCOMPARE(f.window.Action(Cmd::PrintHtml)->shortcut(), QKeySequence(QKeySequence::Print));
-        QCOMPARE(f.window.Action(Cmd::Exit)->shortcut(), QKeySequence(QKeySequence::Quit));
-        QCOMPARE(f.window.Action(Cmd::Find)->shortcut(), QKeySequence(QKeySequence::Find));
-        QCOMPARE(f.window.Action(Cmd::TidyAll)->shortcut(), QKeySequence(Qt::Key_F5));
-        QCOMPARE(f.window.Action(Cmd::GoToLine)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(f.window().Action(Cmd::AddFiles)->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(f.window().Action(Cmd::SaveCurrentFile)->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(f.window().Action(Cmd::PrintHtml)->shortcut(), QKeySequence(QKeySequence::Print));
+        QCOMPARE(f.window().Action(Cmd::Exit)->shortcut(), QKeySequence(QKeySequence::Quit));
+        QCOMPARE(f.window().Action(Cmd::Find)->shortcut(), QKeySequence(QKeySequence::Find));
+        QCOMPARE(f.window().Action(Cmd::TidyAll)->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(f.window().Action(Cmd::GoToLine)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     }
 };
 

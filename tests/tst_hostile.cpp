@@ -51,32 +51,17 @@ bool CanReadUnreadable(const QString& path)
     return file.open(QIODevice::ReadOnly);
 }
 
-struct Fixture
+struct Fixture : CWindowFixture
 {
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
-
     QTreeWidgetItem* Add(const QString& path)
     {
         prompts.QueueFiles({path});
-        window.OnAddFiles();
-        FinishWork(window);
-        for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder()) {
-            if (window.Tree()->GetNodePath(node) == path)
-                return node;
-        }
-        return nullptr;
+        window().OnAddFiles();
+        FinishWork(window());
+        return FileNode(path);
     }
-    QStringList Children(QTreeWidgetItem* node) const
-    {
-        QStringList texts;
-        for (int i = 0; i < node->childCount(); ++i)
-            texts << window.Tree()->NodeText(node->child(i));
-        return texts;
-    }
-    QByteArray Text() const { return EditorBytes(*window.Editor()); }
+    QStringList Children(QTreeWidgetItem* node) const { return MessageTexts(node); }
+    QByteArray Text() const { return EditorBytes(*window().Editor()); }
     QStringList Shown() const
     {
         QStringList texts;
@@ -86,14 +71,14 @@ struct Fixture
     }
     void Open(QTreeWidgetItem* node)
     {
-        window.Tree()->setCurrentItem(node);
-        window.ShowNodeSource(node);
+        window().Tree()->setCurrentItem(node);
+        window().ShowNodeSource(node);
     }
     void Type(const QByteArray& bytes)
     {
-        window.Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        window.Editor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, uintptr_t(bytes.size()),
-                                       bytes.constData());
+        window().Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        window().Editor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, uintptr_t(bytes.size()),
+                                         bytes.constData());
     }
     QString OpenFailure(const QString& path, int code) const
     {
@@ -127,25 +112,25 @@ private slots:
         QTreeWidgetItem* node = f.Add(path);
         QVERIFY(node);
 
-        f.window.OnTidyAll();
-        FinishWork(f.window);
-        QVERIFY(f.window.Tree()->GetNodeState(node) != Kind::None);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
+        QVERIFY(f.window().Tree()->GetNodeState(node) != Kind::None);
         QCOMPARE(CTempFiles::Read(path), bytes);
 
         f.Open(node);
-        QVERIFY(f.window.Colouring().Active()); // load, colour, edit, save: the bytes stay
+        QVERIFY(f.window().Colouring().Active()); // load, colour, edit, save: the bytes stay
         QCOMPARE(f.Text(), bytes);
-        QVERIFY(!f.window.IsModified());
-        f.window.OnTidyThisFile();
-        FinishWork(f.window);
-        f.window.OnReplaceWithTidiedText();
+        QVERIFY(!f.window().IsModified());
+        f.window().OnTidyThisFile();
+        FinishWork(f.window());
+        f.window().OnReplaceWithTidiedText();
         QCOMPARE(CTempFiles::Read(path), bytes); // replaced in the editor only
 
         f.Type("<!-- edited -->\n");
         const QByteArray edited = f.Text();
-        f.window.OnSaveCurrentFile();
+        f.window().OnSaveCurrentFile();
         QCOMPARE(CTempFiles::Read(path), edited);
-        QVERIFY(!f.window.IsModified());
+        QVERIFY(!f.window().IsModified());
         QVERIFY2(f.prompts.m_Messages.isEmpty(), qPrintable(f.Shown().join(u'|')));
     }
 
@@ -155,13 +140,13 @@ private slots:
         const QByteArray bytes = LargePage(50 * 1024 * 1024);
         const QString path = f.files.Write("large.htm", bytes);
         QTreeWidgetItem* node = f.Add(path);
-        f.window.OnTidyAll();
-        FinishWork(f.window);
-        QVERIFY(f.window.Tree()->GetNodeState(node) != Kind::None);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
+        QVERIFY(f.window().Tree()->GetNodeState(node) != Kind::None);
         f.Open(node);
         QCOMPARE(f.Text().size(), bytes.size());
         f.Type("\n");
-        f.window.OnSaveCurrentFile();
+        f.window().OnSaveCurrentFile();
         QCOMPARE(CTempFiles::Read(path), bytes + "\n");
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
@@ -197,15 +182,15 @@ private slots:
             }
         }
 
-        f.window.OnTidyAll();
-        FinishWork(f.window);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
         QCOMPARE(f.Children(node), QStringList{ErrorText(code)});
-        QCOMPARE(f.window.Tree()->GetNodeState(node), int(Kind::Error));
+        QCOMPARE(f.window().Tree()->GetNodeState(node), int(Kind::Error));
         QVERIFY(f.prompts.m_Messages.isEmpty());
 
-        f.window.ShowNodeSource(node);
+        f.window().ShowNodeSource(node);
         QCOMPARE(f.Shown(), QStringList{f.OpenFailure(path, code)});
-        QVERIFY(f.window.EditedFile().Path.isEmpty());
+        QVERIFY(f.window().EditedFile().Path.isEmpty());
         if (kind == "unreadable") {
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QCOMPARE(CTempFiles::Read(path), kPage);
@@ -242,11 +227,11 @@ private slots:
             QVERIFY(QDir().mkpath(target));
         }
         f.prompts.QueueFile(target);
-        f.window.OnSaveCurrentFileAs();
+        f.window().OnSaveCurrentFileAs();
 
         QCOMPARE(f.Shown(), QStringList{f.OpenFailure(target, code)});
-        QCOMPARE(f.window.EditedFile().Path, source);
-        QVERIFY(f.window.IsModified());
+        QCOMPARE(f.window().EditedFile().Path, source);
+        QVERIFY(f.window().IsModified());
         QCOMPARE(CTempFiles::Read(source), kPage);
         if (kind == "readonly")
             QCOMPARE(CTempFiles::Read(target), old);
@@ -263,18 +248,18 @@ private slots:
         Fixture f;
         const QString good = f.files.Write("good.flt", "1,Warning: kept\r\n");
         f.prompts.QueueFile(good);
-        f.window.OnLoadFilters();
-        QCOMPARE(f.window.Filters().Count(), 1);
+        f.window().OnLoadFilters();
+        QCOMPARE(f.window().Filters().Count(), 1);
 
         const QByteArray garbage = PngBytes() + "\n\x01\x02\x03,\n1,Warning: real\r\n9,\xff\n";
         const QString bad = f.files.Write("garbage.flt", garbage);
         f.prompts.QueueFile(bad);
         f.prompts.QueueAnswer(Answer::No);
-        f.window.OnLoadFilters();
+        f.window().OnLoadFilters();
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages[0].icon, Prompt::Icon::Error);
-        QCOMPARE(f.window.Filters().Count(), 1);
-        QCOMPARE(f.window.Filters().At(0).m_Text, QStringLiteral("Warning: kept"));
+        QCOMPARE(f.window().Filters().Count(), 1);
+        QCOMPARE(f.window().Filters().At(0).m_Text, QStringLiteral("Warning: kept"));
         CRegistryString setting(Str::FiltersValue);
         setting.Load();
         QCOMPARE(setting.m_Text, good);
@@ -284,9 +269,9 @@ private slots:
         f.prompts.QueueFile(bad);
         for (int i = 0; i < 5; ++i)
             f.prompts.QueueAnswer(Answer::Yes);
-        f.window.OnLoadFilters();
-        QCOMPARE(f.window.Filters().Count(), 1);
-        QCOMPARE(f.window.Filters().At(0).m_Text, QStringLiteral("Warning: real"));
+        f.window().OnLoadFilters();
+        QCOMPARE(f.window().Filters().Count(), 1);
+        QCOMPARE(f.window().Filters().At(0).m_Text, QStringLiteral("Warning: real"));
         QCOMPARE(CTempFiles::Read(bad), garbage);
         QCOMPARE(CTempFiles::Read(good), QByteArray("1,Warning: kept\r\n"));
     }
@@ -300,12 +285,12 @@ private slots:
         const QString page = f.files.Write("page.htm", kPage);
         QTreeWidgetItem* node = f.Add(page);
         f.prompts.QueueFile(config);
-        f.window.OnSetConfigurationFile();
-        f.window.OnTidyAll();
-        FinishWork(f.window);
-        QVERIFY(f.window.Tree()->GetNodeState(node) != Kind::None);
+        f.window().OnSetConfigurationFile();
+        f.window().OnTidyAll();
+        FinishWork(f.window());
+        QVERIFY(f.window().Tree()->GetNodeState(node) != Kind::None);
         f.Open(node);
-        f.window.OnReplaceWithTidiedText();
+        f.window().OnReplaceWithTidiedText();
         QCOMPARE(CTempFiles::Read(config), garbage);
         QCOMPARE(CTempFiles::Read(page), kPage);
         QVERIFY2(f.prompts.m_Messages.isEmpty(), qPrintable(f.Shown().join(u'|')));
@@ -325,15 +310,15 @@ private slots:
         const QString page = f.files.Write("page.htm", kPage);
         QTreeWidgetItem* node = f.Add(page);
         f.prompts.QueueFile(configPath);
-        f.window.OnSetConfigurationFile();
-        QCOMPARE(f.window.ConfigFileName(), configPath);
+        f.window().OnSetConfigurationFile();
+        QCOMPARE(f.window().ConfigFileName(), configPath);
 
         const QString before = QDir::currentPath();
         QDir::setCurrent(sink); // relative names would land here
-        f.window.OnTidyAll();
-        FinishWork(f.window);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
         f.Open(node);
-        f.window.OnReplaceWithTidiedText();
+        f.window().OnReplaceWithTidiedText();
         const CTidyRunResult run = TidyText(kPage, configPath, true);
         QDir::setCurrent(before);
 

@@ -5,8 +5,7 @@
 #include "app/MainLayout.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "results/ResultsTree.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -53,23 +52,20 @@ void VerifyRules(const Geometry& g)
     QVERIFY(Geometry::Right(g.tree) < g.editor.x()); // the gap between them is the splitter
 }
 
-struct Fixture
+struct Fixture : CWindowFixture
 {
-    CTestSettings settings;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
     int hc = 0;
 
     Fixture()
     {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        hc = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        hc = window().style()->pixelMetric(QStyle::PM_TitleBarHeight);
     }
-    QWidget* Client() const { return window.ClientArea(); }
+    QWidget* Client() const { return window().ClientArea(); }
     void Resize(int width, int height)
     {
-        window.resize(width, height);
+        window().resize(width, height);
         QCoreApplication::processEvents();
     }
     // The cursor shown at a point of the client area: that of the control under it, which
@@ -90,7 +86,7 @@ private slots:
     void startsInTheTemplatesArrangement()
     {
         Fixture f;
-        const Geometry g(f.window);
+        const Geometry g(f.window());
         VerifyRules(g);
         // Left column: marker, drop-down and tree; right column: name line, editor, status line.
         QVERIFY(Geometry::Right(g.marker) <= g.summary.x());
@@ -99,7 +95,7 @@ private slots:
         QVERIFY(Geometry::Bottom(g.nameLine) <= g.editor.y());
         QCOMPARE(g.editor.y(), g.tree.y());
         QVERIFY(g.tree.width() < g.editor.width());
-        QVERIFY(f.window.Progress()->isHidden());
+        QVERIFY(f.window().Progress()->isHidden());
     }
 
     void controlsFollowTheWindowSize_data()
@@ -117,9 +113,9 @@ private slots:
         QFETCH(int, dw);
         QFETCH(int, dh);
         Fixture f;
-        const Geometry before(f.window);
-        f.Resize(f.window.width() + dw, f.window.height() + dh);
-        const Geometry after(f.window);
+        const Geometry before(f.window());
+        f.Resize(f.window().width() + dw, f.window().height() + dh);
+        const Geometry after(f.window());
         QCOMPARE(after.client, before.client + QSize(dw, dh));
         VerifyRules(after);
         // The left column keeps its widths; the right one takes the change.
@@ -140,26 +136,26 @@ private slots:
     void windowHasAMinimumSize()
     {
         Fixture f;
-        const Geometry g(f.window);
+        const Geometry g(f.window());
         const QSize minimum(g.tree.x() + 3 * f.hc, 5 * f.hc);
-        QCOMPARE(f.window.minimumSize(), minimum);
-        QCOMPARE(f.window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QCOMPARE(f.window().minimumSize(), minimum);
+        QCOMPARE(f.window().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         f.Resize(1, 1);
-        QCOMPARE(f.window.size(), minimum);
+        QCOMPARE(f.window().size(), minimum);
         // Narrower than the tree: the tree keeps its width, the editor has none.
-        const Geometry narrow(f.window);
+        const Geometry narrow(f.window());
         QCOMPARE(narrow.tree.width(), g.tree.width());
         QCOMPARE(narrow.editor.width(), 0);
         QCOMPARE(Geometry::Bottom(narrow.tree), narrow.client.height());
         // Back to a size with room: every rule holds again.
         f.Resize(900, 600);
-        VerifyRules(Geometry(f.window));
+        VerifyRules(Geometry(f.window()));
     }
 
     void splitCursorShowsOverTheGapOnly()
     {
         Fixture f;
-        const Geometry g(f.window);
+        const Geometry g(f.window());
         const int gap = g.GapMiddle();
         QCOMPARE(f.CursorAt({gap, g.MiddleY()}), Qt::SplitHCursor);
         // Straight from the gap into the controls beside it: theirs, not the gap's.
@@ -207,7 +203,7 @@ private slots:
         Fixture f;
         f.Resize(900, 600);
         QWidget* client = f.Client();
-        const Geometry before(f.window);
+        const Geometry before(f.window());
         const QPoint press(before.GapMiddle(), before.MiddleY());
         int x = press.x() + to;
         if (farLeft)
@@ -219,7 +215,7 @@ private slots:
         QTest::mousePress(client, Qt::LeftButton, {}, press);
         QTest::mouseMove(client, QPoint(press.x() + to / 2, press.y() + 7));
         QTest::mouseMove(client, QPoint(press.x() + to, press.y() + 11));
-        const Geometry during(f.window);
+        const Geometry during(f.window());
         QCOMPARE(during.tree.width(), before.tree.width() + d);
         QCOMPARE(during.tree.x(), before.tree.x());
         QCOMPARE(during.tree.height(), before.tree.height());
@@ -234,10 +230,10 @@ private slots:
 
         // Released: the pointer moves freely again, the boundary stays.
         QTest::mouseMove(client, QPoint(press.x(), press.y()));
-        QCOMPARE(Geometry(f.window).tree, during.tree);
+        QCOMPARE(Geometry(f.window()).tree, during.tree);
         // The width set by dragging survives a change of the window's size.
         f.Resize(1000, 700);
-        const Geometry resized(f.window);
+        const Geometry resized(f.window());
         QCOMPARE(resized.tree.width(), during.tree.width());
         QCOMPARE(resized.editor.x(), during.editor.x());
         VerifyRules(resized);
@@ -246,14 +242,14 @@ private slots:
     void pressAwayFromTheGapDragsNothing()
     {
         Fixture f;
-        const Geometry before(f.window);
+        const Geometry before(f.window());
         QWidget* client = f.Client();
         const QPoint above(before.GapMiddle(), before.tree.y() - 2);
         QTest::mousePress(client, Qt::LeftButton, {}, above);
         QTest::mouseMove(client, above + QPoint(50, 0));
         QTest::mouseRelease(client, Qt::LeftButton, {}, above + QPoint(50, 0));
-        QCOMPARE(Geometry(f.window).tree, before.tree);
-        QCOMPARE(Geometry(f.window).editor, before.editor);
+        QCOMPARE(Geometry(f.window()).tree, before.tree);
+        QCOMPARE(Geometry(f.window()).editor, before.editor);
     }
 };
 

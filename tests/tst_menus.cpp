@@ -2,6 +2,7 @@
 // line with the window's state.
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
+#include "app/WindowCommands.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -96,12 +97,8 @@ enum Target
     Drive
 };
 
-struct Fixture
+struct Fixture : CWindowFixture
 {
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
     QTreeWidgetItem* a = nullptr; // has errors; the file loaded into the editor
     QTreeWidgetItem* b = nullptr; // never loaded
 
@@ -112,25 +109,25 @@ struct Fixture
         const QString pathA = files.Write("site/a.htm", kBroken);
         const QString pathB = files.Write("site/b.htm", kClean);
         prompts.QueueFiles({pathA, pathB});
-        window.OnAddFiles();
-        FinishWork(window);
-        const QList<QTreeWidgetItem*> nodes = window.Tree()->FileNodesInOrder();
+        window().OnAddFiles();
+        FinishWork(window());
+        const QList<QTreeWidgetItem*> nodes = window().Tree()->FileNodesInOrder();
         a = nodes.value(0);
         b = nodes.value(1);
         if (setup == Added)
             return;
-        window.Tree()->setCurrentItem(a);
-        window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(window);
+        window().Tree()->setCurrentItem(a);
+        window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(window());
         if (setup == Modified)
             Type("x");
         if (setup == FiltersOff)
-            window.RunCommand(Cmd::UseFilterList);
+            window().RunCommand(Cmd::UseFilterList);
     }
     void Type(const char* text)
     {
-        window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                       text);
+        window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         text);
         QCoreApplication::processEvents(); // in case the refresh after a change is queued
     }
     QTreeWidgetItem* Node(Target target) const
@@ -145,7 +142,7 @@ struct Fixture
         case FolderOfA:
             return a ? a->parent() : nullptr;
         case Drive:
-            return window.Tree()->topLevelItem(0);
+            return window().Tree()->topLevelItem(0);
         default:
             return nullptr;
         }
@@ -153,15 +150,15 @@ struct Fixture
     // Shows the window so that right-clicks land on real rows.
     QWidget* ShowTree()
     {
-        window.resize(900, 700);
-        window.show();
-        window.Tree()->expandAll();
-        return window.Tree()->viewport();
+        window().resize(900, 700);
+        window().show();
+        window().Tree()->expandAll();
+        return window().Tree()->viewport();
     }
     QStringList RightClick(const QPoint& pos, const QString& choose = QString(),
                            const std::function<void()>& inspect = {})
     {
-        QWidget* viewport = window.Tree()->viewport();
+        QWidget* viewport = window().Tree()->viewport();
         return PopupDuring(
             [&] {
                 QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
@@ -169,7 +166,7 @@ struct Fixture
             },
             choose, inspect);
     }
-    QPoint RowOf(QTreeWidgetItem* node) const { return window.Tree()->visualItemRect(node).center(); }
+    QPoint RowOf(QTreeWidgetItem* node) const { return window().Tree()->visualItemRect(node).center(); }
 };
 
 const QList<int> kStateDependent = {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll, Cmd::SaveCurrentFile,
@@ -192,6 +189,31 @@ class TestMenus : public QObject
 {
     Q_OBJECT
 private slots:
+    // A command without a handler would do nothing at all when chosen.
+    void everyCommandHasAHandler()
+    {
+        Fixture f(Empty);
+        QList<QAction*> actions = f.window().findChildren<QAction*>();
+        std::vector<std::unique_ptr<QMenu>> popups;
+        popups.push_back(CMainMenus::CreateMessagePopup());
+        popups.push_back(CMainMenus::CreateFilePopup());
+        popups.push_back(CMainMenus::CreateTreePopup());
+        popups.push_back(std::make_unique<QMenu>());
+        CErrorSummaryCombo::BuildSummaryMenu(*popups.back());
+        for (const std::unique_ptr<QMenu>& popup : popups)
+            actions << popup->actions();
+        int commands = 0;
+        for (const QAction* action : std::as_const(actions)) {
+            const int id = action->data().toInt();
+            if (id == 0)
+                continue; // separators, submenus, the window's own keys
+            ++commands;
+            QVERIFY2(WindowCommands::HandlerOf(id), qPrintable(action->text()));
+        }
+        QVERIFY(commands > 0);
+        QVERIFY(!WindowCommands::HandlerOf(0));
+    }
+
     void menuBarHoldsItsCommands()
     {
         CTestSettings settings;
@@ -313,7 +335,7 @@ private slots:
         QFETCH(bool, filtersChecked);
         QFETCH(QStringList, popup);
         Fixture f{Setup(setup)};
-        CMainDialog& window = f.window;
+        CMainDialog& window = f.window();
 
         for (QAction* action : window.findChildren<QAction*>()) {
             const int id = action->data().toInt();
@@ -357,19 +379,19 @@ private slots:
         Fixture f{Empty};
         const QString path = f.files.Write("c.htm", kClean);
         f.prompts.QueueFiles({path});
-        f.window.OnAddFiles();
-        FinishWork(f.window);
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
-        QVERIFY(f.window.ErrorSummary()->count() >= 2);
-        QVERIFY(!f.window.ErrorSummary()->isHidden());
-        QTreeWidgetItem* file = f.window.Tree()->FileNodesInOrder().value(0);
+        f.window().OnAddFiles();
+        FinishWork(f.window());
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
+        QVERIFY(f.window().ErrorSummary()->count() >= 2);
+        QVERIFY(!f.window().ErrorSummary()->isHidden());
+        QTreeWidgetItem* file = f.window().Tree()->FileNodesInOrder().value(0);
         for (int i = 0; i < file->childCount(); ++i)
-            f.window.Filters().Add(FilterTextOf(f.window.Tree()->NodeText(file->child(i))), 1);
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
-        QCOMPARE(f.window.ErrorSummary()->count(), 1);
-        QVERIFY(f.window.ErrorSummary()->isHidden());
+            f.window().Filters().Add(FilterTextOf(f.window().Tree()->NodeText(file->child(i))), 1);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
+        QCOMPARE(f.window().ErrorSummary()->count(), 1);
+        QVERIFY(f.window().ErrorSummary()->isHidden());
     }
 
     // The state changes behind the window's back; the refresh comes before any menu opens
@@ -377,7 +399,7 @@ private slots:
     void menusAreRefreshedBeforeTheyOpenAndAfterCommands()
     {
         Fixture f{Empty};
-        CMainDialog& window = f.window;
+        CMainDialog& window = f.window();
         const QString path = f.files.Write("a.htm", kBroken);
         window.Tree()->AddFilePath(path);
         QVERIFY(!window.Action(Cmd::ClearFileList)->isEnabled());
@@ -423,7 +445,7 @@ private slots:
     void popupCommandsReachTheirHandlers()
     {
         Fixture f{Loaded};
-        CMainDialog& window = f.window;
+        CMainDialog& window = f.window();
         f.ShowTree();
         // Built afresh: the loaded file's entries do not carry over to another file's popup.
         QCOMPARE(f.RightClick(f.RowOf(f.a)), kRetidyUnmodified);
@@ -467,16 +489,16 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, asked);
         Fixture f{Empty};
-        f.window.show();
-        f.window.Action(id)->trigger();
+        f.window().show();
+        f.window().Action(id)->trigger();
         QStringList seen = f.prompts.m_Unexpected; // nothing is scripted: every dialog shows here
         if (f.prompts.m_AboutShown > 0)
             seen << QStringLiteral("about");
         QCOMPARE(seen, asked.isEmpty() ? QStringList() : QStringList{asked});
         if (id == Cmd::UseFilterList)
-            QVERIFY(!f.window.UseFilters() && !f.window.Action(id)->isChecked());
+            QVERIFY(!f.window().UseFilters() && !f.window().Action(id)->isChecked());
         if (id == Cmd::Exit)
-            QVERIFY(f.window.isHidden() && f.window.result() == QDialog::Accepted);
+            QVERIFY(f.window().isHidden() && f.window().result() == QDialog::Accepted);
     }
 };
 

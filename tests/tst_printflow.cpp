@@ -109,12 +109,8 @@ Ink WordInk(const QImage& image, const QRectF& points, double dpi)
     return ink;
 }
 
-struct Fixture
+struct Fixture : CWindowFixture
 {
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
     QString source;
     QString pdf = files.PathOf(QStringLiteral("out.pdf"));
     QPrinter::ColorMode mode = QPrinter::Color;
@@ -122,7 +118,7 @@ struct Fixture
     // Without colouring the Part's own style marks the messages; with it, indicators do.
     explicit Fixture(bool colouring = false)
     {
-        window.Colouring().SetEnabled(colouring);
+        window().Colouring().SetEnabled(colouring);
         prompts.m_PrinterSetup = [this](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -135,18 +131,18 @@ struct Fixture
     {
         source = files.Write(QStringLiteral("site/page.htm"), bytes);
         prompts.QueueFiles({source});
-        window.OnAddFiles();
-        FinishWork(window);
-        window.RunCommand(Cmd::TidyAll);
-        FinishWork(window);
-        QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+        window().OnAddFiles();
+        FinishWork(window());
+        window().RunCommand(Cmd::TidyAll);
+        FinishWork(window());
+        QTreeWidgetItem* file = window().Tree()->FileNodesInOrder().value(0);
         if (!file)
             return false;
         for (int i = 0; i < file->childCount(); ++i)
-            if (window.Tree()->NodeText(file->child(i)).contains(QStringLiteral("<zzz>"))) {
-                window.Tree()->setCurrentItem(file->child(i));
-                window.RunCommand(Cmd::ShowSource);
-                return window.EditedNode() == file;
+            if (window().Tree()->NodeText(file->child(i)).contains(QStringLiteral("<zzz>"))) {
+                window().Tree()->setCurrentItem(file->child(i));
+                window().RunCommand(Cmd::ShowSource);
+                return window().EditedNode() == file;
             }
         return false;
     }
@@ -154,52 +150,53 @@ struct Fixture
     void Print()
     {
         prompts.QueuePrinter(true);
-        window.RunCommand(Cmd::PrintHtml);
+        window().RunCommand(Cmd::PrintHtml);
     }
 
     QColor MarkColour() const
     {
-        const long bgr = window.Editor()->SendScintilla(
+        const long bgr = window().Editor()->SendScintilla(
             Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(CMessageMarker::kMarkStyle));
         return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
     }
     bool MarkBold() const
     {
-        return window.Editor()->SendScintilla(Sci::SCI_STYLEGETBOLD,
-                                              static_cast<unsigned long>(CMessageMarker::kMarkStyle)) != 0;
+        return window().Editor()->SendScintilla(Sci::SCI_STYLEGETBOLD,
+                                                static_cast<unsigned long>(CMessageMarker::kMarkStyle)) != 0;
     }
     // The face and size a style draws with.
     QString StyleFont(int style) const
     {
         char face[256] = {};
-        window.Editor()->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style),
-                                       static_cast<void*>(face));
+        window().Editor()->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style),
+                                         static_cast<void*>(face));
         const long size =
-            window.Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
+            window().Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
         return QString::fromUtf8(face) + QLatin1Char(' ') + QString::number(size);
     }
     // What the shown window has on screen where the editor's text is.
     QImage EditorPixels() const
     {
         QCoreApplication::processEvents();
-        QWidget* viewport = window.Editor()->viewport();
-        const QPoint at = viewport->mapTo(&window, QPoint(0, 0));
-        return window.screen()
-            ->grabWindow(window.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+        QWidget* viewport = window().Editor()->viewport();
+        const QPoint at = viewport->mapTo(&window(), QPoint(0, 0));
+        return window()
+            .screen()
+            ->grabWindow(window().winId(), at.x(), at.y(), viewport->width(), viewport->height())
             .toImage();
     }
     // Scrolls the editor to firstLine; true when the screen then shows other pixels.
     bool ScrollChangesPixels(int firstLine) const
     {
         const QImage before = EditorPixels();
-        window.Editor()->setFirstVisibleLine(firstLine);
+        window().Editor()->setFirstVisibleLine(firstLine);
         return EditorPixels() != before;
     }
     // The style of the byte at the start of the marked tag.
     int StyleOfMarkedTag() const
     {
         const int at = int(kPage.indexOf("<zzz>"));
-        return int(window.Editor()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+        return int(window().Editor()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
     }
 };
 } // namespace
@@ -224,8 +221,8 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("<p>plain words</p>")));
         QVERIFY2(lines.last().startsWith(QStringLiteral("File last modified: ")), qPrintable(lines.last()));
         // The buffer is untouched by printing.
-        QVERIFY(!f.window.IsModified());
-        QCOMPARE(f.window.EditedFile().Path, f.source);
+        QVERIFY(!f.window().IsModified());
+        QCOMPARE(f.window().EditedFile().Path, f.source);
         QVERIFY(f.prompts.AllUsed());
     }
 
@@ -242,8 +239,8 @@ private slots:
         Fixture f;
         if (loadFirst) {
             QVERIFY(f.ShowWithMessages());
-            f.window.RunCommand(Cmd::CloseFile);
-            QVERIFY(f.window.EditedFile().Path.isEmpty());
+            f.window().RunCommand(Cmd::CloseFile);
+            QVERIFY(f.window().EditedFile().Path.isEmpty());
         }
         f.Print();
         QCOMPARE(f.prompts.m_PrintDialogs, 1);
@@ -256,7 +253,7 @@ private slots:
         Fixture f;
         QVERIFY(f.ShowWithMessages());
         f.prompts.QueuePrinter(false);
-        f.window.RunCommand(Cmd::PrintHtml);
+        f.window().RunCommand(Cmd::PrintHtml);
         QVERIFY(!QFile::exists(f.pdf));
         QVERIFY(f.prompts.m_Messages.isEmpty());
         QCOMPARE(f.MarkColour(), QColor(255, 0, 0));
@@ -281,17 +278,17 @@ private slots:
         QVERIFY(f.ShowWithMessages());
         f.Print();
         QCOMPARE(PdfTools::PageCount(f.pdf), 1);
-        QVERIFY(f.window.Editor()->updatesEnabled());
+        QVERIFY(f.window().Editor()->updatesEnabled());
 
         if (colouring) {
             // The lexer keeps the styles; the error's indicator is red on screen again.
-            QVERIFY(f.window.Colouring().Active());
+            QVERIFY(f.window().Colouring().Active());
             const int indicator = CMessageMarks::IndicatorOf(Kind::Error);
             const int at = int(kPage.indexOf("<zzz>"));
-            QVERIFY(f.window.Editor()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
-                                                     static_cast<unsigned long>(indicator), long(at)) != 0);
-            const long bgr = f.window.Editor()->SendScintilla(Sci::SCI_INDICGETFORE,
-                                                              static_cast<unsigned long>(indicator));
+            QVERIFY(f.window().Editor()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                                                       static_cast<unsigned long>(indicator), long(at)) != 0);
+            const long bgr = f.window().Editor()->SendScintilla(Sci::SCI_INDICGETFORE,
+                                                                static_cast<unsigned long>(indicator));
             QCOMPARE(bgr, 0x0000ffL);
         } else {
             // The screen keeps red bold markings on the same text.
@@ -333,16 +330,16 @@ private slots:
         for (int i = 0; i < 300; ++i)
             page += "<p>line " + QByteArray::number(i) + QByteArray(i % 40, 'w') + "</p>\n";
         QVERIFY(f.ShowWithMessages(page));
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
         QVERIFY(f.ScrollChangesPixels(40)); // as before any print
         f.Print();
         QVERIFY(PdfTools::PageCount(f.pdf) > 0);
         QVERIFY(f.ScrollChangesPixels(80));
         // Typing repaints too.
         const QImage before = f.EditorPixels();
-        f.window.Editor()->SendScintilla(Sci::SCI_GOTOLINE, 85UL);
-        QTest::keyClicks(f.window.Editor(), QStringLiteral("typed over the page"));
+        f.window().Editor()->SendScintilla(Sci::SCI_GOTOLINE, 85UL);
+        QTest::keyClicks(f.window().Editor(), QStringLiteral("typed over the page"));
         QCoreApplication::processEvents();
         QVERIFY(f.EditorPixels() != before);
     }

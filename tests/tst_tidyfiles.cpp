@@ -31,67 +31,44 @@ const QByteArray kImages =
     "<title>t</title>\n<p>words</p>\n<p><img src=\"a.png\"></p>\n\n<p><img src=\"b.png\"></p>\n";
 const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</zzz>\n</body></html>\n";
 
-QTreeWidgetItem* FindFile(const CResultsTree& tree, const QString& path)
+struct Fixture : CWindowFixture
 {
-    for (QTreeWidgetItem* node : tree.FileNodesInOrder()) {
-        if (tree.GetNodePath(node) == path)
-            return node;
-    }
-    return nullptr;
-}
-
-struct Fixture
-{
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
-
     QTreeWidgetItem* Add(const QString& name, const QByteArray& bytes)
     {
-        const QString path = files.Write(name, bytes);
-        prompts.QueueFiles({path});
-        window.OnAddFiles();
-        FinishWork(window);
-        return FindFile(*window.Tree(), path);
+        return AddFiles({{name, bytes}}).value(0);
     }
-    QStringList Messages(QTreeWidgetItem* node) const
-    {
-        QStringList texts;
-        for (int i = 0; i < node->childCount(); ++i)
-            texts << window.Tree()->NodeText(node->child(i));
-        return texts;
-    }
+    QStringList Messages(QTreeWidgetItem* node) const { return MessageTexts(node); }
     // The first image's message whose text starts with head.
     QTreeWidgetItem* MessageStarting(QTreeWidgetItem* file, const char* head) const
     {
         for (int i = 0; i < file->childCount(); ++i) {
-            const QString text = window.Tree()->NodeText(file->child(i));
+            const QString text = window().Tree()->NodeText(file->child(i));
             if (text.startsWith(QLatin1String(head)) && text.contains(QStringLiteral("<img>")))
                 return file->child(i);
         }
         return nullptr;
     }
-    void Select(QTreeWidgetItem* node) { window.Tree()->setCurrentItem(node); }
-    QByteArray Text() const { return EditorBytes(*window.Editor()); }
+    void Select(QTreeWidgetItem* node) { window().Tree()->setCurrentItem(node); }
+    QByteArray Text() const { return EditorBytes(*window().Editor()); }
     int SelectionStart() const
     {
-        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+        return int(window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
     }
     // The kind of the message mark at a position, 0 when none.
     int KindMarkedAt(int position) const
     {
         for (int kind : {Kind::Error, Kind::Warning, Kind::Info}) {
-            if (window.Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
-                                               CMessageMarks::IndicatorOf(kind), static_cast<long>(position)))
+            if (window().Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                                 CMessageMarks::IndicatorOf(kind),
+                                                 static_cast<long>(position)))
                 return kind;
         }
         return 0;
     }
-    QString StatusLine() const { return window.StatusLine()->text(); }
+    QString StatusLine() const { return window().StatusLine()->text(); }
     int SelectionEnd() const
     {
-        return int(window.Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+        return int(window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
     }
 };
 } // namespace
@@ -106,25 +83,25 @@ private slots:
         const QStringList paths = {f.files.Write("site/a.htm", kClean), f.files.Write("site/b.htm", kClean),
                                    f.files.Write("other/c.htm", kClean)};
         f.prompts.QueueFiles(paths);
-        f.window.OnAddFiles();
-        FinishWork(f.window);
-        QCOMPARE(f.window.Tree()->CountFiles(), 3);
+        f.window().OnAddFiles();
+        FinishWork(f.window());
+        QCOMPARE(f.window().Tree()->CountFiles(), 3);
         for (const QString& path : paths) {
-            QTreeWidgetItem* node = FindFile(*f.window.Tree(), path);
+            QTreeWidgetItem* node = f.FileNode(path);
             QVERIFY(node);
-            QCOMPARE(f.window.Tree()->GetNodePath(node), path);
-            QCOMPARE(f.window.Tree()->GetNodeState(node), 0);
+            QCOMPARE(f.window().Tree()->GetNodePath(node), path);
+            QCOMPARE(f.window().Tree()->GetNodeState(node), 0);
         }
-        QVERIFY(f.window.Progress()->isHidden());
+        QVERIFY(f.window().Progress()->isHidden());
         CRegistryString folder(Str::PathValue);
         folder.Load();
         QCOMPARE(folder.m_Text, f.files.PathOf("other/"));
-        QVERIFY(f.window.Action(Cmd::TidyAll)->isEnabled());
+        QVERIFY(f.window().Action(Cmd::TidyAll)->isEnabled());
         // Cancelling adds nothing.
         f.prompts.QueueFiles({});
-        f.window.OnAddFiles();
-        FinishWork(f.window);
-        QCOMPARE(f.window.Tree()->CountFiles(), 3);
+        f.window().OnAddFiles();
+        FinishWork(f.window());
+        QCOMPARE(f.window().Tree()->CountFiles(), 3);
         QCOMPARE(f.prompts.m_FileRequests.last().directory, f.files.PathOf("other/"));
     }
 
@@ -133,17 +110,17 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("a.htm", kClean);
         f.Select(node);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
-        QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(node));
-        QCOMPARE(f.window.Tree()->GetNodeState(node), 3);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         "<zzz>");
-        f.window.RunCommand(Cmd::RetidyText);
-        FinishWork(f.window);
-        QCOMPARE(f.window.Tree()->GetNodeState(node), 5);
-        QVERIFY(f.window.IsModified());
-        QCOMPARE(CTempFiles::Read(f.window.EditedFile().Path), kClean);
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
+        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(node));
+        QCOMPARE(f.window().Tree()->GetNodeState(node), 3);
+        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                           "<zzz>");
+        f.window().RunCommand(Cmd::RetidyText);
+        FinishWork(f.window());
+        QCOMPARE(f.window().Tree()->GetNodeState(node), 5);
+        QVERIFY(f.window().IsModified());
+        QCOMPARE(CTempFiles::Read(f.window().EditedFile().Path), kClean);
     }
 
     void tidyAnotherFileSettlesTheBuffer_data()
@@ -165,23 +142,23 @@ private slots:
         QTreeWidgetItem* first = f.Add("a.htm", kClean);
         QTreeWidgetItem* second = f.Add("b.htm", kBroken);
         f.Select(first);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         "X");
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
+        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                           "X");
         f.prompts.QueueAnswer(Answer(answer));
         f.Select(second);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages[0].text, QString::fromUtf8(Str::FileChanged));
-        const QString secondPath = f.window.Tree()->GetNodePath(second);
-        QCOMPARE(f.window.EditedFile().Path == secondPath, loadsOther);
-        QCOMPARE(f.window.Tree()->GetNodeState(second), loadsOther ? 5 : 0);
-        QCOMPARE(CTempFiles::Read(f.window.Tree()->GetNodePath(first)) == QByteArray("X") + kClean,
+        const QString secondPath = f.window().Tree()->GetNodePath(second);
+        QCOMPARE(f.window().EditedFile().Path == secondPath, loadsOther);
+        QCOMPARE(f.window().Tree()->GetNodeState(second), loadsOther ? 5 : 0);
+        QCOMPARE(CTempFiles::Read(f.window().Tree()->GetNodePath(first)) == QByteArray("X") + kClean,
                  firstSaved);
         if (loadsOther)
-            QVERIFY(!f.window.IsModified());
+            QVERIFY(!f.window().IsModified());
     }
 
     void aDeletedFileGetsAnErrorNode()
@@ -190,15 +167,15 @@ private slots:
         QTreeWidgetItem* kept = f.Add("kept.htm", kClean);
         QTreeWidgetItem* gone = f.Add("gone.htm", kClean);
         f.Select(kept);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
-        QFile::remove(f.window.Tree()->GetNodePath(gone));
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
+        QFile::remove(f.window().Tree()->GetNodePath(gone));
         f.Select(gone);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
         QCOMPARE(f.Messages(gone), QStringList{ErrorText(ENOENT)});
-        QCOMPARE(f.window.Tree()->GetNodeState(gone), 5);
-        QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(kept));
+        QCOMPARE(f.window().Tree()->GetNodeState(gone), 5);
+        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(kept));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
@@ -209,24 +186,24 @@ private slots:
         QTreeWidgetItem* a = f.Add("a/a.htm", kClean);
         QTreeWidgetItem* c = f.Add("a/deep/c.htm", kBroken);
         f.Select(a);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         "<zzz>");
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
+        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                           "<zzz>");
         const QByteArray edited = f.Text();
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         // The edited text, not the copy on disk: the messages must fit the text they are shown on.
-        QCOMPARE(f.window.Tree()->GetNodeState(a), 5);
+        QCOMPARE(f.window().Tree()->GetNodeState(a), 5);
         QVERIFY(f.Messages(a).contains(QStringLiteral("[001,001] Error: <zzz> is not recognized!")));
-        QCOMPARE(f.window.Tree()->GetNodeState(b), 5);
-        QCOMPARE(f.window.Tree()->GetNodeState(c), 5);
+        QCOMPARE(f.window().Tree()->GetNodeState(b), 5);
+        QCOMPARE(f.window().Tree()->GetNodeState(c), 5);
         QCOMPARE(f.Text(), edited);
-        QVERIFY(f.window.IsModified());
-        QVERIFY(f.window.Progress()->isHidden());
-        QCOMPARE(f.window.ErrorSummary()->itemText(0), QString::fromUtf8(Str::SummaryHeader));
-        QVERIFY(f.window.ErrorSummary()->count() > 2);
-        QVERIFY(!f.window.ErrorSummary()->isHidden());
+        QVERIFY(f.window().IsModified());
+        QVERIFY(f.window().Progress()->isHidden());
+        QCOMPARE(f.window().ErrorSummary()->itemText(0), QString::fromUtf8(Str::SummaryHeader));
+        QVERIFY(f.window().ErrorSummary()->count() > 2);
+        QVERIFY(!f.window().ErrorSummary()->isHidden());
     }
 
     // A page nested deeper than the Tidy thread may go is reported as nested too deeply,
@@ -241,12 +218,12 @@ private slots:
         QTreeWidgetItem* deep = f.Add("a/deep.htm", QByteArray("<div>").repeated(20000));
         QTreeWidgetItem* next = f.Add("b/next.htm", kBroken);
         TidyThread::SetStackLimit(1 << 20);
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         TidyThread::SetStackLimit(0);
         QCOMPARE(f.Messages(deep), QStringList{QString::fromUtf8(Str::NestedTooDeeply)});
-        QCOMPARE(f.window.Tree()->GetNodeState(deep), 5);
-        QCOMPARE(f.window.Tree()->GetNodeState(next), 5);
+        QCOMPARE(f.window().Tree()->GetNodeState(deep), 5);
+        QCOMPARE(f.window().Tree()->GetNodeState(next), 5);
         QVERIFY(f.Messages(next).contains(QStringLiteral("[002,001] Error: <zzz> is not recognized!")));
     }
 
@@ -270,10 +247,10 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("z.htm", text);
         f.Select(node);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
         QCOMPARE(f.Text(), text);
-        f.window.RunCommand(Cmd::ReplaceWithTidied);
+        f.window().RunCommand(Cmd::ReplaceWithTidied);
         QVERIFY(f.Text().contains(kept));
         QVERIFY(f.Text().contains("</html>"));
     }
@@ -284,13 +261,13 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("z.htm", kBroken);
         f.Select(node);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
         SetTidyTextLimit(20);
-        f.window.RunCommand(Cmd::ReplaceWithTidied);
+        f.window().RunCommand(Cmd::ReplaceWithTidied);
         SetTidyTextLimit(0);
         QCOMPARE(f.Text(), kBroken);
-        QVERIFY(!f.window.IsModified());
+        QVERIFY(!f.window().IsModified());
         const QString size = QString::number(kBroken.size());
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages.first().text, FormatText(Str::ReplacePartlyChecked, {"20", size}));
@@ -324,14 +301,14 @@ private slots:
         QFETCH(int, end);
         Fixture f;
         QTreeWidgetItem* file = f.Add("s.htm", text);
-        QTreeWidgetItem* node = f.window.Tree()->AddMessageNode(file, message, MessageKind(message));
+        QTreeWidgetItem* node = f.window().Tree()->AddMessageNode(file, message, MessageKind(message));
         f.Select(node);
-        f.window.RunCommand(Cmd::ShowSource);
-        QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(file));
+        f.window().RunCommand(Cmd::ShowSource);
+        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(file));
         QCOMPARE(f.SelectionStart(), std::min(start, end));
         QCOMPARE(f.SelectionEnd(), std::max(start, end));
         const QString expected = message.contains(u']') ? message.mid(message.indexOf(u']') + 2) : message;
-        QCOMPARE(f.window.StatusLine()->text(), expected);
+        QCOMPARE(f.window().StatusLine()->text(), expected);
     }
 
     // A message whose place left the text is shown as such, never at another place: its
@@ -351,40 +328,40 @@ private slots:
         QTreeWidgetItem* file = f.Add("p.htm", kImages);
         f.Select(file);
         if (change == "rewritten") {
-            f.window.RunCommand(Cmd::TidyAll);
-            FinishWork(f.window);
-            QVERIFY(CTempFiles::WriteTo(f.window.Tree()->GetNodePath(file), "<p>first</p>\n" + kImages));
+            f.window().RunCommand(Cmd::TidyAll);
+            FinishWork(f.window());
+            QVERIFY(CTempFiles::WriteTo(f.window().Tree()->GetNodePath(file), "<p>first</p>\n" + kImages));
         } else {
-            f.window.RunCommand(Cmd::TidyThisFile);
-            FinishWork(f.window);
+            f.window().RunCommand(Cmd::TidyThisFile);
+            FinishWork(f.window());
             if (change == "typed over") {
                 const auto at = static_cast<unsigned long>(kImages.indexOf("<img"));
-                f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, at, long(at + 4));
-                f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "<span");
+                f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, at, long(at + 4));
+                f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "<span");
             } else {
-                f.window.RunCommand(Cmd::ReplaceWithTidied);
+                f.window().RunCommand(Cmd::ReplaceWithTidied);
                 QVERIFY(f.Text() != kImages);
-                f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_UNDO);
+                f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_UNDO);
                 QCOMPARE(f.Text(), kImages);
             }
         }
         QTreeWidgetItem* message = f.MessageStarting(file, "[");
         QVERIFY(message);
         f.Select(message);
-        f.window.RunCommand(Cmd::ShowSource);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 3L);
-        f.window.RunCommand(Cmd::ShowSource);
+        f.window().RunCommand(Cmd::ShowSource);
+        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 3L);
+        f.window().RunCommand(Cmd::ShowSource);
         QCOMPARE(f.SelectionStart(), 2);
         QCOMPARE(f.SelectionEnd(), 3);
         QCOMPARE(
-            f.window.StatusLine()->text(),
+            f.window().StatusLine()->text(),
             FormatText(Str::MessagePlaceGone, {QStringLiteral("Warning: <img> lacks \"alt\" attribute")}));
         // Tidied again, the messages describe the text as it is and have their places.
         f.Select(file);
-        f.window.RunCommand(Cmd::RetidyText);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::RetidyText);
+        FinishWork(f.window());
         f.Select(f.MessageStarting(file, "["));
-        f.window.RunCommand(Cmd::ShowSource);
+        f.window().RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text().mid(f.SelectionStart(), 4), QByteArray("<img"));
     }
 
@@ -395,15 +372,15 @@ private slots:
         Fixture f;
         QTreeWidgetItem* file = f.Add("p.htm", kImages);
         f.Select(file);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
-        QsciScintilla& editor = *f.window.Editor();
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
+        QsciScintilla& editor = *f.window().Editor();
         editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "<!-- one -->\n<!-- two -->\n");
         editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
                              static_cast<unsigned long>(f.Text().indexOf("<p>")), 3L);
         QTreeWidgetItem* second = f.MessageStarting(file, "[005,004]");
         f.Select(second);
-        f.window.RunCommand(Cmd::ShowSource);
+        f.window().RunCommand(Cmd::ShowSource);
         const QByteArray text = f.Text();
         QCOMPARE(f.SelectionStart(), int(text.lastIndexOf("<img")));
         QCOMPARE(f.SelectionEnd(), int(text.size())); // the start of the next line: the text's end
@@ -418,18 +395,18 @@ private slots:
         Fixture f;
         QTreeWidgetItem* file = f.Add("p.htm", kImages);
         f.Select(file);
-        f.window.RunCommand(Cmd::TidyThisFile);
-        FinishWork(f.window);
-        f.window.RunCommand(Cmd::ShowSource);
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
+        f.window().RunCommand(Cmd::ShowSource);
         const int first = int(kImages.indexOf("<img"));
         const int second = int(kImages.lastIndexOf("<img"));
         QCOMPARE(f.KindMarkedAt(first), int(Kind::Warning));
         QCOMPARE(f.KindMarkedAt(second), int(Kind::Warning));
         // The first image gets its alt text; a re-tidy no longer finds it.
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
-                                         static_cast<unsigned long>(first + 4), " alt=\"\"");
-        f.window.RunCommand(Cmd::RetidyText);
-        FinishWork(f.window);
+        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
+                                           static_cast<unsigned long>(first + 4), " alt=\"\"");
+        f.window().RunCommand(Cmd::RetidyText);
+        FinishWork(f.window());
         QVERIFY(
             !f.Messages(file).contains(QStringLiteral("[004,004] Warning: <img> lacks \"alt\" attribute")));
         QCOMPARE(f.KindMarkedAt(first), 0);
@@ -441,11 +418,11 @@ private slots:
     {
         Fixture f;
         QTreeWidgetItem* file = f.Add("[1,1] x.htm", "one\ntwo\n");
-        QCOMPARE(f.window.Tree()->NodeText(file), QStringLiteral("[1,1] x.htm"));
+        QCOMPARE(f.window().Tree()->NodeText(file), QStringLiteral("[1,1] x.htm"));
         f.Select(file);
-        f.window.RunCommand(Cmd::ShowSource);
-        QCOMPARE(f.window.EditedFile().Path, f.window.Tree()->GetNodePath(file));
-        QCOMPARE(f.window.StatusLine()->text(), QStringLiteral("[1,1] x.htm"));
+        f.window().RunCommand(Cmd::ShowSource);
+        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(file));
+        QCOMPARE(f.window().StatusLine()->text(), QStringLiteral("[1,1] x.htm"));
         QCOMPARE(f.SelectionStart(), 0);
         QCOMPARE(f.SelectionEnd(), 0);
     }
@@ -455,19 +432,19 @@ private slots:
         Fixture f;
         QTreeWidgetItem* file = f.Add("s.htm", "one\ntwo\n");
         QTreeWidgetItem* node =
-            f.window.Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
+            f.window().Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
-        f.window.RunCommand(Cmd::ShowSource);
-        f.window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         "zero\n");
-        f.window.RunCommand(Cmd::ShowSource);
+        f.window().RunCommand(Cmd::ShowSource);
+        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                           "zero\n");
+        f.window().RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text(), QByteArray("zero\none\ntwo\n"));
         QCOMPARE(f.SelectionStart(), 5);
         QVERIFY(f.prompts.m_Messages.isEmpty());
         // A newer copy on disk is offered; No changes nothing.
-        CTempFiles::Touch(f.window.EditedFile().Path, 30);
+        CTempFiles::Touch(f.window().EditedFile().Path, 30);
         f.prompts.QueueAnswer(Answer::No);
-        f.window.RunCommand(Cmd::ShowSource);
+        f.window().RunCommand(Cmd::ShowSource);
         QVERIFY(f.prompts.m_Messages.last().text.startsWith(QStringLiteral("File\n")));
         QCOMPARE(f.Text(), QByteArray("zero\none\ntwo\n"));
     }

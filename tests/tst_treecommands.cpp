@@ -25,22 +25,17 @@ const QByteArray kErrorAndWarning =
     "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>a "
     "<b>b</p>\n<zzz>x</zzz>\n</body>\n</html>\n";
 
-struct Fixture
+struct Fixture : CWindowFixture
 {
-    CTestSettings settings;
-    CTempFiles files;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
-
-    CResultsTree& Tree() const { return *window.Tree(); }
+    CResultsTree& Tree() const { return *window().Tree(); }
     QList<QTreeWidgetItem*> Add(const QStringList& names, const QByteArray& bytes)
     {
         QStringList paths;
         for (const QString& name : names)
             paths << files.Write(name, bytes);
         prompts.QueueFiles(paths);
-        window.OnAddFiles();
-        FinishWork(window);
+        window().OnAddFiles();
+        FinishWork(window());
         QList<QTreeWidgetItem*> nodes;
         for (const QString& path : paths) {
             for (QTreeWidgetItem* node : Tree().FileNodesInOrder())
@@ -53,22 +48,22 @@ struct Fixture
     // files leaves them clean.
     void FilterEveryMessage()
     {
-        window.RunCommand(Cmd::TidyAll);
-        FinishWork(window);
+        window().RunCommand(Cmd::TidyAll);
+        FinishWork(window());
         for (QTreeWidgetItem* file : Tree().FileNodesInOrder())
             for (int i = 0; i < file->childCount(); ++i)
-                window.Filters().Add(FilterTextOf(Tree().NodeText(file->child(i))), 1);
+                window().Filters().Add(FilterTextOf(Tree().NodeText(file->child(i))), 1);
     }
     void Run(int id, QTreeWidgetItem* selected)
     {
         Tree().setCurrentItem(selected);
-        window.RunCommand(id);
-        FinishWork(window);
+        window().RunCommand(id);
+        FinishWork(window());
     }
     void Type(const char* text)
     {
-        window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                       text);
+        window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
+                                         text);
         QCoreApplication::processEvents(); // in case the refresh after a change is queued
     }
 };
@@ -96,11 +91,11 @@ private slots:
         QTreeWidgetItem* two = clean[2]->parent();
         if (byDrop) {
             f.FilterEveryMessage();
-            f.window.RunCommand(Cmd::TidyAll);
-            FinishWork(f.window);
+            f.window().RunCommand(Cmd::TidyAll);
+            FinishWork(f.window());
             for (QTreeWidgetItem* node : clean)
                 QCOMPARE(f.Tree().GetNodeState(node), int(Kind::Clean));
-            f.window.RunCommand(Cmd::DropCleanedFiles);
+            f.window().RunCommand(Cmd::DropCleanedFiles);
         } else {
             for (QTreeWidgetItem* node : clean)
                 f.Run(Cmd::DeleteFile, node);
@@ -110,29 +105,29 @@ private slots:
         QCOMPARE(one->childCount(), 0);
         QCOMPARE(two->childCount(), 0);
         QCOMPARE(one->parent(), two->parent());
-        QVERIFY(f.window.Action(Cmd::ClearFileList)->isEnabled());
+        QVERIFY(f.window().Action(Cmd::ClearFileList)->isEnabled());
 
         const QList<QTreeWidgetItem*> later = f.Add({"three/x.htm", "three/y.htm"}, kErrorAndWarning);
         QCOMPARE(later.size(), 2);
         QTreeWidgetItem* three = later[0]->parent();
         QCOMPARE(three->parent(), one->parent());
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         for (QTreeWidgetItem* node : later)
             QCOMPARE(f.Tree().GetNodeState(node), int(Kind::Error));
 
-        f.window.RunCommand(Cmd::ExpandAll);
+        f.window().RunCommand(Cmd::ExpandAll);
         QVERIFY(three->isExpanded());
         for (QTreeWidgetItem* node : later)
             QVERIFY(!node->isExpanded());
-        f.window.RunCommand(Cmd::ExpandErrors);
+        f.window().RunCommand(Cmd::ExpandErrors);
         for (QTreeWidgetItem* node : later)
             QVERIFY(node->isExpanded());
-        f.window.RunCommand(Cmd::CollapseErrors);
+        f.window().RunCommand(Cmd::CollapseErrors);
         for (QTreeWidgetItem* node : later)
             QVERIFY(!node->isExpanded());
         QVERIFY(three->isExpanded());
-        f.window.RunCommand(Cmd::DropCleanedFiles);
+        f.window().RunCommand(Cmd::DropCleanedFiles);
         QCOMPARE(f.Tree().FileNodesInOrder(), later);
     }
 
@@ -140,14 +135,14 @@ private slots:
     {
         Fixture f;
         const QList<QTreeWidgetItem*> files = f.Add({"site/a.htm", "site/b.htm"}, kErrorAndWarning);
-        f.window.RunCommand(Cmd::ExpandErrors); // not tidied yet: no messages
+        f.window().RunCommand(Cmd::ExpandErrors); // not tidied yet: no messages
         for (QTreeWidgetItem* node = files[0]->parent(); node; node = node->parent())
             QVERIFY(node->isExpanded());
         for (QTreeWidgetItem* node : files)
             QVERIFY(!node->isExpanded());
         // Nothing was expanded, so the messages of the next run stay folded away.
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         for (QTreeWidgetItem* node : files) {
             QVERIFY(node->childCount() > 0);
             QVERIFY(!node->isExpanded());
@@ -158,8 +153,8 @@ private slots:
     {
         Fixture f;
         QTreeWidgetItem* file = f.Add({"a.htm"}, kErrorAndWarning).value(0);
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         auto messagesOf = [&](int kind) {
             QList<QTreeWidgetItem*> found;
             for (int i = 0; i < file->childCount(); ++i)
@@ -187,7 +182,7 @@ private slots:
         while (file->childCount() > 0)
             f.Run(Cmd::DeleteMessage, file->child(0));
         QCOMPARE(f.Tree().GetNodeState(file), int(Kind::Clean));
-        f.window.RunCommand(Cmd::DropCleanedFiles);
+        f.window().RunCommand(Cmd::DropCleanedFiles);
         QCOMPARE(f.Tree().CountFiles(), 0);
     }
 
@@ -208,25 +203,25 @@ private slots:
         const QString path = f.Tree().GetNodePath(files[0]);
         f.FilterEveryMessage();
         f.Run(Cmd::TidyThisFile, files[0]);
-        QCOMPARE(f.window.EditedNode(), files[0]);
+        QCOMPARE(f.window().EditedNode(), files[0]);
         QCOMPARE(f.Tree().GetNodeState(files[0]), int(Kind::Clean));
         if (modified)
             f.Type("<!-- edit -->\n");
-        const QByteArray text = EditorBytes(*f.window.Editor());
+        const QByteArray text = EditorBytes(*f.window().Editor());
         f.Add({"w.htm"}, kErrorAndWarning);
-        f.window.RunCommand(Cmd::TidyAll);
-        FinishWork(f.window);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
         QCOMPARE(f.Tree().CountFiles(), 3);
 
-        f.window.RunCommand(Cmd::DropCleanedFiles);
+        f.window().RunCommand(Cmd::DropCleanedFiles);
         QCOMPARE(f.Tree().CountFiles(), 1); // the file with errors stays
-        QCOMPARE(f.window.EditedNode(), nullptr);
-        QCOMPARE(EditorBytes(*f.window.Editor()), text); // neither saved nor cleared
+        QCOMPARE(f.window().EditedNode(), nullptr);
+        QCOMPARE(EditorBytes(*f.window().Editor()), text); // neither saved nor cleared
         QCOMPARE(CTempFiles::Read(path), kClean);
         QVERIFY(f.prompts.m_Messages.isEmpty());
-        QCOMPARE(f.window.EditedFile().Path, modified ? path : QString());
-        QCOMPARE(f.window.Editor()->isHidden(), !modified);
-        QCOMPARE(f.window.Action(Cmd::SaveCurrentFile)->isEnabled(), modified);
+        QCOMPARE(f.window().EditedFile().Path, modified ? path : QString());
+        QCOMPARE(f.window().Editor()->isHidden(), !modified);
+        QCOMPARE(f.window().Action(Cmd::SaveCurrentFile)->isEnabled(), modified);
 
         // Another file's source: unsaved edits are asked about as usual, and kept on No.
         QTreeWidgetItem* other = f.Tree().FileNodesInOrder().value(0);
@@ -236,7 +231,7 @@ private slots:
         QCOMPARE(f.prompts.m_Messages.size(), modified ? 1 : 0);
         if (modified)
             QCOMPARE(f.prompts.m_Messages[0].text, QString::fromUtf8(Str::FileChanged));
-        QCOMPARE(f.window.EditedNode(), other);
+        QCOMPARE(f.window().EditedNode(), other);
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
 
@@ -246,11 +241,11 @@ private slots:
         QTreeWidgetItem* file = f.Add({"a.htm"}, kErrorAndWarning).value(0);
         f.Run(Cmd::TidyThisFile, file);
         f.Type("x");
-        f.window.RunCommand(Cmd::DropCleanedFiles);
+        f.window().RunCommand(Cmd::DropCleanedFiles);
         QCOMPARE(f.Tree().CountFiles(), 1);
-        QCOMPARE(f.window.EditedNode(), file);
-        QCOMPARE(f.window.EditedFile().Path, f.Tree().GetNodePath(file));
-        QVERIFY(!f.window.Editor()->isHidden());
+        QCOMPARE(f.window().EditedNode(), file);
+        QCOMPARE(f.window().EditedFile().Path, f.Tree().GetNodePath(file));
+        QVERIFY(!f.window().Editor()->isHidden());
     }
 
     void clearFileListLeavesTheEditorUsable()
@@ -259,28 +254,28 @@ private slots:
         QTreeWidgetItem* file = f.Add({"a.htm"}, kClean).value(0);
         const QString path = f.Tree().GetNodePath(file);
         f.Run(Cmd::TidyThisFile, file);
-        f.window.RunCommand(Cmd::ClearFileList);
+        f.window().RunCommand(Cmd::ClearFileList);
         QCOMPARE(f.Tree().NodeCount(), 0);
         QVERIFY(f.Tree().DirectoryIndex().isEmpty());
-        QCOMPARE(f.window.EditedNode(), nullptr);
+        QCOMPARE(f.window().EditedNode(), nullptr);
         for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll})
-            QVERIFY(!f.window.Action(id)->isEnabled());
-        QCOMPARE(f.window.EditedFile().Path, path);
-        QVERIFY(!f.window.Editor()->isHidden());
-        QVERIFY(f.window.Editor()->isEnabled());
+            QVERIFY(!f.window().Action(id)->isEnabled());
+        QCOMPARE(f.window().EditedFile().Path, path);
+        QVERIFY(!f.window().Editor()->isHidden());
+        QVERIFY(f.window().Editor()->isEnabled());
 
         f.Type("<!-- kept -->\n");
-        QVERIFY(f.window.Action(Cmd::SaveCurrentFile)->isEnabled());
-        f.window.RunCommand(Cmd::SaveCurrentFile);
+        QVERIFY(f.window().Action(Cmd::SaveCurrentFile)->isEnabled());
+        f.window().RunCommand(Cmd::SaveCurrentFile);
         QCOMPARE(CTempFiles::Read(path), "<!-- kept -->\n" + kClean);
-        QVERIFY(!f.window.IsModified());
+        QVERIFY(!f.window().IsModified());
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
 
         // The same file added again is the buffer's file once more.
         QTreeWidgetItem* again = f.Add({"a.htm"}, "<!-- kept -->\n" + kClean).value(0);
         f.Run(Cmd::TidyThisFile, again);
-        QCOMPARE(f.window.EditedFile().Path, path);
-        QCOMPARE(f.window.EditedNode(), again);
+        QCOMPARE(f.window().EditedFile().Path, path);
+        QCOMPARE(f.window().EditedNode(), again);
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 };

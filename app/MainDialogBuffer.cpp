@@ -1,0 +1,241 @@
+// The file in the editor: loading, saving, closing and replacing its text.
+#include "app/MainDialog.h"
+
+#include "app/DiskQuestions.h"
+#include "core/FileIO.h"
+#include "core/PathCodec.h"
+#include "core/TextFormat.h"
+#include "document/EditorText.h"
+#include "document/TextChecksum.h"
+#include "editor/CompareDialog.h"
+#include "editor/EditorMargins.h"
+#include "editor/MessageMarks.h"
+#include "editor/SyntaxColouring.h"
+#include "engine/TidyRun.h"
+#include "resources/Strings.h"
+#include "results/PathSplitter.h"
+#include "results/ResultsTree.h"
+
+#include <QLabel>
+
+using Prompt::Answer;
+
+// ---- The editor buffer
+
+uint32_t CMainDialog::TextChecksum() const
+{
+    const QByteArrayView text = EditorBytesInPlace(*m_Editor);
+    return ::TextChecksum(text.data(), size_t(text.size()));
+}
+
+bool CMainDialog::IsModified() const
+{
+    return m_ModifiedTracker.IsModified(*m_Editor, m_EditedFile.Checksum);
+}
+
+bool CMainDialog::SaveChangesFirst(const char* question)
+{
+    if (!IsModified())
+        return true;
+    switch (m_Prompts.Ask(QString::fromUtf8(question), Prompt::Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes:
+        return SaveEditedFile(m_EditedFile);
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainDialog::SaveEditedFile(CEditedFile& file)
+{
+    CFileStatus agreed;
+    if (!ConfirmOverwrite(file, agreed))
+        return false;
+    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed);
+    if (written.error != 0) {
+        m_Prompts.Error(FileErrorText(file.Path, written.error, written.keptCopy));
+        return false;
+    }
+    // The version just written, as the save left it: writing changed its times too.
+    file.Status = written.status;
+    m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+    UpdateControls();
+    return true;
+}
+
+bool CMainDialog::SaveEditedFileAs()
+{
+    const QString extension = SplitPath(m_EditedFile.Path).extension;
+    Prompt::FileRequest request;
+    request.mode = Prompt::FileRequest::Mode::Save;
+    request.fileName = m_EditedFile.Path;
+    request.types = Prompt::ParseFileTypes(Str::SourceFileTypes);
+    request.defaultSuffix = extension.isEmpty() ? QStringLiteral(".htm") : extension;
+    const QString path = m_Prompts.ChooseFile(request);
+    if (path.isEmpty())
+        return false;
+    CEditedFile fresh;
+    fresh.Path = path;
+    if (!SaveEditedFile(fresh))
+        return false;
+    // The new file joins the list; the old file's node keeps the old file's messages.
+    QTreeWidgetItem* node = m_Tree->AddFilePath(path);
+    NameBufferFile(path, fresh.Status, node);
+    ShowNewFiles({node});
+    UpdateControls();
+    return true;
+}
+
+bool CMainDialog::CloseEditedFile()
+{
+    if (!SaveChangesFirst(Str::FileChanged))
+        return false;
+    EmptyBuffer();
+    UpdateControls();
+    return true;
+}
+
+void CMainDialog::EmptyBuffer()
+{
+    SetBufferText(QByteArray());
+    m_EditedFile.Path.clear();
+    m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+}
+
+void CMainDialog::SetBufferText(const QByteArray& bytes)
+{
+    m_Marks->Clear();
+    SetEditorBytes(*m_Editor, bytes);
+    m_Margins->Update();
+    // A new text: no place is known in it, and its marks went with the old one.
+    m_Places.Forget();
+    m_MarksShown = false;
+}
+
+void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
+{
+    // The lexer is chosen while the editor is empty: it then has nothing to colour yet.
+    SetBufferText(QByteArray());
+    m_Colouring->Apply(DetectSourceKind(path, bytes));
+    SetBufferText(bytes);
+}
+
+bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
+{
+    const int kind = m_Tree->GetNodeKind(node);
+    if (kind != NodeKind::File && kind != NodeKind::Message)
+        return false;
+    fileNode = kind == NodeKind::File ? node : node->parent();
+    if (m_Tree->GetNodeKind(fileNode) != NodeKind::File)
+        return false; // the error of a folder that could not be read: no file to show
+    const QString path = m_Tree->GetNodePath(fileNode);
+    if (path == m_EditedFile.Path) {
+        RelinkEditedNode(fileNode);
+        const QString question = DiskQuestions::BeforeReload(m_EditedFile, ReadFileStatus(path));
+        if (question.isEmpty())
+            return true;
+        if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) != Answer::Yes)
+            return false;
+    }
+    if (!SaveChangesFirst(Str::FileChanged))
+        return false;
+    return LoadFileIntoBuffer(path, fileNode);
+}
+
+bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode)
+{
+    EmptyBuffer();
+    const CFileReadResult file = ReadWholeFile(path);
+    if (!file.ok) {
+        m_Prompts.Error(FileErrorText(path, file.error));
+        UpdateControls();
+        return false;
+    }
+    TakeIntoBuffer(path, fileNode, file);
+    return true;
+}
+
+// The status comes from the file the bytes were read from, taken before reading: a change
+// while reading then shows as another version later.
+void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
+{
+    SetFileText(path, file.bytes);
+    NameBufferFile(path, file.status, fileNode);
+    m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
+}
+
+void CMainDialog::NameBufferFile(const QString& path, const CFileStatus& status, QTreeWidgetItem* fileNode)
+{
+    m_NameLine->setText(DisplayPath(path));
+    m_EditedFile.Path = path;
+    m_EditedFile.Status = status;
+    SetEditedNode(fileNode);
+}
+
+// Asks before a save writes over anything but the version the buffer represents; false when
+// the person says No. agreed is the version on disk the save may then write over.
+bool CMainDialog::ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed)
+{
+    if (file.Path.isEmpty() || !file.Status.valid)
+        return true;
+    agreed = ReadFileStatus(file.Path);
+    const QString question = DiskQuestions::BeforeSave(file, agreed);
+    return question.isEmpty() || m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
+}
+
+void CMainDialog::ReplaceWithTidiedText()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    // Only the file in the editor: its text is what the run replaces.
+    if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
+        return;
+    if (!AcceptTidiedText(node))
+        return;
+    const CCheckResult run = RunTidy(EditorBytes(*m_Editor), node, true);
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
+        m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
+                                   {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
+        UpdateControls();
+        return;
+    }
+    RunTidy(EditorBytes(*m_Editor), node, false);
+    UpdateControls();
+}
+
+bool CMainDialog::AcceptTidiedText(QTreeWidgetItem* node)
+{
+    if (!m_CompareBeforeReplacing)
+        return true;
+    // A run that gives no output replaces nothing, and an unchanged text needs no question.
+    const QByteArray text = EditorBytes(*m_Editor);
+    // Run as Replace runs it: the file's name decides XML.
+    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Tree->GetNodePath(node));
+    if (!run.hasOutput || run.output == text)
+        return true;
+    CCompareDialog dialog(text, run.output, this);
+    return m_Prompts.RunDialog(dialog) == QDialog::Accepted;
+}
+
+void CMainDialog::OnSaveCurrentFile()
+{
+    if (!m_EditedFile.Path.isEmpty())
+        SaveEditedFile(m_EditedFile);
+}
+
+void CMainDialog::OnSaveCurrentFileAs()
+{
+    if (!m_EditedFile.Path.isEmpty())
+        SaveEditedFileAs();
+}
+
+void CMainDialog::OnCloseFile()
+{
+    CloseEditedFile();
+}
+
+void CMainDialog::OnReplaceWithTidiedText()
+{
+    ReplaceWithTidiedText();
+}

@@ -1,0 +1,115 @@
+// The editor's own commands: find, go to line, neighbour messages, zoom, colouring.
+#include "app/MainDialog.h"
+
+#include "editor/FindDialog.h"
+#include "editor/GoToLineDialog.h"
+#include "editor/SyntaxColouring.h"
+#include "resources/CommandIds.h"
+#include "results/ResultsTree.h"
+#include "results/TreeSummary.h"
+
+#include <QStatusBar>
+#include <Qsci/qsciscintilla.h>
+
+// ---- Editor commands
+
+CFindDialog* CMainDialog::FindDialog()
+{
+    if (!m_FindDialog) {
+        m_FindDialog = new CFindDialog(*m_Search, this);
+        connect(m_FindDialog, &CFindDialog::status, m_StatusBar,
+                [this](const QString& text) { m_StatusBar->showMessage(text, 5000); });
+    }
+    return m_FindDialog;
+}
+
+void CMainDialog::OnFind(bool replace)
+{
+    // A selection within one line is what the person wants to look for.
+    const QString selected = m_Editor->selectedText();
+    FindDialog()->Start(selected.contains(u'\n') || selected.contains(u'\r') ? QString() : selected, replace);
+}
+
+void CMainDialog::OnFindNext(bool forward)
+{
+    if (FindDialog()->Options().text.isEmpty())
+        OnFind(false);
+    else if (!m_EditedFile.Path.isEmpty())
+        FindDialog()->FindNext(forward);
+}
+
+void CMainDialog::OnGoToLine()
+{
+    if (m_EditedFile.Path.isEmpty())
+        return;
+    int line = 0, index = 0;
+    m_Editor->getCursorPosition(&line, &index);
+    CGoToLineDialog dialog(m_Editor->lines(), line + 1, this);
+    if (m_Prompts.RunDialog(dialog) != QDialog::Accepted)
+        return;
+    const unsigned long target = static_cast<unsigned long>(dialog.Line() - 1);
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, target);
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, target);
+    m_Editor->setFocus();
+}
+
+void CMainDialog::OnNeighbourMessage(bool forward)
+{
+    QTreeWidgetItem* next = NeighbourMessage(*m_Tree, m_Tree->currentItem(), forward);
+    if (!next)
+        return;
+    m_Tree->setCurrentItem(next);
+    m_Tree->scrollToItem(next);
+    ShowNodeSource(next);
+}
+
+void CMainDialog::OnZoom(int step)
+{
+    if (step > 0)
+        m_Editor->zoomIn();
+    else if (step < 0)
+        m_Editor->zoomOut();
+    else
+        m_Editor->zoomTo(0);
+}
+
+void CMainDialog::OnSyntaxColouring()
+{
+    m_Colouring->SetEnabled(!m_Colouring->Enabled());
+    // The marks are made again for the styles as they now are.
+    if (!m_EditedFile.Path.isEmpty() && m_EditedNode)
+        HighlightMessages(m_EditedNode, QColor(255, 0, 0));
+}
+
+void CMainDialog::OnCompareBeforeReplacing()
+{
+    m_CompareBeforeReplacing = !m_CompareBeforeReplacing;
+}
+
+void CMainDialog::OnDropFilesWithoutProblems()
+{
+    // Notes alone (Tidy 5.6 gives nearly every page one) count as no problem.
+    m_Tree->DropFilesInStates({Kind::Clean, Kind::Info},
+                              [this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
+    UpdateControls();
+}
+
+void CMainDialog::OnTidyNodeKey()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        node = node->parent();
+    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+        return;
+    m_Tree->setCurrentItem(node);
+    RunCommand(Cmd::TidyThisFile);
+}
+
+void CMainDialog::OnDeleteNodeKey()
+{
+    const int kind = m_Tree->GetNodeKind(m_Tree->currentItem());
+    if (kind == NodeKind::File)
+        RunCommand(Cmd::DeleteFile);
+    else if (kind == NodeKind::Message)
+        RunCommand(Cmd::DeleteMessage);
+}

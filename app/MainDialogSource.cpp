@@ -1,0 +1,149 @@
+// A message's place in the editor, the marks of a file's messages, and printing them.
+#include "app/MainDialog.h"
+
+#include "core/TextFormat.h"
+#include "document/MessagePosition.h"
+#include "editor/EditorMargins.h"
+#include "editor/MessageMarks.h"
+#include "editor/SyntaxColouring.h"
+#include "engine/TidyRun.h"
+#include "printing/SourcePrinter.h"
+#include "resources/Strings.h"
+#include "results/ResultsTree.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <Qsci/qsciscintilla.h>
+
+// ---- Show source
+
+void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
+{
+    QTreeWidgetItem* fileNode = nullptr;
+    if (!node || !OpenNodeFile(node, fileNode))
+        return;
+    // The editor is shown before it is marked and scrolled: coming into view it lays its
+    // lines out anew, and the one line of a minified page takes long to lay out.
+    UpdateControls();
+    HighlightMessages(fileNode, QColor(255, 0, 0));
+    const CTidyMessage message = ParseMessagePosition(node);
+    m_StatusLine->setText(message.Text);
+    UpdateControls();
+}
+
+CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
+{
+    // Only a message's text has a head: a file may be named like one.
+    CTidyMessage message;
+    message.Text = m_Tree->NodeText(node);
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        message = ParseMessageHead(message.Text);
+    if (message.Line != 0 || message.Column != 0) {
+        const std::optional<CByteRange> range =
+            LocateMessages(node->parent(), {{message.Line, message.Column}}).front();
+        if (!range) {
+            // Its place is no longer in the text: the selection stays rather than show a wrong one.
+            message.Start = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+            message.End = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+            message.Text = FormatText(Str::MessagePlaceGone, {message.Text});
+            return message;
+        }
+        message.Start = range->start;
+        message.End = range->end;
+    }
+    m_Editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, message.Start, message.End);
+    return message;
+}
+
+void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& colour)
+{
+    if (!fileNode)
+        return;
+    const std::vector<std::optional<CByteRange>> located =
+        LocateMessages(fileNode, MessagePlacesOf(fileNode));
+    std::vector<CByteRange> errors;
+    std::vector<CMarkedMessage> marked;
+    size_t next = 0; // located follows the children that name a place, in order
+    for (int i = 0; i < fileNode->childCount(); ++i) {
+        QTreeWidgetItem* child = fileNode->child(i);
+        if (!ParseMessageHead(m_Tree->NodeText(child)).HasLocation())
+            continue;
+        const std::optional<CByteRange>& range = located[next++];
+        if (!range)
+            continue;
+        const int kind = m_Tree->GetNodeState(child);
+        marked.push_back({*range, kind, m_Tree->NodeText(child)});
+        if (kind == Kind::Error)
+            errors.push_back(*range);
+    }
+    m_Marks->Show(marked);
+    m_MarksShown = true;
+    // Errors keep their bold red style where no lexer owns the styles.
+    if (m_Colouring->Active())
+        return;
+    // Marks made before go: they may be of messages that a later run no longer found.
+    m_Marker.ClearAll(*m_Editor);
+    m_Marker.SetColour(*m_Editor, colour);
+    m_Marker.MarkRanges(*m_Editor, errors);
+}
+
+std::vector<CLineColumn> CMainDialog::MessagePlacesOf(QTreeWidgetItem* fileNode) const
+{
+    std::vector<CLineColumn> places;
+    for (int i = 0; i < fileNode->childCount(); ++i) {
+        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
+        if (message.HasLocation())
+            places.push_back({message.Line, message.Column});
+    }
+    return places;
+}
+
+std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(QTreeWidgetItem* fileNode,
+                                                                   const std::vector<CLineColumn>& places)
+{
+    // Only the places of the file in the editor are followed through edits; another node
+    // (none reaches here) is placed afresh.
+    CMessagePlaces fresh;
+    CMessagePlaces& known = fileNode == m_EditedNode ? m_Places : fresh;
+    return known.Locate(
+        *m_Editor, fileNode->data(0, NodeCheckedTextRole).toByteArray(), places,
+        [&] { return MessagePlacesOf(fileNode); }, ConfiguredTabSize(m_ConfigFileName));
+}
+
+void CMainDialog::OnShowSource()
+{
+    ShowNodeSource(m_Tree->currentItem());
+}
+
+void CMainDialog::OnTreeDoubleClicked(QTreeWidgetItem*)
+{
+    ShowNodeSource(m_Tree->currentItem());
+}
+
+// ---- Printing
+
+void CMainDialog::OnPrintHtml()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    // The name a printout to a file is offered under; the job itself is named as the program.
+    printer.setDocName(QFileInfo(m_EditedFile.Path).fileName());
+    if (!m_Prompts.ChoosePrinter(printer))
+        return;
+    if (!m_PrintFont)
+        m_PrintFont = m_Editor->font();
+    // Called twice: the paper's colour first, then the screen's again.
+    bool forPaper = true;
+    const int pages = PrintSource(printer, *m_Editor, m_EditedFile.Path, *m_PrintFont,
+                                  [this, &forPaper](const QColor& colour) {
+                                      if (forPaper)
+                                          m_Marks->UsePaperColours(colour != QColor(0, 0, 0));
+                                      else
+                                          m_Marks->UseScreenColours();
+                                      m_Margins->SetPrinting(forPaper);
+                                      forPaper = false;
+                                      HighlightMessages(m_EditedNode, colour);
+                                  });
+    if (pages < 0)
+        m_Prompts.Error(QString::fromUtf8(Str::PrintFailed));
+}

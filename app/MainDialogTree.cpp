@@ -1,0 +1,237 @@
+// The commands of the tree and its popups, the filters and the configuration.
+#include "app/MainDialog.h"
+
+#include "app/MainMenus.h"
+#include "app/WindowCommands.h"
+#include "config/ConfigCommands.h"
+#include "core/RegistryString.h"
+#include "filters/ErrorSummaryCombo.h"
+#include "filters/FilterText.h"
+#include "filters/FiltersDialog.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+#include "results/ResultsTree.h"
+
+#include <QAction>
+#include <QMenu>
+
+// ---- Popups
+
+std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(QTreeWidgetItem* node)
+{
+    std::unique_ptr<QMenu> menu = CreateKindPopup(node);
+    // While work is under way nothing that would change the tree or the filters is offered.
+    for (QAction* action : IsBusy() ? menu->actions() : QList<QAction*>()) {
+        if (WindowCommands::ChangesState(action->data().toInt()))
+            action->setEnabled(false);
+    }
+    return menu;
+}
+
+std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(QTreeWidgetItem* node)
+{
+    const int kind = m_Tree->GetNodeKind(node);
+    if (kind == NodeKind::Message)
+        return CMainMenus::CreateMessagePopup();
+    if (kind != NodeKind::File)
+        return CMainMenus::CreateTreePopup();
+    const bool loaded = !m_EditedFile.Path.isEmpty();
+    const bool same = loaded && m_Tree->GetNodePath(node) == m_EditedFile.Path;
+    const bool modified = IsModified();
+    std::unique_ptr<QMenu> menu = CMainMenus::CreateFilePopup();
+    CMainMenus::Find(*menu, Cmd::SaveText)->setEnabled(same && modified);
+    CMainMenus::Find(*menu, Cmd::SaveTextAs)->setEnabled(same);
+    CMainMenus::Find(*menu, Cmd::ReplaceWithTidied)->setEnabled(same);
+    menu->removeAction(CMainMenus::Find(*menu, same ? Cmd::TidyThisFile : Cmd::RetidyText));
+    return menu;
+}
+
+void CMainDialog::OnTreeContextMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* node = m_Tree->itemAt(pos);
+    if (node)
+        m_Tree->setCurrentItem(node);
+    else
+        node = m_Tree->currentItem();
+    // Where no node has a popup of its own, the tree offers to add a folder.
+    std::unique_ptr<QMenu> menu = CreateNodePopup(node);
+    connect(menu.get(), &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
+    const QAction* chosen = menu->exec(m_Tree->viewport()->mapToGlobal(pos));
+    const int id = chosen ? chosen->data().toInt() : 0;
+    menu.reset(); // gone when tracking ends, chosen or not
+    if (id != 0)
+        RunCommand(id);
+}
+
+// ---- Tree maintenance
+
+void CMainDialog::OnExpandAll()
+{
+    m_Tree->ExpandAll();
+}
+
+void CMainDialog::OnExpandErrors()
+{
+    m_Tree->ExpandErrors();
+}
+
+void CMainDialog::OnCollapseErrors()
+{
+    m_Tree->CollapseErrors();
+}
+
+void CMainDialog::OnDropCleanedFiles()
+{
+    m_Tree->DropCleanedFiles([this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
+    UpdateControls();
+}
+
+void CMainDialog::ForgetDroppedNode(QTreeWidgetItem* node)
+{
+    if (node != m_EditedNode)
+        return;
+    // Unsaved edits keep their file; only the link to the node goes.
+    if (!IsModified())
+        m_EditedFile.Path.clear();
+    SetEditedNode(nullptr);
+}
+
+void CMainDialog::OnClearFileList()
+{
+    m_Tree->ClearFileList();
+    SetEditedNode(nullptr);
+    UpdateControls();
+}
+
+void CMainDialog::OnDeleteFile()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+        return;
+    if (node == m_EditedNode)
+        SetEditedNode(nullptr);
+    m_Tree->DeleteFileNode(node);
+    UpdateControls();
+}
+
+void CMainDialog::OnDeleteMessage()
+{
+    if (m_Tree->DeleteMessageNode(m_Tree->currentItem()))
+        UpdateControls();
+}
+
+// ---- Filters
+
+void CMainDialog::OnUseFilterList()
+{
+    m_UseFilters = m_UseFilters ? 0 : 1;
+    UpdateControls();
+}
+
+void CMainDialog::OnAddToFilterList()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        m_Filters.Add(FilterTextOf(m_Tree->NodeText(node)), 1);
+}
+
+void CMainDialog::OnIgnoreAll()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) != NodeKind::Message)
+        return;
+    const QString text = FilterTextOf(m_Tree->NodeText(node));
+    m_Filters.Add(text, 1);
+    IgnoreText(text);
+    UpdateControls();
+}
+
+QTreeWidgetItem* CMainDialog::IgnoreText(const QString& text)
+{
+    QTreeWidgetItem* sameButCase = nullptr;
+    m_Tree->DeleteMessages([&](QTreeWidgetItem* message) {
+        const QString nodeText = m_Tree->NodeText(message);
+        const QStringView messageText = FilterTextView(nodeText);
+        if (messageText == text)
+            return true;
+        if (sameButCase == nullptr && messageText.compare(text, Qt::CaseInsensitive) == 0)
+            sameButCase = message;
+        return false;
+    });
+    return sameButCase;
+}
+
+void CMainDialog::OnSummaryAddToFilterList()
+{
+    if (m_ErrorSummary->currentIndex() > 0)
+        m_Filters.Add(m_ErrorSummary->SelectedText(), 1);
+}
+
+void CMainDialog::OnSummaryIgnoreError()
+{
+    if (m_ErrorSummary->currentIndex() <= 0)
+        return;
+    const QString text = m_ErrorSummary->SelectedText();
+    m_Filters.Add(text, 1);
+    // The filter hides this exact text only, so the item stays while messages that differ
+    // from it only in case remain: it then stands for the first of them.
+    if (const QTreeWidgetItem* remaining = IgnoreText(text))
+        m_ErrorSummary->ReplaceText(text, FilterTextOf(m_Tree->NodeText(remaining)),
+                                    m_Tree->GetNodeState(remaining));
+    else
+        m_ErrorSummary->RemoveText(text);
+    UpdateControls();
+}
+
+void CMainDialog::OnEditFilterList()
+{
+    {
+        CFiltersDialog dialog(m_Filters, this);
+        m_Prompts.RunDialog(dialog);
+    }
+    CRegistryString current(Str::FiltersValue);
+    current.Load();
+    if (!current.m_Text.isEmpty())
+        m_Filters.SaveFile(current.m_Text, m_Prompts);
+}
+
+void CMainDialog::OnSaveFilters()
+{
+    CRegistryString current(Str::FiltersValue);
+    current.Load();
+    if (m_Filters.SaveFile(current.m_Text, m_Prompts))
+        current.Store();
+}
+
+void CMainDialog::OnSaveFiltersAs()
+{
+    CRegistryString current(Str::FiltersValue); // not read: always ask
+    if (m_Filters.SaveFile(current.m_Text, m_Prompts))
+        current.Store();
+}
+
+void CMainDialog::OnLoadFilters()
+{
+    CRegistryString current(Str::FiltersValue); // not read: always ask
+    if (m_Filters.LoadFile(current.m_Text, m_Prompts))
+        current.Store();
+}
+
+// ---- Configuration
+
+CConfigCommands CMainDialog::ConfigCommands()
+{
+    return CConfigCommands(m_Prompts, this, [this](QDialog& sheet) { return m_Prompts.RunDialog(sheet); });
+}
+
+void CMainDialog::OnSetConfigurationFile()
+{
+    ConfigCommands().SetConfigurationFileName(m_ConfigFileName);
+    UpdateControls();
+}
+
+void CMainDialog::OnEditConfiguration()
+{
+    ConfigCommands().EditConfiguration(m_ConfigFileName);
+    UpdateControls();
+}

@@ -1,0 +1,289 @@
+// Tidying and adding files: Tidy All, Tidy this file and the adding go on away from the
+// window, which shows their progress; Replace runs at once.
+#include "app/MainDialog.h"
+
+#include "app/BusyProgress.h"
+#include "app/TidyRunFlow.h"
+#include "app/WorkTexts.h"
+#include "core/FileIO.h"
+#include "core/FolderWalk.h"
+#include "core/RegistryString.h"
+#include "core/TextDigest.h"
+#include "document/EditorText.h"
+#include "engine/FileReport.h"
+#include "engine/ReportParser.h"
+#include "engine/TidyRun.h"
+#include "filters/ErrorSummaryCombo.h"
+#include "resources/Strings.h"
+#include "results/FileAdder.h"
+#include "results/PathSplitter.h"
+#include "results/ResultsTree.h"
+
+// ---- Tidy runs
+
+CReportParser::HiddenTest CMainDialog::HiddenTest() const
+{
+    if (m_UseFilters == 0)
+        return {};
+    return [this](const QString& text) { return m_Filters.IsFiltered(text); };
+}
+
+CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
+{
+    CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    ShowCheckResult(fileNode, result);
+    if (replace && result.run.hasOutput)
+        ReplaceEditorBytes(*m_Editor, result.run.output);
+    NoteCheckedText(fileNode, text);
+    return result;
+}
+
+// The file node's messages and state from a result, as every way of tidying shows them.
+void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result)
+{
+    ::ShowFileReport(*m_Tree, *m_ErrorSummary, fileNode, FileReportOf(result, HiddenTest()));
+}
+
+// fileNode's messages were found in text now. For the file in the editor, their places are
+// taken when the editor holds that text, and marks shown of the messages before are redrawn.
+void CMainDialog::NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text)
+{
+    NoteCheckedDigest(fileNode, TextDigest(text));
+}
+
+// The same for a text known by its digest, as the workers report the texts they read.
+void CMainDialog::NoteCheckedDigest(QTreeWidgetItem* fileNode, const QByteArray& digest)
+{
+    fileNode->setData(0, NodeCheckedTextRole, digest);
+    if (fileNode != m_EditedNode)
+        return;
+    if (digest == TextDigest(EditorBytesInPlace(*m_Editor)))
+        m_Places.Take(*m_Editor, MessagePlacesOf(fileNode), ConfiguredTabSize(m_ConfigFileName));
+    else
+        m_Places.Forget();
+    if (m_MarksShown)
+        HighlightMessages(fileNode, QColor(255, 0, 0));
+}
+
+void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
+{
+    QList<CResultsTree::NewMessage> messages;
+    CReportParser::ParseReport(report, HiddenTest(),
+                               [&](const CTidyMessage& message, const QString& display, int kind) {
+                                   messages.append({display, kind});
+                                   m_ErrorSummary->Include(message, kind);
+                               });
+    m_Tree->AddMessageNodes(fileNode, messages);
+}
+
+void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
+{
+    if (m_Tree->GetNodePath(fileNode) == m_EditedFile.Path) {
+        StartRun({fileNode}, true); // the buffer's text, unsaved edits and all
+        return;
+    }
+    if (!m_EditedFile.Path.isEmpty() && !SaveChangesFirst(Str::FileChanged))
+        return;
+    TidyFileFromDisk(fileNode, true);
+}
+
+void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
+{
+    const QString path = m_Tree->GetNodePath(fileNode);
+    const CFileReadResult file = ReadWholeFile(path);
+    if (!file.ok) {
+        // Shown in the tree, not in a box, so that a walk over many files goes on.
+        m_Tree->ClearFileNode(fileNode);
+        m_Tree->AddErrorNode(fileNode, file.error);
+        NoteCheckedText(fileNode, {}); // a message of no place: the marks of the messages before go
+        return;
+    }
+    if (load)
+        TakeIntoBuffer(path, fileNode, file);
+    StartRun({fileNode}, load);
+}
+
+// The buffer's file was added again after its node went: the new node becomes its node,
+// so that printing and show source mark its messages.
+void CMainDialog::RelinkEditedNode(QTreeWidgetItem* fileNode)
+{
+    if (!m_EditedNode)
+        SetEditedNode(fileNode);
+}
+
+void CMainDialog::SetEditedNode(QTreeWidgetItem* fileNode)
+{
+    // The places followed are those of the node's messages.
+    if (fileNode != m_EditedNode)
+        m_Places.Forget();
+    m_EditedNode = fileNode;
+}
+
+void CMainDialog::OnTidyThisFile()
+{
+    QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+        return;
+    TidyNode(node);
+    UpdateControls();
+}
+
+void CMainDialog::OnTidyAll()
+{
+    m_ErrorSummary->ResetWithHeader();
+    StartRun(m_Tree->FileNodesInOrder(), true);
+}
+
+int CMainDialog::WorkerCount()
+{
+    // The environment variable wins; the check runner reads it itself.
+    if (qEnvironmentVariableIsSet(Str::WorkersVariable))
+        return DefaultWorkerCount();
+    CRegistryString setting(Str::WorkersValue);
+    setting.Load();
+    bool number = false;
+    const int count = setting.m_Text.toInt(&number);
+    return number && count >= 0 ? count : DefaultWorkerCount();
+}
+
+void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForEdited)
+{
+    QList<CTidyRunFlow::CFile> jobs;
+    jobs.reserve(files.size());
+    const bool useBuffer = bufferForEdited && !m_EditedFile.Path.isEmpty();
+    for (QTreeWidgetItem* node : files) {
+        CTidyRunFlow::CFile file{node, {m_Tree->GetNodePath(node), std::nullopt, false}};
+        if (useBuffer && file.request.path == m_EditedFile.Path) {
+            RelinkEditedNode(node);
+            file.request.text = EditorBytes(*m_Editor);
+        }
+        jobs.append(std::move(file));
+    }
+    CCheckOptions options;
+    options.configFileName = m_ConfigFileName;
+    options.workers = WorkerCount();
+    // The reports are read on another thread: it asks a copy of the filter list.
+    CReportParser::HiddenTest isHidden;
+    if (m_UseFilters != 0)
+        isHidden = [filters = m_Filters](const QString& text) { return filters.IsFiltered(text); };
+    m_Run->Start(jobs, options, isHidden);
+    m_Busy->Start([this] {
+        const CTidyRunFlow::CProgress& p = m_Run->Progress();
+        return CBusyProgress::CState{p.done, p.total, WorkTexts::Tidying(p)};
+    });
+    applyLayout();
+    UpdateControls();
+}
+
+void CMainDialog::OnRunFinished()
+{
+    m_Busy->Stop();
+    applyLayout();
+    UpdateControls();
+    emit workEnded();
+}
+
+namespace {
+// The folder the Add dialogs open in: where the user last added from.
+QString RememberedFolder()
+{
+    CRegistryString folder(Str::PathValue);
+    folder.Load();
+    return folder.m_Text;
+}
+
+void RememberFolder(const QString& path)
+{
+    CRegistryString folder(Str::PathValue);
+    folder.m_Text = path;
+    folder.Store();
+}
+} // namespace
+
+void CMainDialog::OnAddFiles()
+{
+    Prompt::FileRequest request;
+    request.mode = Prompt::FileRequest::Mode::OpenMany;
+    request.directory = RememberedFolder();
+    request.types = Prompt::ParseFileTypes(Str::AddFileTypes);
+    request.defaultSuffix = QStringLiteral(".htm;.html");
+    const QStringList paths = m_Prompts.ChooseFiles(request);
+    if (paths.isEmpty()) {
+        UpdateControls();
+        return;
+    }
+    // The folder of the last file is what remains of the selection.
+    RememberFolder(JoinDriveDirectory(SplitPath(paths.last())));
+    AddFilePaths(paths);
+}
+
+void CMainDialog::OnAddFolder()
+{
+    Prompt::FileRequest request;
+    request.mode = Prompt::FileRequest::Mode::OpenFolder;
+    request.directory = RememberedFolder();
+    const QString chosen = m_Prompts.ChooseFile(request);
+    if (chosen.isEmpty()) {
+        UpdateControls();
+        return;
+    }
+    RememberFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
+    AddPaths({chosen});
+}
+
+void CMainDialog::AddPaths(const QStringList& paths, const QStringList& refused)
+{
+    if (IsBusy())
+        return;
+    m_Refused = refused;
+    QStringList roots;
+    for (const QString& path : paths)
+        roots << AbsoluteRoot(path);
+    StartAdd(roots, true);
+}
+
+void CMainDialog::AddFilePaths(const QStringList& paths)
+{
+    if (!IsBusy())
+        StartAdd(paths, false);
+}
+
+void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
+{
+    m_Adder->Start(roots, CNamePatterns::PageTypes(), walkFolders);
+    m_Busy->Start([this] {
+        return CBusyProgress::CState{m_Adder->AddedFiles(), m_Adder->FoundFiles(),
+                                     WorkTexts::Adding(m_Adder->AddedFiles())};
+    });
+    applyLayout();
+    UpdateControls();
+}
+
+void CMainDialog::OnAddFinished()
+{
+    m_Busy->Stop();
+    applyLayout();
+    ShowNewFiles(m_Adder->Added());
+    // One message for everything that could not be added, not a box per path.
+    const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);
+    m_Refused.clear();
+    UpdateControls();
+    if (!notAdded.isEmpty())
+        m_Prompts.Error(notAdded);
+    emit workEnded();
+}
+
+bool CMainDialog::IsBusy() const
+{
+    return m_Adder->IsRunning() || m_Run->IsRunning();
+}
+
+void CMainDialog::CancelWork()
+{
+    if (m_Adder->IsRunning()) {
+        m_Adder->Stop();
+        OnAddFinished();
+    }
+    if (m_Run->IsRunning())
+        m_Run->Cancel();
+}

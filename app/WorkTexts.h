@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/TidyRunFlow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct CFoundPath;
+
+// What the window says of its work, apart from the widgets that show it.
+namespace WorkTexts {
+// The progress line of Tidy All and Tidy this file: files done of all, and by state.
+QString Tidying(const CTidyRunFlow::CProgress& progress);
+QString Adding(qsizetype added);
+// The one message for every path an adding could not take: those missing or unreadable,
+// and those refused because their names cannot be carried exactly. Empty when none.
+QString PathsNotAdded(const QList<CFoundPath>& missing, const QStringList& refused);
+} // namespace WorkTexts
