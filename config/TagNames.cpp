@@ -1,15 +1,9 @@
 #include "config/TagNames.h"
 
+#include "core/Collation.h"
+
 #include <QRegularExpression>
 #include <algorithm>
-
-namespace {
-bool Before(const QString& a, const QString& b)
-{
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
-}
-} // namespace
 
 QStringList TagNames::Split(const QString& value)
 {
@@ -24,7 +18,7 @@ QString TagNames::Join(const QStringList& names)
 
 qsizetype TagNames::SortedPosition(const QStringList& sorted, const QString& name)
 {
-    return std::lower_bound(sorted.begin(), sorted.end(), name, Before) - sorted.begin();
+    return std::lower_bound(sorted.begin(), sorted.end(), name, NameLess) - sorted.begin();
 }
 
 QStringList TagNames::Sorted(const QStringList& names)

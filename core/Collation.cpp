@@ -2,6 +2,6 @@
 
 int CompareNames(QStringView a, QStringView b)
 {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
+    const int folded = CompareFolded(a, b);
     return folded != 0 ? folded : a.compare(b, Qt::CaseSensitive);
 }

@@ -11,3 +11,15 @@ inline bool NameLess(QStringView a, QStringView b)
 {
     return CompareNames(a, b) < 0;
 }
+
+// The order's first key alone: for lists that hold a text once whatever its case (the error
+// summary), where 'A' and 'a' are one entry.
+inline int CompareFolded(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+inline bool FoldedLess(QStringView a, QStringView b)
+{
+    return CompareFolded(a, b) < 0;
+}

@@ -67,7 +67,7 @@ CEditorChangeNotifier::CEditorChangeNotifier(QsciScintilla& editor) : QObject(&e
     editor.setProperty(kQuietAccessible, true);
     InstallQuietAccessible();
     QAccessible::installActivationObserver(this);
-    accessibilityActiveChanged(QAccessible::isActive());
+    ApplyAccessibility(QAccessible::isActive());
     RenewAccessible();
 }
 
@@ -89,9 +89,14 @@ int CEditorChangeNotifier::EventMask(bool accessibilityActive)
 
 void CEditorChangeNotifier::accessibilityActiveChanged(bool active)
 {
+    ApplyAccessibility(active);
+    RenewAccessible();
+}
+
+void CEditorChangeNotifier::ApplyAccessibility(bool active)
+{
     m_AccessibilityActive = active;
     SetEventMask(m_ColourAfterChange);
-    RenewAccessible();
 }
 
 void CEditorChangeNotifier::SetEventMask(bool withChanges)

@@ -53,6 +53,8 @@ signals:
 
 private:
     void accessibilityActiveChanged(bool active) override;
+    // The event mask for the state; not virtual, so that the constructor can call it.
+    void ApplyAccessibility(bool active);
     // Drops the editor's accessible object, so that the next one is made for the new state.
     void RenewAccessible();
     void OnModified(int position, int type, int length);

@@ -25,6 +25,7 @@ struct CLineColumn
 {
     int line = 0;
     int column = 0;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 of a defaulted <=> for a pointer
     friend auto operator<=>(const CLineColumn&, const CLineColumn&) = default;
 };
 

@@ -24,8 +24,10 @@ long Send(QsciScintilla& editor, unsigned int message)
 const char* EditorRange(QsciScintilla& editor, qint64 start, qint64 size)
 {
     // The range form moves the editor's gap only within the range; it returns its pointer
-    // as a long, so it is used only where a long holds a pointer.
+    // as a long, so it is used only where a long holds a pointer. QScintilla has no form
+    // that hands back a pointer for a message with arguments, hence the cast.
     if constexpr (sizeof(long) >= sizeof(void*)) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the long is Scintilla's pointer
         return reinterpret_cast<const char*>(editor.SendScintilla(
             QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size)));
     } else {

@@ -1,5 +1,7 @@
 #include "filters/ErrorSummaryCombo.h"
 
+#include "core/Collation.h"
+#include "core/IndexIterator.h"
 #include "engine/TidyMessage.h"
 #include "filters/ErrorSummaryDelegate.h"
 #include "resources/CommandIds.h"
@@ -10,6 +12,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 
 CErrorSummaryCombo::CErrorSummaryCombo(QWidget* parent) : CSmartDropdown(parent)
 {
@@ -29,21 +32,15 @@ CErrorSummaryCombo::CErrorSummaryCombo(QWidget* parent) : CSmartDropdown(parent)
 // the first item not before the text is the only one that can match it.
 int CErrorSummaryCombo::LowerBound(const QString& text) const
 {
-    int low = 0;
-    int high = count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (itemText(middle).compare(text, Qt::CaseInsensitive) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    const auto found =
+        std::lower_bound(CIndexIterator(0), CIndexIterator(count()), text,
+                         [this](int i, const QString& t) { return FoldedLess(itemText(i), t); });
+    return *found;
 }
 
 bool CErrorSummaryCombo::HoldsAt(int index, const QString& text) const
 {
-    return index < count() && itemText(index).compare(text, Qt::CaseInsensitive) == 0;
+    return index < count() && CompareFolded(itemText(index), text) == 0;
 }
 
 int CErrorSummaryCombo::FindText(const QString& text) const
@@ -95,7 +92,7 @@ bool CErrorSummaryCombo::ReplaceText(const QString& text, const QString& replace
 {
     const int found = FindText(text);
     // The replacement must sort where the text did, as one equal to it but for case does.
-    const bool replaced = found >= 0 && replacement.compare(text, Qt::CaseInsensitive) == 0;
+    const bool replaced = found >= 0 && CompareFolded(replacement, text) == 0;
     if (replaced) {
         m_Known.clear();
         setItemText(found, replacement);

@@ -1,5 +1,6 @@
 #include "filters/FiltersDialog.h"
 
+#include "core/Collation.h"
 #include "filters/FilterList.h"
 #include "resources/Strings.h"
 
@@ -24,12 +25,6 @@ int DluX(const QWidget& widget, int units)
 int DluY(const QWidget& widget, int units)
 {
     return units * widget.fontMetrics().height() / 8;
-}
-
-bool SortsBefore(const QString& a, const QString& b)
-{
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 } // namespace
 
@@ -119,7 +114,7 @@ void CFiltersDialog::FillCheckList()
     for (int i = 0; i < m_Filters.Count(); ++i)
         entries.append(m_Filters.At(i));
     std::stable_sort(entries.begin(), entries.end(), [](const CMessageFilter& a, const CMessageFilter& b) {
-        return SortsBefore(a.m_Text, b.m_Text);
+        return NameLess(a.m_Text, b.m_Text);
     });
     const QFontMetrics metrics = m_CheckList->fontMetrics();
     m_Growth.m_WidestText = 0;

@@ -65,7 +65,7 @@ void CSourcePrintJob::DrawFooter(const QDateTime& modified)
 {
     QFont font = m_Font;
     if (font.pixelSize() > 0)
-        font.setPixelSize(qMax(int(font.pixelSize() * 0.8 + 0.5), 1));
+        font.setPixelSize(qMax(qRound(font.pixelSize() * 0.8), 1));
     else if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * 0.8);
 

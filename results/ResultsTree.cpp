@@ -2,6 +2,7 @@
 
 #include "core/Collation.h"
 #include "core/FolderWalk.h"
+#include "core/IndexIterator.h"
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
@@ -197,11 +198,6 @@ void CResultsTree::ReleaseColumnFit()
         header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
-int CResultsTree::CompareNodeTexts(const QString& a, const QString& b)
-{
-    return CompareNames(a, b);
-}
-
 int CResultsTree::GetNodeKind(const QTreeWidgetItem* node) const
 {
     const CNode* n = AsNode(node);
@@ -222,26 +218,21 @@ int CResultsTree::GetNodeState(const QTreeWidgetItem* node) const
 
 int CResultsTree::ChildBound(const QTreeWidgetItem* parent, const QString& text, bool afterEqual) const
 {
-    // Siblings are always kept in sorted order, so the place is found by bisection. Files
-    // added in the tree's order go after the last sibling: that is looked at first.
-    const auto before = [&](int i) {
-        const int order = CompareNames(NodeText(ChildAt(this, parent, i)), text);
-        return afterEqual ? order <= 0 : order < 0;
-    };
-    int low = 0;
-    int high = ChildCount(this, parent);
-    if (high > 0 && before(high - 1))
-        return high;
-    // By hand: the children are no range (and std::views::iota with std::ranges fails to
-    // build with clang 14 on this standard library).
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (before(middle))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    // Siblings are always kept in sorted order. Files added in the tree's order go after the
+    // last sibling: that is looked at first.
+    const auto textAt = [&](int i) { return NodeText(ChildAt(this, parent, i)); };
+    const CIndexIterator first(0);
+    const CIndexIterator last(ChildCount(this, parent));
+    if (first == last)
+        return 0;
+    const QString lastText = textAt(*last - 1);
+    if (afterEqual ? !NameLess(text, lastText) : NameLess(lastText, text))
+        return *last;
+    if (afterEqual)
+        return *std::upper_bound(first, last, text,
+                                 [&](const QString& t, int i) { return NameLess(t, textAt(i)); });
+    return *std::lower_bound(first, last, text,
+                             [&](int i, const QString& t) { return NameLess(textAt(i), t); });
 }
 
 QTreeWidgetItem* CResultsTree::FindChild(QTreeWidgetItem* parent, const QString& text) const
@@ -546,7 +537,7 @@ void CResultsTree::AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMes
     for (const NewMessage& message : messages)
         order.append(&message);
     std::stable_sort(order.begin(), order.end(), [](const NewMessage* a, const NewMessage* b) {
-        return CompareNames(a->displayText, b->displayText) < 0;
+        return NameLess(a->displayText, b->displayText);
     });
     const CKindImages images = ImagesOf(NodeKind::Message);
     const QIcon icon = NodeIcon(images.image, images.selectedImage);

@@ -97,9 +97,6 @@ public:
     void HoldColumnFit();
     void ReleaseColumnFit();
 
-    // The order of siblings: case-insensitive, ties broken case-sensitively.
-    static int CompareNodeTexts(const QString& a, const QString& b);
-
     // While files are added or tidied: drops are not taken (the window is busy), and the
     // column's fitting is held (CColumnFitHold) until the end, since measuring a thousand
     // rows after every file would take most of the window's time.

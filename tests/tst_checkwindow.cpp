@@ -1,5 +1,6 @@
 // The window and quillmark-check over the same files with the same configuration and filters
 // give the same messages and the same states.
+#include "core/Collation.h"
 #include "engine/TidyMessage.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
@@ -36,8 +37,7 @@ int StateKind(const QString& state)
 
 QStringList TreeSorted(QStringList texts)
 {
-    std::sort(texts.begin(), texts.end(),
-              [](const QString& a, const QString& b) { return CResultsTree::CompareNodeTexts(a, b) < 0; });
+    std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return NameLess(a, b); });
     return texts;
 }
 

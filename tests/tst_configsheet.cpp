@@ -4,11 +4,11 @@
 #include "config/Misc.h"
 #include "config/TagNames.h"
 #include "config/Tags.h"
-#include "engine/TidyOptions.h"
 #include "config/TidyPropertySheet.h"
 #include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
+#include "engine/TidyOptions.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
 
@@ -491,6 +491,13 @@ private slots:
         QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("Beta")), 1);
         QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("gamma")), 2);
         QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("a")), 0);
+        // Case breaks ties: the upper-case name goes first.
+        QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("alpha")), 1);
+        QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("ZETA")), 2);
+        QCOMPARE(TagNames::SortedPosition(sorted, QStringLiteral("zz")), 3);
+        QCOMPARE(TagNames::SortedPosition(QStringList(), QStringLiteral("a")), 0);
+        // Each name once, exactly: case variants are two names.
+        QCOMPARE(TagNames::Sorted({"b", "B", "a", "b", "A"}), (QStringList{"A", "a", "B", "b"}));
     }
 };
 

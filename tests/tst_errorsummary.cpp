@@ -191,6 +191,46 @@ private slots:
         QCOMPARE(Items(combo), QStringList{"0 " + Header});
     }
 
+    // A text equal to an item but for case is that item, wherever it stands.
+    void addFindsItsPlace_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("into none") << QStringList{} << "b" << 0 << true;
+        QTest::newRow("before the first") << QStringList{"b", "c"} << "a" << 0 << true;
+        QTest::newRow("after the last") << QStringList{"b", "c"} << "d" << 2 << true;
+        QTest::newRow("between") << QStringList{"b", "d"} << "C" << 1 << true;
+        QTest::newRow("the first in other case") << QStringList{"b", "c"} << "B" << 0 << false;
+        QTest::newRow("the last in other case") << QStringList{"B", "c"} << "C" << 1 << false;
+        QTest::newRow("lower case of upper") << QStringList{"A", "B"} << "b" << 1 << false;
+        QTest::newRow("the same text") << QStringList{"a", "b", "c"} << "b" << 1 << false;
+        QTest::newRow("empty text") << QStringList{"a"} << "" << 0 << true;
+    }
+
+    void addFindsItsPlace()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, added);
+        QFETCH(int, index);
+        QFETCH(bool, isNew);
+        CErrorSummaryCombo combo;
+        for (const QString& text : present) {
+            CTidyMessage message;
+            message.Text = text;
+            combo.AddMessage(message, Kind::Warning);
+        }
+        CTidyMessage message;
+        message.Text = added;
+        QCOMPARE(combo.AddMessage(message, Kind::Warning), index);
+        QCOMPARE(combo.count(), present.size() + (isNew ? 1 : 0));
+        QCOMPARE(combo.itemText(index), isNew ? added : present[index]);
+        // Removing goes by the same search.
+        QVERIFY(combo.RemoveText(added.toUpper()));
+        QCOMPARE(combo.count(), present.size() - (isNew ? 0 : 1));
+    }
+
     void removeText()
     {
         CErrorSummaryCombo combo;

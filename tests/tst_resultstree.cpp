@@ -342,6 +342,42 @@ private slots:
         QCOMPARE(tree.FindChild(file, text), first);
     }
 
+    // Each sibling is placed by a search: at either end, among equal texts and beside case
+    // variants, the node lands after every text before it or equal to it.
+    void messageGoesToItsPlace_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("index");
+        QTest::newRow("into none") << QStringList{} << "b" << 0;
+        QTest::newRow("before the first") << QStringList{"b", "c"} << "a" << 0;
+        QTest::newRow("after the last") << QStringList{"b", "c"} << "d" << 2;
+        QTest::newRow("equal to the last") << QStringList{"b", "c"} << "c" << 2;
+        QTest::newRow("equal to the first") << QStringList{"b", "c"} << "b" << 1;
+        QTest::newRow("after all equal") << QStringList{"b", "b", "b", "c"} << "b" << 3;
+        QTest::newRow("upper case before lower") << QStringList{"a", "b"} << "A" << 0;
+        QTest::newRow("lower case after upper") << QStringList{"A", "b"} << "a" << 1;
+        QTest::newRow("lower case variant of the last") << QStringList{"a", "B"} << "b" << 2;
+        QTest::newRow("upper case variant of the last") << QStringList{"a", "b"} << "B" << 1;
+        QTest::newRow("empty text") << QStringList{"a"} << "" << 0;
+    }
+
+    void messageGoesToItsPlace()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, added);
+        QFETCH(int, index);
+        CResultsTree tree;
+        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/x.htm"));
+        for (const QString& text : present)
+            tree.AddMessageNode(file, text, Kind::Warning);
+        QTreeWidgetItem* node = tree.AddMessageNode(file, added, Kind::Warning);
+        QCOMPARE(file->indexOfChild(node), index);
+        QStringList expected = present;
+        expected.insert(index, added);
+        QCOMPARE(ChildTexts(tree, file), expected);
+    }
+
     void findChildIsExact()
     {
         CResultsTree tree;
