@@ -9,7 +9,7 @@ FUZZ_TIME  ?= 60
 WERROR     ?= $(if $(CI),ON,OFF)
 export WERROR
 
-.PHONY: deps build run test test-plain test-asan bench fuzz fuzz-ci package package-check clean
+.PHONY: deps build run test test-plain test-asan lint bench fuzz fuzz-ci package package-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -29,6 +29,11 @@ test-plain: build
 # Any sanitizer report, a leak included, fails the test that caused it.
 test-asan: deps
 	@bash scripts/sanitize.sh $(ASAN_BUILD) $(JOBS)
+
+# Every file formatted as .clang-format says and the product code clean under .clang-tidy
+# (Debian's clang-format and clang-tidy, so that every machine checks alike).
+lint: build
+	@bash scripts/lint.sh $(BUILD) $(JOBS)
 
 # Also installs the benchmark's corpus of HTML pages when it is missing.
 bench: build

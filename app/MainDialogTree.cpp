@@ -4,6 +4,7 @@
 #include "app/MainMenus.h"
 #include "app/WindowCommands.h"
 #include "config/ConfigCommands.h"
+#include "core/Collation.h"
 #include "core/RegistryString.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
@@ -154,7 +155,7 @@ QTreeWidgetItem* CMainDialog::IgnoreText(const QString& text)
         const QStringView messageText = FilterTextView(nodeText);
         if (messageText == text)
             return true;
-        if (sameButCase == nullptr && messageText.compare(text, Qt::CaseInsensitive) == 0)
+        if (sameButCase == nullptr && CompareFolded(messageText, text) == 0)
             sameButCase = message;
         return false;
     });

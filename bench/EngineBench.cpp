@@ -11,11 +11,11 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <numeric>
 #include <cstdio>
 #include <ctime>
-#include <sys/resource.h>
 #include <functional>
+#include <numeric>
+#include <sys/resource.h>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
@@ -208,7 +208,8 @@ void BenchEngine(const QStringList& files, int rounds, const QStringList& modes)
     for (const QString& mode : modes) {
         passes << PassOf(mode);
         if (!passes.last()) {
-            std::printf("unknown mode %s; one of %s\n", qPrintable(mode), qPrintable(EngineModes().join(u' ')));
+            std::printf("unknown mode %s; one of %s\n", qPrintable(mode),
+                        qPrintable(EngineModes().join(u' ')));
             return;
         }
     }
@@ -239,13 +240,16 @@ void BenchEngine(const QStringList& files, int rounds, const QStringList& modes)
         QString line;
         for (qsizetype k = 0; k < m; ++k) {
             totals[k] << total[k];
-            line += QStringLiteral("%1%2 %3 ms").arg(k ? QStringLiteral(", ") : QString(), modes[k]).arg(total[k], 0, 'f', 1);
+            line += QStringLiteral("%1%2 %3 ms")
+                        .arg(k ? QStringLiteral(", ") : QString(), modes[k])
+                        .arg(total[k], 0, 'f', 1);
         }
         std::printf("  round %d: %s\n", round + 1, qPrintable(line));
     }
-    std::printf("engine over %lld texts read beforehand, in passes of %lld files, %d rounds (mode/%s: median of "
-                "the rounds; sum of each pass's fastest):\n",
-                qlonglong(texts.size()), qlonglong(kChunkFiles), rounds, qPrintable(modes[0]));
+    std::printf(
+        "engine over %lld texts read beforehand, in passes of %lld files, %d rounds (mode/%s: median of "
+        "the rounds; sum of each pass's fastest):\n",
+        qlonglong(texts.size()), qlonglong(kChunkFiles), rounds, qPrintable(modes[0]));
     const double base = Median(totals[0]);
     const double baseFloor = std::accumulate(fastest[0].begin(), fastest[0].end(), 0.0);
     for (qsizetype k = 1; k < m; ++k) {

@@ -336,8 +336,9 @@ int main(int argc, char** argv)
         QStringList roots;
         for (int i = 3; i < argc; ++i)
             roots << QString::fromLocal8Bit(argv[i]);
-        return EngineOnce(QString::fromLocal8Bit(argv[2]),
-                          FindCorpus(roots.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : roots));
+        return EngineOnce(
+            QString::fromLocal8Bit(argv[2]),
+            FindCorpus(roots.isEmpty() ? QStringList{QString::fromUtf8(kCorpusFolder)} : roots));
     }
     // The worker program of this build, unless one is named.
     if (qEnvironmentVariableIsEmpty("QUILLMARK_WORKER"))

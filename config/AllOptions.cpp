@@ -1,8 +1,8 @@
 #include "config/AllOptions.h"
 
-#include "engine/TidyOptions.h"
 #include "core/TextFormat.h"
 #include "engine/TidyDocument.h"
+#include "engine/TidyOptions.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
 

@@ -22,9 +22,9 @@ template <size_t N> QIcon Pick(const std::array<const char*, N>& names, int inde
 
 QIcon Images::NodeImage(int index)
 {
-    static const std::array<const char*, 7> names = {"node_blank", "node_folder_closed", "node_folder_open",
-                                                     "node_drive",  "node_drive_selected", "node_file",
-                                                     "node_file_selected"};
+    static const std::array<const char*, 7> names = {
+        "node_blank",          "node_folder_closed", "node_folder_open",  "node_drive",
+        "node_drive_selected", "node_file",          "node_file_selected"};
     return Pick(names, index);
 }
 
@@ -35,7 +35,19 @@ QIcon Images::StateImage(int index)
     return Pick(names, index);
 }
 
-QIcon Images::CloseButton() { return Load("close_button"); }
-QIcon Images::TagAdd() { return Load("tag_add"); }
-QIcon Images::TagRemove() { return Load("tag_remove"); }
-QIcon Images::AppIcon() { return Load("quillmark"); }
+QIcon Images::CloseButton()
+{
+    return Load("close_button");
+}
+QIcon Images::TagAdd()
+{
+    return Load("tag_add");
+}
+QIcon Images::TagRemove()
+{
+    return Load("tag_remove");
+}
+QIcon Images::AppIcon()
+{
+    return Load("quillmark");
+}

@@ -2,8 +2,8 @@
 // into its own entry only, and every option libtidy has written so that libtidy reads it back.
 #include "config/ConfigFile.h"
 #include "engine/ConfigText.h"
-#include "engine/TidyOptions.h"
 #include "engine/TidyDocument.h"
+#include "engine/TidyOptions.h"
 #include "tests/support/TempFiles.h"
 
 #include <QtTest>

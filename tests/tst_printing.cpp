@@ -32,8 +32,8 @@ const QColor Black(0, 0, 0);
 // the PDF fonts may use ("fi") are read back as plain letters.
 QList<QStringList> PdfPageLines(const QString& pdf)
 {
-    const QString text =
-        QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", pdf, "-"})).normalized(QString::NormalizationForm_KC);
+    const QString text = QString::fromUtf8(PdfTools::Run("pdftotext", {"-layout", pdf, "-"}))
+                             .normalized(QString::NormalizationForm_KC);
     QList<QStringList> pages;
     for (const QString& page : text.split(QLatin1Char('\f'))) {
         QStringList lines;
@@ -80,8 +80,8 @@ QImage PdfPageImage(const QString& pdf, int page, int dpi)
 {
     const QString prefix = pdf + QStringLiteral(".page");
     const QString number = QString::number(page);
-    PdfTools::Run("pdftoppm",
-        {"-png", "-r", QString::number(dpi), "-f", number, "-l", number, "-singlefile", pdf, prefix});
+    PdfTools::Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", number, "-l", number, "-singlefile",
+                               pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 

@@ -22,7 +22,8 @@ QStringList Parse(const QByteArray& report, bool useFilters)
     filters.Add(QStringLiteral("Warning: shown"), 0);
     QStringList kept;
     const auto hidden = [&filters](const QString& text) { return filters.IsFiltered(text); };
-    CReportParser::ParseReport(report, useFilters ? CReportParser::HiddenTest(hidden) : CReportParser::HiddenTest(),
+    CReportParser::ParseReport(report,
+                               useFilters ? CReportParser::HiddenTest(hidden) : CReportParser::HiddenTest(),
                                [&kept](const CTidyMessage& message, const QString& display, int kind) {
                                    kept << Describe(message, display, kind);
                                });

@@ -451,7 +451,8 @@ private slots:
         QTest::newRow("nested tables") << QByteArray("<table><tr><td>x").repeated(600);
         QTest::newRow("font into map") << QByteArray("<font><map>").repeated(60);
         QTest::newRow("inline elements copied") << QByteArray("<b a=1 b=2 c=3><i d=4><p>x").repeated(300);
-        QTest::newRow("long, on one line") << "<p>" + QByteArray("word <b>x</b> <zzz> &bogus ").repeated(40000);
+        QTest::newRow("long, on one line")
+            << "<p>" + QByteArray("word <b>x</b> <zzz> &bogus ").repeated(40000);
     }
 
     void theDepthGuardChangesNothingShortOfItsLimit()

@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         filters.Add(first->Text, 1);
     for (const bool useFilters : {false, true}) {
         CReportParser::ParseReport(
-            report, useFilters ? CReportParser::HiddenTest([&](const QString& text) { return filters.IsFiltered(text); })
-                               : CReportParser::HiddenTest(),
+            report,
+            useFilters
+                ? CReportParser::HiddenTest([&](const QString& text) { return filters.IsFiltered(text); })
+                : CReportParser::HiddenTest(),
             [&](const CTidyMessage& message, const QString& display, int kind) {
                 Fuzz::Check(kind != Kind::None, "message without a kind");
                 Fuzz::Check(kind == MessageKind(display), "kind of the display text");

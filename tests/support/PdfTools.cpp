@@ -19,6 +19,7 @@ QByteArray PdfTools::Run(const QString& program, const QStringList& args)
 int PdfTools::PageCount(const QString& pdf)
 {
     const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = pages.match(QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf})));
+    const QRegularExpressionMatch match =
+        pages.match(QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf})));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }

@@ -33,7 +33,10 @@ public:
     int m_DialogsRun = 0;
 
     // True when every scripted answer was used.
-    bool AllUsed() const { return CScriptedAnswers::AllUsed() && m_Printers.isEmpty() && m_Dialogs.isEmpty(); }
+    bool AllUsed() const
+    {
+        return CScriptedAnswers::AllUsed() && m_Printers.isEmpty() && m_Dialogs.isEmpty();
+    }
     void Clear();
 
 private:
