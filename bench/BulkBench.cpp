@@ -7,8 +7,7 @@
 #include "bench/RunnerBench.h"
 #include "resources/CommandIds.h"
 #include "results/ResultsTree.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestSettings.h"
+#include "tests/support/ChildProcesses.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,13 +35,6 @@ double MsSince(const QElapsedTimer& clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Paints what is pending, as the screen would show it after the work.
-void Settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 // The resident memory of this process and of its children (the workers, or the bare
 // loop's processes), sampled every few milliseconds on a thread of its own; the peak of
 // the children's sum plus this process's growth since the sampler started.
@@ -54,7 +46,7 @@ public:
         m_Thread = std::thread([this] {
             while (!m_Stop) {
                 qint64 total = RssKiB(QStringLiteral("self")) - m_Baseline;
-                for (const QString& child : Children())
+                for (const QString& child : ChildProcesses())
                     total += RssKiB(child);
                 m_Peak = std::max(m_Peak.load(), total);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -79,17 +71,6 @@ private:
                 return line.mid(6).trimmed().split(' ').value(0).toLongLong();
         }
         return 0;
-    }
-    static QStringList Children()
-    {
-        QStringList pids;
-        QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (tasks.hasNext()) {
-            QFile children(tasks.next() + QStringLiteral("/children"));
-            if (children.open(QIODevice::ReadOnly))
-                pids += QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts);
-        }
-        return pids;
     }
 
     qint64 m_Baseline = 0;
@@ -168,29 +149,6 @@ CRound ParallelLoopOnce(const QString& listFile, int processes)
     round.peakMiB = memory.PeakMiB();
     return round;
 }
-
-// A window as the person has it: shown, at a usual size, the folders open.
-struct CShownWindow
-{
-    CTestSettings settings; // no configuration file or folder of the user's
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
-
-    CShownWindow()
-    {
-        window.resize(1200, 800);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            std::printf("warning: the window was not shown\n");
-    }
-    void Add(const QStringList& paths)
-    {
-        prompts.QueueFiles(paths);
-        window.RunCommand(Cmd::AddFiles);
-        WaitForWork(window);
-        Settle();
-    }
-};
 
 void WriteEmptyFile(const QByteArray& path)
 {
@@ -274,6 +232,36 @@ double AddMs(const QStringList& paths, const QString& folder)
 }
 
 } // namespace
+
+void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+CShownWindow::CShownWindow()
+{
+    window.resize(1200, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("warning: the window was not shown\n");
+}
+
+void CShownWindow::Add(const QStringList& paths)
+{
+    prompts.QueueFiles(paths);
+    window.RunCommand(Cmd::AddFiles);
+    WaitForWork(window);
+    Settle();
+}
+
+double CShownWindow::Run(const std::function<void()>& command)
+{
+    return TimeMs([&] {
+        command();
+        QCoreApplication::processEvents();
+    });
+}
 
 void WaitForWork(CMainDialog& window)
 {

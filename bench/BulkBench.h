@@ -1,13 +1,34 @@
 #pragma once
 
+#include "app/MainDialog.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestSettings.h"
+
 #include <QString>
 #include <QStringList>
-
-class CMainDialog;
+#include <functional>
 
 // Lets the event loop wait, as the program's own loop does, until the window's adding or
 // tidying has ended.
 void WaitForWork(CMainDialog& window);
+
+// Paints what is pending, as the screen would show it after the work.
+void Settle();
+
+// A main window as the person has it: shown at a usual size, with a settings store of its
+// own (no configuration file or folder of the user's).
+struct CShownWindow
+{
+    CTestSettings settings;
+    CScriptedPrompts prompts;
+    CMainDialog window{&prompts};
+
+    CShownWindow();
+    // Adds the files from the Add dialog's list and waits until they are in and painted.
+    void Add(const QStringList& paths);
+    // The command, then the window's repaint: its time in milliseconds.
+    double Run(const std::function<void()>& command);
+};
 
 // A made-up site of `count` pages in folders under `folder`; their paths. Its pages are of
 // about 10 KB with a fault here and there, or, dense, short with faults in most lines.

@@ -30,36 +30,6 @@
 
 namespace {
 
-// A main window as the user has it: shown, with a settings store of its own.
-struct CShownWindow
-{
-    CTestSettings settings;
-    CScriptedPrompts prompts;
-    CMainDialog window{&prompts};
-
-    CShownWindow()
-    {
-        window.resize(1200, 800);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            std::printf("warning: the window was not exposed\n");
-    }
-    void Add(const QStringList& files)
-    {
-        prompts.QueueFiles(files);
-        window.OnAddFiles();
-        WaitForWork(window);
-    }
-    // The command, then the window's repaint.
-    double Run(const std::function<void()>& command)
-    {
-        return TimeMs([&] {
-            command();
-            QCoreApplication::processEvents();
-        });
-    }
-};
-
 QTreeWidgetItem* FirstMessageWith(const CResultsTree& tree, QTreeWidgetItem* file, const QString& text)
 {
     for (int i = 0; i < file->childCount(); ++i) {

@@ -10,6 +10,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsTree.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QAction>
@@ -89,19 +90,6 @@ QStringList SubtreeDump(const CResultsTree& tree, QTreeWidgetItem* file)
     for (int i = 0; i < file->childCount(); ++i)
         lines << tree.NodeText(file->child(i));
     return lines;
-}
-
-// The processes this one has started and not yet seen end.
-QStringList ChildProcesses()
-{
-    QStringList pids;
-    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (tasks.hasNext()) {
-        QFile children(tasks.next() + QStringLiteral("/children"));
-        if (children.open(QIODevice::ReadOnly))
-            pids += QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts);
-    }
-    return pids;
 }
 
 void SetWorkers(const QString& count)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// The ids of the processes this one has started and not yet seen end (from /proc).
+QStringList ChildProcesses();
