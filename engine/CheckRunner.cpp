@@ -334,6 +334,12 @@ void CCheckRunner::Cancel()
 
 void CCheckRunner::StopWorkers()
 {
+    // All killed first, so that they end together rather than one after another's reaping.
+    for (const std::unique_ptr<CWorker>& worker : m_Workers) {
+        disconnect(worker->process, nullptr, this, nullptr);
+        if (worker->process->state() != QProcess::NotRunning)
+            worker->process->kill();
+    }
     while (!m_Workers.empty())
         DropWorker(m_Workers.back().get(), false);
 }
