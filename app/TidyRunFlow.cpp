@@ -50,7 +50,7 @@ CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObj
     connect(&m_SliceTimer, &QTimer::timeout, this, &CTidyRunFlow::ShowSlice);
     for (auto [thread, home, name] : {std::tuple{&m_RunnerThread, &m_RunnerHome, "check runner"},
                                       std::tuple{&m_ReaderThread, &m_ReaderHome, "report reader"}}) {
-        *home = new QObject;
+        *home = std::make_unique<QObject>();
         (*home)->moveToThread(thread);
         thread->setObjectName(QString::fromLatin1(name));
         thread->start();
@@ -59,13 +59,13 @@ CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObj
     // read on a thread of their own (while the runner's thread read them, the workers would
     // wait for their next files), and its end goes the same way, so that it comes after them.
     QMetaObject::invokeMethod(
-        m_RunnerHome,
+        m_RunnerHome.get(),
         [this] {
-            m_Runner = new CCheckRunner;
+            m_Runner = std::make_unique<CCheckRunner>();
             connect(
-                m_Runner, &CCheckRunner::resultsReady, m_ReaderHome,
+                m_Runner.get(), &CCheckRunner::resultsReady, m_ReaderHome.get(),
                 [this](qsizetype first, const QList<CCheckResult>& results) { ReadResults(first, results); });
-            connect(m_Runner, &CCheckRunner::finished, m_ReaderHome,
+            connect(m_Runner.get(), &CCheckRunner::finished, m_ReaderHome.get(),
                     [this] { QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); });
         },
         Qt::BlockingQueuedConnection);
@@ -74,13 +74,13 @@ CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObj
 CTidyRunFlow::~CTidyRunFlow()
 {
     QMetaObject::invokeMethod(
-        m_RunnerHome, [this] { delete m_Runner; }, Qt::BlockingQueuedConnection);
+        m_RunnerHome.get(), [this] { m_Runner.reset(); }, Qt::BlockingQueuedConnection);
     for (QThread* thread : {&m_RunnerThread, &m_ReaderThread}) {
         thread->quit(); // what the reader still had goes to nobody
         thread->wait();
     }
-    delete m_RunnerHome;
-    delete m_ReaderHome;
+    m_RunnerHome.reset();
+    m_ReaderHome.reset();
 }
 
 void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options,
@@ -107,7 +107,7 @@ void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options
         PostSlice();
         return;
     }
-    QMetaObject::invokeMethod(m_RunnerHome, [this, requests, options] {
+    QMetaObject::invokeMethod(m_RunnerHome.get(), [this, requests, options] {
         if (!m_Runner->Start(requests, options))
             QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); // refused: nothing comes
     });
@@ -118,7 +118,7 @@ void CTidyRunFlow::Cancel()
     if (!m_Running || m_Cancelled)
         return;
     m_Cancelled = true;
-    QMetaObject::invokeMethod(m_RunnerHome, [this] { m_Runner->Cancel(); });
+    QMetaObject::invokeMethod(m_RunnerHome.get(), [this] { m_Runner->Cancel(); });
     // The window may be far behind the workers: the files it has shown are the ones done,
     // the rest stay as they were, and the run ends as soon as the workers have stopped.
     DropUnshown();

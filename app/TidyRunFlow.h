@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <array>
 #include <deque>
+#include <memory>
 
 class CErrorSummaryCombo;
 class CResultsTree;
@@ -86,10 +87,10 @@ private:
     CResultsTree& m_Tree;
     CErrorSummaryCombo& m_Summary;
     QThread m_RunnerThread;
-    QObject* m_RunnerHome = nullptr;  // on m_RunnerThread: calls to the runner go through it
-    CCheckRunner* m_Runner = nullptr; // made, used and deleted on m_RunnerThread
-    QThread m_ReaderThread;           // where the reports are read
-    QObject* m_ReaderHome = nullptr;
+    std::unique_ptr<QObject> m_RunnerHome;  // on m_RunnerThread: calls to the runner go through it
+    std::unique_ptr<CCheckRunner> m_Runner; // made, used and deleted on m_RunnerThread
+    QThread m_ReaderThread;                 // where the reports are read
+    std::unique_ptr<QObject> m_ReaderHome;
     CReportParser::HiddenTest m_IsHidden;
     QList<CFile> m_Files;
     std::deque<CShown> m_Results;  // received, in order, not yet wholly shown
