@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -100,5 +101,8 @@ private:
     bool m_Running = false;
     bool m_RunnerDone = false;
     bool m_Cancelled = false;
+    // Set by Cancel for the reader's thread: the reports still queued there are not read,
+    // so that the run ends as soon as the workers stop, however far behind the reader is.
+    std::atomic<bool> m_Dropping{false};
     QTimer m_SliceTimer;
 };
