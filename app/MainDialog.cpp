@@ -195,7 +195,7 @@ void CMainDialog::connectControls()
     connect(m_CancelButton, &QPushButton::clicked, this, &CMainDialog::CancelWork);
     connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
     connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
-    connect(m_Run, &CTidyRunFlow::fileShown, this, &CMainDialog::NoteCheckedDigest);
+    connect(m_Run, &CTidyRunFlow::messagesInTree, this, &CMainDialog::NoteCheckedDigest);
     connect(m_Tree, &CResultsTree::pathsDropped, this, &CMainDialog::AddPaths);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
     auto* notifier = new CEditorChangeNotifier(*m_Editor);

@@ -211,6 +211,9 @@ bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
                 AddToTree(m_Tree, node, report);
                 m_MessagesShown = 0;
             }
+            // Said now, not once the summary has them too: from here on the node's messages
+            // are the new ones, and a place looked up for them must be one of their text.
+            emit messagesInTree(node, front.digest);
         }
         // A file with very many messages gives the summary its texts over several turns.
         const qsizetype count = report.errorText.isEmpty() ? report.messages.size() : 0;
@@ -225,7 +228,6 @@ bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
             m_Tree.SetNodeState(node, report.state);
         ++m_Progress.perState[std::clamp(report.state, 0, int(Kind::Error))];
         ++m_Progress.done;
-        emit fileShown(node, front.digest);
     }
     ++m_NextShown;
     m_MessagesShown = -1;

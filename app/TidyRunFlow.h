@@ -68,8 +68,9 @@ public:
     static constexpr int kSliceMs = 8;
 
 signals:
-    // A file's result is wholly shown; digest names the text its messages were found in.
-    void fileShown(QTreeWidgetItem* fileNode, const QByteArray& digest);
+    // A file's new messages are in the tree (the summary may take them over later turns);
+    // digest names the text they were found in.
+    void messagesInTree(QTreeWidgetItem* fileNode, const QByteArray& digest);
     // The run has ended: everything shown, or cancelled.
     void finished(bool cancelled);
 

@@ -4,6 +4,7 @@
 #include "app/TidyRunFlow.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
+#include "document/MessagePosition.h"
 #include "engine/Check.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -338,6 +340,48 @@ private slots:
         QVERIFY(!f.MessageTexts(emptied).isEmpty()); // the empty text's own messages
         QCOMPARE(f.Tree().GetNodeState(vanished), int(Kind::Error));
         QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    // A file with very many messages is shown over several of the window's turns. A message
+    // of it shown meanwhile goes to its own place in the text, not to where an older message
+    // of the same line and column has moved since.
+    void aMessageShownMidFileGoesToItsPlace()
+    {
+        Fixture f;
+        SetWorkers(QStringLiteral("1"));
+        QTreeWidgetItem* node =
+            f.AddFiles({{QStringLiteral("many.htm"), QByteArray("a&b\n").repeated(20000)}}).first();
+        f.window().TidyNode(node); // loaded and checked: its messages' places are followed
+        QVERIFY(FinishWork(f.window()));
+        QVERIFY(f.window().EditedNode() == node);
+        // A line above them all: every old place moves down one line.
+        f.window().Editor()->insertAt(QStringLiteral("\n"), 0, 0);
+        const auto messageAt = [&](int line) -> QTreeWidgetItem* {
+            for (int i = 0; i < node->childCount(); ++i)
+                if (ParseMessageHead(f.Tree().NodeText(node->child(i))).Line == line)
+                    return node->child(i);
+            return nullptr;
+        };
+        bool seenPartly = false;
+        int selectedLine = -1;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            // The new messages begin on line 2; the file is not wholly shown yet.
+            if (seenPartly || !f.window().IsBusy() || f.window().RunFlow().Progress().done > 0 ||
+                messageAt(1) || !messageAt(2))
+                return;
+            seenPartly = true;
+            f.window().ShowNodeSource(messageAt(100));
+            const auto start = f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+            selectedLine =
+                int(f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+        });
+        probe.start();
+        f.window().RunCommand(Cmd::TidyAll);
+        QVERIFY(FinishWork(f.window()));
+        QVERIFY2(seenPartly, "the file was shown in one turn");
+        QCOMPARE(selectedLine, 99);
     }
 
     // Closing the window during a run asks nothing more than it would otherwise, and the
