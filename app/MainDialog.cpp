@@ -132,10 +132,10 @@ void CMainDialog::createControls()
     m_Tree = new CResultsTree(m_Client);
     m_Adder = new CFileAdder(*m_Tree, this);
     m_Run = new CTidyRunFlow(*m_Tree, *m_ErrorSummary, this);
-    m_TreeHelp =
-        new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
-                                   .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText),
-                                        QKeySequence(Qt::Key_F5).toString(QKeySequence::NativeText)));
+    m_TreeHelp = new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
+                                            .arg(CMainMenus::ShortcutText(Cmd::AddFiles),
+                                                 CMainMenus::ShortcutText(Cmd::AddFolder),
+                                                 CMainMenus::ShortcutText(Cmd::TidyAll)));
     createEditor();
     m_StatusLine = new QLabel(m_Client);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -194,3 +194,9 @@ QAction* CMainMenus::Find(QMenu& menu, int id)
     }
     return nullptr;
 }
+
+QString CMainMenus::ShortcutText(int id)
+{
+    const QList<QKeySequence> keys = ShortcutsOf(id);
+    return keys.isEmpty() ? QString() : keys.first().toString(QKeySequence::NativeText);
+}

@@ -24,4 +24,6 @@ public:
     static std::unique_ptr<QMenu> CreateTreePopup();
     // The action of a menu with that id, or null.
     static QAction* Find(QMenu& menu, int id);
+    // The command's first key as the menus show it; empty for a command without one.
+    static QString ShortcutText(int id);
 };

@@ -23,8 +23,10 @@ inline constexpr const char* DeleteFileTip =
     "Removes the file from the list only; the file on disk is not touched.";
 
 // The window's hints and status line.
-inline constexpr const char* EmptyTreeHint = "No files yet.\n\nAdd HTML and XML files with\nFile > Add Files "
-                                             "to List... (%1),\nthen check them with Tidy All! (%2).";
+inline constexpr const char* EmptyTreeHint =
+    "No files yet.\n\nAdd HTML and XML files with\nFile > Add Files "
+    "to List... (%1)\nor File > Add Folder... (%2),\ndrop them here,\n"
+    "then check them with Tidy All! (%3).";
 inline constexpr const char* TreeCounts =
     "%1 files: %2 with errors, %3 with warnings, %4 with notes, %5 clean, %6 not tidied  |  "
     "messages: %7 errors, %8 warnings, %9 notes";
