@@ -1,7 +1,9 @@
 #include "app/TidyRunFlow.h"
 
 #include "core/TextDigest.h"
+#include "engine/TidyMessage.h"
 #include "filters/ErrorSummaryCombo.h"
+#include "filters/FilterText.h"
 #include "results/ResultsTree.h"
 
 #include <QTimer>
@@ -34,7 +36,7 @@ void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidget
     tree.ClearFileNode(fileNode);
     if (!report.errorText.isEmpty()) {
         // The file's error node: in the tree, not in the error summary.
-        tree.AddMessageNode(fileNode, report.errorText, Kind::Error);
+        tree.AddErrorNode(fileNode, report.errorText);
         return;
     }
     AddToTree(tree, fileNode, report);
@@ -235,8 +237,27 @@ bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
     return true;
 }
 
+// The files a cancelled run did not reach keep the messages they had; the summary, emptied
+// when Tidy All began, lists their texts again, in the tree's order as a run meets them.
+void CTidyRunFlow::KeepUnreachedInSummary()
+{
+    for (qsizetype i = m_NextShown; i < m_Files.size(); ++i) {
+        const QTreeWidgetItem* node = m_Files[i].node;
+        for (int child = 0; child < node->childCount(); ++child) {
+            const QTreeWidgetItem* message = node->child(child);
+            if (CResultsTree::IsErrorNode(message))
+                continue;
+            CTidyMessage text;
+            text.Text = FilterTextOf(m_Tree.NodeText(message));
+            m_Summary.Include(text, m_Tree.GetNodeState(message));
+        }
+    }
+}
+
 void CTidyRunFlow::End()
 {
+    if (m_Cancelled)
+        KeepUnreachedInSummary();
     m_Running = false;
     m_Results.clear();
     m_Files.clear();

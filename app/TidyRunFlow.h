@@ -84,6 +84,7 @@ private:
     // true when that file is done with.
     bool ShowFront(const QElapsedTimer& clock);
     void DropUnshown(); // after Cancel
+    void KeepUnreachedInSummary();
     void End();
 
     CResultsTree& m_Tree;

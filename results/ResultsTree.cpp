@@ -554,9 +554,22 @@ void CResultsTree::AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMes
     RaiseNodeState(fileNode, state);
 }
 
+QTreeWidgetItem* CResultsTree::AddErrorNode(QTreeWidgetItem* fileNode, const QString& text)
+{
+    QTreeWidgetItem* node = AddMessageNode(fileNode, text, Kind::Error);
+    if (node)
+        node->setData(0, NodeErrorRole, true);
+    return node;
+}
+
 QTreeWidgetItem* CResultsTree::AddErrorNode(QTreeWidgetItem* fileNode, int errorCode)
 {
-    return AddMessageNode(fileNode, ErrorText(errorCode), Kind::Error);
+    return AddErrorNode(fileNode, ErrorText(errorCode));
+}
+
+bool CResultsTree::IsErrorNode(const QTreeWidgetItem* node)
+{
+    return node->data(0, NodeErrorRole).toBool();
 }
 
 int CResultsTree::CountFiles() const

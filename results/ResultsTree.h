@@ -27,6 +27,7 @@ enum NodeDataRole : int
     NodeImageRole,               // normal image index
     NodeSelectedImageRole,       // selected image index
     NodeCheckedTextRole,         // file nodes: TextDigest of the text their messages were found in
+    NodeErrorRole,               // message nodes: true on a file's error node, which is no Tidy message
 };
 
 // The tree of drives, directories, files and their messages. It is the list of files too:
@@ -61,7 +62,11 @@ public:
     };
     // What AddMessageNode for each message in turn does, in one step where the file has none.
     void AddMessageNodes(QTreeWidgetItem* fileNode, const QList<NewMessage>& messages);
-    QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code), state 5
+    // A file's error node (why it could not be read or checked): a message node with state 5,
+    // marked so, since the error summary lists Tidy's messages only.
+    QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, const QString& text);
+    QTreeWidgetItem* AddErrorNode(QTreeWidgetItem* fileNode, int errorCode); // text ErrorText(code)
+    static bool IsErrorNode(const QTreeWidgetItem* node);
     // A folder that could not be read: its node, with one error node under it that replaces
     // any it had. A folder read again removes its error node. Paths in the POSIX form.
     QTreeWidgetItem* AddFolderErrorNode(const QString& folderPath, int errorCode);

@@ -267,6 +267,30 @@ private slots:
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
+    // The files a cancelled run did not reach keep their earlier messages, and the error
+    // summary lists their texts as after a whole run; a file's error node is no Tidy message
+    // and stays out of it.
+    void aCancelledRunsSummaryMatchesTheTree()
+    {
+        Fixture f;
+        SetWorkers(QStringLiteral("2"));
+        f.AddSite(300, 200);
+        QTreeWidgetItem* vanished = f.Tree().FileNodesInOrder().last();
+        QVERIFY(QFile::remove(f.Tree().GetNodePath(vanished)));
+        f.SerialTidyAll();
+        const QStringList serialTree = TreeDump(f.Tree());
+        const QStringList serialSummary = f.SummaryTexts();
+        QCOMPARE(f.MessageTexts(vanished), QStringList{ErrorText(ENOENT)});
+        f.window().show();
+        QVERIFY(f.StartAndWaitFor(20));
+        QVERIFY(f.window().IsBusy());
+        f.window().CancelWork();
+        QVERIFY(FinishWork(f.window()));
+        QVERIFY2(f.window().RunFlow().Progress().done < 300, "the run ended before it was cancelled");
+        QCOMPARE(TreeDump(f.Tree()), serialTree);
+        QCOMPARE(f.SummaryTexts(), serialSummary);
+    }
+
     // Commands that would change the tree, the filters or the configuration are off while
     // files are tidied (and do nothing when reached anyway), and back afterwards.
     void stateChangingCommandsAreOffDuringARun_data()
