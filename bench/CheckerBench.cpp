@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -33,10 +32,8 @@ void BenchChecker(const QStringList& files, int rounds)
     const int n = std::max(1, QThread::idealThreadCount());
     QTemporaryDir dir;
     const QString listFile = dir.filePath(QStringLiteral("files.txt"));
-    QFile list(listFile);
-    if (!list.open(QIODevice::WriteOnly) || list.write(files.join(u'\n').toUtf8()) < 0)
+    if (!WriteFileList(listFile, files))
         return;
-    list.close();
 
     // A warm-up of each, then rounds in turn.
     BareLoop(files);

@@ -4,10 +4,7 @@
 
 #include <dirent.h>
 
-namespace {
-
-// The raw names in a folder, "." and ".." left out; empty when it cannot be listed.
-QList<QByteArray> ListFolder(const QByteArray& folder)
+QList<QByteArray> ListFolderNames(const QByteArray& folder)
 {
     QList<QByteArray> names;
     DIR* dir = ::opendir(folder.constData());
@@ -21,8 +18,6 @@ QList<QByteArray> ListFolder(const QByteArray& folder)
     ::closedir(dir);
     return names;
 }
-
-} // namespace
 
 QString DecodePath(QByteArrayView bytes)
 {
@@ -66,7 +61,7 @@ QString ResolveDialogPath(const QString& shown, bool& ambiguous)
             const QString folder = i == 0               ? QStringLiteral(".")
                                    : resolved.isEmpty() ? QStringLiteral("/")
                                                         : resolved;
-            for (const QByteArray& raw : ListFolder(EncodePath(folder))) {
+            for (const QByteArray& raw : ListFolderNames(EncodePath(folder))) {
                 // Qt's dialog decodes every name so: the one it showed is the one it decodes to.
                 if (QString::fromUtf8(raw) == part) {
                     exact = DecodePath(raw);

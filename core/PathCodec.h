@@ -28,6 +28,10 @@ QString DisplayPath(QStringView path);
 // True when Qt's own classes would carry the path unchanged: every byte is UTF-8.
 bool IsPlainPath(QStringView path);
 
+// The raw names in a folder (its bytes as the system has them), "." and ".." left out, in
+// the system's order; empty when it cannot be listed.
+QList<QByteArray> ListFolderNames(const QByteArray& folder);
+
 // The exact path meant by a name from Qt's file dialog, which shows every byte that is not
 // UTF-8 as U+FFFD. A component holding U+FFFD is looked up in its folder's listing: the one
 // entry that Qt shows under that name is taken, with its bytes. With no such entry the name

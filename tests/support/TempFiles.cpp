@@ -1,5 +1,7 @@
 #include "tests/support/TempFiles.h"
 
+#include "core/PathCodec.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -138,16 +139,7 @@ QByteArray CTempFiles::ReadNativeOr(const QByteArray& path, const QByteArray& mi
 
 QList<QByteArray> CTempFiles::ListNative(const QByteArray& folder)
 {
-    QList<QByteArray> names;
-    DIR* dir = ::opendir(folder.constData());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
+    QList<QByteArray> names = ListFolderNames(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
