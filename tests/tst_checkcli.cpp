@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,11 +52,20 @@ QMap<QString, QByteArray> Snapshot(const QString& folder)
     return snapshot;
 }
 
-// The messages of each format, read back with a parser of that format, as JsonMessages states them.
-QStringList TextMessages(const QByteArray& out)
+// Each line of a line-based format read with its pattern into "path|line|column|kind|text"
+// (from the captures named so); a line the pattern does not read makes the whole answer
+// that line, so that a comparison shows it.
+QStringList LineMessages(const QByteArray& out, const QRegularExpression& line,
+                         const std::function<QString(const QString&)>& decode = {})
 {
-    static const QRegularExpression line(
-        QStringLiteral("^(.*?)(?::(\\d+):(\\d+))?: (info|warning|error): (.*)$"));
+    const auto field = [&](const QRegularExpressionMatch& m, const char* name) {
+        const QString text = m.captured(QLatin1String(name));
+        return decode ? decode(text) : text;
+    };
+    const auto number = [](const QRegularExpressionMatch& m, const char* name) {
+        const QString text = m.captured(QLatin1String(name));
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    };
     QStringList messages;
     for (const QByteArray& row : out.split('\n')) {
         if (row.isEmpty())
@@ -63,34 +73,30 @@ QStringList TextMessages(const QByteArray& out)
         const QRegularExpressionMatch m = line.match(QString::fromUtf8(row));
         if (!m.hasMatch())
             return {QStringLiteral("unreadable line: ") + QString::fromUtf8(row)};
-        messages << QStringList{m.captured(1), m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2),
-                                m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3), m.captured(4),
-                                m.captured(5)}
+        const QString kind = m.captured(QStringLiteral("kind"));
+        messages << QStringList{field(m, "path"), number(m, "line"), number(m, "column"),
+                                kind == QLatin1String("notice") ? QStringLiteral("info") : kind,
+                                field(m, "text")}
                         .join(u'|');
     }
     return messages;
 }
 
+// The messages of each format, read back with a parser of that format, as JsonMessages states them.
+QStringList TextMessages(const QByteArray& out)
+{
+    static const QRegularExpression line(QStringLiteral(
+        "^(?<path>.*?)(?::(?<line>\\d+):(?<column>\\d+))?: (?<kind>info|warning|error): (?<text>.*)$"));
+    return LineMessages(out, line);
+}
+
 QStringList GithubMessages(const QByteArray& out)
 {
     static const QRegularExpression line(
-        QStringLiteral("^::(notice|warning|error) file=([^,]*)(?:,line=(\\d+))?(?:,col=(\\d+))?::(.*)$"));
-    QStringList messages;
-    for (const QByteArray& row : out.split('\n')) {
-        if (row.isEmpty())
-            continue;
-        const QRegularExpressionMatch m = line.match(QString::fromUtf8(row));
-        if (!m.hasMatch())
-            return {QStringLiteral("unreadable line: ") + QString::fromUtf8(row)};
-        const QString kind =
-            m.captured(1) == QLatin1String("notice") ? QStringLiteral("info") : m.captured(1);
-        messages << QStringList{QUrl::fromPercentEncoding(m.captured(2).toUtf8()),
-                                m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3),
-                                m.captured(4).isEmpty() ? QStringLiteral("0") : m.captured(4), kind,
-                                QUrl::fromPercentEncoding(m.captured(5).toUtf8())}
-                        .join(u'|');
-    }
-    return messages;
+        QStringLiteral("^::(?<kind>notice|warning|error) file=(?<path>[^,]*)(?:,line=(?<line>\\d+))?"
+                       "(?:,col=(?<column>\\d+))?::(?<text>.*)$"));
+    return LineMessages(out, line,
+                        [](const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); });
 }
 
 // SARIF 2.1.0: checks the fields the standard requires on the way.
