@@ -100,7 +100,6 @@ void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options
     m_Running = true;
     m_RunnerDone = false;
     m_Cancelled = false;
-    m_Dropping = false;
     QList<CCheckRequest> requests;
     requests.reserve(files.size());
     for (const CFile& file : files)
@@ -121,7 +120,6 @@ void CTidyRunFlow::Cancel()
     if (!m_Running || m_Cancelled)
         return;
     m_Cancelled = true;
-    m_Dropping = true;
     QMetaObject::invokeMethod(m_RunnerHome.get(), [this] { m_Runner->Cancel(); });
     // The window may be far behind the workers: the files it has shown are the ones done,
     // the rest stay as they were, and the run ends as soon as the workers have stopped.
@@ -133,7 +131,7 @@ void CTidyRunFlow::Cancel()
 // that the window's turns go to the tree.
 void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& results)
 {
-    if (m_Dropping)
+    if (m_Cancelled)
         return; // after Cancel nothing more is shown
     QList<CShown> shown;
     shown.reserve(results.size());

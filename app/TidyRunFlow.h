@@ -102,9 +102,8 @@ private:
     CProgress m_Progress;
     bool m_Running = false;
     bool m_RunnerDone = false;
-    bool m_Cancelled = false;
-    // Set by Cancel for the reader's thread: the reports still queued there are not read,
-    // so that the run ends as soon as the workers stop, however far behind the reader is.
-    std::atomic<bool> m_Dropping{false};
+    // Also read on the reader's thread: after Cancel the reports still queued there are not
+    // read, so that the run ends as soon as the workers stop, however far behind it is.
+    std::atomic<bool> m_Cancelled{false};
     QTimer m_SliceTimer;
 };
