@@ -1,7 +1,6 @@
 #include "app/TidyRunFlow.h"
 
 #include "core/TextDigest.h"
-#include "engine/TidyMessage.h"
 #include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
 #include "results/ResultsTree.h"
@@ -245,9 +244,8 @@ void CTidyRunFlow::KeepUnreachedInSummary()
             const QTreeWidgetItem* message = node->child(child);
             if (CResultsTree::IsErrorNode(message))
                 continue;
-            CTidyMessage text;
-            text.Text = FilterTextOf(m_Tree.NodeText(message));
-            m_Summary.Include(text, m_Tree.GetNodeState(message));
+            const QString nodeText = m_Tree.NodeText(message);
+            m_Summary.Include(FilterTextView(nodeText), m_Tree.GetNodeState(message));
         }
     }
 }

@@ -67,6 +67,16 @@ void CErrorSummaryCombo::Include(const CTidyMessage& message, int kind)
     m_Known.insert(message.Text);
 }
 
+void CErrorSummaryCombo::Include(QStringView text, int kind)
+{
+    // A text met before is looked up through a view of it, without a copy.
+    if (m_Known.contains(QString::fromRawData(text.data(), text.size())))
+        return;
+    CTidyMessage message;
+    message.Text = text.toString();
+    Include(message, kind);
+}
+
 void CErrorSummaryCombo::ResetWithHeader()
 {
     clear();

@@ -22,6 +22,8 @@ public:
     // As AddMessage, for a run's every message: a text met before is known at once, without
     // a search of the items (most of a run's texts repeat).
     void Include(const CTidyMessage& message, int kind);
+    // The same for a text seen in place (a node's), copied only when it is new here.
+    void Include(QStringView text, int kind);
     // Empties the list, adds the header with image 0 and selects it.
     void ResetWithHeader();
     // Removes the item with that text (case ignored); true when one was removed. Item 0
