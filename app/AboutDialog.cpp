@@ -13,7 +13,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QString::fromUtf8(Str::AboutCaption));
     auto* layout = new QGridLayout(this);
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(QStringLiteral(":/resources/images/quillmark.svg")).pixmap(32, 32));
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/images/quillmark.svg")).pixmap(32, 32));
     layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
     const QString lines[] = {
         QString::fromUtf8(Str::AboutVersion),

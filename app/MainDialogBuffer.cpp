@@ -5,16 +5,16 @@
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"
-#include "document/EditorText.h"
 #include "document/TextChecksum.h"
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
+#include "editor/EditorText.h"
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
-#include "results/ResultsTree.h"
+#include "views/ResultsTree.h"
 
 #include <QLabel>
 

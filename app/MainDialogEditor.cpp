@@ -5,8 +5,8 @@
 #include "editor/GoToLineDialog.h"
 #include "editor/SyntaxColouring.h"
 #include "resources/CommandIds.h"
-#include "results/ResultsTree.h"
-#include "results/TreeSummary.h"
+#include "views/ResultsTree.h"
+#include "views/TreeSummary.h"
 
 #include <QStatusBar>
 #include <Qsci/qsciscintilla.h>

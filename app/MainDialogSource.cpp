@@ -2,14 +2,14 @@
 #include "app/MainDialog.h"
 
 #include "core/TextFormat.h"
-#include "document/MessagePosition.h"
 #include "editor/EditorMargins.h"
 #include "editor/MessageMarks.h"
+#include "editor/MessagePosition.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
 #include "printing/SourcePrinter.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
+#include "views/ResultsTree.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -3,15 +3,15 @@
 
 #include "app/MainMenus.h"
 #include "app/WindowCommands.h"
-#include "config/ConfigCommands.h"
 #include "core/Collation.h"
 #include "core/RegistryString.h"
-#include "filters/ErrorSummaryCombo.h"
+#include "dialogs/FiltersDialog.h"
 #include "filters/FilterText.h"
-#include "filters/FiltersDialog.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
+#include "sheet/ConfigCommands.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QAction>
 #include <QMenu>

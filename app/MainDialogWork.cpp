@@ -9,15 +9,15 @@
 #include "core/FolderWalk.h"
 #include "core/RegistryString.h"
 #include "core/TextDigest.h"
-#include "document/EditorText.h"
+#include "editor/EditorText.h"
 #include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
-#include "filters/ErrorSummaryCombo.h"
 #include "resources/Strings.h"
-#include "results/FileAdder.h"
 #include "results/PathSplitter.h"
-#include "results/ResultsTree.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/FileAdder.h"
+#include "views/ResultsTree.h"
 
 // ---- Tidy runs
 

@@ -2,7 +2,7 @@
 
 #include "app/MainDialog.h"
 #include "core/FolderWalk.h"
-#include "resources/Images.h"
+#include "icons/Images.h"
 #include "resources/Strings.h"
 
 #include <QApplication>

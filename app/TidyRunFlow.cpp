@@ -1,9 +1,9 @@
 #include "app/TidyRunFlow.h"
 
 #include "core/TextDigest.h"
-#include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
-#include "results/ResultsTree.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QTimer>
 #include <tuple>

@@ -6,8 +6,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/RunnerBench.h"
 #include "resources/CommandIds.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ChildProcesses.h"
+#include "views/ResultsTree.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,14 +9,14 @@
 
 #include "app/MainDialog.h"
 #include "engine/TidyMessage.h"
-#include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterList.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

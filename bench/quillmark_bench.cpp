@@ -10,9 +10,9 @@
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
 #include "resources/CommandIds.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
+#include "views/ResultsTree.h"
 
 #include <QAccessible>
 #include <QApplication>

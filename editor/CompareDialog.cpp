@@ -1,6 +1,6 @@
 #include "editor/CompareDialog.h"
 
-#include "document/EditorText.h"
+#include "editor/EditorText.h"
 #include "editor/LineDiff.h"
 #include "resources/EditorStrings.h"
 

@@ -1,7 +1,7 @@
 #include "editor/MessageMarks.h"
 
 #include "engine/TidyMessage.h"
-#include "resources/Images.h"
+#include "icons/Images.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/MessagePosition.h"
+#include "editor/MessagePosition.h"
 
 #include <QColor>
 #include <QHash>

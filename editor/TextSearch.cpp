@@ -1,6 +1,6 @@
 #include "editor/TextSearch.h"
 
-#include "document/EditorText.h"
+#include "editor/EditorText.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/MessagePosition.h"
+#include "editor/MessagePosition.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "printing/SourcePrinter.h"
 
-#include "document/DrawingSuspension.h"
+#include "editor/DrawingSuspension.h"
 #include "printing/SourcePrintJob.h"
 #include "printing/SourceSciPrinter.h"
 

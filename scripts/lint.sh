@@ -10,6 +10,9 @@ jobs=${2:-$(nproc)}
 parts=${3:-format tidy}
 
 status=0
+# The layers: no folder includes one above it.
+bash scripts/layers.sh || status=1
+
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if [[ " $parts " == *" format "* ]] && ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/quillmark-format.$$; then
     grep -E '^[^ ].*(warning|error):' /tmp/quillmark-format.$$ | cut -d: -f1 | sort -u |

@@ -6,9 +6,9 @@
 #include "core/TextFormat.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/FileAdder.h"
-#include "results/ResultsTree.h"
 #include "tests/support/WindowFixture.h"
+#include "views/FileAdder.h"
+#include "views/ResultsTree.h"
 
 #include <QAction>
 #include <QDir>

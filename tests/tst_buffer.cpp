@@ -2,16 +2,16 @@
 // round trips, closing and exiting with unsaved changes.
 #include "app/MainDialog.h"
 #include "core/TextFormat.h"
-#include "document/EditorChangeNotifier.h"
-#include "document/EditorText.h"
 #include "document/TextChecksum.h"
+#include "editor/EditorChangeNotifier.h"
+#include "editor/EditorText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
 
 #include <QAction>
 #include <QDir>

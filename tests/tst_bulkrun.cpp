@@ -4,15 +4,15 @@
 #include "app/TidyRunFlow.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "document/MessagePosition.h"
+#include "editor/MessagePosition.h"
 #include "engine/Check.h"
-#include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "core/Collation.h"
 #include "engine/TidyMessage.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/CheckerProcess.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
 
 #include <QJsonArray>
 #include <QtTest>

@@ -1,10 +1,6 @@
 // The configuration commands through the main window: what the sheet saves reaches the
 // next Tidy run, and setting the file name keeps or clears the name as Tidy can read it.
 #include "app/MainDialog.h"
-#include "config/Indentation.h"
-#include "config/Misc.h"
-#include "config/Tags.h"
-#include "config/TidyPropertySheet.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
@@ -12,8 +8,12 @@
 #include "engine/TidyRun.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
+#include "sheet/Indentation.h"
+#include "sheet/Misc.h"
+#include "sheet/Tags.h"
+#include "sheet/TidyPropertySheet.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,16 +1,16 @@
-#include "config/AllOptions.h"
-#include "config/Indentation.h"
-#include "config/LineWrap.h"
-#include "config/Misc.h"
 #include "config/TagNames.h"
-#include "config/Tags.h"
-#include "config/TidyPropertySheet.h"
 #include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyOptions.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
+#include "sheet/AllOptions.h"
+#include "sheet/Indentation.h"
+#include "sheet/LineWrap.h"
+#include "sheet/Misc.h"
+#include "sheet/Tags.h"
+#include "sheet/TidyPropertySheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "core/FileIO.h"
-#include "document/DrawingSuspension.h"
 #include "document/EditedFile.h"
-#include "document/EditorChangeNotifier.h"
-#include "document/EditorText.h"
-#include "document/MessageMarker.h"
-#include "document/ModifiedTracker.h"
 #include "document/TextChecksum.h"
+#include "editor/DrawingSuspension.h"
+#include "editor/EditorChangeNotifier.h"
+#include "editor/EditorText.h"
+#include "editor/MessageMarker.h"
+#include "editor/ModifiedTracker.h"
 
 #include "tests/support/TempFiles.h"
 

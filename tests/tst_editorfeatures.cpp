@@ -3,9 +3,9 @@
 // before a replacement, the second drop command and what the window remembers.
 #include "app/ClientArea.h"
 #include "app/MainDialog.h"
-#include "document/EditorText.h"
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
+#include "editor/EditorText.h"
 #include "editor/GoToLineDialog.h"
 #include "editor/LineDiff.h"
 #include "editor/MessageMarks.h"
@@ -14,13 +14,13 @@
 #include "editor/TextSearch.h"
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
-#include "results/ResultsTree.h"
-#include "results/TreeHelp.h"
-#include "results/TreeSummary.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
+#include "views/TreeHelp.h"
+#include "views/TreeSummary.h"
 
 #include <QAction>
 #include <QLabel>

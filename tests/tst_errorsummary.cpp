@@ -1,9 +1,9 @@
 #include "engine/TidyMessage.h"
-#include "filters/ErrorSummaryCombo.h"
-#include "filters/ErrorSummaryDelegate.h"
-#include "filters/SmartDropdown.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ErrorSummaryDelegate.h"
+#include "views/SmartDropdown.h"
 
 #include <QAbstractItemView>
 #include <QMenu>

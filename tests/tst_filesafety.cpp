@@ -2,11 +2,11 @@
 // writes the file that was loaded, asking when it changed; a name that is not UTF-8
 // reaches its own file and no other; a pipe or device is refused in words a person reads.
 #include "core/TextFormat.h"
-#include "document/EditorText.h"
+#include "editor/EditorText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,14 +3,14 @@
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
 #include "core/RegistryString.h"
-#include "filters/ErrorSummaryCombo.h"
+#include "dialogs/FiltersDialog.h"
 #include "filters/FilterText.h"
-#include "filters/FiltersDialog.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/FilterEntries.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QAbstractItemView>
 #include <QAction>

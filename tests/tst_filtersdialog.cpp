@@ -1,6 +1,6 @@
+#include "dialogs/FiltersDialog.h"
+#include "dialogs/FiltersGrowth.h"
 #include "filters/FilterList.h"
-#include "filters/FiltersDialog.h"
-#include "filters/FiltersGrowth.h"
 #include "tests/support/FilterEntries.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"

@@ -3,15 +3,15 @@
 #include "app/MainDialog.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "document/EditorText.h"
+#include "editor/EditorText.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
 
 #include <QDir>
 #include <QFile>

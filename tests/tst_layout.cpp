@@ -3,9 +3,9 @@
 #include "app/ClientArea.h"
 #include "app/MainDialog.h"
 #include "app/MainLayout.h"
-#include "filters/ErrorSummaryCombo.h"
-#include "results/ResultsTree.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QLabel>
 #include <QProgressBar>

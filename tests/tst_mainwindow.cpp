@@ -1,14 +1,14 @@
 // The main window's start-up, its Tidy runs and how it ends.
 #include "app/MainDialog.h"
 #include "core/RegistryString.h"
-#include "document/EditorText.h"
-#include "filters/ErrorSummaryCombo.h"
+#include "editor/EditorText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,14 +3,14 @@
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
 #include "app/WindowCommands.h"
-#include "filters/ErrorSummaryCombo.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "document/EditorText.h"
-#include "document/MessagePlaces.h"
-#include "document/MessagePosition.h"
 #include "document/TextChecksum.h"
+#include "editor/EditorText.h"
+#include "editor/MessagePlaces.h"
+#include "editor/MessagePosition.h"
 
 #include <QRegularExpression>
 #include <Qsci/qsciscintilla.h>

@@ -2,18 +2,18 @@
 // header and footer, an empty buffer prints nothing, and the paper's marking colour
 // never reaches the screen.
 #include "app/MainDialog.h"
-#include "document/MessageMarker.h"
+#include "editor/MessageMarker.h"
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
 
 #include <QApplication>
 #include <QComboBox>

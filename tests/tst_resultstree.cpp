@@ -1,8 +1,8 @@
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
-#include "resources/Images.h"
-#include "results/ResultsTree.h"
-#include "results/StateImageDelegate.h"
+#include "icons/Images.h"
+#include "views/ResultsTree.h"
+#include "views/StateImageDelegate.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

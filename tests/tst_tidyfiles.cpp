@@ -2,18 +2,18 @@
 #include "app/MainDialog.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
-#include "document/EditorText.h"
+#include "editor/EditorText.h"
 #include "editor/MessageMarks.h"
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
-#include "filters/ErrorSummaryCombo.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QFile>
 #include <QLabel>

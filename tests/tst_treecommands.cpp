@@ -1,15 +1,15 @@
 // The tree maintenance commands run in the real window over real files: expanding,
 // collapsing, dropping clean files, clearing the list and deleting files and messages.
 #include "app/MainDialog.h"
-#include "document/EditorText.h"
+#include "editor/EditorText.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
-#include "results/ResultsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
+#include "views/ResultsTree.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,12 +1,12 @@
 // The main window's RunTidy over any bytes, with the text in the editor and Tidy's
 // output replacing it, as Replace with Tidied Text does.
 #include "app/MainDialog.h"
-#include "document/EditorText.h"
-#include "filters/ErrorSummaryCombo.h"
-#include "results/ResultsTree.h"
+#include "editor/EditorText.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <memory>

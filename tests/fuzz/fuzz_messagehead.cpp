@@ -1,7 +1,7 @@
 // A message node's text read back for show source and for the filter commands. The input
 // is the node text, then after the first zero byte the editor's text it is placed in.
-#include "document/EditorText.h"
-#include "document/MessagePosition.h"
+#include "editor/EditorText.h"
+#include "editor/MessagePosition.h"
 #include "filters/FilterText.h"
 #include "tests/fuzz/FuzzSupport.h"
 

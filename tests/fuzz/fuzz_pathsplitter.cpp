@@ -1,8 +1,8 @@
 // A path of any characters: its parts always join back into it, and a file added to the
 // results tree gives back the path it was added with.
 #include "results/PathSplitter.h"
-#include "results/ResultsTree.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "views/ResultsTree.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "tests/support/WindowFixture.h"
 
-#include "filters/ErrorSummaryCombo.h"
-#include "results/ResultsTree.h"
+#include "views/ErrorSummaryCombo.h"
+#include "views/ResultsTree.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editor/MessagePosition.h"
+
+#include <QColor>
+#include <vector>
+
+class QsciScintilla;
+
+// Marks stretches of the editor's text bold in one colour (red unless told otherwise),
+// with one Scintilla style, so the editor must have no lexer. Markings are formatting
+// only and go when the text is replaced.
+class CMessageMarker
+{
+public:
+    // The style number used for markings; 0 is the text's plain style.
+    static constexpr int kMarkStyle = 1;
+
+    // Marks bytes [start, end) (either order; clamped to the text).
+    void Mark(QsciScintilla& editor, int start, int end);
+
+    // Marks every range with drawing held back until the last is done.
+    void MarkRanges(QsciScintilla& editor, const std::vector<CByteRange>& ranges);
+
+    // Sets the colour of all markings, those already made included.
+    void SetColour(QsciScintilla& editor, const QColor& colour);
+
+    // Removes every marking.
+    void ClearAll(QsciScintilla& editor);
+
+private:
+    void ApplyStyle(QsciScintilla& editor) const;
+
+    QColor m_Colour = QColor(255, 0, 0);
+};
