@@ -11,7 +11,8 @@ const char* const kDescription =
     "\n"
     "Exit status: 0 when nothing at or above the threshold was found (by default any warning or error;\n"
     "--errors-only: any error; --max-warnings N: any error or more than N warnings), 1 when something\n"
-    "was, 2 for a usage error, a file that could not be read or checked, or a file --fix could not write.";
+    "was or when --fix did not write a file because Tidy's cleaned text leaves out some of its content,\n"
+    "2 for a usage error, a file that could not be read or checked, or a file --fix could not write.";
 
 struct COptionSet
 {
@@ -36,6 +37,10 @@ struct COptionSet
     QCommandLineOption outputDir{QStringLiteral("output-dir"),
                                  QStringLiteral("With --fix: write the cleaned copies below DIR instead."),
                                  QStringLiteral("DIR")};
+    QCommandLineOption allowLoss{
+        QStringLiteral("allow-loss"),
+        QStringLiteral("With --fix: also write files of which Tidy's cleaned text leaves out elements, "
+                       "attributes or text (not compared then).")};
     QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
                             QStringLiteral("Tidy in N worker processes (default: the number of cores)."),
                             QStringLiteral("N")};
@@ -91,11 +96,13 @@ QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const
                              : QStringLiteral("no PATH given");
     if (!options.fix && parser.isSet(set.outputDir))
         return QStringLiteral("--output-dir needs --fix (without --fix no file is written)");
+    if (!options.fix && options.allowLoss)
+        return QStringLiteral("--allow-loss needs --fix (without --fix no file is written)");
     if (options.fix && options.paths.contains(QStringLiteral("-")) && options.outputDir.isEmpty())
         return QStringLiteral("--fix cannot write back to standard input; give --output-dir");
     if (options.merge) {
-        for (const QCommandLineOption* option :
-             {&set.config, &set.filters, &set.fix, &set.jobs, &set.include, &set.exclude, &set.shard})
+        for (const QCommandLineOption* option : {&set.config, &set.filters, &set.fix, &set.allowLoss,
+                                                 &set.jobs, &set.include, &set.exclude, &set.shard})
             if (parser.isSet(*option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(option->names().constLast());
@@ -124,7 +131,8 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({set.config, set.filters, set.format, set.summary, set.errorsOnly, set.maxWarnings,
-                       set.fix, set.outputDir, set.jobs, set.include, set.exclude, set.shard, set.merge});
+                       set.fix, set.outputDir, set.allowLoss, set.jobs, set.include, set.exclude, set.shard,
+                       set.merge});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, or - for standard input."),
                                  QStringLiteral("PATH..."));
@@ -158,6 +166,7 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         return fail(QStringLiteral("--max-warnings wants a number of 0 or more"));
     options.fix = parser.isSet(set.fix);
     options.outputDir = parser.value(set.outputDir);
+    options.allowLoss = parser.isSet(set.allowLoss);
     options.jobs = -1; // the runner's own: one worker per core
     if (parser.isSet(set.jobs) && !ReadCount(parser.value(set.jobs), 1, options.jobs))
         return fail(QStringLiteral("-j wants a number of 1 or more"));

@@ -17,8 +17,9 @@ struct CCheckerOptions
     ReportFormat format = ReportFormat::Text;
     CReportContext report; // --summary, the thresholds, --shard
     bool fix = false;
-    QString outputDir; // with fix: the cleaned copies go there
-    int jobs = -1;     // worker processes; -1: one per core
+    QString outputDir;      // with fix: the cleaned copies go there
+    bool allowLoss = false; // with fix: write even what leaves out content, without comparing
+    int jobs = -1;          // worker processes; -1: one per core
     bool merge = false;
     CInputRules walk; // the window's name patterns, or --include; --exclude
 };

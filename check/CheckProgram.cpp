@@ -109,6 +109,7 @@ private:
             if (input.standardInput)
                 request.text = StandardInput();
             request.wantOutput = m_Options.fix;
+            request.checkLoss = m_Options.fix && !m_Options.allowLoss;
             requests.append(std::move(request));
             requested.append(i);
             if (m_Options.fix && !input.standardInput)

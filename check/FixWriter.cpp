@@ -32,6 +32,11 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
                           .replace(u'\n', u' '));
     if (!result.run.hasOutput)
         return settle(FixResult::Refused, QStringLiteral("Tidy wrote no cleaned text for it"));
+    if (result.loss.LosesContent()) {
+        file.fixLosesContent = true;
+        file.fixLosses = result.loss.losses;
+        return settle(FixResult::Refused, result.loss.Sentence());
+    }
     const QString target = TargetOf(input);
     const QString identity = QFileInfo(target).absoluteFilePath();
     if (m_Written.contains(identity))

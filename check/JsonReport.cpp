@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -29,6 +31,52 @@ bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
     message.line = line.toInt();
     message.column = column.toInt();
     message.text = text.toString();
+    return true;
+}
+
+constexpr std::pair<CContentLoss::Kind, const char*> kLossKinds[] = {
+    {CContentLoss::Kind::Element, "element"},
+    {CContentLoss::Kind::EmptyElement, "empty-element"},
+    {CContentLoss::Kind::Attribute, "attribute"},
+    {CContentLoss::Kind::Text, "text"}};
+
+QJsonArray LossesToJson(const QList<CContentLoss>& losses)
+{
+    QJsonArray array;
+    for (const CContentLoss& loss : losses) {
+        QJsonObject entry{{QStringLiteral("count"), qint64(loss.count)}};
+        for (const auto& [kind, name] : kLossKinds)
+            if (kind == loss.kind)
+                entry.insert(QStringLiteral("kind"), QString::fromLatin1(name));
+        if (loss.kind == CContentLoss::Kind::Text)
+            entry.insert(QStringLiteral("sample"), loss.sample);
+        else
+            entry.insert(QStringLiteral("element"), loss.element);
+        if (loss.kind == CContentLoss::Kind::Attribute)
+            entry.insert(QStringLiteral("attribute"), loss.attribute);
+        array.append(entry);
+    }
+    return array;
+}
+
+bool LossesFromJson(const QJsonArray& array, QList<CContentLoss>& losses)
+{
+    for (const QJsonValue& value : array) {
+        const QJsonObject entry = value.toObject();
+        CContentLoss loss;
+        const QString kind = entry.value(QLatin1String("kind")).toString();
+        const auto named =
+            std::find_if(std::begin(kLossKinds), std::end(kLossKinds),
+                         [&kind](const auto& pair) { return kind == QLatin1String(pair.second); });
+        if (named == std::end(kLossKinds) || !entry.value(QLatin1String("count")).isDouble())
+            return false;
+        loss.kind = named->first;
+        loss.count = qsizetype(entry.value(QLatin1String("count")).toDouble());
+        loss.element = entry.value(QLatin1String("element")).toString();
+        loss.attribute = entry.value(QLatin1String("attribute")).toString();
+        loss.sample = entry.value(QLatin1String("sample")).toString();
+        losses.append(loss);
+    }
     return true;
 }
 
@@ -101,9 +149,13 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     for (const CFileMessage& message : file.messages)
         messages.append(MessageToJson(message));
     entry.insert(QStringLiteral("messages"), messages);
-    if (file.fix != FixResult::None)
-        entry.insert(QStringLiteral("fix"), QJsonObject{{QStringLiteral("result"), FixResultName(file.fix)},
-                                                        {QStringLiteral("detail"), file.fixDetail}});
+    if (file.fix != FixResult::None) {
+        QJsonObject fix{{QStringLiteral("result"), FixResultName(file.fix)},
+                        {QStringLiteral("detail"), file.fixDetail}};
+        if (file.fixLosesContent)
+            fix.insert(QStringLiteral("losses"), LossesToJson(file.fixLosses));
+        entry.insert(QStringLiteral("fix"), fix);
+    }
     return entry;
 }
 
@@ -137,6 +189,11 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         bool ok = false;
         file.fix = FixResultForName(fix.value(QLatin1String("result")).toString(), ok);
         file.fixDetail = fix.value(QLatin1String("detail")).toString();
+        file.fixLosesContent = fix.contains(QLatin1String("losses"));
+        if (!LossesFromJson(fix.value(QLatin1String("losses")).toArray(), file.fixLosses)) {
+            error = QStringLiteral("file %1: a loss without kind or count").arg(DisplayPath(file.path));
+            return false;
+        }
         if (!ok) {
             error = QStringLiteral("file %1: unknown fix result").arg(DisplayPath(file.path));
             return false;
@@ -160,6 +217,7 @@ QJsonObject JsonReport::SummaryToJson(const CCheckSummary& summary)
             {QStringLiteral("infos"), qint64(summary.Count(Kind::Info))},
             {QStringLiteral("fixed"), qint64(summary.Fixed())},
             {QStringLiteral("notFixed"), qint64(summary.FixFailures())},
+            {QStringLiteral("lossRefused"), qint64(summary.LossRefusals())},
             {QStringLiteral("texts"), texts}};
 }
 

@@ -60,7 +60,7 @@ QByteArray EncodeRequest(qint64 id, const CCheckRequest& request)
 {
     return Frame([&](QDataStream& out) {
         out << quint8(Request) << id << request.path << request.text.has_value()
-            << request.text.value_or(QByteArray()) << request.wantOutput;
+            << request.text.value_or(QByteArray()) << request.wantOutput << request.checkLoss;
     });
 }
 
@@ -70,7 +70,7 @@ QByteArray EncodeResult(qint64 id, const CCheckResult& result)
         const CTidyRunResult& run = result.run;
         out << quint8(Result) << id << qint32(result.outcome) << qint32(result.error) << result.failure
             << qint64(result.textBytes) << qint32(run.status) << run.report << run.hasOutput << run.output
-            << run.tooDeep << run.asXml << qint64(run.checkedBytes) << result.textDigest;
+            << run.tooDeep << run.asXml << qint64(run.checkedBytes) << result.textDigest << result.loss;
     });
 }
 
@@ -86,7 +86,7 @@ bool DecodeRequest(const QByteArray& frame, qint64& id, CCheckRequest& request)
     CFrameIn in(frame, Request);
     bool hasText = false;
     QByteArray text;
-    in.Stream() >> id >> request.path >> hasText >> text >> request.wantOutput;
+    in.Stream() >> id >> request.path >> hasText >> text >> request.wantOutput >> request.checkLoss;
     request.text = hasText ? std::optional<QByteArray>(std::move(text)) : std::nullopt;
     return in.Ok();
 }
@@ -98,7 +98,8 @@ bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
     qint64 textBytes = 0, checkedBytes = 0;
     CTidyRunResult& run = result.run;
     in.Stream() >> id >> outcome >> error >> result.failure >> textBytes >> status >> run.report >>
-        run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >> result.textDigest;
+        run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >> result.textDigest >>
+        result.loss;
     if (outcome < qint32(CCheckResult::Outcome::NotRun) ||
         outcome > qint32(CCheckResult::Outcome::WorkerFailed))
         return false;
