@@ -137,6 +137,9 @@ qsizetype CLspText::OffsetOfTidyPlace(int line, int column, int tabSize, bool ke
             at += SequenceAt(c).bytes;
         }
     }
+    // What Tidy dropped before the character it names is no part of it.
+    while (at < end && uchar(m_Bytes[at]) < 0x20 && m_Bytes[at] != '\t' && m_Bytes[at] != 0x1B)
+        ++at;
     return std::min(at, end);
 }
 
