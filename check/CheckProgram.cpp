@@ -52,14 +52,6 @@ bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
     return loaded;
 }
 
-// --errors-only reports errors alone, as if the rest had been filtered.
-void KeepErrorsOnly(CCheckedFile& file)
-{
-    file.messages.removeIf([](const CFileMessage& message) { return message.kind != Kind::Error; });
-    if (file.checked)
-        file.state = file.messages.isEmpty() ? int(Kind::Clean) : int(Kind::Error);
-}
-
 class CCheck
 {
 public:
@@ -74,7 +66,10 @@ public:
             return ExitStatus::Trouble;
         if (m_Options.hasFilters && !LoadFilters(m_Options.filters, m_Filters, m_Err))
             return ExitStatus::Trouble;
-        const QList<CCheckInput> all = CollectInputs(m_Options.paths, m_Options.walk);
+        const CInputs inputs = CollectInputs(m_Options.paths, m_Options.walk);
+        for (const QByteArray& note : inputs.notes)
+            m_Err.write("quillmark-check: " + note + '\n');
+        const QList<CCheckInput>& all = inputs.files;
         CReportContext context = m_Options.report;
         context.shardTotal = all.size();
         for (qsizetype i = 0; i < all.size(); ++i)
@@ -82,7 +77,12 @@ public:
                 m_Chosen.append({i, all[i]});
         m_Writer = MakeReportWriter(m_Options.format, m_Out, context);
         CheckChosen();
-        const int status = m_Summary.ExitStatus(m_Options.report.thresholds);
+        // A run that checked nothing has not shown that anything passes: a path or a glob
+        // is most likely wrong.
+        if (all.isEmpty())
+            Complain(m_Err, QStringLiteral("no files to check"));
+        const int status =
+            all.isEmpty() ? int(ExitStatus::Trouble) : m_Summary.ExitStatus(m_Options.report.thresholds);
         m_Writer->Finish(m_Summary, status);
         return status;
     }
@@ -166,7 +166,7 @@ private:
         if (m_Options.fix && file.checked)
             m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
         if (m_Options.report.thresholds.errorsOnly)
-            KeepErrorsOnly(file);
+            file.KeepErrorsOnly();
         m_Writer->Add(file);
         m_Summary.Add(file);
     }

@@ -117,10 +117,16 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
                       QByteArray::number(qlonglong(files[i].index)) + '\n');
             return ExitStatus::Trouble;
         }
+    if (files.isEmpty()) {
+        err.write("quillmark-check: no files to check: the reports hold none\n");
+        return ExitStatus::Trouble;
+    }
     CReportContext context = options.report;
     std::unique_ptr<IReportWriter> writer = MakeReportWriter(options.format, out, context);
     CCheckSummary summary;
-    for (const CCheckedFile& file : files) {
+    for (CCheckedFile& file : files) {
+        if (options.report.thresholds.errorsOnly)
+            file.KeepErrorsOnly();
         writer->Add(file);
         summary.Add(file);
     }
