@@ -36,9 +36,10 @@ int CErrorSummary::GroupAt(int row) const
 // text is the only one that can match it.
 int CErrorSummary::LowerBound(QStringView text) const
 {
-    const auto found = std::lower_bound(m_Items.begin(), m_Items.end(), text, [this](const CItem& item, QStringView t) {
-        return FoldedLess(m_Texts.Text(item.text), t);
-    });
+    const auto found =
+        std::lower_bound(m_Items.begin(), m_Items.end(), text, [this](const CItem& item, QStringView t) {
+            return FoldedLess(m_Texts.Text(item.text), t);
+        });
     return int(found - m_Items.begin());
 }
 

@@ -19,9 +19,9 @@ public:
     int Count() const { return int(m_Items.size()) + (m_Header ? 1 : 0); } // rows, header included
     bool HasHeader() const { return m_Header; }
     bool IsHeader(int row) const { return m_Header && row == 0; }
-    QString Text(int row) const; // the header's text on the header
-    int Kind(int row) const;     // 0 on the header
-    int GroupAt(int row) const;  // -1 on the header or out of range
+    QString Text(int row) const;          // the header's text on the header
+    int Kind(int row) const;              // 0 on the header
+    int GroupAt(int row) const;           // -1 on the header or out of range
     int RowOf(const QString& text) const; // the row holding it but for case, -1 when none
 
     // Empties the list and puts the header in.

@@ -31,7 +31,8 @@ QString Displayed(const CStoredMessage& m, const QString& text)
 }
 } // namespace
 
-int CompareDisplayed(const CStoredMessage& a, const QString& aText, const CStoredMessage& b, const QString& bText)
+int CompareDisplayed(const CStoredMessage& a, const QString& aText, const CStoredMessage& b,
+                     const QString& bText)
 {
     if (a.HasLocation() && b.HasLocation()) {
         // Heads hold digits and punctuation only, which no case folding changes, and no head

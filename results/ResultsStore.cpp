@@ -29,8 +29,8 @@ struct CResultsStore::CNode
     QString label; // null: the text is the label
     NodeId parent = 0;
     int kind = 0;
-    QChar separator;          // drives: the separator of their paths' form
-    mutable int rowHint = 0;  // its row among its siblings, when nothing moved it since
+    QChar separator;         // drives: the separator of their paths' form
+    mutable int rowHint = 0; // its row among its siblings, when nothing moved it since
     std::vector<NodeId> children;
     std::unique_ptr<CFile> file;
 };
@@ -159,7 +159,7 @@ CResultNode CResultsStore::Child(CResultNode node, int row) const
         return {};
     if (n->file)
         return row < int(n->file->shown.size()) ? CResultNode::OfMessage(node.node, n->file->shown[row])
-                                               : CResultNode{};
+                                                : CResultNode{};
     if (row >= int(n->children.size()))
         return {};
     m_Nodes[n->children[row]]->rowHint = row;
@@ -192,7 +192,8 @@ int CResultsStore::RowOf(CResultNode node) const
     if (file == nullptr)
         return -1;
     const auto found = std::lower_bound(file->shown.begin(), file->shown.end(), node.MessageIndex());
-    return found != file->shown.end() && *found == node.MessageIndex() ? int(found - file->shown.begin()) : -1;
+    return found != file->shown.end() && *found == node.MessageIndex() ? int(found - file->shown.begin())
+                                                                       : -1;
 }
 
 const std::vector<CStoredMessage>& CResultsStore::MessagesOf(CResultNode file) const
@@ -267,9 +268,10 @@ int CResultsStore::ChildBound(NodeId parent, QStringView text, bool afterEqual) 
         return int(children.size());
     const auto less = [this](NodeId id, QStringView t) { return NameLess(m_Nodes[id]->text, t); };
     if (afterEqual)
-        return int(std::upper_bound(children.begin(), children.end(), text,
-                                    [this](QStringView t, NodeId id) { return NameLess(t, m_Nodes[id]->text); }) -
-                   children.begin());
+        return int(
+            std::upper_bound(children.begin(), children.end(), text,
+                             [this](QStringView t, NodeId id) { return NameLess(t, m_Nodes[id]->text); }) -
+            children.begin());
     return int(std::lower_bound(children.begin(), children.end(), text, less) - children.begin());
 }
 
@@ -382,9 +384,11 @@ void CResultsStore::AddFilePaths(const QStringList& paths, QList<CResultNode>& f
     for (const QString& path : paths) {
         // The parts are a function of the text alone, so a path that is the last folder and a
         // name without a separator goes into the same node, without being split again.
-        if (folder != 0 && !lastFolder.isEmpty() && path.size() > lastFolder.size() && path.startsWith(lastFolder)) {
+        if (folder != 0 && !lastFolder.isEmpty() && path.size() > lastFolder.size() &&
+            path.startsWith(lastFolder)) {
             const QStringView name = QStringView(path).mid(lastFolder.size());
-            if (std::none_of(name.begin(), name.end(), [separator](QChar c) { return IsPathSeparator(c, separator); })) {
+            if (std::none_of(name.begin(), name.end(),
+                             [separator](QChar c) { return IsPathSeparator(c, separator); })) {
                 files << CResultNode{FindOrAddChildOfKind(folder, name.toString(), NodeKind::File)};
                 continue;
             }
@@ -582,7 +586,8 @@ void CResultsStore::Count(const CFile& file, int sign)
     m_Counts.hiddenMessages += sign * int(alive - qsizetype(file.shown.size()));
 }
 
-void CResultsStore::IncludeShown(const std::vector<CStoredMessage>& messages, const std::vector<uint32_t>& order)
+void CResultsStore::IncludeShown(const std::vector<CStoredMessage>& messages,
+                                 const std::vector<uint32_t>& order)
 {
     const auto include = [&](const CStoredMessage& m) {
         if (!(m.flags & MessageFlag::ErrorNode) && IsShown(m))
@@ -597,14 +602,15 @@ void CResultsStore::IncludeShown(const std::vector<CStoredMessage>& messages, co
         include(messages[i]);
 }
 
-// The shown rows follow the messages' flags and the filters. Told as rows removed, then rows
-// inserted, unless many files change at once (a layout change around all of them).
-void CResultsStore::Reshow(NodeId id, CFile& file, bool notify)
+// The shown rows follow the messages' flags, as `change` leaves them, and the filters. Told as
+// rows removed, then rows inserted, unless many files change at once (a layout change around
+// all of them).
+void CResultsStore::Reshow(NodeId id, CFile& file, bool notify, const std::function<void()>& change)
 {
+    Count(file, -1); // what it counted for before the change
+    if (change)
+        change();
     std::vector<uint32_t> shown = ShownOf(file);
-    if (shown == file.shown)
-        return;
-    Count(file, -1);
     if (!notify) {
         file.shown = std::move(shown);
     } else {
@@ -638,7 +644,8 @@ void CResultsStore::Reshow(NodeId id, CFile& file, bool notify)
             while (end < shown.size() && (i >= file.shown.size() || file.shown[i] != shown[end]))
                 ++end;
             Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(id, int(i), int(end) - 1); });
-            file.shown.insert(file.shown.begin() + qsizetype(i), shown.begin() + qsizetype(i), shown.begin() + qsizetype(end));
+            file.shown.insert(file.shown.begin() + qsizetype(i), shown.begin() + qsizetype(i),
+                              shown.begin() + qsizetype(end));
             Notify([](IResultsObserver& o) { o.RowsInserted(); });
             i = end;
         }
@@ -834,8 +841,8 @@ bool CResultsStore::DeleteMessageNode(CResultNode message)
         RemoveNode(message.node, true);
         return true;
     }
-    file->messages[message.MessageIndex()].flags |= MessageFlag::Deleted;
-    Reshow(message.node, *file, true);
+    Reshow(message.node, *file, true,
+           [&] { file->messages[message.MessageIndex()].flags |= MessageFlag::Deleted; });
     Notify([](IResultsObserver& o) { o.CountsChanged(); });
     return true;
 }
@@ -853,18 +860,23 @@ CResultNode CResultsStore::IgnoreText(const QString& text)
             CFile& file = *FileOf(node);
             bool any = false;
             for (uint32_t i : file.shown) {
-                CStoredMessage& m = file.messages[i];
+                const CStoredMessage& m = file.messages[i];
                 if (m.flags & MessageFlag::ErrorNode)
                     continue;
-                if (id && m.text == *id) {
-                    m.flags |= MessageFlag::Deleted;
+                if (id && m.text == *id)
                     any = true;
-                } else if (sameButCase.IsNull() && m_Texts.Group(m.text) == *group) {
+                else if (sameButCase.IsNull() && m_Texts.Group(m.text) == *group)
                     sameButCase = CResultNode::OfMessage(node.node, i);
-                }
             }
-            if (any)
-                Reshow(node.node, file, false);
+            if (!any)
+                continue;
+            Reshow(node.node, file, false, [&] {
+                for (uint32_t i : file.shown) {
+                    CStoredMessage& m = file.messages[i];
+                    if (m.text == *id && !(m.flags & MessageFlag::ErrorNode))
+                        m.flags |= MessageFlag::Deleted;
+                }
+            });
         }
     };
     if (id)
@@ -923,6 +935,7 @@ qint64 CResultsStore::MessageBytes() const
     }
     for (uint32_t text = 0; text < m_Texts.Size(); ++text)
         bytes += qint64(sizeof(QString) * 2 + 32 + m_Texts.Text(text).size() * 3 * qint64(sizeof(QChar)));
-    bytes += qint64(m_Filtered.size() + (m_GroupMessages.size() + m_GroupFiles.size() + m_GroupStamp.size()) * 4);
+    bytes +=
+        qint64(m_Filtered.size() + (m_GroupMessages.size() + m_GroupFiles.size() + m_GroupStamp.size()) * 4);
     return bytes;
 }

@@ -93,9 +93,10 @@ public:
 
     // ---- Maintenance
     // removing is told of each file just before it goes.
-    void DropFilesInStates(std::initializer_list<int> states, const std::function<void(CResultNode)>& removing);
-    void ClearFileList(); // every node goes, the index is emptied
-    bool DeleteFileNode(CResultNode file);  // false when not a file
+    void DropFilesInStates(std::initializer_list<int> states,
+                           const std::function<void(CResultNode)>& removing);
+    void ClearFileList();                  // every node goes, the index is emptied
+    bool DeleteFileNode(CResultNode file); // false when not a file
     // A drive or folder with every file below it; removing as for DropFilesInStates.
     int DeleteFolderNode(CResultNode folder, const std::function<void(CResultNode)>& removing);
     bool DeleteMessageNode(CResultNode message); // false when not a message
@@ -162,7 +163,8 @@ private:
     // The messages of results with their texts in the pool, in the tree's order.
     void TakeResults(CFileResults& results, std::vector<CStoredMessage>& into);
     void ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages);
-    void Reshow(NodeId id, CFile& file, bool notify); // after flags or filters changed
+    // The rows shown after `change` (of the file's flags; the filters' change is made before).
+    void Reshow(NodeId id, CFile& file, bool notify, const std::function<void()>& change = {});
     std::vector<uint32_t> ShownOf(const CFile& file) const;
     void Count(const CFile& file, int sign);
     int StateOf(const CFile& file) const;
@@ -175,10 +177,10 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
-    std::vector<uint8_t> m_Filtered;     // per text: hidden by the filters now
-    std::vector<int> m_GroupMessages;    // per summary group
-    std::vector<int> m_GroupFiles;       // per summary group
-    std::vector<uint32_t> m_GroupStamp;  // per summary group: the last count that met it
+    std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
+    std::vector<int> m_GroupMessages;   // per summary group
+    std::vector<int> m_GroupFiles;      // per summary group
+    std::vector<uint32_t> m_GroupStamp; // per summary group: the last count that met it
     uint32_t m_Stamp = 0;
     std::unique_ptr<CFilterList> m_Filters;
     bool m_UseFilters = false;
