@@ -38,7 +38,7 @@ bool Wanted(const QJsonObject& context, const QString& kind)
     const QJsonArray only = context.value(QLatin1String("only")).toArray();
     if (only.isEmpty())
         return true;
-    for (const QJsonValue& wanted : only) {
+    for (const auto& wanted : only) {
         const QString prefix = wanted.toString();
         if (kind == prefix || kind.startsWith(prefix + QLatin1Char('.')))
             return true;
@@ -80,7 +80,7 @@ void CLspServer::OnCodeAction(const QJsonValue& id, const QJsonObject& params)
     if (Wanted(context, QStringLiteral("quickfix"))) {
         // The messages on the lines asked about, as the server published them: each text once.
         QStringList texts;
-        for (const QJsonValue& value : document->diagnostics) {
+        for (const auto& value : document->diagnostics) {
             const QJsonObject diagnostic = value.toObject();
             const int line = StartLine(diagnostic.value(QLatin1String("range")).toObject());
             const QString text = diagnostic.value(QLatin1String("message")).toString();
@@ -152,7 +152,7 @@ void CLspServer::ApplyEdits(const CLspDocument& document, const QJsonArray& edit
               QJsonObject{{"label", QString::fromUtf8(Str::LspTidyDocument)}, {"edit", edit}}, nullptr);
 }
 
-void CLspServer::TidyDocument(const QJsonValue& id, const QString& uri, EditsAnswer onEdits)
+void CLspServer::TidyDocument(const QJsonValue& id, const QString& uri, const EditsAnswer& onEdits)
 {
     const auto it = m_Documents.find(uri);
     if (it == m_Documents.end()) {
@@ -188,7 +188,7 @@ void CLspServer::TidyDocument(const QJsonValue& id, const QString& uri, EditsAns
         else
             onEdits(id, *it->second, *edits);
     };
-    m_Pending.insert(key, std::move(pending));
+    m_Pending.insert(key, pending);
     m_Checks->Start(key, RequestOf(document, true), document.version);
 }
 

@@ -37,10 +37,10 @@ void CLspChecks::Run(const QString& key, CJob& job)
 
 void CLspChecks::OnResults(const QString& key, CCheckRunner* runner, const QList<CCheckResult>& results)
 {
-    const auto it = m_Jobs.constFind(key);
-    if (it == m_Jobs.constEnd() || (*it)->runner.get() != runner || results.isEmpty())
+    const auto it = m_Jobs.find(key);
+    if (it == m_Jobs.end() || (*it)->runner.get() != runner || results.isEmpty())
         return;
-    const std::shared_ptr<CJob> job = *it;
+    const std::shared_ptr<CJob> job = std::move(*it);
     m_Jobs.erase(it);
     --m_Running;
     // The runner is the sender: it goes once it has finished handing over.

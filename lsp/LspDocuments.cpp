@@ -100,7 +100,7 @@ void CLspServer::OnDidChange(const QJsonValue&, const QJsonObject& params)
     CLspDocument* document = DocumentOf(params, QJsonValue::Undefined);
     if (!document)
         return;
-    for (const QJsonValue& change : params.value(QLatin1String("contentChanges")).toArray()) {
+    for (const auto& change : params.value(QLatin1String("contentChanges")).toArray()) {
         if (!ApplyChange(*document, change.toObject()))
             ShowMessage(kWarningMessage, QString::fromUtf8(Str::LspBadChange).arg(document->uri));
     }

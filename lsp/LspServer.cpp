@@ -166,10 +166,10 @@ void CLspServer::Notify(const QString& method, const QJsonValue& params)
 }
 
 void CLspServer::AskClient(const QString& method, const QJsonValue& params,
-                           std::function<void(const QJsonObject& response)> onAnswer)
+                           const std::function<void(const QJsonObject& response)>& onAnswer)
 {
     const QJsonValue id = QStringLiteral("quillmark-%1").arg(m_NextRequest++);
-    m_Asked.insert(KeyOf(id), std::move(onAnswer));
+    m_Asked.insert(KeyOf(id), onAnswer);
     Send(JsonRpc::Request(id, method, params));
 }
 

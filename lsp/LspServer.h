@@ -76,7 +76,7 @@ private:
     void Fail(const QJsonValue& id, int code, const QString& text);
     void Notify(const QString& method, const QJsonValue& params);
     void AskClient(const QString& method, const QJsonValue& params,
-                   std::function<void(const QJsonObject& response)> onAnswer);
+                   const std::function<void(const QJsonObject& response)>& onAnswer);
     void ShowMessage(int type, const QString& text);
 
     // Lifecycle (LspServer.cpp).
@@ -113,7 +113,7 @@ private:
     void OnFormatting(const QJsonValue& id, const QJsonObject& params);
     using EditsAnswer =
         std::function<void(const QJsonValue& id, const CLspDocument& document, const QJsonArray& edits)>;
-    void TidyDocument(const QJsonValue& id, const QString& uri, EditsAnswer onEdits);
+    void TidyDocument(const QJsonValue& id, const QString& uri, const EditsAnswer& onEdits);
     void ApplyEdits(const CLspDocument& document, const QJsonArray& edits);
     std::optional<QJsonArray> CleanedEdits(const CLspDocument& document, const CCheckResult& result,
                                            QString& refusal) const;

@@ -7,7 +7,7 @@ namespace {
 
 QString PathSetting(const QJsonValue& value, const QString& root)
 {
-    const QString path = value.toString();
+    QString path = value.toString();
     if (path.isEmpty() || root.isEmpty() || QDir::isAbsolutePath(path))
         return path;
     return QDir::cleanPath(root + QLatin1Char('/') + path);

@@ -26,7 +26,7 @@ QString RootPathOf(const QJsonObject& params)
 {
     const QJsonArray folders = params.value(QLatin1String("workspaceFolders")).toArray();
     if (!folders.isEmpty()) {
-        const QString path = PathOfUri(folders.first().toObject().value(QLatin1String("uri")).toString());
+        QString path = PathOfUri(folders.first().toObject().value(QLatin1String("uri")).toString());
         if (!path.isEmpty())
             return path;
     }
