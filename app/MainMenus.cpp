@@ -75,7 +75,7 @@ void AddItems(QMenu& menu, std::initializer_list<Item> items, QHash<int, QAction
         action->setData(item.id);
         action->setShortcuts(ShortcutsOf(item.id));
         if (item.id == Cmd::DeleteFile) {
-            // The Part's text stays; what it does to the disk is said beside it.
+            // The menu text stays as it always was; what it does to the disk is said beside it.
             action->setToolTip(QString::fromUtf8(Str::DeleteFileTip));
             action->setStatusTip(QString::fromUtf8(Str::DeleteFileTip));
         }

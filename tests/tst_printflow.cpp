@@ -115,7 +115,7 @@ struct Fixture : CWindowFixture
     QString pdf = files.PathOf(QStringLiteral("out.pdf"));
     QPrinter::ColorMode mode = QPrinter::Color;
 
-    // Without colouring the Part's own style marks the messages; with it, indicators do.
+    // Without colouring the red bold style marks the messages; with it, indicators do.
     explicit Fixture(bool colouring = false)
     {
         window().Colouring().SetEnabled(colouring);
