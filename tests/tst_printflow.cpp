@@ -233,17 +233,22 @@ private slots:
         QTest::newRow("file closed") << true;
     }
 
+    // With nothing in the editor there is nothing to print: the command is off, and asks
+    // for no printer when reached anyway.
     void nothingToPrintGivesNoPage()
     {
         QFETCH(bool, loadFirst);
         Fixture f;
         if (loadFirst) {
             QVERIFY(f.ShowWithMessages());
+            QVERIFY(f.window().Action(Cmd::PrintHtml)->isEnabled());
             f.window().RunCommand(Cmd::CloseFile);
             QVERIFY(f.window().EditedFile().Path.isEmpty());
         }
+        QVERIFY(!f.window().Action(Cmd::PrintHtml)->isEnabled());
+        f.window().Action(Cmd::PrintHtml)->trigger();
         f.Print();
-        QCOMPARE(f.prompts.m_PrintDialogs, 1);
+        QCOMPARE(f.prompts.m_PrintDialogs, 0);
         QVERIFY(!QFile::exists(f.pdf));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
