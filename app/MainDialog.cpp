@@ -424,13 +424,10 @@ void CMainDialog::reject() {}
 void CMainDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept(); // it never closes the window (while work is under way Cancel takes it)
-        return;
-    case Qt::Key_Return:
+    case Qt::Key_Escape: // while work is under way Cancel takes it
+    case Qt::Key_Return: // on a node of the tree Show Source takes it
     case Qt::Key_Enter:
-        // It never closes the window (on a message in the tree Show Source takes it).
-        event->accept();
+        event->accept(); // it never closes the window
         return;
     default:
         QDialog::keyPressEvent(event);
