@@ -3,6 +3,7 @@
 #include "check/PathGlobs.h"
 
 #include <QCommandLineParser>
+#include <tidy/tidy.h>
 
 namespace {
 
@@ -165,8 +166,11 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         return fail(parser.errorText());
     if (parser.isSet(help) || parser.isSet(version)) {
         parsed.action = CParsedOptions::Action::Print;
-        parsed.text =
-            parser.isSet(help) ? HelpText(parser) : QStringLiteral("quillmark-check " QUILLMARK_VERSION "\n");
+        // The version names the libtidy it checks with, whose messages its reports hold.
+        parsed.text = parser.isSet(help)
+                          ? HelpText(parser)
+                          : QStringLiteral("quillmark-check " QUILLMARK_VERSION "\nlibtidy %1\n")
+                                .arg(QString::fromLatin1(tidyLibraryVersion()));
         return parsed;
     }
 
