@@ -279,12 +279,15 @@ void CMainDialog::FinishAdding(bool cancelled)
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
     const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);
+    const QString notFollowed = WorkTexts::PathsNotFollowed(m_Adder->Skipped());
     m_Refused.clear();
     UpdateControls();
     if (cancelled)
         m_StatusBar->showMessage(WorkTexts::AddingCancelled(m_Adder->AddedFiles()));
     if (!notAdded.isEmpty())
         m_Prompts.Error(notAdded);
+    if (!notFollowed.isEmpty())
+        m_Prompts.Message(notFollowed, Prompt::Icon::Information, Prompt::Buttons::Ok, Prompt::Answer::Ok);
     emit workEnded();
 }
 

@@ -42,4 +42,18 @@ QString PathsNotAdded(const QList<CFoundPath>& missing, const QStringList& refus
     return lines.isEmpty() ? QString() : FormatText(Str::PathsNotAdded, {lines.join(u'\n')});
 }
 
+QString PathsNotFollowed(const QList<CFoundPath>& skipped)
+{
+    // A tree such as /proc holds many: the first ones tell the story.
+    constexpr qsizetype kShown = 20;
+    QStringList lines;
+    for (qsizetype i = 0; i < skipped.size() && i < kShown; ++i)
+        lines << FormatText(skipped[i].skip == CFoundPath::Skip::LinkOutside ? Str::LinkLeadsOutside
+                                                                             : Str::OnOtherFileSystem,
+                            {DisplayPath(skipped[i].path)});
+    if (skipped.size() > kShown)
+        lines << FormatText(Str::AndMorePaths, {QString::number(skipped.size() - kShown)});
+    return lines.isEmpty() ? QString() : FormatText(Str::PathsNotFollowed, {lines.join(u'\n')});
+}
+
 } // namespace WorkTexts

@@ -19,4 +19,6 @@ QString AddingCancelled(qsizetype added);
 // The one message for every path an adding could not take: those missing or unreadable,
 // and those refused because their names cannot be carried exactly. Empty when none.
 QString PathsNotAdded(const QList<CFoundPath>& missing, const QStringList& refused);
+// The one note for the links and file systems a folder's walk did not follow; empty when none.
+QString PathsNotFollowed(const QList<CFoundPath>& skipped);
 } // namespace WorkTexts

@@ -190,6 +190,12 @@ inline constexpr const char* TidyingCancelled = "Tidy cancelled: %s of %s files 
 inline constexpr const char* AddingCancelled = "Adding cancelled: %s files added";
 inline constexpr const char* PathsNotAdded = "Not added, because they could not be found or read:\n%s";
 inline constexpr const char* PathNotAddedLine = "%s: %s";
+// After adding folders: the links out of them and the other file systems the walk kept out of.
+inline constexpr const char* PathsNotFollowed =
+    "Not followed, so that the files added stay within the folders chosen:\n%s";
+inline constexpr const char* LinkLeadsOutside = "%s: a link that leads out of the folder";
+inline constexpr const char* OnOtherFileSystem = "%s: on another disk or file system";
+inline constexpr const char* AndMorePaths = "and %s more";
 inline constexpr const char* PathsArgument = "Files, and folders of HTML and XML files, to add to the list.";
 // The setting and the environment variable for the number of Tidy workers.
 inline constexpr const char* WorkersValue = "Workers";
