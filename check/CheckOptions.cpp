@@ -1,6 +1,9 @@
 #include "check/CheckOptions.h"
 
+#include "check/PathGlobs.h"
+
 #include <QCommandLineParser>
+#include <tidy/tidy.h>
 
 namespace {
 
@@ -12,7 +15,8 @@ const char* const kDescription =
     "Exit status: 0 when nothing at or above the threshold was found (by default any warning or error;\n"
     "--errors-only: any error; --max-warnings N: any error or more than N warnings), 1 when something\n"
     "was or when --fix did not write a file because Tidy's cleaned text leaves out some of its content,\n"
-    "2 for a usage error, a file that could not be read or checked, or a file --fix could not write.";
+    "2 for a usage error, no files to check, a file that could not be read or checked, or a file\n"
+    "--fix could not write.";
 
 struct COptionSet
 {
@@ -51,6 +55,17 @@ struct COptionSet
     QCommandLineOption exclude{QStringLiteral("exclude"),
                                QStringLiteral("Leave out files and folders matching GLOB; may be repeated."),
                                QStringLiteral("GLOB")};
+    QCommandLineOption noDefaultExcludes{
+        QStringLiteral("no-default-excludes"),
+        QStringLiteral("Also walk the folders left out by default: .git, .hg, .svn, .bzr, CVS, _darcs, "
+                       "node_modules, bower_components, jspm_packages.")};
+    QCommandLineOption followLinks{
+        QStringLiteral("follow-links"),
+        QStringLiteral("Also follow symbolic links that lead out of the folder argument (and --fix writes "
+                       "through them).")};
+    QCommandLineOption crossFileSystems{
+        QStringLiteral("cross-filesystems"),
+        QStringLiteral("Also enter folders on another file system than the folder argument's.")};
     QCommandLineOption shard{QStringLiteral("shard"),
                              QStringLiteral("Check only the K-th of N parts of the files (K from 1)."),
                              QStringLiteral("K/N")};
@@ -88,6 +103,18 @@ bool ReadShard(const QString& text, int& index, int& count)
            index <= count;
 }
 
+// A glob that cannot match as written: a usage error, not a run that silently takes nothing.
+QString BadGlob(const CInputRules& rules)
+{
+    for (const auto& [option, globs] :
+         {std::pair{"--include", &rules.include}, {"--exclude", &rules.exclude}})
+        for (const QString& glob : *globs)
+            if (const QString problem = CPathGlobs::Problem(glob); !problem.isEmpty())
+                return QStringLiteral("%1 \"%2\" is not a valid glob: %3")
+                    .arg(QLatin1String(option), glob, problem);
+    return QString();
+}
+
 // What the options read say is wrong together; empty when nothing is.
 QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const CCheckerOptions& options)
 {
@@ -101,8 +128,9 @@ QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const
     if (options.fix && options.paths.contains(QStringLiteral("-")) && options.outputDir.isEmpty())
         return QStringLiteral("--fix cannot write back to standard input; give --output-dir");
     if (options.merge) {
-        for (const QCommandLineOption* option : {&set.config, &set.filters, &set.fix, &set.allowLoss,
-                                                 &set.jobs, &set.include, &set.exclude, &set.shard})
+        for (const QCommandLineOption* option :
+             {&set.config, &set.filters, &set.fix, &set.allowLoss, &set.jobs, &set.include, &set.exclude,
+              &set.shard, &set.noDefaultExcludes, &set.followLinks, &set.crossFileSystems})
             if (parser.isSet(*option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(option->names().constLast());
@@ -133,6 +161,7 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     parser.addOptions({set.config, set.filters, set.format, set.summary, set.errorsOnly, set.maxWarnings,
                        set.fix, set.outputDir, set.allowLoss, set.jobs, set.include, set.exclude, set.shard,
                        set.merge});
+    parser.addOptions({set.noDefaultExcludes, set.followLinks, set.crossFileSystems});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, or - for standard input."),
                                  QStringLiteral("PATH..."));
@@ -145,8 +174,11 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         return fail(parser.errorText());
     if (parser.isSet(help) || parser.isSet(version)) {
         parsed.action = CParsedOptions::Action::Print;
-        parsed.text =
-            parser.isSet(help) ? HelpText(parser) : QStringLiteral("quillmark-check " QUILLMARK_VERSION "\n");
+        // The version names the libtidy it checks with, whose messages its reports hold.
+        parsed.text = parser.isSet(help)
+                          ? HelpText(parser)
+                          : QStringLiteral("quillmark-check " QUILLMARK_VERSION "\nlibtidy %1\n")
+                                .arg(QString::fromLatin1(tidyLibraryVersion()));
         return parsed;
     }
 
@@ -176,6 +208,11 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     options.merge = parser.isSet(set.merge);
     options.walk.include = parser.values(set.include);
     options.walk.exclude = parser.values(set.exclude);
+    options.walk.defaultExcludes = !parser.isSet(set.noDefaultExcludes);
+    options.walk.followLinks = parser.isSet(set.followLinks);
+    options.walk.crossFileSystems = parser.isSet(set.crossFileSystems);
+    if (const QString bad = BadGlob(options.walk); !bad.isEmpty())
+        return fail(bad);
     if (const QString conflict = Conflicts(parser, set, options); !conflict.isEmpty())
         return fail(conflict);
     return parsed;

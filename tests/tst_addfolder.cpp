@@ -149,6 +149,27 @@ private slots:
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
+    // A folder may link to anywhere: what lies outside it is not added, and one note lists
+    // the links passed over.
+    void linksOutOfTheFolderAreNotFollowed()
+    {
+        Fixture f;
+        f.files.Write("site/a.html", "x");
+        f.files.Write("outside/b.html", "x");
+        QVERIFY(::symlink("../outside", QFile::encodeName(f.files.PathOf("site/docs")).constData()) == 0);
+        QVERIFY(::symlink("../outside/b.html",
+                          QFile::encodeName(f.files.PathOf("site/b.html")).constData()) == 0);
+        QVERIFY(::symlink("a.html", QFile::encodeName(f.files.PathOf("site/same.html")).constData()) == 0);
+        f.AddFolder(f.files.PathOf("site"));
+        QCOMPARE(f.Files(), (QStringList{"site/a.html", "site/same.html"}));
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QCOMPARE(f.prompts.m_Messages[0].icon, Prompt::Icon::Information);
+        QCOMPARE(f.prompts.m_Messages[0].text,
+                 FormatText(Str::PathsNotFollowed,
+                            {FormatText(Str::LinkLeadsOutside, {f.files.PathOf("site/b.html")}) + u'\n' +
+                             FormatText(Str::LinkLeadsOutside, {f.files.PathOf("site/docs")})}));
+    }
+
     // A path that is not there: one message naming every such path, the others added.
     void missingPathsGiveOneMessage()
     {
@@ -198,6 +219,39 @@ private slots:
                     {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--no-such")});
         QVERIFY(wrong.waitForFinished(30000));
         QVERIFY(wrong.exitCode() != 0);
+    }
+
+    // A script may ask for the version where there is no display at all.
+    void versionAndHelpNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("--version") << QStringList{"--version"} << QByteArray("Quillmark 1.0\n");
+        QTest::newRow("-v") << QStringList{"-v"} << QByteArray("Quillmark 1.0\n");
+        QTest::newRow("--help") << QStringList{"--help"}
+                                << QByteArray("Usage: quillmark [options] [path...]");
+        QTest::newRow("-h beside Qt's options")
+            << QStringList{"-reverse", "-platformtheme", "x", "-h"} << QByteArray("Usage: quillmark");
+    }
+
+    void versionAndHelpNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../quillmark");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            env.remove(QLatin1String(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(process.readAllStandardOutput().startsWith(said),
+                 process.readAllStandardError().constData());
     }
 
     // Thousands of files go in while the event loop keeps turning and the progress bar
