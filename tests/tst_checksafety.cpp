@@ -294,7 +294,7 @@ void TestCheckSafety::fixDetailKeepsTheExactName()
     CTempFiles files;
     QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xe9.html"), kBroken));
     const QString cwd = files.PathOf(QString());
-    const CCheckerRun run = RunChecker({"--fix", "--format=json", "."}, cwd);
+    const CCheckerRun run = RunChecker({"--fix", "--allow-loss", "--format=json", "."}, cwd);
     QCOMPARE(run.status, 1);
     QVERIFY2(!run.out.contains("\\ud") && !run.out.contains("\\uD"), run.out.constData());
     QVERIFY(QString::fromUtf8(run.out).toUtf8() == run.out);
@@ -322,7 +322,7 @@ void TestCheckSafety::linksOutAreNotFollowedNorWritten()
                        QFile::encodeName(files.PathOf(QStringLiteral("repo/p.html"))).constData()),
              0);
     const QString cwd = files.PathOf(QString());
-    const CCheckerRun fix = RunChecker({"--fix", "--format=json", "repo"}, cwd);
+    const CCheckerRun fix = RunChecker({"--fix", "--allow-loss", "--format=json", "repo"}, cwd);
     QCOMPARE(fix.status, 1);
     QCOMPARE(JsonPaths(fix), QStringList{"repo/a.html"});
     QCOMPARE(CTempFiles::Read(conf), kBroken);
