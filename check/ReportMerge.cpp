@@ -2,6 +2,7 @@
 #include "core/PathCodec.h"
 
 #include "check/JsonReport.h"
+#include "check/ReportSet.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 
@@ -117,14 +118,12 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
                       QByteArray::number(qlonglong(files[i].index)) + '\n');
             return ExitStatus::Trouble;
         }
-    CReportContext context = options.report;
-    std::unique_ptr<IReportWriter> writer = MakeReportWriter(options.format, out, context);
+    CReportSet writer(options, out, StreamColor(options.color, out));
     CCheckSummary summary;
     for (const CCheckedFile& file : files) {
-        writer->Add(file);
+        writer.Add(file);
         summary.Add(file);
     }
     const int status = summary.ExitStatus(options.report.thresholds);
-    writer->Finish(summary, status);
-    return status;
+    return writer.Finish(summary, status, err) ? status : int(ExitStatus::Trouble);
 }
