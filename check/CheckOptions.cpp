@@ -1,6 +1,7 @@
 #include "check/CheckOptions.h"
 
 #include "check/OptionTable.h"
+#include "check/PathGlobs.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -14,7 +15,8 @@ const char* const kDescription =
     "\n"
     "Exit status: 0 when nothing at or above the threshold was found (by default any warning or error;\n"
     "--errors-only: any error; --max-warnings N: any error or more than N warnings), 1 when something\n"
-    "was, 2 for a usage error, a file that could not be read or checked, or a file --fix could not write.";
+    "was, 2 for a usage error, no files to check, a file that could not be read or checked, or a file\n"
+    "--fix could not write.";
 
 bool ReadCount(const QString& text, int minimum, int& value)
 {
@@ -38,6 +40,18 @@ bool IsSet(const QCommandLineParser& parser, const char* name)
 QString Value(const QCommandLineParser& parser, const char* name)
 {
     return parser.value(QLatin1String(name));
+}
+
+// A glob that cannot match as written: a usage error, not a run that silently takes nothing.
+QString BadGlob(const CInputRules& rules)
+{
+    for (const auto& [option, globs] :
+         {std::pair{"--include", &rules.include}, {"--exclude", &rules.exclude}})
+        for (const QString& glob : *globs)
+            if (const QString problem = CPathGlobs::Problem(glob); !problem.isEmpty())
+                return QStringLiteral("%1 \"%2\" is not a valid glob: %3")
+                    .arg(QLatin1String(option), glob, problem);
+    return QString();
 }
 
 // Each --format FORMAT[=FILE]; --output names the file of the one without a file of its own.
@@ -116,8 +130,8 @@ QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& optio
     if (IsSet(parser, "stdin-filename") && options.stdinName.isEmpty())
         return QStringLiteral("--stdin-filename names no file");
     if (options.merge) {
-        for (const char* option :
-             {"config", "filters", "fix", "jobs", "include", "exclude", "shard", "stdin-filename", "stdout"})
+        for (const char* option : {"config", "filters", "fix", "jobs", "include", "exclude", "shard",
+                                   "stdin-filename", "stdout", "no-default-excludes"})
             if (IsSet(parser, option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(QLatin1String(option));
@@ -153,9 +167,9 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.config = Value(parser, "config");
     options.hasFilters = IsSet(parser, "filters");
     options.filters = Value(parser, "filters");
-    if (const QString wrong = ReadReports(parser, options); !wrong.isEmpty())
+    if (QString wrong = ReadReports(parser, options); !wrong.isEmpty())
         return wrong;
-    if (const QString wrong = ReadColor(parser, options.color); !wrong.isEmpty())
+    if (QString wrong = ReadColor(parser, options.color); !wrong.isEmpty())
         return wrong;
     options.quiet = IsSet(parser, "quiet");
     options.stdinName = Value(parser, "stdin-filename");
@@ -176,6 +190,9 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.merge = IsSet(parser, "merge");
     options.walk.include = parser.values(QStringLiteral("include"));
     options.walk.exclude = parser.values(QStringLiteral("exclude"));
+    options.walk.defaultExcludes = !IsSet(parser, "no-default-excludes");
+    if (QString bad = BadGlob(options.walk); !bad.isEmpty())
+        return bad;
     return Conflicts(parser, options);
 }
 

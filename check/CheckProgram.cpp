@@ -53,18 +53,6 @@ bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
     return loaded;
 }
 
-// --errors-only reports errors alone, and --quiet leaves out the notes, which never fail a
-// run: as if the rest had been filtered.
-void KeepAtLeast(CCheckedFile& file, int lowest)
-{
-    file.messages.removeIf([lowest](const CFileMessage& message) { return message.kind < lowest; });
-    if (!file.checked)
-        return;
-    file.state = Kind::Clean;
-    for (const CFileMessage& message : file.messages)
-        file.state = std::max(file.state, message.kind);
-}
-
 // A report file that is one of the files checked would take its place.
 QString ReportOverInput(const CCheckerOptions& options, const QList<CCheckInput>& inputs)
 {
@@ -110,7 +98,10 @@ public:
             return ExitStatus::Trouble;
         if (m_Options.hasFilters && !LoadFilters(m_Options.filters, m_Filters, m_Err))
             return ExitStatus::Trouble;
-        QList<CCheckInput> all = CollectInputs(m_Options.paths, m_Options.walk);
+        CInputs inputs = CollectInputs(m_Options.paths, m_Options.walk);
+        for (const QByteArray& note : inputs.notes)
+            m_Err.write("quillmark-check: " + note + '\n');
+        QList<CCheckInput>& all = inputs.files;
         NameStandardInput(all, m_Options.stdinName);
         if (const QString wrong = ReportOverInput(m_Options, all); !wrong.isEmpty()) {
             Complain(m_Err, wrong);
@@ -130,7 +121,12 @@ public:
         m_Reports = std::make_unique<CReportSet>(options, m_ReportStream,
                                                  StreamColor(m_Options.color, m_ReportStream));
         CheckChosen();
-        int status = m_Summary.ExitStatus(m_Options.report.thresholds);
+        // A run that checked nothing has not shown that anything passes: a path or a glob
+        // is most likely wrong.
+        if (all.isEmpty())
+            Complain(m_Err, QStringLiteral("no files to check"));
+        int status =
+            all.isEmpty() ? int(ExitStatus::Trouble) : m_Summary.ExitStatus(m_Options.report.thresholds);
         if (!m_Reports->Finish(m_Summary, status, m_Err))
             status = ExitStatus::Trouble;
         return status;
@@ -219,9 +215,9 @@ private:
         else if (m_Options.fix && file.checked)
             m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
         if (m_Options.report.thresholds.errorsOnly)
-            KeepAtLeast(file, Kind::Error);
+            file.KeepErrorsOnly();
         else if (m_Options.quiet)
-            KeepAtLeast(file, Kind::Warning);
+            file.KeepAtLeast(Kind::Warning);
         m_Reports->Add(file);
         m_Summary.Add(file);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/TidyMessage.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -15,6 +16,16 @@ constexpr std::array<std::pair<FixResult, const char*>, 5> kFixNames{{{FixResult
                                                                       {FixResult::Refused, "refused"},
                                                                       {FixResult::Failed, "failed"}}};
 } // namespace
+
+void CCheckedFile::KeepAtLeast(int lowest)
+{
+    messages.removeIf([lowest](const CFileMessage& message) { return message.kind < lowest; });
+    if (!checked)
+        return;
+    state = Kind::Clean;
+    for (const CFileMessage& message : messages)
+        state = std::max(state, message.kind);
+}
 
 QString KindName(int kind)
 {

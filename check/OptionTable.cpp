@@ -60,6 +60,10 @@ QList<COptionRow> MakeTable()
             {}, true),
         Row(QStringLiteral("exclude"), V::Other, QStringLiteral("GLOB"),
             QStringLiteral("Leave out files and folders matching GLOB; may be repeated."), {}, true),
+        Switch(
+            QStringLiteral("no-default-excludes"),
+            QStringLiteral("Also walk the folders left out by default: .git, .hg, .svn, .bzr, CVS, _darcs, "
+                           "node_modules, bower_components, jspm_packages.")),
         Row(QStringLiteral("shard"), V::Other, QStringLiteral("K/N"),
             QStringLiteral("Check only the K-th of N parts of the files (K from 1).")),
         Switch(QStringLiteral("merge"),

@@ -118,9 +118,17 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
                       QByteArray::number(qlonglong(files[i].index)) + '\n');
             return ExitStatus::Trouble;
         }
+    if (files.isEmpty()) {
+        err.write("quillmark-check: no files to check: the reports hold none\n");
+        return ExitStatus::Trouble;
+    }
     CReportSet writer(options, out, StreamColor(options.color, out));
     CCheckSummary summary;
-    for (const CCheckedFile& file : files) {
+    for (CCheckedFile& file : files) {
+        if (options.report.thresholds.errorsOnly)
+            file.KeepErrorsOnly();
+        else if (options.quiet)
+            file.KeepAtLeast(Kind::Warning);
         writer.Add(file);
         summary.Add(file);
     }

@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype kChunk = 64 * 1024;
+    static constexpr qsizetype kChunk = qsizetype(64) * 1024;
 
     void Line(const QByteArray& path, const CFileMessage& where, QStringView text)
     {

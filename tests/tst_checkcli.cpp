@@ -16,7 +16,6 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <functional>
-#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -742,24 +741,11 @@ void TestCheckCli::progressOnlyOnATerminal()
     const CCheckerRun piped = RunChecker({"site"}, files.PathOf(QString()));
     QVERIFY(piped.err.isEmpty());
 
-    int master = -1, slave = -1;
-    QCOMPARE(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    QProcess process;
-    process.setProgram(CheckerProgram());
-    process.setArguments({QStringLiteral("site")});
-    process.setWorkingDirectory(files.PathOf(QString()));
-    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
-    process.start();
-    QVERIFY(process.waitForFinished(300000));
-    ::close(slave);
     QByteArray terminal;
-    char buffer[4096];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
-        terminal.append(buffer, got);
-    ::close(master);
+    const CCheckerRun shown =
+        RunCheckerOnTerminal({"site"}, files.PathOf(QString()), STDERR_FILENO, terminal);
     QVERIFY2(terminal.contains("checked "), terminal.constData());
-    QVERIFY(!process.readAllStandardOutput().contains("checked "));
+    QVERIFY(!shown.out.contains("checked "));
 }
 
 void TestCheckCli::versionAndHelp()

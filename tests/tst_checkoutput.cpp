@@ -8,8 +8,6 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QtTest>
-#include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 namespace {
@@ -28,25 +26,9 @@ void WriteSite(CTempFiles& files)
 // The checker with its standard output on a terminal; what the terminal showed.
 QByteArray OnTerminal(const QStringList& arguments, const QString& folder, const QProcessEnvironment& env)
 {
-    int master = -1, slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        return "openpty failed";
-    QProcess process;
-    process.setProgram(CheckerProgram());
-    process.setArguments(arguments);
-    process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(env);
-    process.setChildProcessModifier([slave] { ::dup2(slave, STDOUT_FILENO); });
-    process.start();
-    process.waitForFinished(300000);
-    ::close(slave);
     QByteArray shown;
-    char buffer[4096];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, got);
-    ::close(master);
-    return shown.replace("\r\n", "\n");
+    RunCheckerOnTerminal(arguments, folder, STDOUT_FILENO, shown, env);
+    return shown;
 }
 
 } // namespace
