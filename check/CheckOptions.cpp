@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <tidy/tidy.h>
 
 namespace {
 
@@ -216,10 +217,12 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         return fail(parser.errorText());
     if (IsSet(parser, "help") || IsSet(parser, "version") || IsSet(parser, "completion")) {
         parsed.action = CParsedOptions::Action::Print;
+        // The version names the libtidy it checks with, whose messages its reports hold.
         if (IsSet(parser, "help"))
             parsed.text = HelpText(parser);
         else if (IsSet(parser, "version"))
-            parsed.text = QStringLiteral("quillmark-check " QUILLMARK_VERSION "\n");
+            parsed.text = QStringLiteral("quillmark-check " QUILLMARK_VERSION "\nlibtidy %1\n")
+                              .arg(QString::fromLatin1(tidyLibraryVersion()));
         else if (const QByteArray script = CompletionScript(Value(parser, "completion")); !script.isEmpty())
             parsed.text = QString::fromUtf8(script);
         else

@@ -5,6 +5,7 @@
 #include "check/CheckOptions.h"
 #include "check/ConsolePrompts.h"
 #include "check/FixWriter.h"
+#include "check/LineQuoting.h"
 #include "check/Progress.h"
 #include "check/ReportMerge.h"
 #include "check/ReportSet.h"
@@ -20,9 +21,11 @@
 
 namespace {
 
+// The program's own texts may span lines; no other control character (from a file's line
+// or a name) reaches the terminal or the log.
 void Complain(QIODevice& err, const QString& text)
 {
-    err.write("quillmark-check: " + text.toUtf8() + '\n');
+    err.write("quillmark-check: " + EscapedText(text, true) + '\n');
 }
 
 // A configuration file that cannot be read would leave Tidy's defaults in force, which is

@@ -70,15 +70,20 @@ QByteArray QuotedName(const QString& path)
     return quoted;
 }
 
-QByteArray EscapedText(const QString& text)
+QByteArray EscapedText(const QString& text, bool keepLineEnds)
 {
-    const QByteArray bytes = text.toUtf8();
-    if (std::none_of(bytes.begin(), bytes.end(), IsControl))
+    // A reason may name a file: its bytes as the codec carries them.
+    bool exact = false;
+    QByteArray bytes = EncodePath(text, &exact);
+    if (!exact)
+        bytes = text.toUtf8();
+    const auto escapes = [keepLineEnds](char c) { return IsControl(c) && !(keepLineEnds && c == '\n'); };
+    if (std::none_of(bytes.begin(), bytes.end(), escapes))
         return bytes;
     QByteArray escaped;
     escaped.reserve(bytes.size() + 8);
     for (const char c : bytes) {
-        if (IsControl(c))
+        if (escapes(c))
             AppendEscape(escaped, c);
         else
             escaped += c;

@@ -14,6 +14,8 @@
 // they are, so that a name that is not UTF-8 still shows its exact bytes.
 QByteArray QuotedName(const QString& path);
 
-// A text (one of Tidy's messages, a reason) in UTF-8 with each control character written
-// as its C escape, without quotes: its own quotes are Tidy's.
-QByteArray EscapedText(const QString& text);
+// A text (one of Tidy's messages, a reason that may name a file) in UTF-8, a name's bytes
+// exact, with each control character written as its C escape, without quotes: its own quotes
+// are Tidy's.
+// keepLineEnds: "\n" stays, for the program's own texts of several lines.
+QByteArray EscapedText(const QString& text, bool keepLineEnds = false);

@@ -2,6 +2,7 @@
 #include "core/PathCodec.h"
 
 #include "check/JsonReport.h"
+#include "check/LineQuoting.h"
 #include "check/ReportSet.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -45,15 +47,31 @@ bool ReadReport(const QString& path, CShardReport& report, QString& error)
     report.path = path;
     const QJsonObject shard = root.value(QLatin1String("shard")).toObject();
     report.sharded = !shard.isEmpty();
-    report.index = shard.value(QLatin1String("index")).toInt();
-    report.count = shard.value(QLatin1String("count")).toInt();
-    report.total = int64_t(shard.value(QLatin1String("total")).toDouble());
+    int64_t index = 0, count = 0;
+    if (report.sharded &&
+        (!JsonReport::ReadCount(shard.value(QLatin1String("index")), INT_MAX, index) ||
+         !JsonReport::ReadCount(shard.value(QLatin1String("count")), INT_MAX, count) ||
+         !JsonReport::ReadCount(shard.value(QLatin1String("total")), JsonReport::kMaxFiles, report.total) ||
+         index < 1 || index > count)) {
+        error = QStringLiteral("its shard has no valid index, count or total");
+        return false;
+    }
+    report.index = int(index);
+    report.count = int(count);
     for (const auto& value : root.value(QLatin1String("files")).toArray()) {
         CCheckedFile entry;
         if (!JsonReport::FileFromJson(value.toObject(), entry, error))
             return false;
         report.files.append(std::move(entry));
     }
+    // Each index names a place in the run's list: past its end, the report is not of this run.
+    const int64_t files = report.sharded ? report.total : report.files.size();
+    for (const CCheckedFile& entry : report.files)
+        if (entry.index >= files) {
+            error =
+                QStringLiteral("it holds file number %1 of a run of %2 files").arg(entry.index).arg(files);
+            return false;
+        }
     return true;
 }
 
@@ -98,7 +116,7 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
         CShardReport report;
         QString error;
         if (!ReadReport(path, report, error)) {
-            err.write("quillmark-check: " + EncodePath(path) + ": " + error.toUtf8() + '\n');
+            err.write("quillmark-check: " + QuotedName(path) + ": " + EscapedText(error) + '\n');
             return ExitStatus::Trouble;
         }
         reports.append(std::move(report));

@@ -1,6 +1,6 @@
 // The line formats: compiler-style text and GitHub workflow annotations.
+#include "check/LineQuoting.h"
 #include "check/ReportWriter.h"
-#include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"
 
@@ -60,7 +60,7 @@ public:
 
     void Add(const CCheckedFile& file) override
     {
-        const QByteArray path = EncodePath(file.path);
+        const QByteArray path = QuotedName(file.path);
         if (!file.checked)
             Line(path, {0, 0, Kind::Error, QString()}, file.error);
         for (const CFileMessage& message : file.messages)
@@ -99,7 +99,7 @@ private:
         if (color)
             m_Buffer += "\x1b[0m";
         m_Buffer += ' ';
-        m_Buffer += text.toUtf8();
+        m_Buffer += EscapedText(text.toString());
         m_Buffer += '\n';
     }
 
@@ -163,7 +163,7 @@ public:
 
     void Add(const CCheckedFile& file) override
     {
-        const QByteArray path = "file=" + Escaped(EncodePath(file.path), true);
+        const QByteArray path = "file=" + Escaped(QuotedName(file.path), true);
         if (!file.checked)
             Write("error", path, file.error);
         for (const CFileMessage& message : file.messages) {
@@ -187,7 +187,7 @@ public:
 private:
     void Write(const char* command, const QByteArray& properties, const QString& text)
     {
-        m_Out.write("::" + QByteArray(command) + ' ' + properties + "::" + Escaped(text.toUtf8(), false) +
+        m_Out.write("::" + QByteArray(command) + ' ' + properties + "::" + Escaped(EscapedText(text), false) +
                     '\n');
     }
 
@@ -209,7 +209,7 @@ QByteArray SummaryText(const CCheckSummary& summary)
     for (const CCheckSummary::CText& entry : summary.Texts())
         text += QByteArray::number(qlonglong(entry.count)).rightJustified(8) + " in " +
                 QByteArray::number(qlonglong(entry.files)).rightJustified(6) +
-                " files: " + entry.text.toUtf8() + '\n';
+                " files: " + EscapedText(entry.text) + '\n';
     return text;
 }
 

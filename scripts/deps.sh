@@ -7,7 +7,7 @@ set -euo pipefail
 # package check validates the installed files with desktop-file-utils and appstream; `make lint`
 # uses clang-format and clang-tidy. The checker's tests run the tools it works with: Vim's
 # quickfix list, pre-commit (with git), and the shells its completions are for.
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libtidy-dev libgl-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-dev
           poppler-utils libqt6svg6 clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
           dpkg-dev file desktop-file-utils appstream vim-nox pre-commit git bash zsh fish)
 
