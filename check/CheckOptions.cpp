@@ -131,8 +131,9 @@ QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& optio
     if (IsSet(parser, "stdin-filename") && options.stdinName.isEmpty())
         return QStringLiteral("--stdin-filename names no file");
     if (options.merge) {
-        for (const char* option : {"config", "filters", "fix", "jobs", "include", "exclude", "shard",
-                                   "stdin-filename", "stdout", "no-default-excludes"})
+        for (const char* option :
+             {"config", "filters", "fix", "jobs", "include", "exclude", "shard", "stdin-filename", "stdout",
+              "no-default-excludes", "follow-links", "cross-filesystems"})
             if (IsSet(parser, option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(QLatin1String(option));
@@ -192,6 +193,8 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.walk.include = parser.values(QStringLiteral("include"));
     options.walk.exclude = parser.values(QStringLiteral("exclude"));
     options.walk.defaultExcludes = !IsSet(parser, "no-default-excludes");
+    options.walk.followLinks = IsSet(parser, "follow-links");
+    options.walk.crossFileSystems = IsSet(parser, "cross-filesystems");
     if (QString bad = BadGlob(options.walk); !bad.isEmpty())
         return bad;
     return Conflicts(parser, options);

@@ -64,6 +64,12 @@ QList<COptionRow> MakeTable()
             QStringLiteral("no-default-excludes"),
             QStringLiteral("Also walk the folders left out by default: .git, .hg, .svn, .bzr, CVS, _darcs, "
                            "node_modules, bower_components, jspm_packages.")),
+        Switch(QStringLiteral("follow-links"),
+               QStringLiteral(
+                   "Also follow symbolic links that lead out of the folder argument (and --fix writes "
+                   "through them).")),
+        Switch(QStringLiteral("cross-filesystems"),
+               QStringLiteral("Also enter folders on another file system than the folder argument's.")),
         Row(QStringLiteral("shard"), V::Other, QStringLiteral("K/N"),
             QStringLiteral("Check only the K-th of N parts of the files (K from 1).")),
         Switch(QStringLiteral("merge"),

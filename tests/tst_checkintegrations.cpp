@@ -239,7 +239,7 @@ void TestCheckIntegrations::bashCompletesFromTheOptionTable_data()
 {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("an option") << QStringList{"--fo"} << QStringList{"--format"};
+    QTest::newRow("an option") << QStringList{"--form"} << QStringList{"--format"};
     QTest::newRow("options alike") << QStringList{"--out"} << QStringList{"--output", "--output-dir"};
     QTest::newRow("a format") << QStringList{"--format", "s"} << QStringList{"sarif"};
     QTest::newRow("after =") << QStringList{"--color", "=", ""} << QStringList{"auto", "always", "never"};
