@@ -3,6 +3,7 @@
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
 #include "app/WindowCommands.h"
+#include "editor/SourceEditor.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
 #include <memory>
 
 namespace {
@@ -126,8 +126,7 @@ struct Fixture : CWindowFixture
     }
     void Type(const char* text)
     {
-        window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         text);
+        window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), text);
         QCoreApplication::processEvents(); // in case the refresh after a change is queued
     }
     QTreeWidgetItem* Node(Target target) const
