@@ -1,25 +1,32 @@
 #include "check/CheckInputs.h"
 
+#include "check/LineQuoting.h"
 #include "check/PathGlobs.h"
 #include "check/StableHash.h"
 #include "core/FolderWalk.h"
 #include "core/PathCodec.h"
 
-#include <QDir>
 #include <QSet>
 
 namespace {
 
+// The path without the "." names and doubled "/" that name the same place.
+QString CleanPath(const QString& path)
+{
+    QStringList names = path.split(u'/');
+    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
+    return (path.startsWith(u'/') ? QStringLiteral("/") : QString()) + names.join(u'/');
+}
+
 // The same file however the argument spelled it (relative, "./", doubled slashes).
 QString IdentityOf(const CCheckInput& input)
 {
-    return input.standardInput ? QStringLiteral("-")
-                               : QDir::cleanPath(QDir::current().absoluteFilePath(input.path));
+    return input.standardInput ? QStringLiteral("-") : CleanPath(AbsoluteRoot(input.path));
 }
 
 QString NameOf(const QString& path)
 {
-    const QString clean = QDir::cleanPath(path);
+    const QString clean = CleanPath(path);
     return clean.mid(clean.lastIndexOf(u'/') + 1);
 }
 
@@ -28,55 +35,99 @@ QString Below(const QString& root, const QString& path)
     return path.mid(root.size() + (root.endsWith(u'/') ? 0 : 1));
 }
 
-void WalkArgument(const QString& root, const CInputRules& rules, QList<CCheckInput>& found)
+class CCollector
 {
-    const CNamePatterns names = CNamePatterns::PageTypes();
-    const CPathGlobs include(rules.include);
-    const CPathGlobs exclude(rules.exclude);
-    CWalkRules walk;
-    walk.takeFile = [&](const QString& path, QStringView name) {
-        const QString relative = Below(root, path);
-        return (include.IsEmpty() ? names.Matches(name) : include.Matches(relative)) &&
-               !exclude.Matches(relative);
-    };
-    walk.enterFolder = [&](const QString& path) { return !exclude.Matches(Below(root, path)); };
-    WalkPaths({root}, walk, [&](const CFoundPath& item) {
-        const bool isRoot = item.path == root;
-        switch (item.kind) {
-        case CFoundPath::Kind::File:
-            found.append({item.path, isRoot ? NameOf(root) : Below(root, item.path), false, 0});
-            break;
-        case CFoundPath::Kind::FolderError:
-        case CFoundPath::Kind::Missing:
-            found.append({item.path, isRoot ? NameOf(root) : Below(root, item.path), false, item.error});
-            break;
-        case CFoundPath::Kind::Folder:
-            break;
-        }
-        return true;
-    });
-}
+public:
+    explicit CCollector(const CInputRules& rules)
+        : m_Include(rules.include), m_Exclude(rules.exclude),
+          m_Default(rules.defaultExcludes ? DefaultExcludes() : QStringList())
+    {
+    }
+
+    void WalkArgument(const QString& root, QList<CCheckInput>& found)
+    {
+        CWalkRules walk;
+        walk.takeFile = [&](const QString& path, QStringView name) {
+            const QString relative = Below(root, path);
+            // Every exclusion is tried, so that each one that applies counts as used.
+            const bool excluded = m_Exclude.Matches(relative, path);
+            return (m_Include.IsEmpty() ? m_Names.Matches(name) : m_Include.Matches(relative, path)) &&
+                   !excluded;
+        };
+        walk.enterFolder = [&](const QString& path) {
+            const QString relative = Below(root, path);
+            const bool excluded = m_Exclude.Matches(relative, path);
+            return !excluded && !m_Default.Matches(relative.mid(relative.lastIndexOf(u'/') + 1));
+        };
+        WalkPaths({root}, walk, [&](const CFoundPath& item) {
+            const QString relative = item.path == root ? NameOf(root) : Below(root, item.path);
+            switch (item.kind) {
+            case CFoundPath::Kind::File:
+                found.append({item.path, relative, false, 0});
+                break;
+            case CFoundPath::Kind::FolderError:
+            case CFoundPath::Kind::Missing:
+                found.append({item.path, relative, false, item.error});
+                break;
+            case CFoundPath::Kind::Folder:
+                break;
+            }
+            return true;
+        });
+    }
+
+    // A glob that matched nothing is most likely mistyped, or names the path otherwise than
+    // the walk sees it: said, so that a file meant to be left out is not checked unnoticed.
+    QList<QByteArray> Notes() const
+    {
+        QList<QByteArray> notes;
+        const auto note = [&notes](const char* option, const QStringList& globs) {
+            for (const QString& glob : globs)
+                notes << QByteArray(option) + ' ' + QuotedName(glob) + " matched no file or folder";
+        };
+        note("--include", m_Include.Unused());
+        note("--exclude", m_Exclude.Unused());
+        return notes;
+    }
+
+private:
+    const CNamePatterns m_Names = CNamePatterns::PageTypes();
+    CPathGlobs m_Include;
+    CPathGlobs m_Exclude;
+    CPathGlobs m_Default;
+};
 
 } // namespace
 
-QList<CCheckInput> CollectInputs(const QStringList& paths, const CInputRules& rules)
+QStringList DefaultExcludes()
 {
+    return {QStringLiteral(".git"),         QStringLiteral(".hg"),
+            QStringLiteral(".svn"),         QStringLiteral(".bzr"),
+            QStringLiteral("CVS"),          QStringLiteral("_darcs"),
+            QStringLiteral("node_modules"), QStringLiteral("bower_components"),
+            QStringLiteral("jspm_packages")};
+}
+
+CInputs CollectInputs(const QStringList& paths, const CInputRules& rules)
+{
+    CCollector collector(rules);
     QList<CCheckInput> found;
     for (const QString& path : paths) {
         if (path == QLatin1String("-"))
             found.append({path, path, true, 0});
         else
-            WalkArgument(path, rules, found);
+            collector.WalkArgument(path, found);
     }
-    QList<CCheckInput> inputs;
+    CInputs inputs;
     QSet<QString> seen;
     for (CCheckInput& input : found) {
         const QString identity = IdentityOf(input);
         if (!seen.contains(identity)) {
             seen.insert(identity);
-            inputs.append(std::move(input));
+            inputs.files.append(std::move(input));
         }
     }
+    inputs.notes = collector.Notes();
     return inputs;
 }
 

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // Which files of the folders named are taken: the window's HTML and XML names, or the
 // --include globs in their place; never those matching an --exclude glob (a folder with all
-// below it).
+// below it), nor, unless asked, the folders of version control and of installed packages.
 struct CInputRules
 {
     QStringList include;
     QStringList exclude;
+    bool defaultExcludes = true; // --no-default-excludes turns it off
 };
+
+// The folders passed over by default: version control's own and installed dependencies,
+// which hold no pages of the site and may be huge.
+QStringList DefaultExcludes();
 
 // One file the run is to check, found from the PATH arguments.
 struct CCheckInput
@@ -23,9 +29,15 @@ struct CCheckInput
     int error = 0; // errno when this is a folder the walk could not read, or a missing argument
 };
 
+struct CInputs
+{
+    QList<CCheckInput> files;
+    QList<QByteArray> notes; // for standard error: globs that matched nothing
+};
+
 // The files of the arguments in their order, each folder walked as the window's Add Folder
 // walks it; a file named twice is checked once, where it first comes.
-QList<CCheckInput> CollectInputs(const QStringList& paths, const CInputRules& rules);
+CInputs CollectInputs(const QStringList& paths, const CInputRules& rules);
 
 // The inputs of part index (from 1) of count parts: a stable hash of the relative path picks
 // the part, so every machine with the same tree makes the same split.

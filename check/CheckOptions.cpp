@@ -1,6 +1,9 @@
 #include "check/CheckOptions.h"
 
+#include "check/PathGlobs.h"
+
 #include <QCommandLineParser>
+#include <tidy/tidy.h>
 
 namespace {
 
@@ -11,7 +14,8 @@ const char* const kDescription =
     "\n"
     "Exit status: 0 when nothing at or above the threshold was found (by default any warning or error;\n"
     "--errors-only: any error; --max-warnings N: any error or more than N warnings), 1 when something\n"
-    "was, 2 for a usage error, a file that could not be read or checked, or a file --fix could not write.";
+    "was, 2 for a usage error, no files to check, a file that could not be read or checked, or a file\n"
+    "--fix could not write.";
 
 struct COptionSet
 {
@@ -46,6 +50,10 @@ struct COptionSet
     QCommandLineOption exclude{QStringLiteral("exclude"),
                                QStringLiteral("Leave out files and folders matching GLOB; may be repeated."),
                                QStringLiteral("GLOB")};
+    QCommandLineOption noDefaultExcludes{
+        QStringLiteral("no-default-excludes"),
+        QStringLiteral("Also walk the folders left out by default: .git, .hg, .svn, .bzr, CVS, _darcs, "
+                       "node_modules, bower_components, jspm_packages.")};
     QCommandLineOption shard{QStringLiteral("shard"),
                              QStringLiteral("Check only the K-th of N parts of the files (K from 1)."),
                              QStringLiteral("K/N")};
@@ -83,6 +91,18 @@ bool ReadShard(const QString& text, int& index, int& count)
            index <= count;
 }
 
+// A glob that cannot match as written: a usage error, not a run that silently takes nothing.
+QString BadGlob(const CInputRules& rules)
+{
+    for (const auto& [option, globs] :
+         {std::pair{"--include", &rules.include}, {"--exclude", &rules.exclude}})
+        for (const QString& glob : *globs)
+            if (const QString problem = CPathGlobs::Problem(glob); !problem.isEmpty())
+                return QStringLiteral("%1 \"%2\" is not a valid glob: %3")
+                    .arg(QLatin1String(option), glob, problem);
+    return QString();
+}
+
 // What the options read say is wrong together; empty when nothing is.
 QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const CCheckerOptions& options)
 {
@@ -94,8 +114,8 @@ QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const
     if (options.fix && options.paths.contains(QStringLiteral("-")) && options.outputDir.isEmpty())
         return QStringLiteral("--fix cannot write back to standard input; give --output-dir");
     if (options.merge) {
-        for (const QCommandLineOption* option :
-             {&set.config, &set.filters, &set.fix, &set.jobs, &set.include, &set.exclude, &set.shard})
+        for (const QCommandLineOption* option : {&set.config, &set.filters, &set.fix, &set.jobs, &set.include,
+                                                 &set.exclude, &set.shard, &set.noDefaultExcludes})
             if (parser.isSet(*option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(option->names().constLast());
@@ -125,6 +145,7 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({set.config, set.filters, set.format, set.summary, set.errorsOnly, set.maxWarnings,
                        set.fix, set.outputDir, set.jobs, set.include, set.exclude, set.shard, set.merge});
+    parser.addOption(set.noDefaultExcludes);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, or - for standard input."),
                                  QStringLiteral("PATH..."));
@@ -137,8 +158,11 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
         return fail(parser.errorText());
     if (parser.isSet(help) || parser.isSet(version)) {
         parsed.action = CParsedOptions::Action::Print;
-        parsed.text =
-            parser.isSet(help) ? HelpText(parser) : QStringLiteral("quillmark-check " QUILLMARK_VERSION "\n");
+        // The version names the libtidy it checks with, whose messages its reports hold.
+        parsed.text = parser.isSet(help)
+                          ? HelpText(parser)
+                          : QStringLiteral("quillmark-check " QUILLMARK_VERSION "\nlibtidy %1\n")
+                                .arg(QString::fromLatin1(tidyLibraryVersion()));
         return parsed;
     }
 
@@ -167,6 +191,9 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     options.merge = parser.isSet(set.merge);
     options.walk.include = parser.values(set.include);
     options.walk.exclude = parser.values(set.exclude);
+    options.walk.defaultExcludes = !parser.isSet(set.noDefaultExcludes);
+    if (const QString bad = BadGlob(options.walk); !bad.isEmpty())
+        return fail(bad);
     if (const QString conflict = Conflicts(parser, set, options); !conflict.isEmpty())
         return fail(conflict);
     return parsed;

@@ -5,6 +5,7 @@
 #include "check/CheckOptions.h"
 #include "check/ConsolePrompts.h"
 #include "check/FixWriter.h"
+#include "check/LineQuoting.h"
 #include "check/Progress.h"
 #include "check/ReportMerge.h"
 #include "core/FileIO.h"
@@ -19,9 +20,11 @@
 
 namespace {
 
+// The program's own texts may span lines; no other control character (from a file's line
+// or a name) reaches the terminal or the log.
 void Complain(QIODevice& err, const QString& text)
 {
-    err.write("quillmark-check: " + text.toUtf8() + '\n');
+    err.write("quillmark-check: " + EscapedText(text, true) + '\n');
 }
 
 // A configuration file that cannot be read would leave Tidy's defaults in force, which is
@@ -52,14 +55,6 @@ bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
     return loaded;
 }
 
-// --errors-only reports errors alone, as if the rest had been filtered.
-void KeepErrorsOnly(CCheckedFile& file)
-{
-    file.messages.removeIf([](const CFileMessage& message) { return message.kind != Kind::Error; });
-    if (file.checked)
-        file.state = file.messages.isEmpty() ? int(Kind::Clean) : int(Kind::Error);
-}
-
 class CCheck
 {
 public:
@@ -74,7 +69,10 @@ public:
             return ExitStatus::Trouble;
         if (m_Options.hasFilters && !LoadFilters(m_Options.filters, m_Filters, m_Err))
             return ExitStatus::Trouble;
-        const QList<CCheckInput> all = CollectInputs(m_Options.paths, m_Options.walk);
+        const CInputs inputs = CollectInputs(m_Options.paths, m_Options.walk);
+        for (const QByteArray& note : inputs.notes)
+            m_Err.write("quillmark-check: " + note + '\n');
+        const QList<CCheckInput>& all = inputs.files;
         CReportContext context = m_Options.report;
         context.shardTotal = all.size();
         for (qsizetype i = 0; i < all.size(); ++i)
@@ -82,7 +80,12 @@ public:
                 m_Chosen.append({i, all[i]});
         m_Writer = MakeReportWriter(m_Options.format, m_Out, context);
         CheckChosen();
-        const int status = m_Summary.ExitStatus(m_Options.report.thresholds);
+        // A run that checked nothing has not shown that anything passes: a path or a glob
+        // is most likely wrong.
+        if (all.isEmpty())
+            Complain(m_Err, QStringLiteral("no files to check"));
+        const int status =
+            all.isEmpty() ? int(ExitStatus::Trouble) : m_Summary.ExitStatus(m_Options.report.thresholds);
         m_Writer->Finish(m_Summary, status);
         return status;
     }
@@ -166,7 +169,7 @@ private:
         if (m_Options.fix && file.checked)
             m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
         if (m_Options.report.thresholds.errorsOnly)
-            KeepErrorsOnly(file);
+            file.KeepErrorsOnly();
         m_Writer->Add(file);
         m_Summary.Add(file);
     }

@@ -47,10 +47,11 @@ int CCheckSummary::ExitStatus(const CThresholds& thresholds) const
 {
     if (m_Unchecked > 0 || m_FixFailures > 0)
         return ExitStatus::Trouble;
-    if (Count(Kind::Error) > 0)
-        return ExitStatus::Found;
+    return Count(Kind::Error) > 0 || WarningsFail(thresholds) ? ExitStatus::Found : ExitStatus::Clean;
+}
+
+bool CCheckSummary::WarningsFail(const CThresholds& thresholds) const
+{
     const int64_t allowed = std::max(thresholds.maxWarnings, 0);
-    if (!thresholds.errorsOnly && Count(Kind::Warning) > allowed)
-        return ExitStatus::Found;
-    return ExitStatus::Clean;
+    return !thresholds.errorsOnly && Count(Kind::Warning) > allowed;
 }

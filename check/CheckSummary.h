@@ -48,6 +48,8 @@ public:
     // 2 when a file could not be read or fixed, else 1 when errors or too many warnings were
     // found, else 0.
     int ExitStatus(const CThresholds& thresholds) const;
+    // True when the warnings found fail the run by themselves.
+    bool WarningsFail(const CThresholds& thresholds) const;
 
 private:
     int64_t m_Files = 0;

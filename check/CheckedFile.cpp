@@ -16,6 +16,13 @@ constexpr std::array<std::pair<FixResult, const char*>, 5> kFixNames{{{FixResult
                                                                       {FixResult::Failed, "failed"}}};
 } // namespace
 
+void CCheckedFile::KeepErrorsOnly()
+{
+    messages.removeIf([](const CFileMessage& message) { return message.kind != Kind::Error; });
+    if (checked)
+        state = messages.isEmpty() ? int(Kind::Clean) : int(Kind::Error);
+}
+
 QString KindName(int kind)
 {
     for (const auto& [value, name] : kKindNames)

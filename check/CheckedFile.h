@@ -36,6 +36,8 @@ struct CCheckedFile
     QString fixDetail; // the path written (Written), or why not (Refused, Failed)
 
     bool FixFailed() const { return fix == FixResult::Refused || fix == FixResult::Failed; }
+    // --errors-only reports errors alone, as if the rest had been filtered.
+    void KeepErrorsOnly();
 };
 
 // "info", "warning", "error" for the kinds; "clean" and "unchecked" for file states.

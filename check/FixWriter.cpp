@@ -35,9 +35,8 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
     const QString target = TargetOf(input);
     const QString identity = QFileInfo(target).absoluteFilePath();
     if (m_Written.contains(identity))
-        return settle(
-            FixResult::Refused,
-            QStringLiteral("another file of this run was already written to %1").arg(DisplayPath(target)));
+        return settle(FixResult::Refused,
+                      QStringLiteral("another file of this run was already written to %1").arg(target));
     // Over the file itself: no output folder, or one that leads back to the file.
     const CFileStatus now = ReadFileStatus(target);
     const bool inPlace = m_OutputDir.isEmpty() || (!input.standardInput && now.valid && before.valid &&
@@ -47,8 +46,7 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
         return settle(FixResult::Unchanged, QString());
     const QString folder = QFileInfo(target).absolutePath();
     if (!inPlace && !QDir().mkpath(folder))
-        return settle(FixResult::Failed,
-                      QStringLiteral("cannot make the folder %1").arg(DisplayPath(folder)));
+        return settle(FixResult::Failed, QStringLiteral("cannot make the folder %1").arg(folder));
     // In place, the file must still be the version checked: a change made meanwhile would be lost.
     const QString changed = QStringLiteral("the file changed on disk while it was checked");
     if (inPlace && !(before.valid && before.SameVersion(now)))
@@ -57,8 +55,7 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
     if (written.error == FileError::ChangedWhileSaving)
         return settle(FixResult::Refused, changed);
     if (written.error != 0)
-        return settle(FixResult::Failed,
-                      QStringLiteral("%1: %2").arg(DisplayPath(target), ErrorText(written.error)));
+        return settle(FixResult::Failed, QStringLiteral("%1: %2").arg(target, ErrorText(written.error)));
     m_Written.insert(identity);
     settle(FixResult::Written, target);
 }

@@ -37,8 +37,9 @@ public:
 
     void Add(const CCheckedFile& file) override { m_Files.append(file); }
 
-    void Finish(const CCheckSummary&, int) override
+    void Finish(const CCheckSummary& summary, int) override
     {
+        m_WarningsFail = summary.WarningsFail(m_Context.thresholds);
         int64_t failures = 0, errors = 0;
         for (const CCheckedFile& file : m_Files) {
             if (!file.checked || file.FixFailed())
@@ -62,12 +63,12 @@ public:
     }
 
 private:
-    // A file fails on an error, and on a warning while any warning fails the run.
+    // A file fails on an error, and on a warning when the run's warnings fail it: the
+    // failures are those that decide the exit status.
     bool Fails(const CCheckedFile& file) const
     {
-        const bool warningsFail = !m_Context.thresholds.errorsOnly && m_Context.thresholds.maxWarnings < 0;
         return std::any_of(file.messages.begin(), file.messages.end(), [&](const CFileMessage& m) {
-            return m.kind == Kind::Error || (warningsFail && m.kind == Kind::Warning);
+            return m.kind == Kind::Error || (m_WarningsFail && m.kind == Kind::Warning);
         });
     }
 
@@ -106,6 +107,7 @@ private:
     QIODevice& m_Out;
     CReportContext m_Context;
     QList<CCheckedFile> m_Files;
+    bool m_WarningsFail = false;
 };
 
 } // namespace

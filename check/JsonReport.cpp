@@ -3,9 +3,10 @@
 
 #include "engine/TidyMessage.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -20,30 +21,32 @@ QJsonObject MessageToJson(const CFileMessage& message)
 bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
 {
     const QJsonObject entry = value.toObject();
-    const QJsonValue line = entry.value(QLatin1String("line"));
-    const QJsonValue column = entry.value(QLatin1String("column"));
     const QJsonValue text = entry.value(QLatin1String("text"));
     message.kind = KindForName(entry.value(QLatin1String("kind")).toString());
-    if (!line.isDouble() || !column.isDouble() || !text.isString() || message.kind < Kind::Info)
+    int64_t line = 0, column = 0;
+    if (!JsonReport::ReadCount(entry.value(QLatin1String("line")), INT32_MAX, line) ||
+        !JsonReport::ReadCount(entry.value(QLatin1String("column")), INT32_MAX, column) || !text.isString() ||
+        message.kind < Kind::Info)
         return false;
-    message.line = line.toInt();
-    message.column = column.toInt();
+    message.line = int32_t(line);
+    message.column = int32_t(column);
     message.text = text.toString();
     return true;
 }
 
-// A name that is not UTF-8 cannot be a JSON string as it is: "path" shows it with U+FFFD and
-// "pathBytes" keeps its exact bytes in base64.
-void PathToJson(const QString& path, QJsonObject& entry)
+// A name that is not UTF-8 cannot be a JSON string as it is: `key` ("path") shows it with
+// U+FFFD and `key`Bytes ("pathBytes") keeps its exact bytes in base64. The same for a text
+// that names such a file.
+void PathToJson(const QString& path, QJsonObject& entry, const QString& key = QStringLiteral("path"))
 {
-    entry.insert(QStringLiteral("path"), DisplayPath(path));
+    entry.insert(key, DisplayPath(path));
     if (!IsPlainPath(path))
-        entry.insert(QStringLiteral("pathBytes"), QString::fromLatin1(EncodePath(path).toBase64()));
+        entry.insert(key + QLatin1String("Bytes"), QString::fromLatin1(EncodePath(path).toBase64()));
 }
 
-bool PathFromJson(const QJsonObject& entry, QString& path)
+bool PathFromJson(const QJsonObject& entry, QString& path, const QString& key = QStringLiteral("path"))
 {
-    const QJsonValue bytes = entry.value(QLatin1String("pathBytes"));
+    const QJsonValue bytes = entry.value(key + QLatin1String("Bytes"));
     if (bytes.isString()) {
         const auto decoded = QByteArray::fromBase64Encoding(bytes.toString().toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
@@ -52,7 +55,7 @@ bool PathFromJson(const QJsonObject& entry, QString& path)
         path = DecodePath(*decoded);
         return true;
     }
-    const QJsonValue text = entry.value(QLatin1String("path"));
+    const QJsonValue text = entry.value(key);
     path = text.toString();
     return text.isString();
 }
@@ -101,21 +104,22 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     for (const CFileMessage& message : file.messages)
         messages.append(MessageToJson(message));
     entry.insert(QStringLiteral("messages"), messages);
-    if (file.fix != FixResult::None)
-        entry.insert(QStringLiteral("fix"), QJsonObject{{QStringLiteral("result"), FixResultName(file.fix)},
-                                                        {QStringLiteral("detail"), file.fixDetail}});
+    if (file.fix != FixResult::None) {
+        QJsonObject fix{{QStringLiteral("result"), FixResultName(file.fix)}};
+        PathToJson(file.fixDetail, fix, QStringLiteral("detail"));
+        entry.insert(QStringLiteral("fix"), fix);
+    }
     return entry;
 }
 
 bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QString& error)
 {
-    const QJsonValue index = entry.value(QLatin1String("index"));
     const QString state = entry.value(QLatin1String("state")).toString();
-    if (!index.isDouble() || index.toDouble() < 0 || !PathFromJson(entry, file.path)) {
+    if (!ReadCount(entry.value(QLatin1String("index")), kMaxFiles - 1, file.index) ||
+        !PathFromJson(entry, file.path)) {
         error = QStringLiteral("a file entry without a valid index or path");
         return false;
     }
-    file.index = int64_t(index.toDouble());
     file.checked = state != QLatin1String("unchecked");
     file.state = file.checked ? KindForName(state) : int(Kind::Error);
     if (file.state < Kind::Clean) {
@@ -136,12 +140,21 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         const QJsonObject fix = entry.value(QLatin1String("fix")).toObject();
         bool ok = false;
         file.fix = FixResultForName(fix.value(QLatin1String("result")).toString(), ok);
-        file.fixDetail = fix.value(QLatin1String("detail")).toString();
-        if (!ok) {
-            error = QStringLiteral("file %1: unknown fix result").arg(DisplayPath(file.path));
+        if (!ok || !PathFromJson(fix, file.fixDetail, QStringLiteral("detail"))) {
+            error = QStringLiteral("file %1: unknown fix result or detail").arg(DisplayPath(file.path));
             return false;
         }
     }
+    return true;
+}
+
+bool JsonReport::ReadCount(const QJsonValue& value, int64_t maximum, int64_t& count)
+{
+    // A double holds every whole number up to 2^53 exactly; the maxima are far below that.
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || !(number >= 0) || number > double(maximum) || number != std::floor(number))
+        return false;
+    count = int64_t(number);
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "check/PathGlobs.h"
 
-#include <algorithm>
-
 namespace {
 
 QString SetToRegex(QString set)
@@ -37,18 +35,56 @@ QString GlobToRegex(const QString& glob)
     return QRegularExpression::anchoredPattern(regex);
 }
 
+QRegularExpression RegexOf(const QString& glob)
+{
+    return QRegularExpression(GlobToRegex(glob), QRegularExpression::CaseInsensitiveOption);
+}
+
+// The path as named without the "./" and doubled "/" that name the same place.
+QString PlainGiven(const QString& given)
+{
+    QStringList names = given.split(u'/');
+    const bool absolute = given.startsWith(u'/');
+    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
+    return (absolute ? QStringLiteral("/") : QString()) + names.join(u'/');
+}
+
 } // namespace
 
 CPathGlobs::CPathGlobs(const QStringList& globs)
 {
     for (const QString& glob : globs)
-        m_Globs.append({QRegularExpression(GlobToRegex(glob)), glob.contains(u'/')});
+        m_Globs.append({glob, RegexOf(glob), glob.contains(u'/'), false});
 }
 
-bool CPathGlobs::Matches(const QString& relative) const
+QString CPathGlobs::Problem(const QString& glob)
+{
+    if (glob.isEmpty())
+        return QStringLiteral("an empty glob matches no name");
+    const QRegularExpression regex = RegexOf(glob);
+    return regex.isValid() ? QString() : regex.errorString();
+}
+
+bool CPathGlobs::Matches(const QString& relative, const QString& given)
 {
     const QString name = relative.mid(relative.lastIndexOf(u'/') + 1);
-    return std::any_of(m_Globs.begin(), m_Globs.end(), [&](const CGlob& glob) {
-        return glob.regex.match(glob.wholePath ? relative : name).hasMatch();
-    });
+    const QString plain = given.isEmpty() ? QString() : PlainGiven(given);
+    bool matched = false;
+    for (CGlob& glob : m_Globs) {
+        const bool match = glob.wholePath ? glob.regex.match(relative).hasMatch() ||
+                                                (!plain.isEmpty() && glob.regex.match(plain).hasMatch())
+                                          : glob.regex.match(name).hasMatch();
+        glob.used = glob.used || match;
+        matched = matched || match;
+    }
+    return matched;
+}
+
+QStringList CPathGlobs::Unused() const
+{
+    QStringList unused;
+    for (const CGlob& glob : m_Globs)
+        if (!glob.used)
+            unused << glob.text;
+    return unused;
 }

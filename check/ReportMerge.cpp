@@ -2,6 +2,7 @@
 #include "core/PathCodec.h"
 
 #include "check/JsonReport.h"
+#include "check/LineQuoting.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -44,15 +46,31 @@ bool ReadReport(const QString& path, CShardReport& report, QString& error)
     report.path = path;
     const QJsonObject shard = root.value(QLatin1String("shard")).toObject();
     report.sharded = !shard.isEmpty();
-    report.index = shard.value(QLatin1String("index")).toInt();
-    report.count = shard.value(QLatin1String("count")).toInt();
-    report.total = int64_t(shard.value(QLatin1String("total")).toDouble());
+    int64_t index = 0, count = 0;
+    if (report.sharded &&
+        (!JsonReport::ReadCount(shard.value(QLatin1String("index")), INT_MAX, index) ||
+         !JsonReport::ReadCount(shard.value(QLatin1String("count")), INT_MAX, count) ||
+         !JsonReport::ReadCount(shard.value(QLatin1String("total")), JsonReport::kMaxFiles, report.total) ||
+         index < 1 || index > count)) {
+        error = QStringLiteral("its shard has no valid index, count or total");
+        return false;
+    }
+    report.index = int(index);
+    report.count = int(count);
     for (const auto& value : root.value(QLatin1String("files")).toArray()) {
         CCheckedFile entry;
         if (!JsonReport::FileFromJson(value.toObject(), entry, error))
             return false;
         report.files.append(std::move(entry));
     }
+    // Each index names a place in the run's list: past its end, the report is not of this run.
+    const int64_t files = report.sharded ? report.total : report.files.size();
+    for (const CCheckedFile& entry : report.files)
+        if (entry.index >= files) {
+            error =
+                QStringLiteral("it holds file number %1 of a run of %2 files").arg(entry.index).arg(files);
+            return false;
+        }
     return true;
 }
 
@@ -97,7 +115,7 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
         CShardReport report;
         QString error;
         if (!ReadReport(path, report, error)) {
-            err.write("quillmark-check: " + EncodePath(path) + ": " + error.toUtf8() + '\n');
+            err.write("quillmark-check: " + QuotedName(path) + ": " + EscapedText(error) + '\n');
             return ExitStatus::Trouble;
         }
         reports.append(std::move(report));
@@ -117,10 +135,16 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
                       QByteArray::number(qlonglong(files[i].index)) + '\n');
             return ExitStatus::Trouble;
         }
+    if (files.isEmpty()) {
+        err.write("quillmark-check: no files to check: the reports hold none\n");
+        return ExitStatus::Trouble;
+    }
     CReportContext context = options.report;
     std::unique_ptr<IReportWriter> writer = MakeReportWriter(options.format, out, context);
     CCheckSummary summary;
-    for (const CCheckedFile& file : files) {
+    for (CCheckedFile& file : files) {
+        if (options.report.thresholds.errorsOnly)
+            file.KeepErrorsOnly();
         writer->Add(file);
         summary.Add(file);
     }

@@ -1,6 +1,6 @@
 // The line formats: compiler-style text and GitHub workflow annotations.
+#include "check/LineQuoting.h"
 #include "check/ReportWriter.h"
-#include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"
 
@@ -19,18 +19,18 @@ public:
 
     void Add(const CCheckedFile& file) override
     {
-        const QByteArray path = EncodePath(file.path);
+        const QByteArray path = QuotedName(file.path);
         if (!file.checked)
-            m_Out.write(path + ": error: " + file.error.toUtf8() + '\n');
+            m_Out.write(path + ": error: " + EscapedText(file.error) + '\n');
         for (const CFileMessage& message : file.messages) {
             QByteArray line = path;
             if (message.line != 0 || message.column != 0)
                 line += ':' + Number(message.line) + ':' + Number(message.column);
-            line += ": " + KindName(message.kind).toUtf8() + ": " + message.text.toUtf8() + '\n';
+            line += ": " + KindName(message.kind).toUtf8() + ": " + EscapedText(message.text) + '\n';
             m_Out.write(line);
         }
         if (file.FixFailed())
-            m_Out.write(path + ": error: not fixed: " + file.fixDetail.toUtf8() + '\n');
+            m_Out.write(path + ": error: not fixed: " + EscapedText(file.fixDetail) + '\n');
     }
 
     void Finish(const CCheckSummary& summary, int) override
@@ -93,7 +93,7 @@ public:
 
     void Add(const CCheckedFile& file) override
     {
-        const QByteArray path = "file=" + Escaped(EncodePath(file.path), true);
+        const QByteArray path = "file=" + Escaped(QuotedName(file.path), true);
         if (!file.checked)
             Write("error", path, file.error);
         for (const CFileMessage& message : file.messages) {
@@ -117,7 +117,7 @@ public:
 private:
     void Write(const char* command, const QByteArray& properties, const QString& text)
     {
-        m_Out.write("::" + QByteArray(command) + ' ' + properties + "::" + Escaped(text.toUtf8(), false) +
+        m_Out.write("::" + QByteArray(command) + ' ' + properties + "::" + Escaped(EscapedText(text), false) +
                     '\n');
     }
 
@@ -139,7 +139,7 @@ QByteArray SummaryText(const CCheckSummary& summary)
     for (const CCheckSummary::CText& entry : summary.Texts())
         text += QByteArray::number(qlonglong(entry.count)).rightJustified(8) + " in " +
                 QByteArray::number(qlonglong(entry.files)).rightJustified(6) +
-                " files: " + entry.text.toUtf8() + '\n';
+                " files: " + EscapedText(entry.text) + '\n';
     return text;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 # dpkg-dev and file build the Debian package (dpkg-shlibdeps finds its dependencies); the
 # package check validates the installed files with desktop-file-utils and appstream; `make lint`
 # uses clang-format and clang-tidy.
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-5compat-dev libtidy-dev libgl-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-5compat-dev libgl-dev
           poppler-utils libqt6svg6 clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
           dpkg-dev file desktop-file-utils appstream)
 

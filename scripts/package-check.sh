@@ -22,8 +22,8 @@ fail() {
     echo "package check: $*" >&2
     exit 1
 }
-[ "$(/usr/bin/quillmark-check --version)" = "quillmark-check $(dpkg-deb -f "$deb" Version)" ] ||
-    fail "quillmark-check --version does not name the package's version"
+[ "$(/usr/bin/quillmark-check --version)" = "quillmark-check $(dpkg-deb -f "$deb" Version)
+libtidy 5.8.0" ] || fail "quillmark-check --version does not name the package's version and libtidy 5.8.0"
 
 # A small check from the installed files: one error in one file, exit status 1.
 printf '<p>hi<zzz>\n' >"$work/a.html"
@@ -43,6 +43,10 @@ if ldd /usr/bin/quillmark /usr/bin/quillmark-check /usr/libexec/quillmark/quillm
     fail "an installed program misses a library the package does not depend on"
 fi
 ldd /usr/bin/quillmark-check | grep -Eq 'libQt6(Gui|Widgets)' && fail "quillmark-check links a display library"
+
+# libtidy is linked in, so the package neither depends on a libtidy package nor lacks its licence.
+dpkg-deb -f "$deb" Depends | grep -q tidy && fail "the package depends on a libtidy package"
+grep -q '^License: W3C-Tidy' /usr/share/doc/quillmark/copyright || fail "the copyright file lacks libtidy's licence"
 
 desktop-file-validate /usr/share/applications/org.quillmark.Quillmark.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.quillmark.Quillmark.metainfo.xml

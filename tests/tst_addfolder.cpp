@@ -200,6 +200,39 @@ private slots:
         QVERIFY(wrong.exitCode() != 0);
     }
 
+    // A script may ask for the version where there is no display at all.
+    void versionAndHelpNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("--version") << QStringList{"--version"} << QByteArray("Quillmark 1.0\n");
+        QTest::newRow("-v") << QStringList{"-v"} << QByteArray("Quillmark 1.0\n");
+        QTest::newRow("--help") << QStringList{"--help"}
+                                << QByteArray("Usage: quillmark [options] [path...]");
+        QTest::newRow("-h beside Qt's options")
+            << QStringList{"-reverse", "-platformtheme", "x", "-h"} << QByteArray("Usage: quillmark");
+    }
+
+    void versionAndHelpNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../quillmark");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            env.remove(QLatin1String(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(process.readAllStandardOutput().startsWith(said),
+                 process.readAllStandardError().constData());
+    }
+
     // Thousands of files go in while the event loop keeps turning and the progress bar
     // counts them.
     void addingManyFilesKeepsTheWindowTurning()

@@ -415,8 +415,11 @@ private slots:
         SetWorkers(QStringLiteral("3"));
         f->AddSite(300, 400);
         f->window().show();
-        QVERIFY(f->StartAndWaitFor(1));
-        QVERIFY(!ChildProcesses().isEmpty());
+        // Closed as soon as the workers run: they may be done with every file long before
+        // the window has shown the first results.
+        f->window().RunCommand(Cmd::TidyAll);
+        QVERIFY(QTest::qWaitFor([] { return !ChildProcesses().isEmpty(); }));
+        QVERIFY(f->window().IsBusy());
         f->window().RunCommand(Cmd::Exit);
         QVERIFY(f->window().isHidden());
         QCOMPARE(f->window().result(), int(QDialog::Accepted));

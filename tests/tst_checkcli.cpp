@@ -758,7 +758,7 @@ void TestCheckCli::versionAndHelp()
 {
     const CCheckerRun version = RunChecker({"--version"}, QDir::tempPath());
     QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, QByteArray("quillmark-check " QUILLMARK_VERSION "\n"));
+    QCOMPARE(version.out, QByteArray("quillmark-check " QUILLMARK_VERSION "\nlibtidy 5.8.0\n"));
     const CCheckerRun help = RunChecker({"--help"}, QDir::tempPath());
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: quillmark-check [options] PATH..."));

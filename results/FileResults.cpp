@@ -1,0 +1,124 @@
+#include "results/FileResults.h"
+
+#include "core/Collation.h"
+#include "engine/FileReport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+// The "[%03d,%03d] " head of a located message, as ASCII.
+struct CHead
+{
+    std::array<char, 32> chars{};
+    int size = 0;
+
+    explicit CHead(const CStoredMessage& m)
+    {
+        size = std::snprintf(chars.data(), chars.size(), "[%03d,%03d] ", int(m.line), int(m.column));
+    }
+};
+
+QString Displayed(const CStoredMessage& m, const QString& text)
+{
+    CTidyMessage message;
+    message.Line = m.line;
+    message.Column = m.column;
+    message.Text = text;
+    return message.DisplayText();
+}
+} // namespace
+
+int CompareDisplayed(const CStoredMessage& a, const QString& aText, const CStoredMessage& b,
+                     const QString& bText)
+{
+    if (a.HasLocation() && b.HasLocation()) {
+        // Heads hold digits and punctuation only, which no case folding changes, and no head
+        // is the start of another (each ends at its ']'): the first difference decides.
+        const CHead headA(a);
+        const CHead headB(b);
+        const int common = std::min(headA.size, headB.size);
+        for (int i = 0; i < common; ++i) {
+            if (headA.chars[i] != headB.chars[i])
+                return headA.chars[i] < headB.chars[i] ? -1 : 1;
+        }
+        return CompareNames(aText, bText);
+    }
+    if (!a.HasLocation() && !b.HasLocation())
+        return CompareNames(aText, bText);
+    return CompareNames(a.HasLocation() ? Displayed(a, aText) : aText,
+                        b.HasLocation() ? Displayed(b, bText) : bText);
+}
+
+uint32_t CFileResults::LocalText(const QString& text)
+{
+    const auto found = m_TextIds.constFind(text);
+    if (found != m_TextIds.constEnd())
+        return *found;
+    const auto id = uint32_t(m_Texts.size());
+    m_Texts.push_back(text);
+    m_TextIds.insert(text, id);
+    return id;
+}
+
+void CFileResults::Add(const CTidyMessage& message, int kind)
+{
+    CStoredMessage stored;
+    stored.line = message.Line;
+    stored.column = message.Column;
+    stored.text = LocalText(message.Text);
+    stored.kind = uint8_t(kind);
+    m_Messages.push_back(stored);
+    m_Finished = false;
+}
+
+void CFileResults::SetError(const QString& text)
+{
+    m_Messages.clear();
+    m_Texts.clear();
+    m_TextIds.clear();
+    CStoredMessage stored;
+    stored.text = LocalText(text);
+    stored.kind = Kind::Error;
+    stored.flags = MessageFlag::ErrorNode;
+    m_Messages.push_back(stored);
+    m_Error = true;
+    m_Finished = false;
+}
+
+void CFileResults::Finish()
+{
+    if (m_Finished)
+        return;
+    std::vector<uint32_t> order(m_Messages.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        const CStoredMessage& ma = m_Messages[a];
+        const CStoredMessage& mb = m_Messages[b];
+        return CompareDisplayed(ma, m_Texts[ma.text], mb, m_Texts[mb.text]) < 0;
+    });
+    // The messages move into the tree's order; the report's order is kept as indexes of it.
+    std::vector<CStoredMessage> sorted;
+    sorted.reserve(m_Messages.size());
+    m_ReportOrder.assign(m_Messages.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+        sorted.push_back(m_Messages[order[i]]);
+        m_ReportOrder[order[i]] = uint32_t(i);
+    }
+    m_Messages = std::move(sorted);
+    m_Finished = true;
+}
+
+CFileResults FileResultsOf(const CFileReport& report)
+{
+    CFileResults results;
+    if (!report.errorText.isEmpty()) {
+        results.SetError(report.errorText);
+        return results;
+    }
+    for (const CReportedMessage& kept : report.messages)
+        results.Add(kept.message, kept.kind);
+    return results;
+}

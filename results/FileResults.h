@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/TidyMessage.h"
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+struct CFileReport;
+
+// One message as the results store holds it: a few numbers, its text by id. The store keeps
+// hundreds of thousands of them; the display form "[%03d,%03d] text" is made only to be shown.
+struct CStoredMessage
+{
+    int32_t line = 0;   // from 1; 0 = no location
+    int32_t column = 0; // from 1; 0 = none
+    uint32_t text = 0;  // id in the store's text pool (in CFileResults: in its own list)
+    uint8_t kind = 0;   // Kind::Info, Warning or Error
+    uint8_t flags = 0;  // MessageFlag
+
+    bool HasLocation() const { return line != 0 || column != 0; }
+};
+
+namespace MessageFlag {
+enum : uint8_t
+{
+    ErrorNode = 1, // why the file could not be read or checked: no Tidy message
+    Deleted = 2,   // Delete Message, Ignore All: gone until the file's next run
+};
+}
+
+// The messages of one check of one file, gathered away from the store (on any thread) and
+// handed to it whole. Finish() puts them in the tree's order; doing that where the reports
+// are read keeps the sorting off the window's thread.
+class CFileResults
+{
+public:
+    // Not after Finish().
+    void Add(const CTidyMessage& message, int kind);
+    // The file could not be read or checked: its one error node, with this text.
+    void SetError(const QString& text);
+    // Sorts the messages as the tree shows them: by their display form in the order of names,
+    // equal ones in the order they came. Called by the store when not called before.
+    void Finish();
+
+    bool IsError() const { return m_Error; }
+    qsizetype Size() const { return qsizetype(m_Messages.size()); }
+    const std::vector<CStoredMessage>& Messages() const { return m_Messages; } // texts: TextAt
+    const QString& TextAt(uint32_t local) const { return m_Texts[local]; }
+    uint32_t TextCount() const { return uint32_t(m_Texts.size()); }
+    // The indexes of Messages() in the order they were reported.
+    const std::vector<uint32_t>& ReportOrder() const { return m_ReportOrder; }
+    bool IsFinished() const { return m_Finished; }
+
+private:
+    friend class CResultsStore; // takes the messages over
+    uint32_t LocalText(const QString& text);
+
+    std::vector<CStoredMessage> m_Messages;
+    std::vector<QString> m_Texts;
+    QHash<QString, uint32_t> m_TextIds;
+    std::vector<uint32_t> m_ReportOrder;
+    bool m_Error = false;
+    bool m_Finished = false;
+};
+
+// The results a check report gives a file: its messages, or its error node.
+CFileResults FileResultsOf(const CFileReport& report);
+
+// The order of names over two messages' display forms, without making them.
+int CompareDisplayed(const CStoredMessage& a, const QString& aText, const CStoredMessage& b,
+                     const QString& bText);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+// Ids of the results store: a node is a drive, folder, file or a folder's error (0: the root,
+// or none); a message is one of its file's messages.
+using NodeId = uint32_t;
+
+namespace NodeKind {
+enum : int
+{
+    Drive = 1,
+    Directory = 2,
+    File = 3,
+    Message = 4 // a message of a file, a file's error node or a folder's error
+};
+}
+
+// One row of the results tree: a node, or (message != 0) the message at index message - 1 of
+// the file `node`. Message indexes stay valid until the file's messages are replaced.
+struct CResultNode
+{
+    NodeId node = 0;
+    uint32_t message = 0;
+
+    bool IsNull() const { return node == 0; }
+    explicit operator bool() const { return node != 0; }
+    bool IsMessage() const { return message != 0; }
+    uint32_t MessageIndex() const { return message - 1; }
+    static CResultNode OfMessage(NodeId file, uint32_t index) { return {file, index + 1}; }
+    friend bool operator==(const CResultNode&, const CResultNode&) = default;
+};
+
+// Told of every change of the store, before and after, as an item model tells its views.
+// Rows are the shown rows: a container's children, a file's messages that are not hidden.
+// A change of many files' rows at once comes as one layout change.
+class IResultsObserver
+{
+public:
+    virtual ~IResultsObserver() = default;
+    virtual void RowsAboutToBeInserted(NodeId parent, int first, int last) = 0;
+    virtual void RowsInserted() = 0;
+    virtual void RowsAboutToBeRemoved(NodeId parent, int first, int last) = 0;
+    virtual void RowsRemoved() = 0;
+    virtual void NodeChanged(NodeId node) = 0; // its state or its text
+    virtual void LayoutAboutToChange() = 0;
+    virtual void LayoutChanged() = 0;
+    virtual void AboutToReset() = 0;
+    virtual void Reset() = 0;
+    // The error summary's rows: one inserted, removed or changed (its text and image), or all
+    // of them anew.
+    virtual void SummaryAboutToInsert(int) {}
+    virtual void SummaryInserted() {}
+    virtual void SummaryAboutToRemove(int) {}
+    virtual void SummaryRemoved() {}
+    virtual void SummaryRowChanged(int) {}
+    virtual void SummaryAboutToReset() {}
+    virtual void SummaryReset() {}
+    // Any count: of files by state, messages by kind, or the summary's per text.
+    virtual void CountsChanged() {}
+};

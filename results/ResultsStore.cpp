@@ -1,0 +1,941 @@
+#include "results/ResultsStore.h"
+
+#include "core/Collation.h"
+#include "core/PathCodec.h"
+#include "filters/FilterList.h"
+#include "results/PathSplitter.h"
+
+#include <algorithm>
+
+namespace {
+constexpr QChar WindowsSeparator = u'\\';
+constexpr QChar PosixSeparator = u'/';
+} // namespace
+
+// A file's part of the store: its messages in the tree's order, hidden ones too, and the
+// rows shown of them.
+struct CResultsStore::CFile
+{
+    std::vector<CStoredMessage> messages;
+    std::vector<uint32_t> shown; // indexes of messages, ascending
+    QByteArray checked;          // TextDigest of the text the messages were found in
+    int state = 0;
+    bool checkedOnce = false; // 0 before its first check, else what its messages say
+};
+
+struct CResultsStore::CNode
+{
+    QString text;
+    QString label; // null: the text is the label
+    NodeId parent = 0;
+    int kind = 0;
+    QChar separator;         // drives: the separator of their paths' form
+    mutable int rowHint = 0; // its row among its siblings, when nothing moved it since
+    std::vector<NodeId> children;
+    std::unique_ptr<CFile> file;
+};
+
+CResultsStore::CResultsStore() : m_Summary(m_Texts, m_Observers)
+{
+    m_Nodes.push_back(std::make_unique<CNode>()); // the root
+    m_Filters = std::make_unique<CFilterList>();
+}
+
+CResultsStore::~CResultsStore() = default;
+
+void CResultsStore::AddObserver(IResultsObserver* observer)
+{
+    m_Observers.push_back(observer);
+}
+
+void CResultsStore::RemoveObserver(IResultsObserver* observer)
+{
+    std::erase(m_Observers, observer);
+}
+
+CResultsStore::CNode* CResultsStore::NodeOf(NodeId id) const
+{
+    return id < m_Nodes.size() ? m_Nodes[id].get() : nullptr;
+}
+
+CResultsStore::CFile* CResultsStore::FileOf(CResultNode node) const
+{
+    const CNode* n = node.node != 0 ? NodeOf(node.node) : nullptr;
+    return n ? n->file.get() : nullptr;
+}
+
+// ---- Reading the tree
+
+int CResultsStore::GetNodeKind(CResultNode node) const
+{
+    if (node.IsMessage())
+        return Message(node) ? NodeKind::Message : 0;
+    const CNode* n = node.node != 0 ? NodeOf(node.node) : nullptr;
+    return n ? n->kind : 0;
+}
+
+const CStoredMessage* CResultsStore::Message(CResultNode node) const
+{
+    const CFile* file = node.IsMessage() ? FileOf(node) : nullptr;
+    if (file == nullptr || node.MessageIndex() >= file->messages.size())
+        return nullptr;
+    return &file->messages[node.MessageIndex()];
+}
+
+CTidyMessage CResultsStore::MessageOf(CResultNode node) const
+{
+    CTidyMessage message;
+    if (const CStoredMessage* m = Message(node)) {
+        message.Line = m->line;
+        message.Column = m->column;
+        message.Text = TextOf(*m);
+    }
+    return message;
+}
+
+QString CResultsStore::NodeText(CResultNode node) const
+{
+    if (node.IsMessage()) {
+        const CStoredMessage* m = Message(node);
+        return m ? MessageOf(node).DisplayText() : QString();
+    }
+    const CNode* n = node.node != 0 ? NodeOf(node.node) : nullptr;
+    return n ? n->text : QString();
+}
+
+QString CResultsStore::Label(CResultNode node) const
+{
+    const CNode* n = node.IsMessage() || node.node == 0 ? nullptr : NodeOf(node.node);
+    if (n && !n->label.isNull())
+        return n->label;
+    return NodeText(node);
+}
+
+int CResultsStore::GetNodeState(CResultNode node) const
+{
+    if (node.IsMessage()) {
+        const CStoredMessage* m = Message(node);
+        return m ? m->kind : 0;
+    }
+    const CNode* n = node.node != 0 ? NodeOf(node.node) : nullptr;
+    if (n == nullptr)
+        return 0;
+    if (n->kind == NodeKind::Message)
+        return Kind::Error; // a folder's error
+    return n->file ? n->file->state : 0;
+}
+
+bool CResultsStore::IsErrorNode(CResultNode node) const
+{
+    if (node.IsMessage()) {
+        const CStoredMessage* m = Message(node);
+        return m && (m->flags & MessageFlag::ErrorNode);
+    }
+    return GetNodeKind(node) == NodeKind::Message;
+}
+
+CResultNode CResultsStore::Parent(CResultNode node) const
+{
+    if (node.IsMessage())
+        return Message(node) ? CResultNode{node.node} : CResultNode{};
+    const CNode* n = node.node != 0 ? NodeOf(node.node) : nullptr;
+    return n ? CResultNode{n->parent} : CResultNode{};
+}
+
+int CResultsStore::ChildCount(CResultNode node) const
+{
+    if (node.IsMessage())
+        return 0;
+    const CNode* n = NodeOf(node.node);
+    if (n == nullptr)
+        return 0;
+    return n->file ? int(n->file->shown.size()) : int(n->children.size());
+}
+
+CResultNode CResultsStore::Child(CResultNode node, int row) const
+{
+    const CNode* n = node.IsMessage() ? nullptr : NodeOf(node.node);
+    if (n == nullptr || row < 0)
+        return {};
+    if (n->file)
+        return row < int(n->file->shown.size()) ? CResultNode::OfMessage(node.node, n->file->shown[row])
+                                                : CResultNode{};
+    if (row >= int(n->children.size()))
+        return {};
+    m_Nodes[n->children[row]]->rowHint = row;
+    return {n->children[row]};
+}
+
+int CResultsStore::NodeRow(NodeId id) const
+{
+    const CNode* n = NodeOf(id);
+    if (n == nullptr || id == 0)
+        return -1;
+    const std::vector<NodeId>& siblings = m_Nodes[n->parent]->children;
+    if (n->rowHint < int(siblings.size()) && siblings[n->rowHint] == id)
+        return n->rowHint;
+    // Siblings are sorted by text: the node is among those of its text.
+    for (int row = ChildBound(n->parent, n->text, false); row < int(siblings.size()); ++row) {
+        if (siblings[row] == id) {
+            n->rowHint = row;
+            return row;
+        }
+    }
+    return -1;
+}
+
+int CResultsStore::RowOf(CResultNode node) const
+{
+    if (!node.IsMessage())
+        return NodeRow(node.node);
+    const CFile* file = FileOf(node);
+    if (file == nullptr)
+        return -1;
+    const auto found = std::lower_bound(file->shown.begin(), file->shown.end(), node.MessageIndex());
+    return found != file->shown.end() && *found == node.MessageIndex() ? int(found - file->shown.begin())
+                                                                       : -1;
+}
+
+const std::vector<CStoredMessage>& CResultsStore::MessagesOf(CResultNode file) const
+{
+    static const std::vector<CStoredMessage> none;
+    const CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    return f ? f->messages : none;
+}
+
+bool CResultsStore::IsShown(const CStoredMessage& message) const
+{
+    if (message.flags & MessageFlag::Deleted)
+        return false;
+    return (message.flags & MessageFlag::ErrorNode) || !m_Filtered[message.text];
+}
+
+QList<CResultNode> CResultsStore::FileNodesInOrder() const
+{
+    QList<CResultNode> files;
+    files.reserve(m_Counts.files);
+    // Depth first over the containers; a file's messages are not looked at.
+    std::vector<std::pair<NodeId, size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+        auto& [id, next] = stack.back();
+        const CNode& node = *m_Nodes[id];
+        if (next >= node.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const NodeId child = node.children[next++];
+        const CNode& c = *m_Nodes[child];
+        if (c.kind == NodeKind::File)
+            files.append(CResultNode{child});
+        else if (!c.children.empty())
+            stack.push_back({child, 0});
+    }
+    return files;
+}
+
+int CResultsStore::NodeCount() const
+{
+    int count = 0;
+    for (const auto& node : m_Nodes) {
+        if (node)
+            count += node->file ? int(node->file->shown.size()) : int(node->children.size());
+    }
+    return count;
+}
+
+QByteArray CResultsStore::CheckedDigest(CResultNode file) const
+{
+    const CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    return f ? f->checked : QByteArray();
+}
+
+void CResultsStore::SetCheckedDigest(CResultNode file, const QByteArray& digest)
+{
+    if (CFile* f = file.IsMessage() ? nullptr : FileOf(file))
+        f->checked = digest;
+}
+
+// ---- Placing paths
+
+int CResultsStore::ChildBound(NodeId parent, QStringView text, bool afterEqual) const
+{
+    // Files added in the tree's order go after the last sibling: that is looked at first.
+    const std::vector<NodeId>& children = m_Nodes[parent]->children;
+    if (children.empty())
+        return 0;
+    const QString& lastText = m_Nodes[children.back()]->text;
+    if (afterEqual ? !NameLess(text, lastText) : NameLess(lastText, text))
+        return int(children.size());
+    const auto less = [this](NodeId id, QStringView t) { return NameLess(m_Nodes[id]->text, t); };
+    if (afterEqual)
+        return int(
+            std::upper_bound(children.begin(), children.end(), text,
+                             [this](QStringView t, NodeId id) { return NameLess(t, m_Nodes[id]->text); }) -
+            children.begin());
+    return int(std::lower_bound(children.begin(), children.end(), text, less) - children.begin());
+}
+
+CResultNode CResultsStore::FindChild(CResultNode parent, QStringView text) const
+{
+    const CNode* p = parent.IsMessage() ? nullptr : NodeOf(parent.node);
+    if (p == nullptr || p->file)
+        return {};
+    const int row = ChildBound(parent.node, text, false);
+    if (row < int(p->children.size()) && m_Nodes[p->children[row]]->text == text)
+        return {p->children[row]};
+    return {};
+}
+
+NodeId CResultsStore::FindChildOfKind(NodeId parent, const QString& text, int kind) const
+{
+    // A file and a directory of the same name are two nodes: taking one for the other would
+    // turn a folder of files into a file.
+    const std::vector<NodeId>& children = m_Nodes[parent]->children;
+    for (int i = ChildBound(parent, text, false); i < int(children.size()); ++i) {
+        const CNode& candidate = *m_Nodes[children[i]];
+        if (candidate.text != text)
+            break;
+        if (candidate.kind == kind)
+            return children[i];
+    }
+    return 0;
+}
+
+NodeId CResultsStore::FindOrAddChildOfKind(NodeId parent, const QString& text, int kind)
+{
+    const NodeId found = FindChildOfKind(parent, text, kind);
+    return found != 0 ? found : InsertSorted(parent, text, kind);
+}
+
+NodeId CResultsStore::InsertSorted(NodeId parent, const QString& text, int kind)
+{
+    // After every equal text, so that equal texts keep the order they came in.
+    const int row = ChildBound(parent, text, true);
+    auto node = std::make_unique<CNode>();
+    node->text = text;
+    node->parent = parent;
+    node->kind = kind;
+    node->rowHint = row;
+    // A name's bytes that are not UTF-8 are shown as the dialogs show them.
+    if (!IsPlainPath(text))
+        node->label = DisplayPath(text);
+    if (kind == NodeKind::File) {
+        node->file = std::make_unique<CFile>();
+        ++m_Counts.files;
+        ++m_Counts.filesInState[0];
+    }
+    const auto id = NodeId(m_Nodes.size());
+    Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(parent, row, row); });
+    m_Nodes.push_back(std::move(node));
+    std::vector<NodeId>& children = m_Nodes[parent]->children;
+    children.insert(children.begin() + row, id);
+    Notify([](IResultsObserver& o) { o.RowsInserted(); });
+    return id;
+}
+
+NodeId CResultsStore::FindDrive(const QString& drive, QChar separator) const
+{
+    // A POSIX root and a network drive both have empty text; the separator tells them apart.
+    for (NodeId id : m_Nodes[0]->children) {
+        const CNode& node = *m_Nodes[id];
+        if (node.kind == NodeKind::Drive && node.text == drive && node.separator == separator)
+            return id;
+    }
+    return 0;
+}
+
+NodeId CResultsStore::FindOrAddDrive(const QString& drive, QChar separator)
+{
+    if (const NodeId found = FindDrive(drive, separator))
+        return found;
+    // Made whole before the views hear of it.
+    const int row = ChildBound(0, drive, true);
+    auto node = std::make_unique<CNode>();
+    node->text = drive;
+    node->kind = NodeKind::Drive;
+    node->separator = separator;
+    node->rowHint = row;
+    if (drive.isEmpty() && separator == PosixSeparator)
+        node->label = QString(PosixSeparator);
+    const auto id = NodeId(m_Nodes.size());
+    Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(0, row, row); });
+    m_Nodes.push_back(std::move(node));
+    m_Nodes[0]->children.insert(m_Nodes[0]->children.begin() + row, id);
+    Notify([](IResultsObserver& o) { o.RowsInserted(); });
+    return id;
+}
+
+CResultNode CResultsStore::AddFilePath(const QString& path)
+{
+    const CPathParts parts = SplitPath(path);
+    const QString fileName = parts.name + parts.extension;
+    if (fileName.isEmpty())
+        return {}; // a folder, not a file: nothing to place
+    const NodeId file = FindOrAddChildOfKind(AddFolderOf(parts), fileName, NodeKind::File);
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    return {file};
+}
+
+void CResultsStore::AddFilePaths(const QStringList& paths, QList<CResultNode>& files)
+{
+    QString lastFolder;
+    QChar separator;
+    NodeId folder = 0;
+    for (const QString& path : paths) {
+        // The parts are a function of the text alone, so a path that is the last folder and a
+        // name without a separator goes into the same node, without being split again.
+        if (folder != 0 && !lastFolder.isEmpty() && path.size() > lastFolder.size() &&
+            path.startsWith(lastFolder)) {
+            const QStringView name = QStringView(path).mid(lastFolder.size());
+            if (std::none_of(name.begin(), name.end(),
+                             [separator](QChar c) { return IsPathSeparator(c, separator); })) {
+                files << CResultNode{FindOrAddChildOfKind(folder, name.toString(), NodeKind::File)};
+                continue;
+            }
+        }
+        const CPathParts parts = SplitPath(path);
+        const QString fileName = parts.name + parts.extension;
+        if (fileName.isEmpty())
+            continue;
+        folder = AddFolderOf(parts);
+        lastFolder = JoinDriveDirectory(parts);
+        separator = parts.separator;
+        files << CResultNode{FindOrAddChildOfKind(folder, fileName, NodeKind::File)};
+    }
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+}
+
+NodeId CResultsStore::AddFolderOf(const CPathParts& parts)
+{
+    const NodeId drive = FindOrAddDrive(parts.drive, parts.separator);
+    QString directory = parts.directory;
+    if (!directory.isEmpty() && IsPathSeparator(directory.front(), parts.separator))
+        directory.remove(0, 1);
+    return AddDirectoryPath(drive, directory);
+}
+
+NodeId CResultsStore::AddDirectoryPath(NodeId drive, const QString& directory)
+{
+    const QChar separator = PathSeparator(drive);
+    QString path = directory;
+    if (separator == WindowsSeparator)
+        path.replace(PosixSeparator, WindowsSeparator); // one spelling for the index keys
+    if (path.endsWith(separator))
+        path.chop(1);
+    const CPathParts parts = SplitPathAs(path, separator);
+    NodeId parent = drive;
+    if (!parts.directory.isEmpty()) {
+        const QString key = m_Nodes[drive]->text + separator + parts.directory;
+        parent = m_DirectoryIndex.value(key, 0);
+        if (parent == 0) {
+            parent = AddDirectoryPath(drive, parts.directory);
+            m_DirectoryIndex.insert(key, parent);
+        }
+    }
+    return FindOrAddChildOfKind(parent, parts.name + parts.extension, NodeKind::Directory);
+}
+
+NodeId CResultsStore::FolderNode(const QString& folderPath, bool add)
+{
+    // Where a file of that folder would go: a file at the root of a drive sits under an
+    // empty directory node, any other folder is the node of its own name.
+    const CPathParts parts = SplitPath(folderPath + u'/');
+    if (add)
+        return AddFolderOf(parts);
+    NodeId node = FindDrive(parts.drive, parts.separator);
+    QString directory = parts.directory;
+    if (parts.separator == WindowsSeparator)
+        directory.replace(WindowsSeparator, PosixSeparator);
+    QStringList names = directory.split(u'/');
+    names.removeFirst(); // before the leading separator
+    names.removeLast();  // after the trailing one
+    if (names.isEmpty())
+        names << QString();
+    for (const QString& name : std::as_const(names)) {
+        if (node == 0)
+            break;
+        node = FindChildOfKind(node, name, NodeKind::Directory);
+    }
+    return node;
+}
+
+CResultNode CResultsStore::AddFolderErrorNode(const QString& folderPath, const QString& text)
+{
+    const NodeId folder = FolderNode(folderPath, true);
+    ClearFolderErrors(folderPath);
+    return {InsertSorted(folder, text, NodeKind::Message)};
+}
+
+void CResultsStore::ClearFolderErrors(const QString& folderPath)
+{
+    const NodeId folder = FolderNode(folderPath, false);
+    if (folder == 0)
+        return;
+    const std::vector<NodeId> children = m_Nodes[folder]->children;
+    for (NodeId child : children) {
+        if (m_Nodes[child]->kind == NodeKind::Message)
+            RemoveNode(child, true);
+    }
+}
+
+QChar CResultsStore::PathSeparator(NodeId node) const
+{
+    while (node != 0 && m_Nodes[node]->parent != 0)
+        node = m_Nodes[node]->parent;
+    return node != 0 ? m_Nodes[node]->separator : WindowsSeparator;
+}
+
+bool CResultsStore::AddsNoSeparator(NodeId ancestor, NodeId child) const
+{
+    // The empty directory node of a drive's root directory holding files: its separator and the
+    // drive's are one, or 'C:\x.htm' would come back as 'C:\\x.htm'. A network drive's empty
+    // node is the second backslash of '\\srv' and stays.
+    const CNode& a = *m_Nodes[ancestor];
+    const CNode& drive = *m_Nodes[a.parent];
+    if (m_Nodes[child]->kind != NodeKind::File || a.kind != NodeKind::Directory || !a.text.isEmpty() ||
+        drive.kind != NodeKind::Drive)
+        return false;
+    return !drive.text.isEmpty() || drive.separator == PosixSeparator;
+}
+
+QString CResultsStore::GetNodePath(CResultNode node) const
+{
+    const CNode* n = node.IsMessage() ? nullptr : NodeOf(node.node);
+    if (n == nullptr || node.node == 0)
+        return QString();
+    const QChar separator = PathSeparator(node.node);
+    QString path = n->text;
+    NodeId child = node.node;
+    for (NodeId ancestor = n->parent; ancestor != 0; child = ancestor, ancestor = m_Nodes[ancestor]->parent) {
+        if (!AddsNoSeparator(ancestor, child))
+            path.prepend(m_Nodes[ancestor]->text + separator);
+    }
+    return path;
+}
+
+// ---- Messages
+
+uint32_t CResultsStore::Intern(const QString& text)
+{
+    const uint32_t id = m_Texts.Intern(text);
+    if (id >= m_Filtered.size())
+        m_Filtered.push_back(m_UseFilters && m_Filters->IsFiltered(text) ? 1 : 0);
+    const size_t groups = m_Texts.GroupCount();
+    if (m_GroupMessages.size() < groups) {
+        m_GroupMessages.resize(groups, 0);
+        m_GroupFiles.resize(groups, 0);
+        m_GroupStamp.resize(groups, 0);
+    }
+    return id;
+}
+
+void CResultsStore::TakeResults(CFileResults& results, std::vector<CStoredMessage>& into)
+{
+    results.Finish();
+    std::vector<uint32_t> ids(results.TextCount());
+    for (uint32_t local = 0; local < ids.size(); ++local)
+        ids[local] = Intern(results.TextAt(local));
+    into = std::move(results.m_Messages);
+    for (CStoredMessage& message : into)
+        message.text = ids[message.text];
+}
+
+std::vector<uint32_t> CResultsStore::ShownOf(const CFile& file) const
+{
+    std::vector<uint32_t> shown;
+    shown.reserve(file.messages.size());
+    for (uint32_t i = 0; i < file.messages.size(); ++i) {
+        if (IsShown(file.messages[i]))
+            shown.push_back(i);
+    }
+    return shown;
+}
+
+int CResultsStore::StateOf(const CFile& file) const
+{
+    if (!file.checkedOnce)
+        return 0;
+    int state = Kind::Clean;
+    for (uint32_t i : file.shown)
+        state = std::max(state, int(file.messages[i].kind));
+    return state;
+}
+
+// Adds (sign 1) or takes away (-1) what the file counts for: itself by its state, its shown
+// messages by kind and by summary group, the rest as hidden.
+void CResultsStore::Count(const CFile& file, int sign)
+{
+    m_Counts.files += sign;
+    m_Counts.filesInState[std::clamp(file.state, 0, 5)] += sign;
+    ++m_Stamp;
+    for (uint32_t i : file.shown) {
+        const CStoredMessage& m = file.messages[i];
+        m_Counts.messagesOfKind[std::clamp(int(m.kind), 0, 5)] += sign;
+        if (m.flags & MessageFlag::ErrorNode)
+            continue;
+        const uint32_t group = m_Texts.Group(m.text);
+        m_GroupMessages[group] += sign;
+        if (m_GroupStamp[group] != m_Stamp) {
+            m_GroupStamp[group] = m_Stamp;
+            m_GroupFiles[group] += sign;
+        }
+    }
+    const auto alive = std::count_if(file.messages.begin(), file.messages.end(), [](const CStoredMessage& m) {
+        return !(m.flags & MessageFlag::Deleted);
+    });
+    m_Counts.hiddenMessages += sign * int(alive - qsizetype(file.shown.size()));
+}
+
+void CResultsStore::IncludeShown(const std::vector<CStoredMessage>& messages,
+                                 const std::vector<uint32_t>& order)
+{
+    const auto include = [&](const CStoredMessage& m) {
+        if (!(m.flags & MessageFlag::ErrorNode) && IsShown(m))
+            m_Summary.Include(m.text, m.kind);
+    };
+    if (order.size() != messages.size()) {
+        for (const CStoredMessage& m : messages)
+            include(m);
+        return;
+    }
+    for (uint32_t i : order)
+        include(messages[i]);
+}
+
+// The shown rows follow the messages' flags, as `change` leaves them, and the filters. Told as
+// rows removed, then rows inserted, unless many files change at once (a layout change around
+// all of them).
+void CResultsStore::Reshow(NodeId id, CFile& file, bool notify, const std::function<void()>& change)
+{
+    Count(file, -1); // what it counted for before the change
+    if (change)
+        change();
+    std::vector<uint32_t> shown = ShownOf(file);
+    if (!notify) {
+        file.shown = std::move(shown);
+    } else {
+        // Removed: the rows not shown any more, a run at a time from the last.
+        std::vector<bool> stays(file.shown.size(), false);
+        for (size_t i = 0, j = 0; i < file.shown.size(); ++i) {
+            while (j < shown.size() && shown[j] < file.shown[i])
+                ++j;
+            stays[i] = j < shown.size() && shown[j] == file.shown[i];
+        }
+        for (int last = int(stays.size()) - 1; last >= 0;) {
+            if (stays[last]) {
+                --last;
+                continue;
+            }
+            int first = last;
+            while (first > 0 && !stays[first - 1])
+                --first;
+            Notify([&](IResultsObserver& o) { o.RowsAboutToBeRemoved(id, first, last); });
+            file.shown.erase(file.shown.begin() + first, file.shown.begin() + last + 1);
+            Notify([](IResultsObserver& o) { o.RowsRemoved(); });
+            last = first - 1;
+        }
+        // Inserted: what is left is a part of the new rows, in order.
+        for (size_t i = 0; i < shown.size();) {
+            if (i < file.shown.size() && file.shown[i] == shown[i]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < shown.size() && (i >= file.shown.size() || file.shown[i] != shown[end]))
+                ++end;
+            Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(id, int(i), int(end) - 1); });
+            file.shown.insert(file.shown.begin() + qsizetype(i), shown.begin() + qsizetype(i),
+                              shown.begin() + qsizetype(end));
+            Notify([](IResultsObserver& o) { o.RowsInserted(); });
+            i = end;
+        }
+    }
+    const int state = file.state;
+    file.state = StateOf(file);
+    Count(file, 1);
+    if (notify && state != file.state)
+        Notify([id](IResultsObserver& o) { o.NodeChanged(id); });
+}
+
+void CResultsStore::ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages)
+{
+    Count(file, -1);
+    if (!file.shown.empty()) {
+        const int last = int(file.shown.size()) - 1;
+        Notify([&](IResultsObserver& o) { o.RowsAboutToBeRemoved(id, 0, last); });
+        file.shown.clear();
+        Notify([](IResultsObserver& o) { o.RowsRemoved(); });
+    }
+    file.messages = std::move(messages);
+    std::vector<uint32_t> shown = ShownOf(file);
+    if (!shown.empty()) {
+        const int last = int(shown.size()) - 1;
+        Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(id, 0, last); });
+        file.shown = std::move(shown);
+        Notify([](IResultsObserver& o) { o.RowsInserted(); });
+    }
+    const int state = file.state;
+    file.state = StateOf(file);
+    Count(file, 1);
+    if (state != file.state)
+        Notify([id](IResultsObserver& o) { o.NodeChanged(id); });
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+}
+
+void CResultsStore::SetFileResults(CResultNode file, CFileResults results)
+{
+    CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    if (f == nullptr)
+        return;
+    std::vector<CStoredMessage> messages;
+    TakeResults(results, messages);
+    f->checkedOnce = true;
+    ReplaceMessages(file.node, *f, std::move(messages));
+    IncludeShown(f->messages, results.m_ReportOrder);
+}
+
+void CResultsStore::AddFileResults(CResultNode file, CFileResults results)
+{
+    CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    if (f == nullptr)
+        return;
+    std::vector<CStoredMessage> added;
+    TakeResults(results, added);
+    IncludeShown(added, results.m_ReportOrder);
+    // Those it had first among equals, as adding each at its sorted place after its equals does.
+    std::vector<CStoredMessage> merged;
+    merged.reserve(f->messages.size() + added.size());
+    std::merge(f->messages.begin(), f->messages.end(), added.begin(), added.end(), std::back_inserter(merged),
+               [this](const CStoredMessage& a, const CStoredMessage& b) {
+                   return CompareDisplayed(a, TextOf(a), b, TextOf(b)) < 0;
+               });
+    f->checkedOnce = true;
+    ReplaceMessages(file.node, *f, std::move(merged));
+}
+
+void CResultsStore::SetFileError(CResultNode file, const QString& text)
+{
+    CFileResults results;
+    results.SetError(text);
+    SetFileResults(file, std::move(results));
+}
+
+void CResultsStore::ClearFileNode(CResultNode file)
+{
+    CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    if (f == nullptr)
+        return;
+    f->checkedOnce = false;
+    ReplaceMessages(file.node, *f, {});
+}
+
+void CResultsStore::IncludeInSummary(const QList<CResultNode>& files)
+{
+    for (CResultNode file : files) {
+        if (const CFile* f = file.IsMessage() ? nullptr : FileOf(file)) {
+            for (uint32_t i : f->shown) {
+                const CStoredMessage& m = f->messages[i];
+                if (!(m.flags & MessageFlag::ErrorNode))
+                    m_Summary.Include(m.text, m.kind);
+            }
+        }
+    }
+}
+
+// ---- Maintenance
+
+template <class Change> void CResultsStore::ChangeManyFiles(Change change)
+{
+    Notify([](IResultsObserver& o) { o.LayoutAboutToChange(); });
+    change();
+    Notify([](IResultsObserver& o) { o.LayoutChanged(); });
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+}
+
+void CResultsStore::Release(NodeId id, const std::function<void(CResultNode)>& removing)
+{
+    CNode& node = *m_Nodes[id];
+    for (NodeId child : node.children)
+        Release(child, removing);
+    if (node.file) {
+        if (removing)
+            removing({id});
+        Count(*node.file, -1);
+    }
+    m_Nodes[id].reset();
+}
+
+void CResultsStore::RemoveNode(NodeId id, bool notify, const std::function<void(CResultNode)>& removing)
+{
+    const NodeId parent = m_Nodes[id]->parent;
+    const int row = NodeRow(id);
+    if (notify)
+        Notify([&](IResultsObserver& o) { o.RowsAboutToBeRemoved(parent, row, row); });
+    std::vector<NodeId>& siblings = m_Nodes[parent]->children;
+    siblings.erase(siblings.begin() + row);
+    Release(id, removing);
+    if (notify)
+        Notify([](IResultsObserver& o) { o.RowsRemoved(); });
+}
+
+void CResultsStore::DropFilesInStates(std::initializer_list<int> states,
+                                      const std::function<void(CResultNode)>& removing)
+{
+    const QList<CResultNode> files = FileNodesInOrder();
+    const auto doomed = [&](CResultNode file) {
+        return std::find(states.begin(), states.end(), FileOf(file)->state) != states.end();
+    };
+    if (std::none_of(files.begin(), files.end(), doomed))
+        return;
+    ChangeManyFiles([&] {
+        for (CResultNode file : files) {
+            if (doomed(file))
+                RemoveNode(file.node, false, removing);
+        }
+    });
+}
+
+void CResultsStore::ClearFileList()
+{
+    Notify([](IResultsObserver& o) { o.AboutToReset(); });
+    // Ids are not given again: one kept from before names no node rather than another one.
+    for (size_t id = 1; id < m_Nodes.size(); ++id)
+        m_Nodes[id].reset();
+    m_Nodes[0]->children.clear();
+    m_DirectoryIndex.clear();
+    m_Counts = CResultCounts();
+    std::fill(m_GroupMessages.begin(), m_GroupMessages.end(), 0);
+    std::fill(m_GroupFiles.begin(), m_GroupFiles.end(), 0);
+    Notify([](IResultsObserver& o) { o.Reset(); });
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+}
+
+bool CResultsStore::DeleteFileNode(CResultNode file)
+{
+    if (GetNodeKind(file) != NodeKind::File)
+        return false;
+    RemoveNode(file.node, true);
+    m_DirectoryIndex.clear(); // later additions find the folders again by their names
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    return true;
+}
+
+int CResultsStore::DeleteFolderNode(CResultNode folder, const std::function<void(CResultNode)>& removing)
+{
+    const int kind = GetNodeKind(folder);
+    if (kind != NodeKind::Drive && kind != NodeKind::Directory)
+        return -1;
+    const int files = m_Counts.files;
+    ChangeManyFiles([&] { RemoveNode(folder.node, false, removing); });
+    m_DirectoryIndex.clear();
+    return files - m_Counts.files;
+}
+
+bool CResultsStore::DeleteMessageNode(CResultNode message)
+{
+    CFile* file = message.IsMessage() ? FileOf(message) : nullptr;
+    if (file == nullptr || message.MessageIndex() >= file->messages.size()) {
+        // A folder's error is a node of its own.
+        if (GetNodeKind(message) != NodeKind::Message)
+            return false;
+        RemoveNode(message.node, true);
+        return true;
+    }
+    Reshow(message.node, *file, true,
+           [&] { file->messages[message.MessageIndex()].flags |= MessageFlag::Deleted; });
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    return true;
+}
+
+CResultNode CResultsStore::IgnoreText(const QString& text)
+{
+    const std::optional<uint32_t> id = m_Texts.Find(text);
+    const std::optional<uint32_t> group = m_Texts.FindGroup(text);
+    if (!group)
+        return {};
+    const QList<CResultNode> files = FileNodesInOrder();
+    CResultNode sameButCase;
+    const auto change = [&] {
+        for (CResultNode node : files) {
+            CFile& file = *FileOf(node);
+            bool any = false;
+            for (uint32_t i : file.shown) {
+                const CStoredMessage& m = file.messages[i];
+                if (m.flags & MessageFlag::ErrorNode)
+                    continue;
+                if (id && m.text == *id)
+                    any = true;
+                else if (sameButCase.IsNull() && m_Texts.Group(m.text) == *group)
+                    sameButCase = CResultNode::OfMessage(node.node, i);
+            }
+            if (!any)
+                continue;
+            Reshow(node.node, file, false, [&] {
+                for (uint32_t i : file.shown) {
+                    CStoredMessage& m = file.messages[i];
+                    if (m.text == *id && !(m.flags & MessageFlag::ErrorNode))
+                        m.flags |= MessageFlag::Deleted;
+                }
+            });
+        }
+    };
+    if (id)
+        ChangeManyFiles(change);
+    else
+        change(); // nothing to delete: only the look for the same text in another case
+    return sameButCase;
+}
+
+// ---- Filters
+
+void CResultsStore::SetFilters(const CFilterList& filters, bool use)
+{
+    *m_Filters = filters;
+    m_UseFilters = use;
+    std::vector<uint8_t> changed(m_Filtered.size(), 0);
+    bool any = false;
+    for (uint32_t text = 0; text < m_Filtered.size(); ++text) {
+        const uint8_t filtered = use && m_Filters->IsFiltered(m_Texts.Text(text)) ? 1 : 0;
+        if (filtered != m_Filtered[text]) {
+            m_Filtered[text] = filtered;
+            changed[text] = 1;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    const QList<CResultNode> files = FileNodesInOrder();
+    ChangeManyFiles([&] {
+        for (CResultNode node : files) {
+            CFile& file = *FileOf(node);
+            const bool touched = std::any_of(file.messages.begin(), file.messages.end(),
+                                             [&](const CStoredMessage& m) { return changed[m.text] != 0; });
+            if (!touched)
+                continue;
+            const std::vector<uint32_t> before = file.shown;
+            Reshow(node.node, file, false);
+            // Messages shown again are met again: their texts join the summary.
+            for (uint32_t i : file.shown) {
+                const CStoredMessage& m = file.messages[i];
+                if (changed[m.text] && !(m.flags & MessageFlag::ErrorNode) &&
+                    !std::binary_search(before.begin(), before.end(), i))
+                    m_Summary.Include(m.text, m.kind);
+            }
+        }
+    });
+}
+
+qint64 CResultsStore::MessageBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& node : m_Nodes) {
+        if (node && node->file)
+            bytes += qint64(sizeof(CFile) + node->file->messages.capacity() * sizeof(CStoredMessage) +
+                            node->file->shown.capacity() * sizeof(uint32_t));
+    }
+    for (uint32_t text = 0; text < m_Texts.Size(); ++text)
+        bytes += qint64(sizeof(QString) * 2 + 32 + m_Texts.Text(text).size() * 3 * qint64(sizeof(QChar)));
+    bytes +=
+        qint64(m_Filtered.size() + (m_GroupMessages.size() + m_GroupFiles.size() + m_GroupStamp.size()) * 4);
+    return bytes;
+}
