@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <cmath>
 
 CSourceEditor::CSourceEditor(QWidget* parent) : ScintillaEditBase(parent)
 {
@@ -49,7 +50,7 @@ void CSourceEditor::SetTextFont(const QFont& font)
     // Scintilla takes sizes in points; a size in pixels is converted at this widget's resolution.
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / logicalDpiY();
     Send(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
-    Send(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, sptr_t(points * SC_FONT_SIZE_MULTIPLIER + 0.5));
+    Send(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, std::lround(points * SC_FONT_SIZE_MULTIPLIER));
     Send(SCI_STYLESETWEIGHT, STYLE_DEFAULT, font.weight() >= QFont::Bold ? SC_WEIGHT_BOLD : SC_WEIGHT_NORMAL);
     Send(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic() ? 1 : 0);
     // Every character of a style then has one width: a line is laid out by multiplying, not by

@@ -17,6 +17,7 @@ class CSourceEditor : public ScintillaEditBase
 public:
     explicit CSourceEditor(QWidget* parent = nullptr);
 
+    // NOLINTNEXTLINE(bugprone-virtual-near-miss): ours, beside Scintilla's own send(), not an override
     sptr_t Send(unsigned int message, uptr_t wParam = 0, sptr_t lParam = 0) const
     {
         return send(message, wParam, lParam);
@@ -56,7 +57,6 @@ public:
     void DefineImageMarker(int marker, const QImage& image);
 
     int Zoom() const { return int(Send(SCI_GETZOOM)); }
-    void ZoomIn(int steps = 1) { Send(SCI_SETZOOM, uptr_t(Zoom() + steps)); }
-    void ZoomOut(int steps = 1) { Send(SCI_SETZOOM, uptr_t(Zoom() - steps)); }
-    void ZoomTo(int zoom) { Send(SCI_SETZOOM, uptr_t(zoom)); }
+    void ZoomTo(int zoom) { Send(SCI_SETZOOM, static_cast<uptr_t>(zoom)); }
+    void ZoomIn(int steps = 1) { ZoomTo(Zoom() + steps); }
 };
