@@ -54,6 +54,13 @@ struct COptionSet
         QStringLiteral("no-default-excludes"),
         QStringLiteral("Also walk the folders left out by default: .git, .hg, .svn, .bzr, CVS, _darcs, "
                        "node_modules, bower_components, jspm_packages.")};
+    QCommandLineOption followLinks{
+        QStringLiteral("follow-links"),
+        QStringLiteral("Also follow symbolic links that lead out of the folder argument (and --fix writes "
+                       "through them).")};
+    QCommandLineOption crossFileSystems{
+        QStringLiteral("cross-filesystems"),
+        QStringLiteral("Also enter folders on another file system than the folder argument's.")};
     QCommandLineOption shard{QStringLiteral("shard"),
                              QStringLiteral("Check only the K-th of N parts of the files (K from 1)."),
                              QStringLiteral("K/N")};
@@ -114,8 +121,9 @@ QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const
     if (options.fix && options.paths.contains(QStringLiteral("-")) && options.outputDir.isEmpty())
         return QStringLiteral("--fix cannot write back to standard input; give --output-dir");
     if (options.merge) {
-        for (const QCommandLineOption* option : {&set.config, &set.filters, &set.fix, &set.jobs, &set.include,
-                                                 &set.exclude, &set.shard, &set.noDefaultExcludes})
+        for (const QCommandLineOption* option :
+             {&set.config, &set.filters, &set.fix, &set.jobs, &set.include, &set.exclude, &set.shard,
+              &set.noDefaultExcludes, &set.followLinks, &set.crossFileSystems})
             if (parser.isSet(*option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(option->names().constLast());
@@ -145,7 +153,7 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({set.config, set.filters, set.format, set.summary, set.errorsOnly, set.maxWarnings,
                        set.fix, set.outputDir, set.jobs, set.include, set.exclude, set.shard, set.merge});
-    parser.addOption(set.noDefaultExcludes);
+    parser.addOptions({set.noDefaultExcludes, set.followLinks, set.crossFileSystems});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, or - for standard input."),
                                  QStringLiteral("PATH..."));
@@ -192,6 +200,8 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     options.walk.include = parser.values(set.include);
     options.walk.exclude = parser.values(set.exclude);
     options.walk.defaultExcludes = !parser.isSet(set.noDefaultExcludes);
+    options.walk.followLinks = parser.isSet(set.followLinks);
+    options.walk.crossFileSystems = parser.isSet(set.crossFileSystems);
     if (const QString bad = BadGlob(options.walk); !bad.isEmpty())
         return fail(bad);
     if (const QString conflict = Conflicts(parser, set, options); !conflict.isEmpty())

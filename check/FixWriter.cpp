@@ -1,5 +1,6 @@
 #include "check/FixWriter.h"
 
+#include "core/FolderWalk.h"
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "resources/Strings.h"
@@ -47,6 +48,14 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
     const QString folder = QFileInfo(target).absolutePath();
     if (!inPlace && !QDir().mkpath(folder))
         return settle(FixResult::Failed, QStringLiteral("cannot make the folder %1").arg(folder));
+    // The walk passed over links that lead out of the folder; one made since is not written
+    // through either. The save then writes only the version checked, so a link changed after
+    // this look cannot lead elsewhere.
+    if (inPlace && !m_FollowLinks && !input.root.isEmpty() && !LeadsInto(target, input.root))
+        return settle(
+            FixResult::Refused,
+            QStringLiteral("it leads out of %1 through a symbolic link (--follow-links writes through it)")
+                .arg(input.root));
     // In place, the file must still be the version checked: a change made meanwhile would be lost.
     const QString changed = QStringLiteral("the file changed on disk while it was checked");
     if (inPlace && !(before.valid && before.SameVersion(now)))

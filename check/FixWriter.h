@@ -14,7 +14,12 @@
 class CFixWriter
 {
 public:
-    explicit CFixWriter(const QString& outputDir) : m_OutputDir(outputDir) {}
+    // followLinks: a file found through a link that leads out of its folder argument may be
+    // written (--follow-links); otherwise such a file is refused.
+    CFixWriter(const QString& outputDir, bool followLinks)
+        : m_OutputDir(outputDir), m_FollowLinks(followLinks)
+    {
+    }
 
     // before: the file's status taken before it was handed over for checking.
     void Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
@@ -24,5 +29,6 @@ private:
     QString TargetOf(const CCheckInput& input) const;
 
     QString m_OutputDir;
+    bool m_FollowLinks = false;
     QSet<QString> m_Written;
 };

@@ -23,7 +23,7 @@ class CSourceEditor;
 // while every change went through the undo history: a history emptied after changes (a
 // text set in one piece, as SetEditorBytes and SCI_SETTEXT do) or changes made
 // with undo collection off leave it to the sums until the next MarkSaved. Nothing but
-// MarkSaved, or setModified(false) right after IsModified returned false, may move the
+// MarkSaved, or SetSavePoint right after IsModified returned false, may move the
 // editor's save point.
 class CModifiedTracker
 {
