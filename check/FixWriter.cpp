@@ -12,8 +12,22 @@ QString CFixWriter::TargetOf(const CCheckInput& input) const
 {
     if (m_OutputDir.isEmpty())
         return input.path;
-    const QString below = input.standardInput ? QStringLiteral("stdin") : input.relative;
+    // Standard input without a name of its own (--stdin-filename) is written as "stdin".
+    const bool unnamed = input.standardInput && input.relative == QLatin1String("-");
+    const QString below = unnamed ? QStringLiteral("stdin") : input.relative;
     return QDir::cleanPath(m_OutputDir + u'/' + below);
+}
+
+QString CFixWriter::Refusal(const CCheckResult& result)
+{
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (result.run.checkedBytes < result.textBytes)
+        return FormatText(Str::ReplacePartlyChecked,
+                          {QString::number(result.run.checkedBytes), QString::number(result.textBytes)})
+            .replace(u'\n', u' ');
+    if (!result.run.hasOutput)
+        return QStringLiteral("Tidy wrote no cleaned text for it");
+    return QString();
 }
 
 void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
@@ -25,14 +39,8 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
         file.fix = fix;
         file.fixDetail = detail;
     };
-    // Tidy's output stands for the whole text only when Tidy read the whole text.
-    if (result.run.checkedBytes < result.textBytes)
-        return settle(FixResult::Refused,
-                      FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
-                                                             QString::number(result.textBytes)})
-                          .replace(u'\n', u' '));
-    if (!result.run.hasOutput)
-        return settle(FixResult::Refused, QStringLiteral("Tidy wrote no cleaned text for it"));
+    if (const QString refusal = Refusal(result); !refusal.isEmpty())
+        return settle(FixResult::Refused, refusal);
     const QString target = TargetOf(input);
     const QString identity = QFileInfo(target).absoluteFilePath();
     if (m_Written.contains(identity))

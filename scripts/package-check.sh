@@ -35,7 +35,7 @@ status=0
 (cd "$work" && /usr/bin/quillmark-check -j2 --summary .) >"$work/report" 2>"$work/errors" || status=$?
 [ "$status" -eq 1 ] || fail "the installed checker exited with $status, not 1"
 [ ! -s "$work/errors" ] || fail "the installed checker said: $(cat "$work/errors")"
-grep -qx './a.html:1:6: error: Error: <zzz> is not recognized!' "$work/report" ||
+grep -qx './a.html:1:6: error: <zzz> is not recognized!' "$work/report" ||
     fail "the installed checker's report lacks the error: $(cat "$work/report")"
 grep -q '^summary: 2 files, 0 not checked: 1 errors' "$work/report" || fail "no summary in the report"
 
