@@ -6,6 +6,7 @@
 #include "bench/EditorBench.h"
 #include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
+#include "bench/LspBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SourceEditor.h"
@@ -392,8 +393,10 @@ int main(int argc, char** argv)
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     }
+    if (wanted("lsp"))
+        BenchLsp(rounds);
     static const QStringList kOwnParts{"tidyall", "tidy-all", "docs",      "generated", "runner", "checker",
-                                       "add",     "big",      "keystroke", "minified",  "print"};
+                                       "add",     "big",      "keystroke", "minified",  "lsp",    "print"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {
