@@ -4,6 +4,7 @@
 #include "app/MainDialog.h"
 
 #include "app/MainSplitter.h"
+#include "editor/SourceEditor.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ResultsTree.h"
 
@@ -16,7 +17,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 // A dialog unit is a quarter of the font's average character width across and an eighth of

@@ -2,6 +2,7 @@
 // of the window's size, the smallest size it takes, and the boundary between tree and editor.
 #include "app/MainDialog.h"
 #include "app/MainSplitter.h"
+#include "editor/SourceEditor.h"
 #include "engine/TidyMessage.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ErrorSummaryCombo.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 // The parts' rectangles in the window's client area (below the menu bar).
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(gap.x(), Geometry::Right(g.tree));
         QCOMPARE(Geometry::Right(gap), g.editor.x());
         QVERIFY(f.window().Tree()->viewport()->cursor().shape() != Qt::SplitHCursor);
-        QVERIFY(f.window().Editor()->viewport()->cursor().shape() != Qt::SplitHCursor);
+        QVERIFY(f.window().Editor()->cursor().shape() != Qt::SplitHCursor);
     }
 
     // Dragging moves the boundary live, kept three caption heights from either edge; the
