@@ -1,10 +1,10 @@
 #include "lsp/LspServer.h"
 
 #include "core/FileIO.h"
-#include "core/Prompts.h"
 #include "core/TextFormat.h"
 #include "engine/TidyRun.h"
 #include "lsp/LspChecks.h"
+#include "lsp/LspPrompts.h"
 #include "lsp/LspUri.h"
 #include "resources/LspStrings.h"
 
@@ -16,23 +16,6 @@ namespace {
 // The protocol's MessageType.
 constexpr int kErrorMessage = 1;
 constexpr int kWarningMessage = 2;
-
-// Prompts of a server that no person watches: what is said is kept for the client, a
-// question is answered No (a filter file with a bad line is not half read).
-class CKeptPrompts : public IPrompts
-{
-public:
-    Prompt::Answer Message(const QString& text, Prompt::Icon, Prompt::Buttons buttons,
-                           Prompt::Answer) override
-    {
-        m_Said << text;
-        return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::No;
-    }
-    QStringList m_Said;
-
-protected:
-    QStringList ShowFileDialog(const Prompt::FileRequest&) override { return {}; }
-};
 
 } // namespace
 
@@ -328,9 +311,9 @@ void CLspServer::LoadFilters()
     // A filter file not made yet is an empty one: hiding a message makes it.
     if (name.isEmpty() || CheckRegularFile(name) == ENOENT)
         return;
-    CKeptPrompts prompts;
+    CLspPrompts prompts;
     m_Filters.LoadFile(name, prompts);
-    for (const QString& said : prompts.m_Said)
+    for (const QString& said : prompts.Said())
         ShowMessage(kWarningMessage, said);
 }
 
