@@ -49,6 +49,8 @@ const QHash<QString, CLspServer::Handler>& CLspServer::Handlers()
 CLspServer::CLspServer(QObject* parent) : QObject(parent), m_Checks(std::make_unique<CLspChecks>())
 {
     connect(m_Checks.get(), &CLspChecks::done, this, &CLspServer::OnCheckDone);
+    connect(m_Checks.get(), &CLspChecks::notice, this,
+            [this](const QString& text) { ShowMessage(kWarningMessage, text); });
 }
 
 CLspServer::~CLspServer() = default;
@@ -114,7 +116,20 @@ void CLspServer::Dispatch(const QJsonObject& message)
             Fail(id, JsonRpc::InvalidParams, QString::fromUtf8(Str::LspBadParams).arg(name, "not an object"));
         return;
     }
+    // A request sent as a notification could never be answered; a notification sent with an
+    // id is answered once handled, so that nothing waits for its answer.
+    static const QStringList requests = {"initialize",
+                                         "shutdown",
+                                         "textDocument/diagnostic",
+                                         "textDocument/formatting",
+                                         "textDocument/codeAction",
+                                         "workspace/executeCommand"};
+    const bool answers = requests.contains(name);
+    if (answers && !isRequest)
+        return;
     (this->*handler)(id, params.toObject());
+    if (!answers && isRequest)
+        Reply(id, QJsonValue::Null);
 }
 
 void CLspServer::HandleResponse(const QJsonObject& message)
