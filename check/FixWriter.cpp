@@ -12,8 +12,32 @@ QString CFixWriter::TargetOf(const CCheckInput& input) const
 {
     if (m_OutputDir.isEmpty())
         return input.path;
-    const QString below = input.standardInput ? QStringLiteral("stdin") : input.relative;
+    // Standard input without a name of its own (--stdin-filename) is written as "stdin".
+    const bool unnamed = input.standardInput && input.relative == QLatin1String("-");
+    const QString below = unnamed ? QStringLiteral("stdin") : input.relative;
     return QDir::cleanPath(m_OutputDir + u'/' + below);
+}
+
+bool CFixWriter::Refuse(const CCheckResult& result, CCheckedFile& file)
+{
+    const auto refuse = [&file](const QString& why) {
+        file.fix = FixResult::Refused;
+        file.fixDetail = why;
+        return true;
+    };
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (result.run.checkedBytes < result.textBytes)
+        return refuse(FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
+                                                             QString::number(result.textBytes)})
+                          .replace(u'\n', u' '));
+    if (!result.run.hasOutput)
+        return refuse(QStringLiteral("Tidy wrote no cleaned text for it"));
+    if (result.loss.LosesContent()) {
+        file.fixLosesContent = true;
+        file.fixLosses = result.loss.losses;
+        return refuse(result.loss.Sentence());
+    }
+    return false;
 }
 
 void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
@@ -25,19 +49,8 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
         file.fix = fix;
         file.fixDetail = detail;
     };
-    // Tidy's output stands for the whole text only when Tidy read the whole text.
-    if (result.run.checkedBytes < result.textBytes)
-        return settle(FixResult::Refused,
-                      FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
-                                                             QString::number(result.textBytes)})
-                          .replace(u'\n', u' '));
-    if (!result.run.hasOutput)
-        return settle(FixResult::Refused, QStringLiteral("Tidy wrote no cleaned text for it"));
-    if (result.loss.LosesContent()) {
-        file.fixLosesContent = true;
-        file.fixLosses = result.loss.losses;
-        return settle(FixResult::Refused, result.loss.Sentence());
-    }
+    if (Refuse(result, file))
+        return;
     const QString target = TargetOf(input);
     const QString identity = QFileInfo(target).absoluteFilePath();
     if (m_Written.contains(identity))

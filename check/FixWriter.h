@@ -25,6 +25,10 @@ public:
     void Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
                CCheckedFile& file);
 
+    // Refuses Tidy's output (true, and the file says why) where it may not stand for the file:
+    // Tidy read the text only in part, wrote no output, or its output leaves content out.
+    static bool Refuse(const CCheckResult& result, CCheckedFile& file);
+
 private:
     QString TargetOf(const CCheckInput& input) const;
 
