@@ -63,7 +63,7 @@ QJsonArray LossesToJson(const QList<CContentLoss>& losses)
 
 bool LossesFromJson(const QJsonArray& array, QList<CContentLoss>& losses)
 {
-    for (const QJsonValue& value : array) {
+    for (const auto& value : array) {
         const QJsonObject entry = value.toObject();
         CContentLoss loss;
         const QString kind = entry.value(QLatin1String("kind")).toString();

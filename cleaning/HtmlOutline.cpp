@@ -236,8 +236,7 @@ CPageOutline OutlineOfHtml(QByteArrayView page)
         outline.failure = QStringLiteral("its parse needs more than %1 MiB").arg(ParseMemoryLimit() >> 20);
         return outline;
     case CParseArena::Stop::Time:
-        outline.failure =
-            QStringLiteral("its parse takes longer than %1 s").arg(ParseTimeLimitMs(text.size()) / 1000.0);
+        outline.failure = PageOutlineDetail::TookTooLong(ParseTimeLimitMs(text.size()));
         return outline;
     case CParseArena::Stop::None:
         break;

@@ -84,6 +84,11 @@ void SetParseLimits(qsizetype memoryBytes, qint64 timeMs)
 
 namespace PageOutlineDetail {
 
+QString TookTooLong(qint64 timeMs)
+{
+    return QStringLiteral("its parse takes longer than %1 s").arg(double(timeMs) / 1000.0);
+}
+
 bool HoldsText(const char* text, qsizetype length)
 {
     bool holds = false;

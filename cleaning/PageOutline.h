@@ -51,6 +51,8 @@ namespace PageOutlineDetail {
 // Appends the UTF-8 text's characters that are not white space (Unicode's White_Space) to
 // the outline's text, noting where white space was left out.
 void AppendText(CPageOutline& outline, const char* text, qsizetype length, bool& pendingSpace);
+// Why a parse was stopped after timeMs.
+QString TookTooLong(qint64 timeMs);
 // True when the UTF-8 text holds a character that is not white space.
 bool HoldsText(const char* text, qsizetype length);
 // A page that starts with a UTF-16 byte-order mark, as UTF-8 (gumbo reads only UTF-8, and

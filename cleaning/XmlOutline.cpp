@@ -142,7 +142,7 @@ CPageOutline OutlineOfXml(QByteArrayView page)
     for (quint32 nodes = 1; (status = xmlTextReaderRead(reader.get())) == 1; ++nodes) {
         take.Take(reader.get());
         if ((nodes & 1023) == 0 && clock.elapsed() > timeLimit) {
-            outline.failure = QStringLiteral("its parse takes longer than %1 s").arg(timeLimit / 1000.0);
+            outline.failure = PageOutlineDetail::TookTooLong(timeLimit);
             return outline;
         }
     }
