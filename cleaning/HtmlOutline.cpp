@@ -4,6 +4,7 @@
 #include "cleaning/PageOutline.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +12,11 @@
 
 namespace {
 
-// Small blocks are cut from chunks and never freed one by one (most of gumbo's blocks live
-// as long as its tree); large ones, such as the buffers it grows, are blocks of their own,
-// freed when gumbo frees them. Every block is preceded by its size, a large one also by its
-// links in the list of blocks of their own (the chunks are in that list too).
+// Small blocks are cut from chunks; one gumbo frees goes to a list of free blocks of its size,
+// from which the next of that size is taken. Large ones, such as the buffers gumbo grows, are
+// blocks of their own, freed when gumbo frees them. Every block is preceded by its size, a
+// large one also by its links in the list of blocks of their own (the chunks are in that list
+// too). The chunks are only freed with the arena.
 class CParseArena
 {
 public:
@@ -89,13 +91,20 @@ private:
             arena.StopWith(Stop::Time);
         if (size > kLargeBlock)
             return arena.OwnBlock(size) + 1;
-        const size_t needed = sizeof(size_t) + ((size + kAlign - 1) & ~(kAlign - 1));
+        const size_t rounded = std::max(kAlign, (size + kAlign - 1) & ~(kAlign - 1));
+        void*& reused = arena.m_Free[rounded / kAlign];
+        if (reused) {
+            void* block = reused;
+            std::memcpy(&reused, block, sizeof reused);
+            return block;
+        }
+        const size_t needed = sizeof(size_t) + rounded;
         if (needed > arena.m_ChunkLeft) {
             arena.m_ChunkNext = reinterpret_cast<char*>(arena.OwnBlock(kChunkBytes) + 1);
             arena.m_ChunkLeft = kChunkBytes;
         }
         char* block = arena.m_ChunkNext;
-        std::memcpy(block, &size, sizeof size);
+        std::memcpy(block, &rounded, sizeof rounded);
         arena.m_ChunkNext += needed;
         arena.m_ChunkLeft -= needed;
         return block + sizeof(size_t);
@@ -107,9 +116,13 @@ private:
             return;
         size_t size = 0;
         std::memcpy(&size, static_cast<char*>(pointer) - sizeof size, sizeof size);
-        if (size <= kLargeBlock)
-            return; // a piece of a chunk
         auto& arena = *static_cast<CParseArena*>(self);
+        if (size <= kLargeBlock) { // a piece of a chunk, kept for the next block of its size
+            void*& list = arena.m_Free[size / kAlign];
+            std::memcpy(pointer, &list, sizeof list);
+            list = pointer;
+            return;
+        }
         COwnBlock* block = static_cast<COwnBlock*>(pointer) - 1;
         (block->prev ? block->prev->next : arena.m_First) = block->next;
         if (block->next)
@@ -141,6 +154,7 @@ private:
     quint32 m_Calls = 0;
     QElapsedTimer m_Clock;
     COwnBlock* m_First = nullptr;
+    void* m_Free[kLargeBlock / kAlign + 1] = {};
     char* m_ChunkNext = nullptr;
     size_t m_ChunkLeft = 0;
     Stop m_Stop = Stop::None;

@@ -14,6 +14,7 @@ struct CLostText
     qsizetype firstEnd = 0;
 };
 
-// Linear for texts that agree but for short pieces. Where they differ too much to line up
-// (more searching than 16 times their length), the rest of a counts as lost.
+// A piece of a found elsewhere in what b added (text Tidy moved) is not lost. Linear for texts
+// that agree but for pieces; where they differ too much to line up (more searching than 8
+// times their length), the rest of each is compared as a count of each character.
 CLostText FindLostText(QByteArrayView a, QByteArrayView b);

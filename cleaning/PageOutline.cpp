@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr qsizetype kDefaultMemoryLimit = qsizetype(4) << 30;
+constexpr qsizetype kDefaultMemoryLimit = qsizetype(6) << 30;
 // Generous for any page a parser reads in linear time (gumbo reads about 20 MB a second),
 // short beside the hours a deeply nested page would take.
 constexpr qint64 kDefaultTimeMs = 30'000;

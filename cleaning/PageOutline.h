@@ -12,8 +12,8 @@
 // by gumbo (the HTML5 tree builder, so implied <html>, <head>, <body> and <tbody> are there
 // on both sides), XML by libxml2's streaming reader.
 //
-// Bounds: the parse of one page may hold at most ParseMemoryLimit() bytes of tree (about 15
-// bytes per byte of dense HTML: 4 GiB reads a page of about 270 MB) and run at most
+// Bounds: the parse of one page may hold at most ParseMemoryLimit() bytes of tree (about 18
+// bytes per byte of dense HTML: 6 GiB reads a page of about 350 MB) and run at most
 // ParseTimeLimitMs() (gumbo slows with the square of the nesting depth); past either, the
 // page counts as one that could not be read. The tree is freed as soon as its outline is
 // taken, so a comparison holds one tree at a time; XML is never held as a tree.

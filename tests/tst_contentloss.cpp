@@ -75,6 +75,8 @@ void TestContentLoss::cleanedByTidy_data()
                                     << QString();
     QTest::newRow("table") << head + "<table><tr><td>x</td></tr></table>" + tail << QByteArray() << QString();
     QTest::newRow("fragment completed") << QByteArray("<p>Just a line</p>") << QByteArray() << QString();
+    QTest::newRow("style moved to the head")
+        << head + "<p>x</p><style>p { color: red }</style><p>y</p>" + tail << QByteArray() << QString();
     QTest::newRow("entities") << head + "<p>caf&eacute; &amp; &lt;tea&gt;&nbsp;&#x263A;</p>" + tail
                               << QByteArray("numeric-entities: yes\n") << QString();
     QTest::newRow("wrapped") << head + "<p>" + QByteArray("word ").repeated(100) + "</p>" + tail
@@ -162,6 +164,11 @@ void TestContentLoss::lostText_data()
     QTest::newRow("one for another") << QByteArray("xé") << QByteArray("xè") << qsizetype(1)
                                      << QByteArray("é");
     QTest::newRow("all of it") << QByteArray("hello") << QByteArray() << qsizetype(5) << QByteArray("hello");
+    QTest::newRow("moved far ahead") << long1 + "MovedPieceOfText" + long1
+                                     << "MovedPieceOfText" + long1 + long1 << qsizetype(0) << QByteArray();
+    QTest::newRow("moved, and some lost")
+        << long1 + "MovedPieceOfText" + long1 + "Gone"
+        << "MovedPieceOfText" + long1 + long1 << qsizetype(4) << QByteArray("Gone");
     QTest::newRow("lost far from the rest") << long1 + QByteArray(200000, 'Q') + long1 << long1 + long1
                                             << qsizetype(200000) << QByteArray(200000, 'Q');
 }
