@@ -202,6 +202,7 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     options.walk.defaultExcludes = !parser.isSet(set.noDefaultExcludes);
     options.walk.followLinks = parser.isSet(set.followLinks);
     options.walk.crossFileSystems = parser.isSet(set.crossFileSystems);
+    options.walk.outputDir = options.outputDir;
     if (const QString bad = BadGlob(options.walk); !bad.isEmpty())
         return fail(bad);
     if (const QString conflict = Conflicts(parser, set, options); !conflict.isEmpty())
