@@ -93,23 +93,3 @@ void CMainDialog::OnDropFilesWithoutProblems()
                               [this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
     UpdateControls();
 }
-
-void CMainDialog::OnTidyNodeKey()
-{
-    QTreeWidgetItem* node = m_Tree->currentItem();
-    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
-        node = node->parent();
-    if (m_Tree->GetNodeKind(node) != NodeKind::File)
-        return;
-    m_Tree->setCurrentItem(node);
-    RunCommand(Cmd::TidyThisFile);
-}
-
-void CMainDialog::OnDeleteNodeKey()
-{
-    const int kind = m_Tree->GetNodeKind(m_Tree->currentItem());
-    if (kind == NodeKind::File)
-        RunCommand(Cmd::DeleteFile);
-    else if (kind == NodeKind::Message)
-        RunCommand(Cmd::DeleteMessage);
-}

@@ -22,6 +22,16 @@ QString Adding(qsizetype added)
     return FormatText(Str::ProgressAdding, {QString::number(added)});
 }
 
+QString TidyingCancelled(const CTidyRunFlow::CProgress& p)
+{
+    return FormatText(Str::TidyingCancelled, {QString::number(p.done), QString::number(p.total)});
+}
+
+QString AddingCancelled(qsizetype added)
+{
+    return FormatText(Str::AddingCancelled, {QString::number(added)});
+}
+
 QString PathsNotAdded(const QList<CFoundPath>& missing, const QStringList& refused)
 {
     QStringList lines;

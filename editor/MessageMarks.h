@@ -18,7 +18,7 @@ struct CMarkedMessage
     QString text; // what its tooltip says
 };
 
-// The marks of the file's messages beside the Part's own style: the text of each message
+// The marks of the file's messages beside the plain red bold style: the text of each message
 // coloured by its kind (error red, warning amber, note blue) over whatever colours a lexer
 // gives, with a light box behind it, and an icon per kind in the marker margin of each line
 // that has messages. Indicators and markers are formatting only and move with the text.

@@ -6,6 +6,7 @@
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
 #include "editor/EditorText.h"
+#include "editor/FindDialog.h"
 #include "editor/GoToLineDialog.h"
 #include "editor/LineDiff.h"
 #include "editor/MessageMarks.h"
@@ -314,7 +315,14 @@ private slots:
         QCOMPARE(counts.files, 1);
         QCOMPARE(counts.filesWithErrors, 1);
         QVERIFY(counts.errors >= 1);
-        QCOMPARE(f.window().StatusBar()->currentMessage(), counts.Text());
+        QCOMPARE(f.window().Counts()->text(), counts.Text());
+        // A note from a command shows beside the counts, not instead of them.
+        f.window().ShowNodeSource(node);
+        f.window().FindDialog()->Start(QStringLiteral("no such text"), false);
+        f.window().FindDialog()->FindNext(true);
+        QCOMPARE(f.window().StatusBar()->currentMessage(), f.window().FindDialog()->StatusText());
+        QVERIFY(!f.window().Counts()->isHidden());
+        QCOMPARE(f.window().Counts()->text(), counts.Text());
     }
 
     void saveAsAddsTheNewFileToTheList()

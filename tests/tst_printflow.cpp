@@ -115,7 +115,7 @@ struct Fixture : CWindowFixture
     QString pdf = files.PathOf(QStringLiteral("out.pdf"));
     QPrinter::ColorMode mode = QPrinter::Color;
 
-    // Without colouring the Part's own style marks the messages; with it, indicators do.
+    // Without colouring the red bold style marks the messages; with it, indicators do.
     explicit Fixture(bool colouring = false)
     {
         window().Colouring().SetEnabled(colouring);
@@ -233,17 +233,22 @@ private slots:
         QTest::newRow("file closed") << true;
     }
 
+    // With nothing in the editor there is nothing to print: the command is off, and asks
+    // for no printer when reached anyway.
     void nothingToPrintGivesNoPage()
     {
         QFETCH(bool, loadFirst);
         Fixture f;
         if (loadFirst) {
             QVERIFY(f.ShowWithMessages());
+            QVERIFY(f.window().Action(Cmd::PrintHtml)->isEnabled());
             f.window().RunCommand(Cmd::CloseFile);
             QVERIFY(f.window().EditedFile().Path.isEmpty());
         }
+        QVERIFY(!f.window().Action(Cmd::PrintHtml)->isEnabled());
+        f.window().Action(Cmd::PrintHtml)->trigger();
         f.Print();
-        QCOMPARE(f.prompts.m_PrintDialogs, 1);
+        QCOMPARE(f.prompts.m_PrintDialogs, 0);
         QVERIFY(!QFile::exists(f.pdf));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
