@@ -1,6 +1,7 @@
 // A message's place in the editor, the marks of a file's messages, and printing them.
 #include "app/MainDialog.h"
 
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "editor/EditorMargins.h"
 #include "editor/MessageMarks.h"
@@ -11,7 +12,6 @@
 #include "resources/Strings.h"
 #include "views/ResultsTree.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <Qsci/qsciscintilla.h>
@@ -127,7 +127,7 @@ void CMainDialog::OnPrintHtml()
 {
     QPrinter printer(QPrinter::HighResolution);
     // The name a printout to a file is offered under; the job itself is named as the program.
-    printer.setDocName(QFileInfo(m_EditedFile.Path).fileName());
+    printer.setDocName(DisplayPath(FileNameOf(m_EditedFile.Path)));
     if (!m_Prompts.ChoosePrinter(printer))
         return;
     if (!m_PrintFont)
