@@ -5,6 +5,7 @@
 #include "bench/CheckerBench.h"
 #include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
+#include "bench/LspBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
 #include "editor/SyntaxColouring.h"
@@ -394,8 +395,10 @@ int main(int argc, char** argv)
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     }
-    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs", "generated", "runner",
-                                       "checker", "add",      "big",  "keystroke", "minified"};
+    if (wanted("lsp"))
+        BenchLsp(rounds);
+    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs",      "generated", "runner", "checker",
+                                       "add",     "big",      "keystroke", "minified",  "lsp"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {

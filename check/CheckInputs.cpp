@@ -22,7 +22,7 @@ QString CleanPath(const QString& path)
 // The same file however the argument spelled it (relative, "./", doubled slashes).
 QString IdentityOf(const CCheckInput& input)
 {
-    return input.standardInput ? QStringLiteral("-") : CleanPath(AbsoluteRoot(input.path));
+    return input.standardInput ? QStringLiteral("-") : CleanAbsolutePath(input.path);
 }
 
 QString NameOf(const QString& path)

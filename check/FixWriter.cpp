@@ -8,12 +8,9 @@ namespace {
 
 const char* const kStandardInputName = "stdin";
 
-// The absolute path without "." names and doubled "/"; ".." the system resolves (AbsoluteRoot).
 QStringList NamesOf(const QString& path)
 {
-    QStringList names = AbsoluteRoot(path).split(u'/');
-    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
-    return names;
+    return CleanAbsolutePath(path).split(u'/', Qt::SkipEmptyParts);
 }
 
 // The deepest folder that holds every argument (a file argument's own folder).
@@ -49,11 +46,25 @@ CFixWriter::CFixWriter(const QString& outputDir, const QStringList& arguments, b
 
 QString CFixWriter::PlaceOf(const CCheckInput& input) const
 {
+    // Standard input without a name of its own (--stdin-filename) is written as "stdin".
     if (input.standardInput)
-        return QString::fromLatin1(kStandardInputName);
+        return input.relative == QLatin1String("-") ? QString::fromLatin1(kStandardInputName)
+                                                    : input.relative;
     const QString path = u'/' + NamesOf(input.path).join(u'/');
     const QString folder = m_Common.endsWith(u'/') ? m_Common : m_Common + u'/';
     return path.startsWith(folder) ? path.mid(folder.size()) : QString();
+}
+
+QString CFixWriter::Refusal(const CCheckResult& result)
+{
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (result.run.checkedBytes < result.textBytes)
+        return FormatText(Str::ReplacePartlyChecked,
+                          {QString::number(result.run.checkedBytes), QString::number(result.textBytes)})
+            .replace(u'\n', u' ');
+    if (!result.run.hasOutput)
+        return QStringLiteral("Tidy wrote no cleaned text for it");
+    return QString();
 }
 
 void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
@@ -65,14 +76,8 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
         file.fix = fix;
         file.fixDetail = detail;
     };
-    // Tidy's output stands for the whole text only when Tidy read the whole text.
-    if (result.run.checkedBytes < result.textBytes)
-        return settle(FixResult::Refused,
-                      FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
-                                                             QString::number(result.textBytes)})
-                          .replace(u'\n', u' '));
-    if (!result.run.hasOutput)
-        return settle(FixResult::Refused, QStringLiteral("Tidy wrote no cleaned text for it"));
+    if (const QString refusal = Refusal(result); !refusal.isEmpty())
+        return settle(FixResult::Refused, refusal);
     const CWrite write =
         m_OutputDir.isEmpty() ? WriteInPlace(input, result, before) : WriteCopy(input, result.run.output);
     settle(write.fix, write.detail);

@@ -26,6 +26,10 @@ public:
     void Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
                CCheckedFile& file);
 
+    // Why Tidy's output may not stand for the file: it read the text only in part, or wrote
+    // no output. Empty when it may.
+    static QString Refusal(const CCheckResult& result);
+
 private:
     struct CWrite
     {

@@ -170,6 +170,7 @@ void CLspServer::TidyDocument(const QJsonValue& id, const QString& uri, const Ed
     }
     const QString key = KeyOf(id);
     CPending pending;
+    pending.id = id;
     pending.uri = uri;
     pending.answer = [this, id, uri, onEdits](const CCheckResult& result, int version) {
         const auto it = m_Documents.find(uri);

@@ -227,9 +227,16 @@ void CLspServer::OnInitialized(const QJsonValue&, const QJsonObject&)
 void CLspServer::OnShutdown(const QJsonValue& id, const QJsonObject&)
 {
     m_State = State::ShutDown;
+    // Nothing is checked any more: what still waits for a check is answered now.
+    const QString why = QString::fromUtf8(Str::LspShutDown);
     for (auto& [uri, document] : m_Documents) {
         m_Checks->Stop(CheckKey(uri));
         document->debounce.stop();
+        AnswerPulls(*document, why);
+    }
+    for (auto it = m_Pending.begin(); it != m_Pending.end(); it = m_Pending.erase(it)) {
+        m_Checks->Stop(it.key());
+        Fail(it->id, JsonRpc::RequestFailed, why);
     }
     if (!id.isUndefined())
         Reply(id, QJsonValue::Null);

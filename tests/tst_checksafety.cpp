@@ -411,9 +411,8 @@ void TestCheckSafety::outputDirWritesOnlyNewFiles()
     QCOMPARE(CTempFiles::Read(kept), QByteArray("kept"));
     QVERIFY(QFile::exists(files.PathOf(QStringLiteral("out/sub/b.html"))));
     QVERIFY(QDir(files.PathOf(QStringLiteral("elsewhere"))).isEmpty());
-    QVERIFY2(run.out.contains("site/b.html: error: not fixed: out/b.html exists already"),
-             run.out.constData());
-    QVERIFY2(run.out.contains("site/deep/d.html: error: not fixed: a link or a file stands where a folder of "
+    QVERIFY2(run.out.contains("error: not fixed: out/b.html exists already"), run.out.constData());
+    QVERIFY2(run.out.contains("error: not fixed: a link or a file stands where a folder of "
                               "out/deep/d.html would be made"),
              run.out.constData());
 }

@@ -160,8 +160,13 @@ void TestLspServer::endings()
     CLspClient client;
     client.Initialize();
     client.Open(kUri, SlowPage());
-    if (how.startsWith(QLatin1String("shutdown")))
-        client.WaitForResponse(client.Request(QStringLiteral("shutdown")));
+    if (how.startsWith(QLatin1String("shutdown"))) {
+        // What waits for a check is answered before shutdown is.
+        const int pull = client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri));
+        const int shutdown = client.Request(QStringLiteral("shutdown"));
+        QCOMPARE(ErrorCode(client.WaitForResponse(pull, 5000)), -32803);
+        QVERIFY(client.WaitForResponse(shutdown).contains(QLatin1String("result")));
+    }
     if (how == QLatin1String("exit"))
         client.Notify(QStringLiteral("exit"));
     else
