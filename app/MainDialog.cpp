@@ -13,6 +13,7 @@
 #include "editor/EditorKeys.h"
 #include "editor/EditorMargins.h"
 #include "editor/MessageMarks.h"
+#include "editor/SourceEditor.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
 #include "icons/Images.h"
@@ -38,7 +39,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 
 CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     : QDialog(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
@@ -149,9 +149,8 @@ void CMainDialog::createControls()
 
 void CMainDialog::createEditor()
 {
-    m_Editor = new QsciScintilla(m_Client);
-    m_Editor->setWrapMode(QsciScintilla::WrapNone);
-    m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_Editor = new CSourceEditor(m_Client);
+    m_Editor->SetTextFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_Colouring = std::make_unique<CSyntaxColouring>(*m_Editor);
     m_Colouring->SetFont(m_Editor->font());
     m_Marks = std::make_unique<CMessageMarks>(*m_Editor);
@@ -337,7 +336,7 @@ void CMainDialog::UpdateControls()
 
     const bool modified = state.modified;
     if (!modified)
-        m_Editor->setModified(false);
+        m_Editor->SetSavePoint();
     const bool loaded = state.editorFile;
     m_ModifiedMarker->setText(modified ? QStringLiteral("*") : QString());
     // The file's name first, as a window list shows it, with the modified mark beside it.

@@ -38,7 +38,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QTreeWidgetItem;
-class QsciScintilla;
+class CSourceEditor;
 
 // The main window: owns every control and the state the commands share, and handles
 // every command. The logic that needs no widget lives in the plain classes it uses
@@ -115,7 +115,7 @@ public:
 
     // What tests and the commands read.
     CResultsTree* Tree() const { return m_Tree; }
-    QsciScintilla* Editor() const { return m_Editor; }
+    CSourceEditor* Editor() const { return m_Editor; }
     CErrorSummaryCombo* ErrorSummary() const { return m_ErrorSummary; }
     QLabel* NameLine() const { return m_NameLine; }
     QLabel* StatusLine() const { return m_StatusLine; }
@@ -263,7 +263,7 @@ private:
     QLabel* m_NameLine = nullptr;
     QPushButton* m_CloseButton = nullptr;
     CResultsTree* m_Tree = nullptr;
-    QsciScintilla* m_Editor = nullptr;
+    CSourceEditor* m_Editor = nullptr;
     QLabel* m_StatusLine = nullptr;
     CMainLayout m_Layout;
 
