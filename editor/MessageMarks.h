@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // One message as the editor marks it.
 struct CMarkedMessage
@@ -31,7 +31,7 @@ public:
     static constexpr int kWarningMarker = 1;
     static constexpr int kErrorMarker = 2;
 
-    explicit CMessageMarks(QsciScintilla& editor);
+    explicit CMessageMarks(CSourceEditor& editor);
 
     // Replaces every mark with those of messages.
     void Show(const std::vector<CMarkedMessage>& messages);
@@ -53,7 +53,7 @@ public:
 private:
     void DefineLooks(bool black);
 
-    QsciScintilla& m_Editor;
+    CSourceEditor& m_Editor;
     struct Mark
     {
         int handle = -1;

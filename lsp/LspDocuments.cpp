@@ -91,6 +91,9 @@ void CLspServer::OnDidOpen(const QJsonValue&, const QJsonObject& params)
     connect(&document->debounce, &QTimer::timeout, this, [this, key = document->uri] { StartCheck(key); });
     CLspDocument& opened = *document;
     m_Checks->Stop(CheckKey(opened.uri));
+    // Opened again without a close: what was asked of the old text is answered for the new.
+    if (const auto old = m_Documents.find(opened.uri); old != m_Documents.end())
+        opened.pulls = old->second->pulls;
     m_Documents[opened.uri] = std::move(document);
     Changed(opened);
 }

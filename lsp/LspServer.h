@@ -65,6 +65,7 @@ private:
     using Handler = void (CLspServer::*)(const QJsonValue& id, const QJsonObject& params);
     struct CPending // a request answered later
     {
+        QJsonValue id;
         QString uri;
         std::function<void(const CCheckResult&, int version)> answer;
     };

@@ -65,6 +65,20 @@ status=0
 grep -qx './a.html:1:6: error: <zzz> is not recognized!' "$work/report" ||
     fail "the installed checker's report lacks the error: $(cat "$work/report")"
 grep -q '^summary: 2 files, 0 not checked: 1 errors' "$work/report" || fail "no summary in the report"
+
+# The installed language server, as an editor starts it: the page's error comes back as a
+# diagnostic, checked by the installed worker; shutdown and exit end it with 0.
+lsp_send() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+{
+    lsp_send '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+    lsp_send '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///a.html","languageId":"html","version":1,"text":"<p>hi<zzz>\n"}}}'
+    for _ in $(seq 100); do grep -q 'is not recognized' "$work/lsp" 2>/dev/null && break; sleep 0.1; done
+    lsp_send '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+    lsp_send '{"jsonrpc":"2.0","method":"exit"}'
+} | /usr/bin/quillmark-lsp >"$work/lsp" || fail "the installed language server did not end with 0"
+grep -qF '"message":"Error: <zzz> is not recognized!"' "$work/lsp" ||
+    fail "the installed language server sent no diagnostic: $(cat "$work/lsp")"
+
 for program in /usr/bin/quillmark-check /usr/bin/quillmark-lsp /usr/libexec/quillmark/quillmark-worker; do
     ldd "$program" | grep -q 'not found' && fail "$program misses a library the package does not depend on"
     ldd "$program" | grep -Eq 'libQt6(Gui|Widgets)' && fail "$program links a display library"
@@ -96,6 +110,7 @@ for f in /usr/share/icons/hicolor/scalable/apps/org.quillmark.Quillmark.svg /usr
          /usr/share/doc/quillmark/copyright /usr/share/doc/quillmark/changelog.gz; do
     [ -s "$f" ] || fail "$f is not installed"
 done
+grep -q '^License: Scintilla' /usr/share/doc/quillmark/copyright || fail "the copyright file lacks Scintilla's licence"
 # Removing the window leaves the checker working.
 $SUDO dpkg --purge quillmark >/dev/null
 (cd "$work" && /usr/bin/quillmark-check -j2 b.html) >/dev/null || fail "quillmark-check stopped working without quillmark"

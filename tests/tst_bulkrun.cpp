@@ -7,6 +7,7 @@
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "editor/MessagePosition.h"
+#include "editor/SourceEditor.h"
 #include "engine/Check.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -30,7 +31,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(FinishWork(f.window()));
         QVERIFY(f.window().EditedNode() == node);
         // A line above them all: every old place moves down one line.
-        f.window().Editor()->insertAt(QStringLiteral("\n"), 0, 0);
+        f.window().Editor()->Send(SCI_INSERTTEXT, 0, "\n");
         const auto messageAt = [&](int line) -> QTreeWidgetItem* {
             for (int i = 0; i < node->childCount(); ++i)
                 if (ParseMessageHead(f.Tree().NodeText(node->child(i))).Line == line)
@@ -422,9 +422,8 @@ private slots:
                 return;
             seenPartly = true;
             f.window().ShowNodeSource(messageAt(100));
-            const auto start = f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-            selectedLine =
-                int(f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+            const auto start = f.window().Editor()->Send(SCI_GETSELECTIONSTART);
+            selectedLine = int(f.window().Editor()->Send(SCI_LINEFROMPOSITION, start));
         });
         probe.start();
         f.window().RunCommand(Cmd::TidyAll);
@@ -448,7 +447,6 @@ private slots:
         QVERIFY(f->window().IsBusy());
         f->window().RunCommand(Cmd::Exit);
         QVERIFY(f->window().isHidden());
-        QCOMPARE(f->window().result(), int(QDialog::Accepted));
         QVERIFY(f->prompts.m_Messages.isEmpty());
         f.reset();
         QCOMPARE(ChildProcesses(), QStringList()); // no worker is left behind

@@ -784,7 +784,7 @@ void TestCheckCli::linksNoDisplayLibrary()
     const QByteArray libraries = ldd.readAllStandardOutput();
     QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
     for (const char* library :
-         {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libqscintilla", "libGL", "libX11"})
+         {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libQt6Core5Compat", "libGL", "libX11"})
         QVERIFY2(!libraries.contains(library), library);
 }
 

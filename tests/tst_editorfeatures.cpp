@@ -1,7 +1,6 @@
 // The editor's and the window's own features beyond the menus of old: colouring by file
 // kind, marks by kind, search and replace, go to line, message navigation, the comparison
 // before a replacement, the second drop command and what the window remembers.
-#include "app/ClientArea.h"
 #include "app/MainDialog.h"
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
@@ -10,6 +9,7 @@
 #include "editor/GoToLineDialog.h"
 #include "editor/LineDiff.h"
 #include "editor/MessageMarks.h"
+#include "editor/SourceEditor.h"
 #include "editor/SourceKind.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
@@ -28,9 +28,6 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
-
-using Sci = QsciScintillaBase;
 
 namespace {
 const QByteArray kBroken =
@@ -49,7 +46,7 @@ struct Fixture : CWindowFixture
         window().Tree()->setCurrentItem(node);
         window().ShowNodeSource(node);
     }
-    QsciScintilla& Editor() const { return *window().Editor(); }
+    CSourceEditor& Editor() const { return *window().Editor(); }
     QByteArray Text() const { return EditorBytes(*window().Editor()); }
 };
 } // namespace
@@ -96,10 +93,9 @@ private slots:
 
         const int at = int(kBroken.indexOf("<zzz>"));
         const int error = CMessageMarks::IndicatorOf(Kind::Error);
-        QVERIFY(f.Editor().SendScintilla(Sci::SCI_INDICATORVALUEAT, static_cast<unsigned long>(error),
-                                         long(at)) != 0);
-        const long line = f.Editor().SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
-        QVERIFY(f.Editor().SendScintilla(Sci::SCI_MARKERGET, static_cast<unsigned long>(line)) &
+        QVERIFY(f.Editor().Send(SCI_INDICATORVALUEAT, static_cast<unsigned long>(error), long(at)) != 0);
+        const long line = f.Editor().Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
+        QVERIFY(f.Editor().Send(SCI_MARKERGET, static_cast<unsigned long>(line)) &
                 (1 << CMessageMarks::kErrorMarker));
         const QStringList tips = f.window().Marks().MessagesOnLine(int(line));
         QVERIFY2(!tips.isEmpty() && tips.join(u' ').contains(QStringLiteral("<zzz>")),
@@ -122,13 +118,13 @@ private slots:
         Fixture f;
         QTreeWidgetItem* node = f.Add("big.htm", QByteArray(12345, '\n'));
         f.Show(node);
-        const int width = f.Editor().marginWidth(CEditorMargins::kNumberMargin);
-        const int fiveDigits = int(f.Editor().SendScintilla(
-            Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(Sci::STYLE_LINENUMBER), "99999"));
+        const int width = f.Editor().MarginWidth(CEditorMargins::kNumberMargin);
+        const int fiveDigits =
+            int(f.Editor().Send(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), "99999"));
         QVERIFY2(width > fiveDigits, qPrintable(QString::number(width)));
-        f.Editor().zoomIn(4);
+        f.Editor().ZoomIn(4);
         QCoreApplication::processEvents();
-        QVERIFY(f.Editor().marginWidth(CEditorMargins::kNumberMargin) > width);
+        QVERIFY(f.Editor().MarginWidth(CEditorMargins::kNumberMargin) > width);
     }
 
     void searchFindsReplacesAndReportsBadPatterns_data()
@@ -151,7 +147,7 @@ private slots:
         QFETCH(bool, wholeWord);
         QFETCH(bool, regex);
         QFETCH(int, count);
-        QsciScintilla editor;
+        CSourceEditor editor;
         SetEditorBytes(editor, "cat Cat catalog CAT cot\n");
         CTextSearch search(editor);
         const CSearchOptions options{pattern, matchCase, wholeWord, regex};
@@ -168,11 +164,10 @@ private slots:
         // Find Next walks the same matches and wraps round.
         for (int i = 0; i <= count; ++i)
             QCOMPARE(search.FindNext(options, true), CTextSearch::Result::Found);
-        QCOMPARE(int(editor.SendScintilla(Sci::SCI_GETSELECTIONSTART)),
-                 found[size_t(count > 1 ? 0 : 0)].start);
+        QCOMPARE(int(editor.Send(SCI_GETSELECTIONSTART)), found[size_t(count > 1 ? 0 : 0)].start);
         // Replace All is one undo step.
         QCOMPARE(search.ReplaceAll(options, QStringLiteral("dog")), count);
-        editor.undo();
+        editor.Send(SCI_UNDO);
         QCOMPARE(EditorBytes(editor), QByteArray("cat Cat catalog CAT cot\n"));
     }
 
@@ -188,7 +183,7 @@ private slots:
         QVERIFY(f.window().IsModified());
         QCOMPARE(f.window().ModifiedMarker()->text(), QStringLiteral("*"));
         QVERIFY(f.window().isWindowModified());
-        f.Editor().undo();
+        f.Editor().Send(SCI_UNDO);
         QCoreApplication::processEvents();
         QVERIFY(!f.window().IsModified());
     }
@@ -207,7 +202,7 @@ private slots:
         f.window().RunCommand(Cmd::GoToLine);
         QVERIFY(f.prompts.AllUsed());
         int line = 0, index = 0;
-        f.Editor().getCursorPosition(&line, &index);
+        f.Editor().CaretLineIndex(line, index);
         QCOMPARE(line, 2);
     }
 
@@ -223,7 +218,7 @@ private slots:
         f.window().RunCommand(Cmd::NextMessage);
         QCOMPARE(f.window().Tree()->currentItem(), b->child(0));
         QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(b));
-        QVERIFY(f.Editor().SendScintilla(Sci::SCI_GETSELECTIONEND) > 0); // its place is selected
+        QVERIFY(f.Editor().Send(SCI_GETSELECTIONEND) > 0); // its place is selected
         f.window().RunCommand(Cmd::PreviousMessage);
         QCOMPARE(f.window().Tree()->currentItem(), a->child(a->childCount() - 1));
         // Past the last message it starts again at the first.
@@ -355,14 +350,10 @@ private slots:
             window.RunCommand(Cmd::SyntaxColouring); // off
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            // Drag the splitter 40 pixels to the right.
-            const QRect tree = window.Layout().tree;
-            const QPoint grip(tree.right() + 1, tree.center().y());
-            QTest::mousePress(window.ClientArea(), Qt::LeftButton, {}, grip);
-            QTest::mouseMove(window.ClientArea(), grip + QPoint(40, 0));
-            QTest::mouseRelease(window.ClientArea(), Qt::LeftButton, {}, grip + QPoint(40, 0));
-            treeWidth = window.Layout().tree.width();
-            QCOMPARE(treeWidth, tree.width() + 40);
+            const int before = TreeSideWidth(window);
+            DragSplitter(window, 40);
+            treeWidth = TreeSideWidth(window);
+            QCOMPARE(treeWidth, before + 40);
             window.RunCommand(Cmd::Exit);
         }
         CScriptedPrompts prompts;
@@ -372,7 +363,9 @@ private slots:
             paths << window.Tree()->GetNodePath(node);
         QCOMPARE(paths, QStringList{a});
         QVERIFY(!window.Colouring().Enabled());
-        QCOMPARE(window.Layout().tree.width(), treeWidth);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(TreeSideWidth(window), treeWidth);
         // The three values of old keep their names and meaning.
         QCOMPARE(CTestSettings::Stored("Path"), files.PathOf(QStringLiteral("site/")));
     }

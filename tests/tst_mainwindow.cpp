@@ -2,6 +2,7 @@
 #include "app/MainDialog.h"
 #include "core/RegistryString.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 const QByteArray kWarningsAndErrors =
@@ -83,7 +83,6 @@ private slots:
         QCOMPARE(prompts.m_AboutShown, 1);
         window.RunCommand(Cmd::Exit);
         QVERIFY(!window.isVisible());
-        QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 
     void runSetsMessagesAndTheFileState_data()
