@@ -285,9 +285,11 @@ void CLspServer::OnDidClose(const QJsonValue&, const QJsonObject& params)
 void CLspServer::RecheckAll()
 {
     for (auto& [uri, document] : m_Documents) {
+        document->resultVersion = -1; // checked with the old settings: a pull waits for the new check
         Changed(*document);
         StartCheck(uri);
     }
+    RefreshPulls();
 }
 
 void CLspServer::RefilterAll()
@@ -295,4 +297,12 @@ void CLspServer::RefilterAll()
     for (auto& [uri, document] : m_Documents)
         if (document->result && document->resultVersion == document->version)
             Publish(*document);
+    RefreshPulls();
+}
+
+// A pulling client learns only by asking that the diagnostics of unchanged texts changed.
+void CLspServer::RefreshPulls()
+{
+    if (m_PullClient && m_RefreshClient)
+        AskClient(QStringLiteral("workspace/diagnostic/refresh"), QJsonValue::Null, nullptr);
 }

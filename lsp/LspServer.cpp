@@ -188,6 +188,10 @@ void CLspServer::OnInitialize(const QJsonValue& id, const QJsonObject& params)
     const QJsonObject workspace = capabilities.value(QLatin1String("workspace")).toObject();
     m_PullClient = textDocument.value(QLatin1String("diagnostic")).isObject();
     m_ConfigurationClient = workspace.value(QLatin1String("configuration")).toBool();
+    m_RefreshClient = workspace.value(QLatin1String("diagnostics"))
+                          .toObject()
+                          .value(QLatin1String("refreshSupport"))
+                          .toBool();
     m_DocumentChanges = workspace.value(QLatin1String("workspaceEdit"))
                             .toObject()
                             .value(QLatin1String("documentChanges"))

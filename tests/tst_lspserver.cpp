@@ -255,8 +255,12 @@ void TestLspServer::fastClient()
 
 void TestLspServer::pulledDiagnostics()
 {
+    CTempFiles files;
+    const QString filterFile = files.Write("site.flt", "1,Error: <zzz> is not recognized!\r\n");
     CLspClient client;
-    client.Initialize(QJsonObject{{"textDocument", QJsonObject{{"diagnostic", QJsonObject()}}}});
+    client.Initialize(
+        QJsonObject{{"textDocument", QJsonObject{{"diagnostic", QJsonObject()}}},
+                    {"workspace", QJsonObject{{"diagnostics", QJsonObject{{"refreshSupport", true}}}}}});
     client.Open(kUri, "<p><zzz>\n");
     const QJsonObject full =
         client.WaitForResponse(client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri)));
@@ -269,6 +273,22 @@ void TestLspServer::pulledDiagnostics()
                  .value(QLatin1String("result"))[QLatin1String("kind")]
                  .toString(),
              QStringLiteral("unchanged"));
+
+    // New settings: the client is asked to pull again, and gets what they show.
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", Options({{"filterFile", filterFile}})}});
+    QVERIFY(!client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "workspace/diagnostic/refresh"); })
+                 .isEmpty());
+    QVERIFY(!DiagnosticTexts(client.WaitForResponse(
+                                 client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri))))
+                 .contains("Error: <zzz> is not recognized!"));
+    // Another configuration: a pull waits for the check with it, not the last one's messages.
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings",
+                               Options({{"configFile", files.Write("quiet.cfg", "show-warnings: no\n")}})}});
+    const QStringList quiet = DiagnosticTexts(
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri))));
+    QVERIFY2(!quiet.join('\n').contains(QLatin1String("Warning:")), qPrintable(quiet.join('\n')));
 
     // Asked while a slow check goes, then cancelled.
     client.Notify(
