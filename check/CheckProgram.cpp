@@ -276,7 +276,7 @@ private:
 
 int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err)
 {
-    const CParsedOptions parsed = ParseCheckOptions(arguments);
+    CParsedOptions parsed = ParseCheckOptions(arguments);
     switch (parsed.action) {
     case CParsedOptions::Action::Print:
         out.write(parsed.text.toUtf8());
@@ -287,6 +287,14 @@ int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out,
         return ExitStatus::Trouble;
     case CParsedOptions::Action::Run:
         break;
+    }
+    QStringList notes;
+    const QString wrong = ApplyProjectFile(parsed.options, notes);
+    for (const QString& note : notes)
+        Complain(err, note);
+    if (!wrong.isEmpty()) {
+        Complain(err, wrong);
+        return ExitStatus::Trouble;
     }
     if (parsed.options.merge)
         return MergeReports(parsed.options, out, err);
