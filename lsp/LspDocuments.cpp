@@ -1,4 +1,5 @@
 // The open documents: their text kept in step with the editor, and their checks.
+#include "config/ProjectFile.h"
 #include "engine/TidyConfiguration.h"
 #include "lsp/LspChecks.h"
 #include "lsp/LspServer.h"
@@ -257,6 +258,10 @@ void CLspServer::OnDidSave(const QJsonValue&, const QJsonObject& params)
         params.value(QLatin1String("textDocument")).toObject().value(QLatin1String("uri")).toString());
     if (path.isEmpty())
         return;
+    if (path.endsWith(QLatin1Char('/') + QLatin1String(ProjectFileName))) {
+        ApplyEditorSettings();
+        return;
+    }
     if (path == m_Settings.filterFile) {
         LoadFilters();
         RefilterAll();

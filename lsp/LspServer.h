@@ -87,6 +87,7 @@ private:
     void OnExit(const QJsonValue& id, const QJsonObject& params);
     void OnCancelRequest(const QJsonValue& id, const QJsonObject& params);
     void OnChangeConfiguration(const QJsonValue& id, const QJsonObject& params);
+    void ApplyEditorSettings();
     void ApplySettings(const CLspSettings& settings);
     void RequestConfiguration();
     void LoadFilters();

@@ -98,6 +98,7 @@ private slots:
     void formatting();
     void codeActions();
     void settings();
+    void projectFile();
     void workerDies();
     void noWorkerProgram();
     void largeDocuments();
@@ -414,6 +415,31 @@ void TestLspServer::settings()
     const QJsonObject said =
         client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
     QVERIFY(said[QLatin1String("params")][QLatin1String("message")].toString().contains("configFile"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// The project's own file wins over the editor's settings; saved in the editor, it applies at once.
+void TestLspServer::projectFile()
+{
+    CTempFiles files;
+    files.Write("quiet.cfg", "show-warnings: no\n");
+    const QString project = files.Write(".quillmark.ini", "config = quiet.cfg\ncolour = blue\n");
+    QDir().mkpath(files.PathOf("pages"));
+    CLspClient client;
+    client.Initialize({}, Options({{"configFile", ""}}), files.PathOf("pages"));
+    const QJsonObject note =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY2(note[QLatin1String("params")][QLatin1String("message")].toString().contains("colour"),
+             qPrintable(note[QLatin1String("params")][QLatin1String("message")].toString()));
+    client.Open(kUri, "<p><zzz>\n");
+    QStringList texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QVERIFY(texts.contains("Error: <zzz> is not recognized!"));
+    QVERIFY(!texts.join('\n').contains(QLatin1String("Warning:")));
+
+    QVERIFY(CTempFiles::WriteTo(project, "filters = none.flt\n"));
+    client.Notify(QStringLiteral("textDocument/didSave"), Document(CLspClient::UriOf(project)));
+    texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QVERIFY(texts.contains("Warning: missing <!DOCTYPE> declaration"));
     QCOMPARE(client.Finish(), 0);
 }
 
