@@ -67,6 +67,7 @@ private slots:
     void outputDirWritesOnlyNewFiles();
     void outputDirInsideTheTreeIsNotWalked();
     void outputDirWithANameThatIsNotUtf8();
+    void twoFixRunsNeverBothWriteOneFile();
 };
 
 void TestCheckSafety::junitCountsFollowTheExitStatus_data()
@@ -446,6 +447,50 @@ void TestCheckSafety::outputDirWithANameThatIsNotUtf8()
     QCOMPARE(CTempFiles::ListNative(files.NativePathOf(QByteArray())),
              (QList<QByteArray>{"out\xe9", "site"}));
     QVERIFY(CTempFiles::ReadNativeOr(files.NativePathOf("out\xe9/sub/a.html"), QByteArray()).contains("<p>"));
+}
+
+// Two CI jobs, or --fix beside a window, over one tree: for each file one run's text is in
+// it and that run alone says "written"; the other says why not. The runs differ in their
+// configuration, so the file shows whose text it holds.
+void TestCheckSafety::twoFixRunsNeverBothWriteOneFile()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("lower.cfg"), "indent: no\n");
+    files.Write(QStringLiteral("upper.cfg"), "uppercase-tags: yes\n");
+    const QString cwd = files.PathOf(QString());
+    constexpr int kFiles = 200;
+    // A few rounds: before saves were kept apart, every round lost some files' texts.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kFiles; ++i)
+            files.Write(QStringLiteral("site/f%1.html").arg(i), QByteArray("<p>x ") + QByteArray::number(i));
+        QProcess runs[2];
+        const char* configs[2] = {"--config=lower.cfg", "--config=upper.cfg"};
+        for (int k = 0; k < 2; ++k) {
+            runs[k].setWorkingDirectory(cwd);
+            runs[k].start(CheckerProgram(),
+                          {"--fix", "--format=json", "-j2", QLatin1String(configs[k]), "site"});
+        }
+        QJsonArray reports[2];
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY(runs[k].waitForFinished(300000));
+            reports[k] = QJsonDocument::fromJson(runs[k].readAllStandardOutput())
+                             .object()
+                             .value(QLatin1String("files"))
+                             .toArray();
+            QCOMPARE(reports[k].size(), kFiles);
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            const QString path = reports[0][i][QLatin1String("path")].toString();
+            const auto written = [&](int k) {
+                return reports[k][i][QLatin1String("fix")][QLatin1String("result")].toString() ==
+                       QLatin1String("written");
+            };
+            QVERIFY2(written(0) != written(1), qPrintable(path));
+            const QByteArray text = CTempFiles::Read(files.PathOf(path));
+            QVERIFY2(text.contains(written(1) ? "<P>" : "<p>"),
+                     qPrintable(path + u' ' + QString::fromUtf8(text)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCheckSafety)
