@@ -6,6 +6,8 @@
 #include "resources/Strings.h"
 #include "views/ResultsTree.h"
 
+#include <Scintilla.h>
+
 #include <QHash>
 
 namespace Commands {
@@ -52,6 +54,25 @@ std::vector<CCommand> FileRows()
          &W::OnPrintHtml, CNeeds::EditorFile, kBusyToo},
         {Cmd::Exit, Str::MenuExit, Standard(QKeySequence::Quit), CKeyScope::Window, &W::OnExit,
          CNeeds::Nothing, kBusyToo},
+    };
+}
+
+// The editor's own edits; their keys are the editor's only, so that the tree keeps its own.
+std::vector<CCommand> EditorRows()
+{
+    return {
+        {Cmd::Undo, Str::MenuUndo, Standard(QKeySequence::Undo), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_UNDO); }, CNeeds::CanUndo, kBusyToo},
+        {Cmd::Redo, Str::MenuRedo, Standard(QKeySequence::Redo), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_REDO); }, CNeeds::CanRedo, kBusyToo},
+        {Cmd::Cut, Str::MenuCut, Standard(QKeySequence::Cut), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_CUT); }, CNeeds::Selection, kBusyToo},
+        {Cmd::Copy, Str::MenuCopy, Standard(QKeySequence::Copy), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_COPY); }, CNeeds::Selection, kBusyToo},
+        {Cmd::Paste, Str::MenuPaste, Standard(QKeySequence::Paste), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_PASTE); }, CNeeds::CanPaste, kBusyToo},
+        {Cmd::SelectAll, Str::MenuSelectAll, Standard(QKeySequence::SelectAll), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_SELECTALL); }, CNeeds::EditorFile, kBusyToo},
     };
 }
 
@@ -246,7 +267,8 @@ std::vector<CCommand> PopupRows()
 std::vector<CCommand> MakeAll()
 {
     std::vector<CCommand> all;
-    for (auto rows : {FileRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows, PopupRows}) {
+    for (auto rows :
+         {FileRows, EditorRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows, PopupRows}) {
         std::vector<CCommand> part = rows();
         all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }

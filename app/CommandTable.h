@@ -32,6 +32,7 @@ enum class CKeyScope
 {
     Window, // anywhere in the window
     Tree,   // while the tree has the focus
+    Editor, // while the editor has the focus
     Shown,  // only shown beside the text: another command takes the key
 };
 

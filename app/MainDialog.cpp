@@ -64,7 +64,7 @@ CMainDialog::~CMainDialog()
 
 void CMainDialog::createMenus()
 {
-    m_Actions = CMainMenus::CreateActions(*this, *m_Tree);
+    m_Actions = CMainMenus::CreateActions(*this, *m_Tree, *m_Editor);
     for (QAction* action : std::as_const(m_Actions)) {
         const int id = action->data().toInt();
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -265,6 +265,7 @@ CCommandState CMainDialog::CommandState(QTreeWidgetItem* current) const
     state.currentKind = m_Tree->GetNodeKind(current);
     state.currentIsEditorFile = state.currentKind == NodeKind::File && state.editorFile &&
                                 m_Tree->GetNodePath(current) == m_EditedFile.Path;
+    ReadEditState(state);
     return state;
 }
 

@@ -173,6 +173,8 @@ public:
     void OnZoom(int step); // 0: back to the normal size
     void OnSyntaxColouring();
     void OnCompareBeforeReplacing();
+    // One of the editor's own edits (SCI_UNDO, SCI_CUT, ...).
+    void OnEdit(int message);
     void OnDropFilesWithoutProblems();
     // What the window remembers for the next start (also stored when it closes).
     void StoreSession();
@@ -204,6 +206,7 @@ private:
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
     void createKeys();
     void ShowCounts(const QString& text);
+    void ReadEditState(CCommandState& state) const;
     void RestoreSession();
     void ShowNewFiles(const QList<QTreeWidgetItem*>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).

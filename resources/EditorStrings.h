@@ -5,6 +5,12 @@
 namespace Str {
 // The Edit and View menus, and the Tree menu's second drop command.
 inline constexpr const char* MenuEdit = "&Edit";
+inline constexpr const char* MenuUndo = "&Undo";
+inline constexpr const char* MenuRedo = "Re&do";
+inline constexpr const char* MenuCut = "Cu&t";
+inline constexpr const char* MenuCopy = "Cop&y";
+inline constexpr const char* MenuPaste = "Pa&ste";
+inline constexpr const char* MenuSelectAll = "Select &All";
 inline constexpr const char* MenuFind = "&Find...";
 inline constexpr const char* MenuFindNext = "Find &Next";
 inline constexpr const char* MenuFindPrevious = "Find &Previous";

@@ -24,6 +24,8 @@
 #include "views/TreeSummary.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -225,6 +227,51 @@ private slots:
         f.window().Tree()->setCurrentItem(b->child(b->childCount() - 1));
         f.window().RunCommand(Cmd::NextMessage);
         QCOMPARE(f.window().Tree()->currentItem(), a->child(0));
+    }
+
+    // Undo, Redo, Cut, Copy, Paste and Select All are the editor's own, on when they apply;
+    // their keys act in the editor only.
+    void editCommandsActOnTheEditor()
+    {
+        Fixture f;
+        QGuiApplication::clipboard()->clear();
+        const QByteArray text = "<p>one</p>\n";
+        f.Show(f.Add("a.htm", text));
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        const auto enabled = [&](int id) {
+            f.window().UpdateControls(); // as before the Edit menu opens
+            return f.window().Action(id)->isEnabled();
+        };
+        for (int id : {Cmd::Undo, Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste})
+            QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(enabled(Cmd::SelectAll));
+
+        f.window().RunCommand(Cmd::SelectAll);
+        QVERIFY(enabled(Cmd::Copy) && enabled(Cmd::Cut));
+        f.window().RunCommand(Cmd::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), text);
+        QVERIFY(enabled(Cmd::Paste));
+        f.window().RunCommand(Cmd::Cut);
+        QCOMPARE(f.Text(), QByteArray());
+        QVERIFY(f.window().IsModified());
+        QVERIFY(enabled(Cmd::Undo) && !enabled(Cmd::Cut));
+        f.window().RunCommand(Cmd::Undo);
+        QCOMPARE(f.Text(), text);
+        QVERIFY(enabled(Cmd::Redo));
+        f.window().RunCommand(Cmd::Redo);
+        QCOMPARE(f.Text(), QByteArray());
+        f.window().RunCommand(Cmd::Paste);
+        QCOMPARE(f.Text(), text);
+        QVERIFY(!f.window().IsModified());
+
+        // Ctrl+A in the tree is the tree's; in the editor, the editor's.
+        f.window().Tree()->setFocus();
+        QTest::keyClick(f.window().Tree(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(f.Editor().Send(SCI_GETSELECTIONEMPTY) != 0);
+        f.Editor().setFocus();
+        QTest::keyClick(&f.Editor(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.Editor().Send(SCI_GETSELECTIONEND) - f.Editor().Send(SCI_GETSELECTIONSTART), text.size());
     }
 
     void enterOnAMessageShowsItsSource()
