@@ -72,6 +72,7 @@ void CMainDialog::createMenus()
     m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
     setMenuBar(m_MenuBar);
     m_ErrorSummary->SetMenuMaker(&CMainMenus::CreateSummaryPopup);
+    createRecentMenus();
     for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
         connect(menu, &QMenu::hovered, this, &CMainDialog::ShowStatusTip);
@@ -266,6 +267,8 @@ CCommandState CMainDialog::CommandState(QTreeWidgetItem* current) const
     state.currentIsEditorFile = state.currentKind == NodeKind::File && state.editorFile &&
                                 m_Tree->GetNodePath(current) == m_EditedFile.Path;
     ReadEditState(state);
+    state.recentFiles = !m_RecentFiles.isEmpty();
+    state.recentFolders = !m_RecentFolders.isEmpty();
     return state;
 }
 

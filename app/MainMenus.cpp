@@ -21,8 +21,8 @@ struct CMenuLayout
 // The bar's menus in their order; "Tidy &All!" stands on the bar itself, before Help.
 const CMenuLayout kBarMenus[] = {
     {Str::MenuFile,
-     {Cmd::AddFiles, Cmd::AddFolder, Cmd::CloseFile, Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs, kSeparator,
-      Cmd::PrintHtml, kSeparator, Cmd::Exit}},
+     {Cmd::AddFiles, Cmd::AddFolder, Cmd::RecentFiles, Cmd::RecentFolders, Cmd::CloseFile,
+      Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs, kSeparator, Cmd::PrintHtml, kSeparator, Cmd::Exit}},
     {Str::MenuEdit,
      {Cmd::Undo,     Cmd::Redo,         kSeparator,           Cmd::Cut,   Cmd::Copy,
       Cmd::Paste,    kSeparator,        Cmd::SelectAll,       kSeparator, Cmd::Find,
@@ -104,6 +104,9 @@ QHash<int, QAction*> CMainMenus::CreateActions(QWidget& window, QWidget& tree, Q
 QMenuBar* CMainMenus::CreateMenuBar(QWidget* parent, const QHash<int, QAction*>& actions)
 {
     auto* bar = new QMenuBar(parent);
+    // Filled by the window each time they open.
+    for (int id : {Cmd::RecentFiles, Cmd::RecentFolders})
+        actions.value(id)->setMenu(new QMenu(bar));
     for (const CMenuLayout& layout : kBarMenus)
         AddEntries(*bar->addMenu(QString::fromUtf8(layout.title)), layout.ids, actions);
     bar->addAction(actions.value(Cmd::TidyAll));

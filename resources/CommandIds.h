@@ -60,5 +60,7 @@ enum Id : int
     Copy = 33018,
     Paste = 33019,
     SelectAll = 33020,
+    RecentFiles = 33021,
+    RecentFolders = 33022,
 };
 } // namespace Cmd

@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -415,6 +416,59 @@ private slots:
         QCOMPARE(TreeSideWidth(window), treeWidth);
         // The three values of old keep their names and meaning.
         QCOMPARE(CTestSettings::Stored("Path"), files.PathOf(QStringLiteral("site/")));
+    }
+
+    // The files last opened in the editor and the folders last added come back in the File
+    // menu, in the next run too; one gone since is said, forgotten and adds nothing.
+    void recentFilesAndFolders()
+    {
+        CTestSettings settings;
+        CTempFiles files;
+        const QString page = files.Write("site/R&D/a.htm", kClean);
+        const QString gone = files.Write("site/b.htm", kBroken);
+        const QString site = files.PathOf(QStringLiteral("site"));
+        {
+            CScriptedPrompts prompts;
+            CMainDialog window(&prompts);
+            QVERIFY(!window.Action(Cmd::RecentFiles)->isEnabled());
+            prompts.QueueFile(site);
+            window.RunCommand(Cmd::AddFolder);
+            FinishWork(window);
+            for (const QString& path : {gone, page})
+                window.ShowNodeSource(window.Tree()->AddFilePath(path));
+            window.RunCommand(Cmd::Exit);
+        }
+        QVERIFY(QFile::remove(gone));
+        CScriptedPrompts prompts;
+        CMainDialog window(&prompts);
+        window.RunCommand(Cmd::ClearFileList);
+        const auto entries = [&](int id) {
+            QMenu* menu = window.Action(id)->menu<QMenu*>();
+            emit menu->aboutToShow();
+            return menu->actions();
+        };
+        QVERIFY(window.Action(Cmd::RecentFiles)->isEnabled());
+        const QList<QAction*> recentFiles = entries(Cmd::RecentFiles);
+        QCOMPARE(recentFiles.size(), 2);
+        QCOMPARE(recentFiles[0]->text(), QStringLiteral("&1 ") + QString(page).replace(u'&', "&&"));
+
+        recentFiles[1]->trigger(); // the file gone
+        QCOMPARE(prompts.m_Messages.size(), 1);
+        QVERIFY(prompts.m_Messages[0].text.contains(gone));
+        QCOMPARE(window.Tree()->topLevelItemCount(), 0);
+        QCOMPARE(entries(Cmd::RecentFiles).size(), 1);
+
+        entries(Cmd::RecentFiles)[0]->trigger();
+        QCOMPARE(window.EditedFile().Path, page);
+        QCOMPARE(window.Tree()->CountFiles(), 1);
+
+        window.RunCommand(Cmd::ClearFileList);
+        const QList<QAction*> recentFolders = entries(Cmd::RecentFolders);
+        QCOMPARE(recentFolders.size(), 1);
+        recentFolders[0]->trigger();
+        FinishWork(window);
+        QCOMPARE(window.Tree()->CountFiles(), 1); // a.htm; b.htm is gone
+        QCOMPARE(prompts.m_Messages.size(), 1);
     }
 
     void shortcutsAreTheStandardOnes()

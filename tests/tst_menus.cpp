@@ -180,9 +180,9 @@ const QList<int> kEditorCommands = {Cmd::CloseFile, Cmd::SaveCurrentFileAs, Cmd:
                                     Cmd::FindNext,  Cmd::FindPrevious,      Cmd::Replace,   Cmd::GoToLine,
                                     Cmd::ZoomIn,    Cmd::ZoomOut,           Cmd::ZoomReset};
 const QList<int> kMessageCommands = {Cmd::NextMessage, Cmd::PreviousMessage};
-// The editor's edits that need an edit to undo or redo, a selection, or a clipboard's text
-// (none of which the fixtures make).
-const QList<int> kEditsWithout = {Cmd::Undo, Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste};
+// The editor's edits that need an edit to undo or redo, a selection, or a clipboard's text,
+// and the folders added before (none of which the fixtures make).
+const QList<int> kEditsWithout = {Cmd::Undo, Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::RecentFolders};
 const QStringList kTidyThisFile = {"&Delete file from set of files", "Tidy this &file",
                                    "(&Replace with tidied text)", "(&Save text)", "(Save text &as...)"};
 const QStringList kRetidyUnmodified = {"&Delete file from set of files", "Re-&tidy text",
@@ -246,6 +246,8 @@ private slots:
         const QStringList expected = {"&File",
                                       "  32772 &Add Files to List...",
                                       "  32806 Add Fol&der...",
+                                      "  33021 &Recent Files",
+                                      "  33022 Recent Fold&ers",
                                       "  32790 Cl&ose file",
                                       "  32779 &Save current file",
                                       "  32789 Save current &file as...",
@@ -327,11 +329,11 @@ private slots:
         QTest::addColumn<QStringList>("popup");
 
         const QList<int> all = kTreeCommands + kEditorCommands + kMessageCommands + kEditsWithout +
-                               QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll};
+                               QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles};
         const QList<int> saves = kEditorCommands + kMessageCommands + kEditsWithout +
-                                 QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll};
+                                 QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles};
         const QList<int> save = kEditsWithout + QList<int>{Cmd::SaveCurrentFile};
-        const QList<int> typed = {Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste};
+        const QList<int> typed = {Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::RecentFolders};
         QTest::newRow("empty tree") << int(Empty) << int(NoNode) << true << all << false << true
                                     << kTreePopup;
         QTest::newRow("added, nothing in the editor")
