@@ -7,6 +7,7 @@
 #include "app/TidyRunFlow.h"
 #include "app/WindowKeys.h"
 #include "app/WindowSession.h"
+#include "core/PathCodec.h"
 #include "core/RegistryString.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorKeys.h"
@@ -27,7 +28,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -296,7 +296,8 @@ void CMainDialog::UpdateControls()
     m_ModifiedMarker->setText(modified ? QStringLiteral("*") : QString());
     // The file's name first, as a window list shows it, with the modified mark beside it.
     const QString app = QString::fromUtf8(Str::AppName);
-    setWindowTitle(loaded ? QFileInfo(m_EditedFile.Path).fileName() + QStringLiteral("[*] - ") + app : app);
+    setWindowTitle(loaded ? DisplayPath(FileNameOf(m_EditedFile.Path)) + QStringLiteral("[*] - ") + app
+                          : app);
     setWindowModified(loaded && modified);
 
     for (QWidget* w : {static_cast<QWidget*>(m_NameLine), static_cast<QWidget*>(m_CloseButton),
