@@ -16,6 +16,7 @@
 #include "editor/TextSearch.h"
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
+#include "resources/EditorStrings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
@@ -25,6 +26,7 @@
 #include "views/TreeSummary.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -170,6 +172,40 @@ private slots:
         QCOMPARE(search.ReplaceAll(options, QStringLiteral("dog")), count);
         editor.Send(SCI_UNDO);
         QCOMPARE(EditorBytes(editor), QByteArray("cat Cat catalog CAT cot\n"));
+    }
+
+    void findAllMarksGoWhenTheSearchChanges_data()
+    {
+        QTest::addColumn<QString>("change"); // the text looked for, or the option ticked
+        QTest::newRow("other text") << QStringLiteral("dog");
+        QTest::newRow("match case") << QString::fromUtf8(Str::MatchCase);
+        QTest::newRow("whole word") << QString::fromUtf8(Str::WholeWord);
+        QTest::newRow("regular expression") << QString::fromUtf8(Str::RegularExpression);
+    }
+    void findAllMarksGoWhenTheSearchChanges()
+    {
+        QFETCH(QString, change);
+        CSourceEditor editor;
+        SetEditorBytes(editor, "cat Cat dog\n");
+        CTextSearch search(editor);
+        CFindDialog dialog(search, nullptr);
+        dialog.Start(QStringLiteral("cat"), false);
+        dialog.FindAll();
+        const auto marked = [&](long at) {
+            return editor.Send(SCI_INDICATORVALUEAT, CTextSearch::kFoundIndicator, at) != 0;
+        };
+        QVERIFY(marked(0) && marked(4));
+        bool ticked = false;
+        for (QCheckBox* option : dialog.findChildren<QCheckBox*>()) {
+            if (option->text() == change) {
+                option->setChecked(true);
+                ticked = true;
+            }
+        }
+        if (!ticked)
+            dialog.Start(change, false);
+        QVERIFY(search.Found().empty());
+        QVERIFY(!marked(0) && !marked(4));
     }
 
     void replaceInTheWindowMarksTheBufferModified()
