@@ -91,7 +91,17 @@ const CStyleColour kHtmlColours[] = {
 
 } // namespace
 
-CSyntaxColouring::CSyntaxColouring(CSourceEditor& editor) : m_Editor(editor), m_Font(editor.font()) {}
+CSyntaxColouring::CSyntaxColouring(CSourceEditor& editor) : m_Editor(editor), m_Font(editor.font())
+{
+    // Without a lexer the editor asks its owner to colour the text before every paint, and
+    // while nobody does it counts the styles as changed each time: every line's layout is then
+    // checked byte by byte, a long line's on every caret move. What is not coloured keeps its
+    // style (plain, or the marks'), so it is declared done.
+    QObject::connect(&editor, &CSourceEditor::styleNeeded, &editor, [this](Scintilla::Position end) {
+        if (!m_Editor.HasLexer())
+            m_Editor.Send(SCI_STARTSTYLING, uptr_t(end));
+    });
+}
 
 void CSyntaxColouring::Apply(SourceKind kind)
 {
@@ -113,8 +123,7 @@ bool CSyntaxColouring::Active() const
 void CSyntaxColouring::SetFont(const QFont& font)
 {
     m_Font = font;
-    m_Lexed = SourceKind::Plain; // the styles are set again below
-    Update();
+    ApplyStyles();
 }
 
 void CSyntaxColouring::Update()
@@ -133,12 +142,19 @@ void CSyntaxColouring::Update()
     // The styles of the text were another lexer's, or the marks': the new lexer colours the
     // text from its start as it is shown.
     m_Editor.Send(SCI_CLEARDOCUMENTSTYLE);
+    if (lexer) {
+        m_Editor.Send(SCI_SETKEYWORDS, 0, wanted == SourceKind::Html ? kHtmlWords : "");
+        m_Editor.Send(SCI_SETKEYWORDS, 1, kJavaScriptWords);
+    }
+    ApplyStyles();
+}
+
+void CSyntaxColouring::ApplyStyles()
+{
     // Every style in the editor's face; a lexer's styles get their colours on top.
     m_Editor.SetTextFont(m_Font);
-    if (!lexer)
+    if (m_Lexed == SourceKind::Plain)
         return;
-    m_Editor.Send(SCI_SETKEYWORDS, 0, wanted == SourceKind::Html ? kHtmlWords : "");
-    m_Editor.Send(SCI_SETKEYWORDS, 1, kJavaScriptWords);
     for (const CStyleColour& style : kHtmlColours)
         m_Editor.Send(SCI_STYLESETFORE, uptr_t(style.style), CSourceEditor::Bgr(style.colour));
 }

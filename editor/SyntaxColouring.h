@@ -30,6 +30,7 @@ public:
 
 private:
     void Update();
+    void ApplyStyles();
 
     CSourceEditor& m_Editor;
     QFont m_Font;

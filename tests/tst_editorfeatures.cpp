@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -172,6 +173,48 @@ private slots:
         QCOMPARE(search.ReplaceAll(options, QStringLiteral("dog")), count);
         editor.Send(SCI_UNDO);
         QCOMPARE(EditorBytes(editor), QByteArray("cat Cat catalog CAT cot\n"));
+    }
+
+    void rightAtTheEndOfAVeryLongLine()
+    {
+        // One line of 20 MB: every character keeps its own place on screen, so that the caret,
+        // a click and a mark land on the character they are meant for, and the end is drawn.
+        CSourceEditor editor;
+        editor.SetTextFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        editor.resize(600, 200);
+        QByteArray text = QByteArray("0123456789abcdefghij").repeated(1024 * 1024);
+        text += "ZZZ";
+        SetEditorBytes(editor, text);
+        CTextSearch search(editor);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.Send(SCI_DOCUMENTEND);
+        QCOMPARE(search.FindAll({QStringLiteral("ZZZ"), true, false, false}).size(), size_t(1));
+        QCoreApplication::processEvents();
+        const long end = long(text.size());
+        const auto x = [&](long at) { return long(editor.Send(SCI_POINTXFROMPOSITION, 0, at)); };
+        const long y = long(editor.Send(SCI_POINTYFROMPOSITION, 0, end)) + 2;
+        // The width of one character, as the first half of the line has it; the second half
+        // is as wide for as many characters (each end of it a pixel out at most, as Scintilla
+        // answers whole pixels), and the end is in view.
+        const long middle = end / 2;
+        const double width = double(x(middle) - x(0)) / double(middle);
+        QVERIFY(width > 1);
+        QVERIFY(std::abs(double(x(end) - x(middle)) - width * double(end - middle)) <= 3.0);
+        QVERIFY(x(end) > 0 && x(end) < editor.viewport()->width());
+        for (long at = end - 8; at < end; ++at) {
+            QVERIFY(std::abs(double(x(at + 1) - x(at)) - width) < 1.0);
+            QCOMPARE(long(editor.Send(SCI_CHARPOSITIONFROMPOINTCLOSE, uptr_t(x(at) + width / 2), y)), at);
+        }
+        // The mark of the last three characters is drawn there.
+        const QImage shown = editor.viewport()->grab().toImage();
+        bool marked = false;
+        for (long px = x(end - 3); px < x(end) && !marked; ++px) {
+            const QColor pixel = shown.pixelColor(int(px), int(y));
+            marked = pixel.red() > 200 && pixel.green() > 150 && pixel.blue() < 200 &&
+                     pixel.blue() < pixel.green();
+        }
+        QVERIFY(marked);
     }
 
     void findAllMarksGoWhenTheSearchChanges_data()
