@@ -254,8 +254,11 @@ int Reserve(int fd, qint64 oldSize, qint64 newSize)
     // A file system that reserves nothing leaves the writes to report a full disk.
     if (error == 0 || error == EOPNOTSUPP || error == EINVAL)
         return 0;
-    if (newSize > oldSize)
-        ::ftruncate(fd, off_t(oldSize)); // a partial reservation may have grown the file
+    // A partial reservation may have grown the file. Should shrinking it back fail as well, the
+    // reservation's error is still the one that stopped the save.
+    if (newSize > oldSize) {
+        [[maybe_unused]] const int shrunk = ::ftruncate(fd, off_t(oldSize));
+    }
     return error;
 }
 
