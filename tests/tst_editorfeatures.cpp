@@ -13,6 +13,7 @@
 #include "editor/SourceKind.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
+#include "editor/WindowStyler.h"
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
 #include "resources/EditorStrings.h"
@@ -31,6 +32,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <SciLexer.h>
 
 namespace {
 const QByteArray kBroken =
@@ -214,6 +216,69 @@ private slots:
                      pixel.blue() < pixel.green();
         }
         QVERIFY(marked);
+    }
+
+    void markupStylesOfAWindow_data()
+    {
+        // One character per byte: the style numbers of Lexilla's HTML lexer, as digits from '0'
+        // (tag 1, attribute 3, "string" 6, 'string' 7, = 8, comment 9, entity 10 ':', value
+        // 19 'C', declaration 21 'E', tag end 11 ';').
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("styles");
+        QTest::newRow("tag and text") << QByteArray("<p>ab</p>") << QByteArray("111001111");
+        QTest::newRow("attributes") << QByteArray("<a href=\"x\" n='y' v=z>")
+                                    << QByteArray("11033338666038777038C1");
+        QTest::newRow("entity") << QByteArray("a &amp; b &x") << QByteArray("00:::::00000");
+        QTest::newRow("comment") << QByteArray("<!-- <p> -->x") << QByteArray("9999999999990");
+        QTest::newRow("declaration and empty tag")
+            << QByteArray("<!DOCTYPE html><br/>") << QByteArray("EEEEEEEEEEEEEEE111;;");
+        // Cut by the window's end: what there is is styled.
+        QTest::newRow("tag cut") << QByteArray("<p class=\"ab") << QByteArray("110333338666");
+    }
+    void markupStylesOfAWindow()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, styles);
+        QByteArray got;
+        for (char style : MarkupStyles(text, 0, text.size()))
+            got += char('0' + style);
+        QCOMPARE(got, styles);
+    }
+
+    void veryLongLineColouredAroundWhatIsShown()
+    {
+        // A minified page of 2 MB: no lexer, the part that is shown coloured as the lexer would,
+        // and the colours follow the view and a change; far from the view nothing is coloured.
+        const QByteArray piece = "<p class=\"a\">The quick brown fox, <b>again</b>.</p>";
+        const QByteArray page =
+            "<html><body>" + piece.repeated(2 * 1024 * 1024 / piece.size()) + "</body></html>";
+        CSourceEditor editor;
+        CSyntaxColouring colouring(editor);
+        colouring.SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        colouring.Apply(SourceKind::Html, page);
+        SetEditorBytes(editor, page);
+        editor.resize(600, 200);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(colouring.Windowed() && colouring.Active() && !editor.HasLexer());
+        const auto styleAt = [&](qsizetype at) { return int(editor.Send(SCI_GETSTYLEAT, uptr_t(at))); };
+        const auto tagAfter = [&](qsizetype at) { return page.indexOf("<b>", at) + 1; };
+        QCoreApplication::processEvents();
+        QCOMPARE(styleAt(tagAfter(0)), SCE_H_TAG);
+        const qsizetype middle = page.size() / 2;
+        QCOMPARE(styleAt(tagAfter(middle)), SCE_H_DEFAULT);
+        editor.Send(SCI_GOTOPOS, uptr_t(tagAfter(middle)));
+        QCoreApplication::processEvents();
+        QCOMPARE(styleAt(tagAfter(middle)), SCE_H_TAG);
+        QCOMPARE(styleAt(page.indexOf("class", middle)), SCE_H_ATTRIBUTE);
+        QCOMPARE(styleAt(tagAfter(middle + 200 * 1024)), SCE_H_DEFAULT);
+        // Typed into the tag's name, it stays a tag.
+        QTest::keyClick(&editor, Qt::Key_X);
+        QCoreApplication::processEvents();
+        QCOMPARE(styleAt(tagAfter(middle)), SCE_H_TAG);
+        // An ordinary page keeps the lexer.
+        colouring.Apply(SourceKind::Html, QByteArray("<p>short</p>\n").repeated(1000));
+        QVERIFY(!colouring.Windowed() && editor.HasLexer());
     }
 
     void findAllMarksGoWhenTheSearchChanges_data()
