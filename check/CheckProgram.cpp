@@ -9,6 +9,7 @@
 #include "check/Progress.h"
 #include "check/ReportMerge.h"
 #include "check/ReportSet.h"
+#include "check/RunIdentity.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "engine/CheckRunner.h"
@@ -113,6 +114,7 @@ public:
         }
         CCheckerOptions options = m_Options;
         options.report.shardTotal = all.size();
+        options.report.run = CRunIdentity::Of(m_Options).ToJson();
         for (qsizetype i = 0; i < all.size(); ++i)
             if (options.report.shardCount == 0 ||
                 InShard(all[i], options.report.shardIndex, options.report.shardCount))
@@ -276,7 +278,7 @@ private:
 
 int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err)
 {
-    const CParsedOptions parsed = ParseCheckOptions(arguments);
+    CParsedOptions parsed = ParseCheckOptions(arguments);
     switch (parsed.action) {
     case CParsedOptions::Action::Print:
         out.write(parsed.text.toUtf8());
@@ -287,6 +289,14 @@ int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out,
         return ExitStatus::Trouble;
     case CParsedOptions::Action::Run:
         break;
+    }
+    QStringList notes;
+    const QString wrong = ApplyProjectFile(parsed.options, notes);
+    for (const QString& note : notes)
+        Complain(err, note);
+    if (!wrong.isEmpty()) {
+        Complain(err, wrong);
+        return ExitStatus::Trouble;
     }
     if (parsed.options.merge)
         return MergeReports(parsed.options, out, err);

@@ -68,7 +68,9 @@ struct CFileWriteResult
 // disk. A failure leaves the old bytes in the file, or names the copy holding them.
 // Refused: a folder, a pipe or device, and a file without any write permission (even for a
 // user who could override that). When expected is valid and the path holds an existing file,
-// that file must be the version expected (FileError::ChangedWhileSaving otherwise).
+// that file must be the version expected (FileError::ChangedWhileSaving otherwise). Saves of
+// one file are kept apart by a lock on it (flock) held from the last look at the version to
+// the new text being in place: one that finds it held fails with ChangedWhileSaving at once.
 CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected);
 
 // The same without a check against an expected version; on failure error holds the code.

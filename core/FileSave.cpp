@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -170,6 +171,33 @@ int WrittenStatus(int fd, const QByteArray& path, CFileStatus& status)
     if (::fstat(fd, &now) != 0)
         return LastError();
     status = StatusOf(now, RealPath(path));
+    return 0;
+}
+
+// Two saves of one file (two windows, two --fix runs, a window and a run) could each find the
+// version they expect and then each put their own text in its place, the first one's lost
+// without a word. Each save holds the file's lock from that look until its text is in place,
+// so that the look and the replacing are one step to every other save. A save that finds the
+// lock held leaves the file to the other, which is changing it: ChangedWhileSaving, at once,
+// never a wait. A file system without locks has none to take.
+int LockFile(const CSaveTarget& target, CFd& lock)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(target.path.constData(), O_RDONLY | flags);
+    if (fd < 0 && IsPermissionError(errno))
+        fd = ::open(target.path.constData(), O_WRONLY | flags); // a file its owner may write, not read
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? FileError::ChangedWhileSaving : LastError();
+    CFd opened(fd);
+    struct stat status;
+    if (::fstat(opened.Get(), &status) != 0)
+        return LastError();
+    if (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)
+        return FileError::ChangedWhileSaving;
+    if (::flock(opened.Get(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EINVAL &&
+        errno != EOPNOTSUPP)
+        return errno == EWOULDBLOCK ? FileError::ChangedWhileSaving : LastError();
+    lock.Reset(opened.Release());
     return 0;
 }
 
@@ -345,6 +373,9 @@ CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, c
         result.error = FileError::ChangedWhileSaving;
         return result;
     }
+    CFd lock;
+    if (result.error = LockFile(target, lock); result.error != 0)
+        return result;
     result.error = RenameKeepsIdentity(target) ? ReplaceByRename(target, bytes, expected, result.status)
                                                : FallBackInPlace;
     if (result.error == FallBackInPlace)

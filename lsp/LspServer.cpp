@@ -188,6 +188,10 @@ void CLspServer::OnInitialize(const QJsonValue& id, const QJsonObject& params)
     const QJsonObject workspace = capabilities.value(QLatin1String("workspace")).toObject();
     m_PullClient = textDocument.value(QLatin1String("diagnostic")).isObject();
     m_ConfigurationClient = workspace.value(QLatin1String("configuration")).toBool();
+    m_RefreshClient = workspace.value(QLatin1String("diagnostics"))
+                          .toObject()
+                          .value(QLatin1String("refreshSupport"))
+                          .toBool();
     m_DocumentChanges = workspace.value(QLatin1String("workspaceEdit"))
                             .toObject()
                             .value(QLatin1String("documentChanges"))
@@ -213,7 +217,7 @@ void CLspServer::OnInitialize(const QJsonValue& id, const QJsonObject& params)
     for (const QString& key : rejected)
         ShowMessage(kWarningMessage,
                     QString::fromUtf8(Str::LspUnreadableSetting).arg(key, "initializationOptions"));
-    ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+    ApplyEditorSettings();
 }
 
 void CLspServer::OnInitialized(const QJsonValue&, const QJsonObject&)
@@ -283,7 +287,7 @@ void CLspServer::OnChangeConfiguration(const QJsonValue&, const QJsonObject& par
     m_EditorSettings = SettingsWith(m_EditorSettings, own, m_Root, &rejected);
     for (const QString& key : rejected)
         ShowMessage(kWarningMessage, QString::fromUtf8(Str::LspUnreadableSetting).arg(key, "settings"));
-    ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+    ApplyEditorSettings();
 }
 
 void CLspServer::RequestConfiguration()
@@ -294,8 +298,18 @@ void CLspServer::RequestConfiguration()
         if (values.isEmpty() || !values.first().isObject())
             return;
         m_EditorSettings = SettingsWith(m_EditorSettings, OwnSection(values.first()), m_Root);
-        ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+        ApplyEditorSettings();
     });
+}
+
+// The editor's settings, under those of the project file.
+void CLspServer::ApplyEditorSettings()
+{
+    QStringList said;
+    const CLspSettings settings = WithProjectFile(m_EditorSettings, m_Root, &said);
+    for (const QString& text : said)
+        ShowMessage(kWarningMessage, text);
+    ApplySettings(settings);
 }
 
 void CLspServer::ApplySettings(const CLspSettings& settings)

@@ -87,6 +87,7 @@ private:
     void OnExit(const QJsonValue& id, const QJsonObject& params);
     void OnCancelRequest(const QJsonValue& id, const QJsonObject& params);
     void OnChangeConfiguration(const QJsonValue& id, const QJsonObject& params);
+    void ApplyEditorSettings();
     void ApplySettings(const CLspSettings& settings);
     void RequestConfiguration();
     void LoadFilters();
@@ -106,6 +107,7 @@ private:
     void AnswerPulls(CLspDocument& document, const QString& failure = QString());
     void RecheckAll();
     void RefilterAll();
+    void RefreshPulls();
     CCheckRequest RequestOf(const CLspDocument& document, bool wantOutput) const;
 
     // Code actions and formatting (LspActions.cpp).
@@ -125,6 +127,7 @@ private:
     bool m_PullClient = false;          // the client pulls diagnostics: none are pushed
     bool m_ConfigurationClient = false; // the client answers workspace/configuration
     bool m_DocumentChanges = false;     // its workspace edits take versioned documents
+    bool m_RefreshClient = false;       // it pulls again when asked to (workspace/diagnostic/refresh)
     QString m_Root;
     CLspSettings m_EditorSettings;
     CLspSettings m_Settings;
