@@ -18,14 +18,16 @@ void AddToTree(CResultsTree& tree, QTreeWidgetItem* fileNode, const CFileReport&
     QList<CResultsTree::NewMessage> messages;
     messages.reserve(report.messages.size());
     for (const CReportedMessage& kept : report.messages)
-        messages.append({kept.displayText, kept.kind});
+        if (kept.IsShown())
+            messages.append({kept.displayText, kept.kind});
     tree.AddMessageNodes(fileNode, messages);
 }
 
 void AddToSummary(CErrorSummaryCombo& summary, const CFileReport& report, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i)
-        summary.Include(report.messages[i].message, report.messages[i].kind);
+        if (report.messages[i].IsShown())
+            summary.Include(report.messages[i].message, report.messages[i].kind);
 }
 } // namespace
 

@@ -165,7 +165,8 @@ private:
         file.error = report.errorText;
         file.state = report.state;
         for (const CReportedMessage& kept : report.messages)
-            file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
+            if (kept.IsShown())
+                file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
         if (m_Options.fix && file.checked)
             m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
         if (m_Options.report.thresholds.errorsOnly)

@@ -2,6 +2,7 @@
 
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyThread.h"
 #include "resources/Strings.h"
 
@@ -39,7 +40,8 @@ struct CCheckRunner::CWorker
     QProcess* process = nullptr; // a child of the runner
     std::deque<qsizetype> inFlight;
     CheckProtocol::CFrameReader reader;
-    bool answered = false; // it has sent a result: it did start
+    bool configurationRead = false; // it has said what libtidy said of the configuration
+    bool answered = false;          // it has sent a result: it did start
 };
 
 int DefaultWorkerCount()
@@ -103,6 +105,8 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
     m_Cancelled = false;
     m_InProcess = false;
     m_InProcessBusy = false;
+    m_ConfigurationKnown = false;
+    m_ConfigurationMessages.clear();
     ++m_Generation;
     const int workers = options.workers < 0 ? DefaultWorkerCount() : std::min(options.workers, kMaxWorkers);
     m_WantedWorkers = int(std::min<qsizetype>(workers, count));
@@ -166,6 +170,16 @@ void CCheckRunner::OnWorkerOutput(CWorker* worker)
 {
     worker->reader.Append(worker->process->readAllStandardOutput());
     while (std::optional<QByteArray> frame = worker->reader.Next()) {
+        if (!worker->configurationRead) {
+            QStringList messages;
+            if (!CheckProtocol::DecodeConfigurationRead(*frame, messages)) {
+                worker->process->kill();
+                return;
+            }
+            worker->configurationRead = true;
+            TakeConfigurationMessages(messages);
+            continue;
+        }
         qint64 id = -1;
         CCheckResult result;
         if (!CheckProtocol::DecodeResult(*frame, id, result) || worker->inFlight.empty() ||
@@ -251,10 +265,37 @@ void CCheckRunner::SwitchToThisProcess(const QString& reason)
     PostInProcess();
 }
 
+void CCheckRunner::TakeConfigurationMessages(const QStringList& messages)
+{
+    if (m_ConfigurationKnown)
+        return; // every worker reads the same
+    m_ConfigurationKnown = true;
+    m_ConfigurationMessages = messages;
+    emit configurationRead(messages);
+}
+
 void CCheckRunner::PostInProcess()
 {
     if (!m_Running || m_InProcessBusy || m_Pending.empty())
         return;
+    if (!m_ConfigurationKnown) {
+        m_InProcessBusy = true;
+        const quint64 generation = m_Generation;
+        TidyThread::Post([this, generation, config = m_Options.configFileName] {
+            QStringList messages = CurrentConfiguration(config).Messages();
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, messages = std::move(messages)] {
+                    if (generation != m_Generation || !m_Running)
+                        return;
+                    m_InProcessBusy = false;
+                    TakeConfigurationMessages(messages);
+                    PostInProcess();
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     const qsizetype id = m_Pending.front();
     m_Pending.pop_front();
     m_InProcessBusy = true;
@@ -351,7 +392,7 @@ void CCheckRunner::WaitForThisProcess()
 }
 
 QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, const CCheckOptions& options,
-                                         QString* notice)
+                                         QString* notice, QStringList* configurationMessages)
 {
     QList<CCheckResult> results(requests.size());
     CCheckRunner runner;
@@ -369,5 +410,7 @@ QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, c
     runner.Start(requests, options);
     if (runner.IsRunning())
         loop.exec();
+    if (configurationMessages)
+        *configurationMessages = runner.ConfigurationMessages();
     return results;
 }

@@ -62,7 +62,7 @@ thread_local CCachedConfiguration t_Cache;
 CTidyConfiguration::CTidyConfiguration(const QString& fileName) : m_FileName(fileName)
 {
     if (!fileName.isEmpty())
-        LoadConfiguration(m_Options.Get(), fileName);
+        LoadConfiguration(m_Options.Get(), fileName, &m_Messages);
     ConfineToBuffers(m_Options.Get());
 }
 

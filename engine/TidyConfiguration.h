@@ -3,6 +3,7 @@
 #include "engine/TidyDocument.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // One configuration file read once into TidyLib documents, whose options are then copied
@@ -20,6 +21,8 @@ public:
     // itself says "input-xml: no".
     void ApplyTo(TidyDoc doc, bool xmlFile) const;
     int TabSize() const;
+    // What libtidy said about the file when it read it ("Config: unknown option: x"), in order.
+    const QStringList& Messages() const { return m_Messages; }
 
 private:
     TidyDoc XmlPrototype() const;
@@ -27,6 +30,7 @@ private:
 
     QString m_FileName;
     CTidyDocument m_Options;
+    QStringList m_Messages;
     mutable std::unique_ptr<CTidyDocument> m_XmlOptions; // made at the first XML file
     mutable bool m_XmlKnown = false;
 };

@@ -327,7 +327,18 @@ private slots:
     {
         CCheckResult result;
         result.outcome = Outcome::Checked;
-        result.run.report = "line 1 column 1 - Warning: x\n";
+        CMessageRecord record;
+        record.message = {1, 9, 0, 0, QStringLiteral("Warning: <div> proprietary attribute \"\u00e9\"")};
+        record.kind = Kind::Warning;
+        record.key = "PROPRIETARY_ATTRIBUTE";
+        record.arguments = {QStringLiteral("<div>"), QStringLiteral("\u00e9")};
+        record.charColumn = 2;
+        record.start = 1;
+        record.end = 12;
+        CMessageRecord placeless;
+        placeless.message.Text = QStringLiteral("Info: Document content looks like HTML5");
+        placeless.kind = Kind::Info;
+        result.run.messages = {record, placeless, record};
         result.run.output = QByteArray(100000, 'o');
         result.textBytes = 5;
         const QByteArray bytes =
@@ -345,6 +356,15 @@ private slots:
         QVERIFY(CheckProtocol::DecodeResult(frames[1], id, back));
         QCOMPARE(id, 42);
         QCOMPARE(CheckProtocol::EncodeResult(42, back), CheckProtocol::EncodeResult(42, result));
+        QCOMPARE(back.run.messages.size(), 3);
+        const CMessageRecord& read = back.run.messages[2];
+        QCOMPARE(read.message.Text, record.message.Text);
+        QCOMPARE(read.key, record.key);
+        QCOMPARE(read.arguments, record.arguments);
+        QCOMPARE(
+            (QList<qint64>{read.message.Line, read.message.Column, read.charColumn, read.start, read.end}),
+            (QList<qint64>{1, 9, 2, 1, 12}));
+        QCOMPARE(back.run.messages[1].start, -1);
         QVERIFY(!CheckProtocol::DecodeRequest(frames[0], id, *std::make_unique<CCheckRequest>()));
     }
 };

@@ -12,6 +12,7 @@
 #include "sheet/Misc.h"
 #include "sheet/Tags.h"
 #include "sheet/TidyPropertySheet.h"
+#include "tests/support/BareTidy.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ResultsTree.h"
 
@@ -329,7 +330,7 @@ private slots:
         QCOMPARE(correctedOutput, plainOutput);
         QVERIFY(!plain.isEmpty() && !plainOutput.isEmpty());
         // And what the window's run reports is that same report.
-        QCOMPARE(TidyText(text, path, false).report, plain);
+        QCOMPARE(Kept(TidyText(text, path, false)), KeptOfReport(plain));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
+#include "tests/support/BareTidy.h"
 #include "tests/support/TempFiles.h"
 
 #include <QDir>
@@ -21,22 +22,18 @@ const QByteArray ValidHtml5 = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>
 // Two warnings on line 1 and an unknown element (an error) at column 6.
 const QByteArray Broken = "<p>hi<zzz>\n";
 
-// The kept messages of a report, as "kind display".
-QStringList Kept(const QByteArray& report)
-{
-    QStringList kept;
-    CReportParser::ParseReport(report, {}, [&kept](const CTidyMessage&, const QString& display, int kind) {
-        kept << QString::number(kind) + u' ' + display;
-    });
-    return kept;
-}
-
-QSet<int> Kinds(const QByteArray& report)
+QSet<int> Kinds(const CTidyRunResult& run)
 {
     QSet<int> kinds;
-    for (const QString& message : Kept(report))
-        kinds.insert(message.left(1).toInt());
+    for (const CMessageRecord& record : run.messages)
+        kinds.insert(record.kind);
     return kinds;
+}
+
+bool Says(const CTidyRunResult& run, QStringView part)
+{
+    return std::any_of(run.messages.begin(), run.messages.end(),
+                       [part](const CMessageRecord& record) { return record.message.Text.contains(part); });
 }
 
 // Collects what is written to stderr while it lives (TidyLib's default message sink).
@@ -91,40 +88,6 @@ private:
     QTemporaryDir m_Dir;
 };
 
-// A run as it was made before configurations were read once per run: a fresh document
-// that loads the file itself, and the text as a zero-terminated string.
-CTidyRunResult ReadEveryTime(const QByteArray& text, const QString& config)
-{
-    CTidyRunResult result;
-    TidyThread::Run([&] {
-        CTidyBuffer report;
-        CTidyBuffer output;
-        CTidyDocument document;
-        const TidyDoc doc = document.Get();
-        if (!config.isEmpty())
-            LoadConfiguration(doc, config);
-        ConfineToBuffers(doc);
-        const ulong encoding = tidyOptGetInt(doc, TidyOutCharEncoding);
-        const ulong newline = tidyOptGetInt(doc, TidyNewline);
-        tidyOptSetInt(doc, TidyOutCharEncoding, TidyEncUtf8);
-        tidyOptSetInt(doc, TidyNewline, TidyLF);
-        tidySetErrorBuffer(doc, report.Get());
-        tidyOptSetInt(doc, TidyOutCharEncoding, encoding);
-        tidyOptSetInt(doc, TidyNewline, newline);
-        result.status = tidyParseString(doc, text.constData());
-        if (result.status >= 0)
-            result.status = tidyCleanAndRepair(doc);
-        if (result.status >= 0)
-            result.status = tidyRunDiagnostics(doc);
-        result.report = report.ToByteArray();
-        if (result.status >= 0 && tidyOptSetBool(doc, TidyForceOutput, yes) &&
-            tidyOptGetBool(doc, TidyShowMarkup))
-            result.hasOutput = tidySaveBuffer(doc, output.Get()) >= 0;
-        result.output = output.ToByteArray();
-    });
-    return result;
-}
-
 } // namespace
 
 class TestTidyRun : public QObject
@@ -135,10 +98,9 @@ private slots:
     {
         const CTidyRunResult result = TidyText(Broken, QString(), false);
         QCOMPARE(result.status, 2);
-        QCOMPARE(Kinds(result.report), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
-        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [001,006] Error: <zzz> is not recognized!")));
-        QVERIFY(Kept(result.report)
-                    .contains(QStringLiteral("4 [001,001] Warning: missing <!DOCTYPE> declaration")));
+        QCOMPARE(Kinds(result), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [001,006] Error: <zzz> is not recognized!")));
+        QVERIFY(Kept(result).contains(QStringLiteral("4 [001,001] Warning: missing <!DOCTYPE> declaration")));
         QVERIFY(!result.hasOutput);
         QVERIFY(result.output.isEmpty());
     }
@@ -147,8 +109,7 @@ private slots:
     {
         const CTidyRunResult result = TidyText(ValidHtml5, QString(), false);
         QCOMPARE(result.status, 0);
-        QCOMPARE(Kept(result.report),
-                 QStringList{QStringLiteral("3 Info: Document content looks like HTML5")});
+        QCOMPARE(Kept(result), QStringList{QStringLiteral("3 Info: Document content looks like HTML5")});
     }
 
     // 5.6 always says which HTML version it saw; only a configuration that hides
@@ -158,7 +119,7 @@ private slots:
         CConfigFolder folder;
         const CTidyRunResult result = TidyText(ValidHtml5, folder.Write("c.cfg", "show-info: no\n"), false);
         QCOMPARE(result.status, 0);
-        QCOMPARE(Kept(result.report), QStringList());
+        QCOMPARE(Kept(result), QStringList());
     }
 
     // Tidy reads past a zero byte (and drops it, as it drops every control character),
@@ -169,7 +130,7 @@ private slots:
         text.append('\0').append("after<zzz></p>\n</body>\n</html>\n");
         const CTidyRunResult result = TidyText(text, QString(), true);
         QCOMPARE(result.status, 2);
-        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [007,015] Error: <zzz> is not recognized!")));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [007,015] Error: <zzz> is not recognized!")));
         QCOMPARE(result.checkedBytes, text.size());
         QVERIFY(result.output.contains("<p>beforeafter</p>"));
     }
@@ -180,9 +141,8 @@ private slots:
         const CTidyRunResult none = TidyText(Broken, QString(), true);
         const CTidyRunResult missing = TidyText(Broken, folder.Path("missing.cfg"), true);
         QCOMPARE(missing.status, none.status);
-        QCOMPARE(missing.report, none.report);
+        QCOMPARE(Kept(missing), Kept(none));
         QCOMPARE(missing.output, none.output);
-        QVERIFY(!missing.report.contains("config"));
     }
 
     void badConfigLinesStayOutOfReport()
@@ -194,11 +154,11 @@ private slots:
         QCOMPARE(ConfiguredTabSize(config), 8);
         TidyText(Broken, folder.Path("missing.cfg"), false);
         QCOMPARE(capture.Finish(), QByteArray());
-        QVERIFY(!result.report.contains("Config"));
-        QVERIFY(!result.report.contains("bogus"));
+        QVERIFY(!Says(result, u"Config"));
+        QVERIFY(!Says(result, u"bogus"));
         // The line it could read is in force.
-        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(!Kinds(result).contains(Kind::Warning));
+        QVERIFY(Kinds(result).contains(Kind::Error));
     }
 
     void outputDespiteErrors()
@@ -207,7 +167,7 @@ private slots:
         QCOMPARE(result.status, 2);
         QVERIFY(result.hasOutput);
         QVERIFY(result.output.contains("<p>hi</p>"));
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(Kinds(result).contains(Kind::Error));
     }
 
     void emptyText()
@@ -216,7 +176,7 @@ private slots:
         QVERIFY(result.status >= 0);
         QVERIFY(result.hasOutput);
         QVERIFY(result.output.contains("<html>"));
-        QVERIFY(Kinds(result.report).contains(Kind::Warning));
+        QVERIFY(Kinds(result).contains(Kind::Warning));
     }
 
     // "markup: no" writes no document; the caller must not take that for an empty one.
@@ -226,7 +186,7 @@ private slots:
         const CTidyRunResult result = TidyText(Broken, folder.Write("m.cfg", "markup: no\n"), true);
         QCOMPARE(result.status, 2);
         QVERIFY(!result.hasOutput);
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(Kinds(result).contains(Kind::Error));
     }
 
     void configCannotWriteFiles()
@@ -239,7 +199,7 @@ private slots:
         const CTidyRunResult result = TidyText(Broken, name, true);
         QCOMPARE(result.status, 2);
         QVERIFY(result.hasOutput);
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(Kinds(result).contains(Kind::Error));
         QCOMPARE(folder.Entries(), QStringList{QStringLiteral("files.cfg")});
         QCOMPARE(ConfiguredTabSize(name), 8);
         QCOMPARE(folder.Entries(), QStringList{QStringLiteral("files.cfg")});
@@ -261,9 +221,9 @@ private slots:
         CConfigFolder folder;
         const QString config = folder.Write("quiet.cfg", "show-warnings: no\nshow-info: no\nindent: yes\n");
         const CTidyRunResult configured = TidyText(Broken, config, true);
-        QCOMPARE(Kinds(configured.report), QSet<int>{Kind::Error});
+        QCOMPARE(Kinds(configured), QSet<int>{Kind::Error});
         const CTidyRunResult plain = TidyText(Broken, QString(), true);
-        QCOMPARE(Kinds(plain.report), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
+        QCOMPARE(Kinds(plain), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
         QVERIFY(plain.output != configured.output);
         QCOMPARE(plain.output, TidyText(Broken, QString(), true).output);
     }
@@ -289,7 +249,7 @@ private slots:
         CConfigFolder folder;
         const CTidyRunResult configured = TidyText(Broken, folder.Write("o.cfg", config), true);
         const CTidyRunResult plain = TidyText(Broken, QString(), false);
-        QCOMPARE(configured.report, plain.report);
+        QCOMPARE(Kept(configured), Kept(plain));
         // The document itself still follows the configuration.
         QVERIFY(configured.output.contains(lineEnd));
     }
@@ -315,9 +275,8 @@ private slots:
         QCOMPARE(ConfiguredTabSize(name), tabSize);
         // Tidy's columns agree with the size read back.
         const CTidyRunResult result = TidyText("\t\t<zzz>\n", name, false);
-        QVERIFY(Kept(result.report)
-                    .contains(QStringLiteral("5 [001,%1] Error: <zzz> is not recognized!")
-                                  .arg(column, 3, 10, QLatin1Char('0'))));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [001,%1] Error: <zzz> is not recognized!")
+                                          .arg(column, 3, 10, QLatin1Char('0'))));
     }
 
     void missingConfigTabSize()
@@ -353,8 +312,8 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             for (const QByteArray& text : texts) {
                 const CTidyRunResult once = TidyText(text, name, true);
-                const CTidyRunResult every = ReadEveryTime(text, name);
-                QCOMPARE(once.report, every.report);
+                const CBareRun every = BareTidy(text, name);
+                QCOMPARE(Kept(once), KeptOfReport(every.report));
                 QCOMPARE(once.status, every.status);
                 QCOMPARE(once.hasOutput, every.hasOutput);
                 QCOMPARE(once.output, every.output);
@@ -368,11 +327,11 @@ private slots:
     {
         CConfigFolder folder;
         const QString name = folder.Write("c.cfg", "show-info: no\n");
-        QVERIFY(!Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QVERIFY(!Kinds(TidyText(ValidHtml5, name, false)).contains(Kind::Info));
         folder.Write("c.cfg", "show-info: on\n");
-        QVERIFY(Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QVERIFY(Kinds(TidyText(ValidHtml5, name, false)).contains(Kind::Info));
         QFile::remove(name);
-        QVERIFY(Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QVERIFY(Kinds(TidyText(ValidHtml5, name, false)).contains(Kind::Info));
         QCOMPARE(ConfiguredTabSize(folder.Write("c.cfg", "tab-size: 3\n")), 3);
     }
 
@@ -402,7 +361,7 @@ private slots:
         const QByteArray text = "<?xml version=\"1.0\"?>\n<root><item>x</item></root>\n";
         const CTidyRunResult result = TidyText(text, name, true, fileName);
         QCOMPARE(result.asXml, asXml);
-        QCOMPARE(result.report.contains("<root> is not recognized!"), !asXml);
+        QCOMPARE(Says(result, u"<root> is not recognized!"), !asXml);
         if (asXml)
             QVERIFY(result.output.contains("<root>\n<item>x</item>\n</root>"));
     }
@@ -414,7 +373,7 @@ private slots:
         for (char c : QByteArray("<p>one</p><p>two<zzz></p>"))
             text.append(c).append('\0');
         const CTidyRunResult result = TidyText(text, QString(), true);
-        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [001,017] Error: <zzz> is not recognized!")));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [001,017] Error: <zzz> is not recognized!")));
         QVERIFY(result.output.contains("<p>two</p>"));
     }
 
@@ -425,7 +384,7 @@ private slots:
         const CTidyRunResult result = TidyText("<p>x</p><p>y<zzz></p>", QString(), true);
         SetTidyTextLimit(0);
         QCOMPARE(result.checkedBytes, 12);
-        QVERIFY(!result.report.contains("zzz"));
+        QVERIFY(!Says(result, u"zzz"));
         QVERIFY(!result.hasOutput);
         QVERIFY(result.output.isEmpty());
     }
@@ -461,10 +420,10 @@ private slots:
         TidyThread::SetStackLimit(8 << 20);
         const CTidyRunResult guarded = TidyText(text, QString(), true);
         TidyThread::SetStackLimit(0);
-        const CTidyRunResult bare = ReadEveryTime(text, QString());
+        const CBareRun bare = BareTidy(text, QString());
         QVERIFY(!guarded.tooDeep);
         QCOMPARE(guarded.status, bare.status);
-        QVERIFY(guarded.report == bare.report);
+        QVERIFY(Kept(guarded) == KeptOfReport(bare.report));
         QCOMPARE(guarded.hasOutput, bare.hasOutput);
         QVERIFY(guarded.output == bare.output);
     }
@@ -508,8 +467,8 @@ private slots:
         CConfigFolder folder;
         const QString config = folder.Write("crash.cfg", "wrap: 40\n" + entry + "show-warnings: no\n");
         const CTidyRunResult result = TidyText(Broken, config, false);
-        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(!Kinds(result).contains(Kind::Warning));
+        QVERIFY(Kinds(result).contains(Kind::Error));
         CTidyDocument doc;
         QVERIFY(LoadConfiguration(doc.Get(), config));
         QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 40ul);
