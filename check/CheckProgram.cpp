@@ -135,6 +135,13 @@ private:
                          });
         QObject::connect(&runner, &CCheckRunner::notice, &loop,
                          [this](const QString& text) { Complain(m_Err, text); });
+        // Said once for the run, not for each file that was checked with it.
+        QObject::connect(
+            &runner, &CCheckRunner::configurationRead, &loop, [this](const QStringList& messages) {
+                for (const QString& message : messages)
+                    Complain(m_Err, DisplayPath(m_Options.config) + QStringLiteral(": ") + message);
+                m_Writer->SetConfigurationMessages(messages);
+            });
         QObject::connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();

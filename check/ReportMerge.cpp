@@ -20,6 +20,7 @@ struct CShardReport
     bool sharded = false;
     int index = 0, count = 0;
     int64_t total = 0;
+    QStringList configurationMessages;
     QList<CCheckedFile> files;
 };
 
@@ -57,6 +58,8 @@ bool ReadReport(const QString& path, CShardReport& report, QString& error)
     }
     report.index = int(index);
     report.count = int(count);
+    for (const auto& value : root.value(QLatin1String("configurationMessages")).toArray())
+        report.configurationMessages.append(value.toString());
     for (const auto& value : root.value(QLatin1String("files")).toArray()) {
         CCheckedFile entry;
         if (!JsonReport::FileFromJson(value.toObject(), entry, error))
@@ -141,6 +144,8 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
     }
     CReportContext context = options.report;
     std::unique_ptr<IReportWriter> writer = MakeReportWriter(options.format, out, context);
+    // The shards of one run read one configuration: what the first heard of it stands for all.
+    writer->SetConfigurationMessages(reports.first().configurationMessages);
     CCheckSummary summary;
     for (CCheckedFile& file : files) {
         if (options.report.thresholds.errorsOnly)

@@ -134,6 +134,19 @@ QList<QByteArray> CConfigText::Values(TidyOptionId option) const
     return values;
 }
 
+QByteArray CConfigText::EntriesFor(std::initializer_list<TidyOptionId> options) const
+{
+    QByteArray entries;
+    for (const Entry& entry : m_Entries) {
+        if (std::find(options.begin(), options.end(), entry.option) == options.end())
+            continue;
+        entries.append(QByteArrayView(m_Text).sliced(entry.begin, entry.end - entry.begin));
+        if (entry.end == entry.contentEnd)
+            entries.append('\n'); // the text's last line
+    }
+    return entries;
+}
+
 bool CConfigText::HasUnreadableOption() const
 {
     return std::any_of(m_Entries.cbegin(), m_Entries.cend(), [](const Entry& e) { return e.unreadable; });

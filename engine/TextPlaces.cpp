@@ -47,8 +47,10 @@ public:
             if (next > column)
                 break;
             m_At = next;
-            m_Position = PositionAfter(m_Position);
-            ++m_Characters;
+            const qint64 after = PositionAfter(m_Position);
+            m_Characters +=
+                m_Text[m_Position] == '\r' && after == m_Position + 2 ? 2 : 1; // CR LF: two characters
+            m_Position = after;
         }
         return {m_Position, m_NextLine < 0 ? size : m_NextLine,
                 int(std::min<qint64>(m_Characters + 1, INT_MAX))};

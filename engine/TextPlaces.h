@@ -12,10 +12,11 @@
 // included, is one column.
 struct CTextPlace
 {
-    qint64 start = 0;   // the first byte of the message's place; may lie after end when the column
-                        // reaches past its line
-    qint64 end = 0;     // where the next line starts (the text's end on the last line)
-    int charColumn = 0; // from 1: the characters from the line's start to start, plus one, a tab one
+    qint64 start = 0; // the first byte of the message's place; may lie after end when the column
+                      // reaches past its line
+    qint64 end = 0;   // where the next line starts (the text's end on the last line)
+    int charColumn =
+        0; // from 1: the characters (code points, a tab one) from the line's start to start, plus one
 };
 
 struct CLineAndColumn

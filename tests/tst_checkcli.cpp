@@ -523,6 +523,21 @@ void TestCheckCli::configAndFiltersAsTheWindowReadsThem()
     const CCheckerRun quiet = RunChecker({"--format=json", "--config", "quiet.cfg", "x.html"}, cwd);
     QCOMPARE(JsonMessages(quiet.Json()),
              all.filter(QStringLiteral("|error|")) + all.filter(QStringLiteral("|info|")));
+    // What libtidy says about the configuration is said once for the run, whatever the
+    // number of files and workers, on standard error and in the report.
+    files.Write(QStringLiteral("y.html"), kBroken);
+    files.Write(QStringLiteral("z.html"), kBroken);
+    for (const char* jobs : {"-j1", "-j3"}) {
+        const CCheckerRun three =
+            RunChecker({"--format=json", jobs, "--config", "quiet.cfg", "x.html", "y.html", "z.html"}, cwd);
+        QCOMPARE(WithoutSanitizerNotices(three.err),
+                 QByteArray("quillmark-check: quiet.cfg: Config: unknown option: no-such-option\n"));
+        QCOMPARE(three.Json().value(QLatin1String("configurationMessages")).toArray(),
+                 QJsonArray{QStringLiteral("Config: unknown option: no-such-option")});
+    }
+    QCOMPARE(
+        RunChecker({"--format=json", "x.html"}, cwd).Json().value(QLatin1String("configurationMessages")),
+        QJsonValue(QJsonArray()));
 
     const CCheckerRun filtered = RunChecker({"--format=json", "--filters=f.flt", "x.html"}, cwd);
     QStringList expected = all;

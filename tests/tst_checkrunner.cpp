@@ -7,6 +7,7 @@
 #include "tests/support/TempFiles.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -297,6 +298,55 @@ private slots:
     // Past the Tidy thread's limit a page is reported, not followed into a stack overflow,
     // and the next file is checked as usual: in this process and in a worker, whose loop
     // runs on its Tidy thread.
+    // What libtidy says about the configuration comes once for the run, in or out of
+    // this process, and never among a file's messages.
+    void theConfigurationsMessagesComeOnceARun_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::newRow("this process") << 0;
+        QTest::newRow("workers") << 3;
+    }
+
+    void theConfigurationsMessagesComeOnceARun()
+    {
+        QFETCH(int, workers);
+        CTempFiles files;
+        CCheckOptions options = Workers(workers);
+        options.configFileName =
+            files.Write("bad.cfg", "mute: FAKE_TAG\nbogus-option: 1\nshow-info: no\nwrap: abc\n");
+        QList<CCheckRequest> requests;
+        for (int i = 0; i < 5; ++i)
+            requests.append({files.Write(QStringLiteral("p%1.htm").arg(i), "<p>x<zzz>\n"), {}, false});
+        QStringList messages;
+        int reads = 0;
+        CCheckRunner runner;
+        QEventLoop loop;
+        connect(&runner, &CCheckRunner::configurationRead, &loop, [&](const QStringList& read) {
+            messages = read;
+            ++reads;
+        });
+        connect(&runner, &CCheckRunner::resultsReady, &loop,
+                [&](qsizetype, const QList<CCheckResult>& results) {
+                    QCOMPARE(reads, 1); // before the first results
+                    for (const CCheckResult& result : results)
+                        for (const CMessageRecord& record : result.run.messages)
+                            QVERIFY2(!record.message.Text.startsWith(QLatin1String("Config:")),
+                                     qPrintable(record.message.Text));
+                });
+        connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
+        QVERIFY(runner.Start(requests, options));
+        loop.exec();
+        QCOMPARE(reads, 1);
+        QCOMPARE(messages,
+                 (QStringList{QStringLiteral("Config: option \"mute\" given bad argument \"FAKE_TAG\""),
+                              QStringLiteral("Config: unknown option: bogus-option"),
+                              QStringLiteral("Config: missing or malformed argument for option: wrap")}));
+        QCOMPARE(runner.ConfigurationMessages(), messages);
+        QStringList again;
+        CCheckRunner::RunAll(requests.mid(0, 1), options, nullptr, &again);
+        QCOMPARE(again, messages);
+    }
+
     void tooDeepIsAnErrorAndTheRunGoesOn_data()
     {
         QTest::addColumn<int>("workers");

@@ -1,3 +1,4 @@
+#include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyConfiguration.h"
@@ -94,6 +95,97 @@ class TestTidyRun : public QObject
 {
     Q_OBJECT
 private slots:
+    // The pages and configurations of libtidy's own regression tests (hundreds of real
+    // and hostile pages): each run's records are exactly the messages the report parser
+    // keeps of libtidy's report, text for text and kind for kind, in order, with the
+    // accessibility messages it dropped now kept as warnings, their text unchanged; and the
+    // cleaned output is libtidy's own.
+    void recordsAreTheReportsMessages_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("config");
+        const QDir cases(
+            QStringLiteral(QUILLMARK_SOURCE_DIR "/third_party/tidy-html5/regression_testing/cases"));
+        for (const QString& folder : cases.entryList({QStringLiteral("*-cases")}, QDir::Dirs)) {
+            const QDir dir(cases.filePath(folder));
+            for (const QString& name : dir.entryList(
+                     {QStringLiteral("*.html"), QStringLiteral("*.xhtml"), QStringLiteral("*.xml")})) {
+                const QString own = dir.filePath(name.section(u'@', 0, 0) + QStringLiteral(".conf"));
+                const QString config =
+                    QFile::exists(own) ? own : dir.filePath(QStringLiteral("config_default.conf"));
+                QTest::newRow(qPrintable(folder + u'/' + name)) << dir.filePath(name) << config;
+            }
+        }
+        QVERIFY(QTest::currentTestFunction() != nullptr);
+    }
+
+    void recordsAreTheReportsMessages()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, config);
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        // Read up to a zero byte as the bare run reads it.
+        const QByteArray read = text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'));
+        const CTidyRunResult run = TidyText(read, config, true);
+        const CBareRun bare = BareTidy(read, config);
+        QStringList kept;
+        qsizetype access = 0;
+        for (const CMessageRecord& record : run.messages) {
+            if (record.message.Text.startsWith(QLatin1String("Access: "))) {
+                QCOMPARE(record.kind, int(Kind::Warning));
+                ++access;
+                continue;
+            }
+            kept << QString::number(record.kind) + u' ' + record.message.DisplayText();
+        }
+        QCOMPARE(kept, KeptOfReport(bare.report));
+        QCOMPARE(access, bare.report.count(" - Access: ") + qsizetype(bare.report.startsWith("Access: ")) +
+                             bare.report.count("\nAccess: "));
+        QCOMPARE(run.status, bare.status);
+        QCOMPARE(run.output, bare.output);
+    }
+
+    // With accessibility checks on, libtidy says "Access:" where it said "<img> lacks alt":
+    // those lines are warnings, shown as they are, and a filter hides them as any other.
+    void accessibilityMessagesAreWarnings_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("priority 1") << 1;
+        QTest::newRow("priority 2") << 2;
+        QTest::newRow("priority 3") << 3;
+    }
+
+    void accessibilityMessagesAreWarnings()
+    {
+        QFETCH(int, level);
+        CConfigFolder folder;
+        const QString config =
+            folder.Write("a.cfg", "accessibility-check: " + QByteArray::number(level) + "\n");
+        const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head>\n"
+                                "<body><img src=\"a.png\"></body></html>\n";
+        const QString missingAlt = QStringLiteral("Access: [1.1.1.1]: <img> missing 'alt' text.");
+        CCheckResult result;
+        result.outcome = CCheckResult::Outcome::Checked;
+        result.run = TidyText(page, config, false);
+        const CFileReport shown = FileReportOf(result, {});
+        QCOMPARE(shown.state, int(Kind::Warning));
+        const auto it = std::find_if(shown.messages.begin(), shown.messages.end(),
+                                     [&](const CReportedMessage& m) { return m.message.Text == missingAlt; });
+        QVERIFY2(it != shown.messages.end(), qPrintable(Kept(result.run).join(u'\n')));
+        QCOMPARE(it->kind, int(Kind::Warning));
+        QCOMPARE(it->key, QByteArray("IMG_MISSING_ALT"));
+        QCOMPARE(it->displayText, QStringLiteral("[003,007] ") + missingAlt);
+        QCOMPARE(it->start, page.indexOf("<img"));
+
+        const CFileReport filtered = FileReportOf(
+            result, [&](const QString& text) { return text.startsWith(QLatin1String("Access:")); });
+        QCOMPARE(filtered.messages.size(), shown.messages.size()); // kept, hidden
+        QVERIFY(filtered.HiddenCount(HiddenBy::FilterList) >= 3);
+        QCOMPARE(filtered.state, int(Kind::Info));
+    }
+
     void warningsAndErrors()
     {
         const CTidyRunResult result = TidyText(Broken, QString(), false);
