@@ -1,5 +1,6 @@
 // The editor's own commands: find, go to line, neighbour messages, zoom, colouring.
 #include "app/MainDialog.h"
+#include "editor/SourceEditor.h"
 
 #include "editor/FindDialog.h"
 #include "editor/GoToLineDialog.h"
@@ -9,7 +10,6 @@
 #include "views/TreeSummary.h"
 
 #include <QStatusBar>
-#include <Qsci/qsciscintilla.h>
 
 // ---- Editor commands
 
@@ -26,7 +26,7 @@ CFindDialog* CMainDialog::FindDialog()
 void CMainDialog::OnFind(bool replace)
 {
     // A selection within one line is what the person wants to look for.
-    const QString selected = m_Editor->selectedText();
+    const QString selected = m_Editor->SelectedText();
     FindDialog()->Start(selected.contains(u'\n') || selected.contains(u'\r') ? QString() : selected, replace);
 }
 
@@ -43,13 +43,13 @@ void CMainDialog::OnGoToLine()
     if (m_EditedFile.Path.isEmpty())
         return;
     int line = 0, index = 0;
-    m_Editor->getCursorPosition(&line, &index);
-    CGoToLineDialog dialog(m_Editor->lines(), line + 1, this);
+    m_Editor->CaretLineIndex(line, index);
+    CGoToLineDialog dialog(m_Editor->Lines(), line + 1, this);
     if (m_Prompts.RunDialog(dialog) != QDialog::Accepted)
         return;
     const unsigned long target = static_cast<unsigned long>(dialog.Line() - 1);
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, target);
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, target);
+    m_Editor->Send(SCI_ENSUREVISIBLEENFORCEPOLICY, target);
+    m_Editor->Send(SCI_GOTOLINE, target);
     m_Editor->setFocus();
 }
 
@@ -66,11 +66,11 @@ void CMainDialog::OnNeighbourMessage(bool forward)
 void CMainDialog::OnZoom(int step)
 {
     if (step > 0)
-        m_Editor->zoomIn();
+        m_Editor->Send(SCI_ZOOMIN);
     else if (step < 0)
-        m_Editor->zoomOut();
+        m_Editor->Send(SCI_ZOOMOUT);
     else
-        m_Editor->zoomTo(0);
+        m_Editor->ZoomTo(0);
 }
 
 void CMainDialog::OnSyntaxColouring()
@@ -92,24 +92,4 @@ void CMainDialog::OnDropFilesWithoutProblems()
     m_Tree->DropFilesInStates({Kind::Clean, Kind::Info},
                               [this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
     UpdateControls();
-}
-
-void CMainDialog::OnTidyNodeKey()
-{
-    QTreeWidgetItem* node = m_Tree->currentItem();
-    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
-        node = node->parent();
-    if (m_Tree->GetNodeKind(node) != NodeKind::File)
-        return;
-    m_Tree->setCurrentItem(node);
-    RunCommand(Cmd::TidyThisFile);
-}
-
-void CMainDialog::OnDeleteNodeKey()
-{
-    const int kind = m_Tree->GetNodeKind(m_Tree->currentItem());
-    if (kind == NodeKind::File)
-        RunCommand(Cmd::DeleteFile);
-    else if (kind == NodeKind::Message)
-        RunCommand(Cmd::DeleteMessage);
 }

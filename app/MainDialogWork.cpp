@@ -19,6 +19,8 @@
 #include "views/FileAdder.h"
 #include "views/ResultsTree.h"
 
+#include <QStatusBar>
+
 // ---- Tidy runs
 
 CReportParser::HiddenTest CMainDialog::HiddenTest() const
@@ -121,9 +123,13 @@ void CMainDialog::SetEditedNode(QTreeWidgetItem* fileNode)
 
 void CMainDialog::OnTidyThisFile()
 {
+    // On a message (F9) its file is tidied, and becomes the current node.
     QTreeWidgetItem* node = m_Tree->currentItem();
+    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
+        node = node->parent();
     if (m_Tree->GetNodeKind(node) != NodeKind::File)
         return;
+    m_Tree->setCurrentItem(node);
     TidyNode(node);
     UpdateControls();
 }
@@ -175,11 +181,13 @@ void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForE
     UpdateControls();
 }
 
-void CMainDialog::OnRunFinished()
+void CMainDialog::OnRunFinished(bool cancelled)
 {
     m_Busy->Stop();
     applyLayout();
     UpdateControls();
+    if (cancelled)
+        m_StatusBar->showMessage(WorkTexts::TidyingCancelled(m_Run->Progress()));
     emit workEnded();
 }
 
@@ -261,15 +269,25 @@ void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
 
 void CMainDialog::OnAddFinished()
 {
+    FinishAdding(false);
+}
+
+void CMainDialog::FinishAdding(bool cancelled)
+{
     m_Busy->Stop();
     applyLayout();
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
     const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);
+    const QString notFollowed = WorkTexts::PathsNotFollowed(m_Adder->Skipped());
     m_Refused.clear();
     UpdateControls();
+    if (cancelled)
+        m_StatusBar->showMessage(WorkTexts::AddingCancelled(m_Adder->AddedFiles()));
     if (!notAdded.isEmpty())
         m_Prompts.Error(notAdded);
+    if (!notFollowed.isEmpty())
+        m_Prompts.Message(notFollowed, Prompt::Icon::Information, Prompt::Buttons::Ok, Prompt::Answer::Ok);
     emit workEnded();
 }
 
@@ -282,7 +300,7 @@ void CMainDialog::CancelWork()
 {
     if (m_Adder->IsRunning()) {
         m_Adder->Stop();
-        OnAddFinished();
+        FinishAdding(true);
     }
     if (m_Run->IsRunning())
         m_Run->Cancel();

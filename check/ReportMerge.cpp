@@ -3,6 +3,7 @@
 
 #include "check/JsonReport.h"
 #include "check/LineQuoting.h"
+#include "check/ReportSet.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 
@@ -142,18 +143,18 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
         err.write("quillmark-check: no files to check: the reports hold none\n");
         return ExitStatus::Trouble;
     }
-    CReportContext context = options.report;
-    std::unique_ptr<IReportWriter> writer = MakeReportWriter(options.format, out, context);
+    CReportSet writer(options, out, StreamColor(options.color, out));
     // The shards of one run read one configuration: what the first heard of it stands for all.
-    writer->SetConfigurationMessages(reports.first().configurationMessages);
+    writer.SetConfigurationMessages(reports.first().configurationMessages);
     CCheckSummary summary;
     for (CCheckedFile& file : files) {
         if (options.report.thresholds.errorsOnly)
             file.KeepErrorsOnly();
-        writer->Add(file);
+        else if (options.quiet)
+            file.KeepAtLeast(Kind::Warning);
+        writer.Add(file);
         summary.Add(file);
     }
     const int status = summary.ExitStatus(options.report.thresholds);
-    writer->Finish(summary, status);
-    return status;
+    return writer.Finish(summary, status, err) ? status : int(ExitStatus::Trouble);
 }

@@ -53,5 +53,6 @@ enum Id : int
     SyntaxColouring = 33011,
     CompareBeforeReplacing = 33012,
     DropWithoutProblems = 33013,
+    CancelWork = 33014,
 };
 } // namespace Cmd

@@ -185,8 +185,17 @@ inline constexpr const char* TreePopup = "Tree Popup";
 inline constexpr const char* ProgressAdding = "%s files added";
 inline constexpr const char* ProgressTidying = "%s / %s files: %s clean, %s info, %s warnings, %s errors";
 inline constexpr const char* CancelWork = "Cancel";
+// Said in the status bar when the person stopped the work.
+inline constexpr const char* TidyingCancelled = "Tidy cancelled: %s of %s files checked";
+inline constexpr const char* AddingCancelled = "Adding cancelled: %s files added";
 inline constexpr const char* PathsNotAdded = "Not added, because they could not be found or read:\n%s";
 inline constexpr const char* PathNotAddedLine = "%s: %s";
+// After adding folders: the links out of them and the other file systems the walk kept out of.
+inline constexpr const char* PathsNotFollowed =
+    "Not followed, so that the files added stay within the folders chosen:\n%s";
+inline constexpr const char* LinkLeadsOutside = "%s: a link that leads out of the folder";
+inline constexpr const char* OnOtherFileSystem = "%s: on another disk or file system";
+inline constexpr const char* AndMorePaths = "and %s more";
 inline constexpr const char* PathsArgument = "Files, and folders of HTML and XML files, to add to the list.";
 // The setting and the environment variable for the number of Tidy workers.
 inline constexpr const char* WorkersValue = "Workers";

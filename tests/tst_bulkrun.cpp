@@ -1,10 +1,13 @@
 // Tidy All over many files on the workers: the same end as a serial run, the window alive
 // meanwhile, Cancel and Escape, the commands that are off while it runs, quitting.
+#include "app/CommandTable.h"
 #include "app/MainDialog.h"
+#include "app/MainMenus.h"
 #include "app/TidyRunFlow.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "editor/MessagePosition.h"
+#include "editor/SourceEditor.h"
 #include "engine/Check.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -15,6 +18,7 @@
 #include "views/ResultsTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -22,10 +26,11 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -218,18 +223,20 @@ private slots:
         QVERIFY(f.window().CancelButton()->isHidden());
     }
 
-    // Cancel (the button or Escape) stops the run: every file shows either its whole result
-    // or what it had before, never part of one; the commands come back.
+    // Cancel (the button, or Escape wherever the focus is) stops the run: every file shows
+    // either its whole result or what it had before, never part of one; the status bar
+    // says how far it got; the commands come back.
     void cancelKeepsTheFilesDone_data()
     {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("Cancel button") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Escape in the tree") << "tree";
+        QTest::newRow("Escape in the editor") << "editor";
     }
 
     void cancelKeepsTheFilesDone()
     {
-        QFETCH(bool, escape);
+        QFETCH(QString, how);
         Fixture f;
         SetWorkers(QStringLiteral("2"));
         f.AddSite(300, 200);
@@ -239,14 +246,24 @@ private slots:
             expected.insert(node, SubtreeDump(f.Tree(), node));
             f.Tree().ClearFileNode(node);
         }
+        QTreeWidgetItem* first = f.Tree().FileNodesInOrder().first();
+        QVERIFY(f.window().LoadFileIntoBuffer(f.Tree().GetNodePath(first), first));
+        f.window().UpdateControls();
         f.window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QWidget* focus = how == u"editor" ? static_cast<QWidget*>(f.window().Editor()) : f.window().Tree();
+        focus->setFocus();
         QVERIFY(f.StartAndWaitFor(20));
         QVERIFY(f.window().IsBusy());
-        if (escape)
-            QTest::keyClick(&f.window(), Qt::Key_Escape);
-        else
+        QCOMPARE(QApplication::focusWidget(), focus);
+        if (how == u"button")
             QTest::mouseClick(f.window().CancelButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(FinishWork(f.window()));
+        const CTidyRunFlow::CProgress& progress = f.window().RunFlow().Progress();
+        QCOMPARE(f.window().StatusBar()->currentMessage(),
+                 QStringLiteral("Tidy cancelled: %1 of 300 files checked").arg(progress.done));
         int done = 0;
         int untouched = 0;
         for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder()) {
@@ -291,52 +308,60 @@ private slots:
         QCOMPARE(f.SummaryTexts(), serialSummary);
     }
 
-    // Commands that would change the tree, the filters or the configuration are off while
-    // files are tidied (and do nothing when reached anyway), and back afterwards.
-    void stateChangingCommandsAreOffDuringARun_data()
+    // While files are tidied only the commands whose row allows it may run: every other one
+    // is off, and does nothing when reached anyway (a menu opened before, a key, a popup);
+    // all are back afterwards.
+    void onlyCommandsMeantForItRunDuringARun_data()
     {
         QTest::addColumn<int>("id");
-        for (int id : {Cmd::AddFiles, Cmd::AddFolder, Cmd::TidyAll, Cmd::ClearFileList, Cmd::DropCleanedFiles,
-                       Cmd::EditFilterList, Cmd::UseFilterList, Cmd::LoadFilters, Cmd::SetConfigurationFile,
-                       Cmd::EditConfiguration})
-            QTest::newRow(qPrintable(QString::number(id))) << id;
+        for (const CCommand& command : Commands::All()) {
+            if (!command.whileBusy)
+                QTest::newRow(command.text) << command.id;
+        }
     }
 
-    void stateChangingCommandsAreOffDuringARun()
+    void onlyCommandsMeantForItRunDuringARun()
     {
         QFETCH(int, id);
         Fixture f;
         SetWorkers(QStringLiteral("1"));
         f.AddSite(200, 400);
+        f.SerialTidyAll();
+        // The node the command acts on, in the editor: a file, or its first message.
+        QTreeWidgetItem* file = nullptr;
+        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder()) {
+            if (!file && node->childCount() > 0)
+                file = node;
+        }
+        QVERIFY(f.window().LoadFileIntoBuffer(f.Tree().GetNodePath(file), file));
+        const CCommand* command = Commands::Find(id);
+        f.Tree().setCurrentItem(command->needs == CNeeds::CurrentMessage ? file->child(0) : file);
+        f.window().UpdateControls();
+        QVERIFY(f.window().Action(id)->isEnabled()); // it has something to act on
         QVERIFY(f.StartAndWaitFor(1));
         QVERIFY(f.window().IsBusy());
         f.window().UpdateControls(); // as before a menu opens
         QVERIFY(!f.window().Action(id)->isEnabled());
         // Still usable: saving, printing, the tree's view.
-        for (int free : {Cmd::ExpandAll, Cmd::CollapseErrors, Cmd::PrintHtml, Cmd::About, Cmd::Exit})
+        for (int free : {Cmd::ExpandAll, Cmd::CollapseErrors, Cmd::PrintHtml, Cmd::SaveCurrentFileAs,
+                         Cmd::About, Cmd::Exit, Cmd::CancelWork})
             QVERIFY(f.window().Action(free)->isEnabled());
+        const std::unique_ptr<QMenu> popup = f.window().CreateNodePopup(f.Tree().currentItem());
+        if (QAction* entry = CMainMenus::Find(*popup, id))
+            QVERIFY(!entry->isEnabled());
+
+        QSignalSpy ran(&f.window(), &CMainDialog::commandRun);
         const bool useFilters = f.window().UseFilters();
         f.window().RunCommand(id);
+        f.window().Action(id)->trigger();
+        QCOMPARE(ran.count(), 0);
         QVERIFY(f.prompts.m_Unexpected.isEmpty()); // no dialog opened
         QCOMPARE(f.window().UseFilters(), useFilters);
         QCOMPARE(f.Tree().CountFiles(), 200);
-
-        QTreeWidgetItem* file = f.Tree().FileNodesInOrder().first();
-        const std::unique_ptr<QMenu> popup = f.window().CreateNodePopup(file);
-        for (const QAction* action : popup->actions()) {
-            const int entry = action->data().toInt();
-            if (entry == Cmd::DeleteFile || entry == Cmd::TidyThisFile)
-                QVERIFY(!action->isEnabled());
-        }
-        // Dropped files are refused too.
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(f.files.PathOf("site"))});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f.Tree().viewport(), &enter);
-        QVERIFY(!enter.isAccepted());
-
-        f.window().CancelWork();
+        QVERIFY(f.window().IsBusy());
         QVERIFY(FinishWork(f.window()));
+        // The run made the file's messages anew.
+        f.Tree().setCurrentItem(command->needs == CNeeds::CurrentMessage ? file->child(0) : file);
         QVERIFY(f.window().Action(id)->isEnabled());
     }
 
@@ -379,7 +404,7 @@ private slots:
         QVERIFY(FinishWork(f.window()));
         QVERIFY(f.window().EditedNode() == node);
         // A line above them all: every old place moves down one line.
-        f.window().Editor()->insertAt(QStringLiteral("\n"), 0, 0);
+        f.window().Editor()->Send(SCI_INSERTTEXT, 0, "\n");
         const auto messageAt = [&](int line) -> QTreeWidgetItem* {
             for (int i = 0; i < node->childCount(); ++i)
                 if (ParseMessageHead(f.Tree().NodeText(node->child(i))).Line == line)
@@ -397,9 +422,8 @@ private slots:
                 return;
             seenPartly = true;
             f.window().ShowNodeSource(messageAt(100));
-            const auto start = f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-            selectedLine =
-                int(f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+            const auto start = f.window().Editor()->Send(SCI_GETSELECTIONSTART);
+            selectedLine = int(f.window().Editor()->Send(SCI_LINEFROMPOSITION, start));
         });
         probe.start();
         f.window().RunCommand(Cmd::TidyAll);

@@ -2,6 +2,7 @@
 // collapsing, dropping clean files, clearing the list and deleting files and messages.
 #include "app/MainDialog.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -62,8 +62,7 @@ struct Fixture : CWindowFixture
     }
     void Type(const char* text)
     {
-        window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         text);
+        window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), text);
         QCoreApplication::processEvents(); // in case the refresh after a change is queued
     }
 };

@@ -3,6 +3,8 @@
 #include "views/SmartDropdown.h"
 
 #include <QSet>
+#include <functional>
+#include <memory>
 
 struct CTidyMessage;
 class QMenu;
@@ -38,8 +40,10 @@ public:
 
     void hidePopup() override;
 
-    // Fills the "Error Summary Popup"; each action's data is its command id.
-    static void BuildSummaryMenu(QMenu& menu);
+    // Makes the "Error Summary Popup" afresh for each right-click; each action's data is
+    // its command id. Without one no popup opens.
+    using MenuMaker = std::function<std::unique_ptr<QMenu>()>;
+    void SetMenuMaker(MenuMaker maker) { m_MenuMaker = std::move(maker); }
 
 signals:
     void summaryCommand(int commandId);
@@ -63,6 +67,7 @@ private:
     void SelectFirstAfterClose();
 
     QWidget* m_Popup = nullptr; // the dropped list's window
+    MenuMaker m_MenuMaker;
     // Texts, exactly as met, that an item holds (itself or equal to it but for case);
     // emptied whenever an item goes or changes.
     QSet<QString> m_Known;

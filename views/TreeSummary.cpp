@@ -113,3 +113,10 @@ QTreeWidgetItem* NeighbourMessage(const CResultsTree& tree, QTreeWidgetItem* fro
         return forward ? messages.first() : messages.last();
     return messages[((here + (forward ? 1 : -1)) % n + n) % n];
 }
+
+bool HasMessages(const CResultsTree& tree)
+{
+    const QList<QTreeWidgetItem*> files = tree.FileNodesInOrder();
+    return std::any_of(files.begin(), files.end(),
+                       [](const QTreeWidgetItem* file) { return file->childCount() > 0; });
+}

@@ -49,3 +49,5 @@ private:
 // The message node after (or before) `from` in the tree's order, wrapping round; from may
 // be any node or none. Null when the tree holds no message.
 QTreeWidgetItem* NeighbourMessage(const CResultsTree& tree, QTreeWidgetItem* from, bool forward);
+// True when some file of the tree has a message (or the error node of a file not read).
+bool HasMessages(const CResultsTree& tree);
