@@ -278,9 +278,9 @@ void TestMessagePosition::placesFoundWithoutTheEditorAreTheEditors()
     // those bytes, places it: for every line and column, in and beyond the text.
     QFETCH(QByteArray, bytes);
     QFETCH(int, tabSize);
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, bytes);
-    const int lines = int(editor.SendScintilla(QsciScintilla::SCI_GETLINECOUNT));
+    const int lines = int(editor.Send(SCI_GETLINECOUNT));
     std::vector<CLineAndColumn> places;
     std::vector<CLineColumn> editorPlaces;
     for (int line = -1; line <= lines + 1; ++line)
@@ -300,10 +300,9 @@ void TestMessagePosition::placesFoundWithoutTheEditorAreTheEditors()
             continue;
         }
         // Characters as the editor counts them, from the line's start.
-        const long lineStart =
-            editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
-        const long characters = editor.SendScintilla(
-            QsciScintilla::SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), long(found[i].start));
+        const auto lineStart = editor.Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+        const auto characters =
+            editor.Send(SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), long(found[i].start));
         QVERIFY2(found[i].charColumn == characters + 1, where.constData());
     }
 }
