@@ -7,7 +7,9 @@
 #include "app/TidyRunFlow.h"
 #include "app/WindowKeys.h"
 #include "app/WindowSession.h"
+#include "core/PathCodec.h"
 #include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMargins.h"
@@ -100,6 +102,10 @@ void CMainDialog::createFrame()
     m_StatusBar = new QStatusBar(this);
     m_StatusBar->setSizeGripEnabled(false);
     m_StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_ConfigurationNote = new QLabel(m_StatusBar);
+    m_ConfigurationNote->setTextFormat(Qt::PlainText);
+    m_ConfigurationNote->hide();
+    m_StatusBar->addPermanentWidget(m_ConfigurationNote);
     m_Counts = new QLabel(m_StatusBar);
     m_Counts->setTextFormat(Qt::PlainText);
     m_StatusBar->addPermanentWidget(m_Counts);
@@ -192,6 +198,7 @@ void CMainDialog::connectControls()
     connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
     connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
     connect(m_Run, &CTidyRunFlow::messagesInTree, this, &CMainDialog::NoteCheckedDigest);
+    connect(m_Run, &CTidyRunFlow::configurationRead, this, &CMainDialog::ShowConfigurationMessages);
     connect(m_Tree, &CResultsTree::pathsDropped, this, &CMainDialog::AddPaths);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
     auto* notifier = new CEditorChangeNotifier(*m_Editor);
@@ -288,6 +295,20 @@ void CMainDialog::ShowCounts(const QString& text)
     m_Counts->setText(text);
     // Whether the tree holds messages may have changed with them.
     UpdateControls();
+}
+
+// Said where it stays while the status line changes, until a run reads the configuration again.
+void CMainDialog::ShowConfigurationMessages(const QStringList& messages)
+{
+    m_ConfigurationNote->setVisible(!messages.isEmpty());
+    if (messages.isEmpty())
+        return;
+    m_ConfigurationNote->setText(
+        messages.size() == 1
+            ? messages.first()
+            : FormatText(Str::ConfigurationMore, {messages.first(), QString::number(messages.size() - 1)}));
+    m_ConfigurationNote->setToolTip(FormatText(Str::ConfigurationSaid, {DisplayPath(m_ConfigFileName)}) +
+                                    u'\n' + messages.join(u'\n'));
 }
 
 void CMainDialog::RunCommand(int id)

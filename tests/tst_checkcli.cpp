@@ -226,6 +226,7 @@ private slots:
     void walkFollowsTheWindowsNamesOrTheGlobs_data();
     void walkFollowsTheWindowsNamesOrTheGlobs();
     void configAndFiltersAsTheWindowReadsThem();
+    void aConfigurationLineThatCrashedTidyIsLeftOut();
     void badFilterFileStopsTheRun();
     void storedSettingsAreNotRead();
     void summaryCountsTextsAndFiles();
@@ -551,6 +552,23 @@ void TestCheckCli::configAndFiltersAsTheWindowReadsThem()
     expected.removeAll(QStringLiteral("x.html|1|6|error|Error: <zzz> is not recognized!"));
     QCOMPARE(JsonMessages(filtered.Json()), expected);
     QCOMPARE(filtered.status, 1);
+}
+
+// The fuzzer's find: libtidy drops 0x8F and reads "unknown!", its placeholder option, which
+// it has no reader for. The rest of the file is read, in the workers and in this process.
+void TestCheckCli::aConfigurationLineThatCrashedTidyIsLeftOut()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), kBroken);
+    files.Write(QStringLiteral("crash.cfg"), "show-warnings: no\nunkno\x8fwn!:");
+    const QString cwd = files.PathOf(QString());
+    for (const char* jobs : {"-j1", "-j2"}) {
+        const CCheckerRun run = RunChecker({"--format=json", jobs, "--config", "crash.cfg", "x.html"}, cwd);
+        QCOMPARE(run.status, 1);
+        const QStringList messages = JsonMessages(run.Json());
+        QVERIFY(messages.contains(QStringLiteral("x.html|1|6|error|Error: <zzz> is not recognized!")));
+        QVERIFY2(messages.filter(QStringLiteral("|warning|")).isEmpty(), qPrintable(messages.join(u'\n')));
+    }
 }
 
 void TestCheckCli::badFilterFileStopsTheRun()

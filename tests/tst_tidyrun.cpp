@@ -551,6 +551,12 @@ private slots:
         QTest::newRow("doctype-mode") << QByteArray("doctype-mode: strict\n");
         QTest::newRow("unknown!") << QByteArray("unknown!: x\n");
         QTest::newRow("continued") << QByteArray("Doctype-Mode: strict\n  more\n");
+        // libtidy reads the bytes 0x80 to 0x9F as Windows-1252: five undefined ones it drops,
+        // the others leave the low byte of their character in the name (0x87, U+2021: '!').
+        QTest::newRow("the fuzzer's find") << QByteArray("unkno\x8fwn!:\n");
+        QTest::newRow("a character read as !") << QByteArray("unknown\x87: x\n");
+        QTest::newRow("a dropped byte before the name") << QByteArray("\x9d\x81doctype-mode: x\n");
+        QTest::newRow("a dropped byte in the name") << QByteArray("doctype\x90-mode: x\n");
     }
 
     void entriesTidyCannotReadAreLeftOut()
