@@ -177,14 +177,12 @@ void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForE
         const CTidyRunFlow::CProgress& p = m_Run->Progress();
         return CBusyProgress::CState{p.done, p.total, WorkTexts::Tidying(p)};
     });
-    applyLayout();
     UpdateControls();
 }
 
 void CMainDialog::OnRunFinished(bool cancelled)
 {
     m_Busy->Stop();
-    applyLayout();
     UpdateControls();
     if (cancelled)
         m_StatusBar->showMessage(WorkTexts::TidyingCancelled(m_Run->Progress()));
@@ -263,7 +261,6 @@ void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
         return CBusyProgress::CState{m_Adder->AddedFiles(), m_Adder->FoundFiles(),
                                      WorkTexts::Adding(m_Adder->AddedFiles())};
     });
-    applyLayout();
     UpdateControls();
 }
 
@@ -275,7 +272,6 @@ void CMainDialog::OnAddFinished()
 void CMainDialog::FinishAdding(bool cancelled)
 {
     m_Busy->Stop();
-    applyLayout();
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
     const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kVersion = "1.0";
+const char* const kVersion = QUILLMARK_VERSION;
 
 void AddOptions(QCommandLineParser& parser)
 {
@@ -93,8 +93,9 @@ int CQuillmarkApp::InitInstance(int& argc, char** argv)
     QStringList paths;
     QStringList refused;
     PathsFromArguments(argc, argv, paths, refused);
-    CMainDialog dialog;
+    CMainDialog window;
     if (!paths.isEmpty() || !refused.isEmpty())
-        dialog.AddPaths(paths, refused);
-    return dialog.exec() == QDialog::Accepted ? 0 : 1;
+        window.AddPaths(paths, refused);
+    window.show();
+    return QApplication::exec();
 }

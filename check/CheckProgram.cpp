@@ -91,7 +91,8 @@ class CCheck
 public:
     CCheck(const CCheckerOptions& options, QIODevice& in, QIODevice& out, QIODevice& err)
         : m_Options(options), m_In(in), m_Out(out), m_Err(err),
-          m_Fix(options.outputDir, options.walk.followLinks), m_ReportStream(options.toStdout ? err : out)
+          m_Fix(options.outputDir, options.paths, options.walk.followLinks),
+          m_ReportStream(options.toStdout ? err : out)
     {
     }
 
@@ -283,7 +284,7 @@ private:
 
 int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err)
 {
-    const CParsedOptions parsed = ParseCheckOptions(arguments);
+    CParsedOptions parsed = ParseCheckOptions(arguments);
     switch (parsed.action) {
     case CParsedOptions::Action::Print:
         out.write(parsed.text.toUtf8());
@@ -294,6 +295,14 @@ int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out,
         return ExitStatus::Trouble;
     case CParsedOptions::Action::Run:
         break;
+    }
+    QStringList notes;
+    const QString wrong = ApplyProjectFile(parsed.options, notes);
+    for (const QString& note : notes)
+        Complain(err, note);
+    if (!wrong.isEmpty()) {
+        Complain(err, wrong);
+        return ExitStatus::Trouble;
     }
     if (parsed.options.merge)
         return MergeReports(parsed.options, out, err);

@@ -68,8 +68,17 @@ struct CFileWriteResult
 // disk. A failure leaves the old bytes in the file, or names the copy holding them.
 // Refused: a folder, a pipe or device, and a file without any write permission (even for a
 // user who could override that). When expected is valid and the path holds an existing file,
-// that file must be the version expected (FileError::ChangedWhileSaving otherwise).
+// that file must be the version expected (FileError::ChangedWhileSaving otherwise). Saves of
+// one file are kept apart by a lock on it (flock) held from the last look at the version to
+// the new text being in place: one that finds it held fails with ChangedWhileSaving at once.
 CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected);
 
 // The same without a check against an expected version; on failure error holds the code.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, int& error);
+
+// Makes a new file at relative ("a/b.html", "/"-separated) below folder and writes bytes as
+// its contents; the folder, and those between, are made as needed. Never over anything that
+// is there already (EEXIST, a link to nowhere included), and never through a link below the
+// folder (ELOOP or ENOTDIR where a folder was to be): what it writes it has made itself. A
+// failure leaves no new file behind.
+CFileWriteResult CreateFileBelow(const QString& folder, const QString& relative, const QByteArray& bytes);

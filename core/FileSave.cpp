@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -171,6 +174,33 @@ int WrittenStatus(int fd, const QByteArray& path, CFileStatus& status)
     return 0;
 }
 
+// Two saves of one file (two windows, two --fix runs, a window and a run) could each find the
+// version they expect and then each put their own text in its place, the first one's lost
+// without a word. Each save holds the file's lock from that look until its text is in place,
+// so that the look and the replacing are one step to every other save. A save that finds the
+// lock held leaves the file to the other, which is changing it: ChangedWhileSaving, at once,
+// never a wait. A file system without locks has none to take.
+int LockFile(const CSaveTarget& target, CFd& lock)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(target.path.constData(), O_RDONLY | flags);
+    if (fd < 0 && IsPermissionError(errno))
+        fd = ::open(target.path.constData(), O_WRONLY | flags); // a file its owner may write, not read
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? FileError::ChangedWhileSaving : LastError();
+    CFd opened(fd);
+    struct stat status;
+    if (::fstat(opened.Get(), &status) != 0)
+        return LastError();
+    if (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)
+        return FileError::ChangedWhileSaving;
+    if (::flock(opened.Get(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EINVAL &&
+        errno != EOPNOTSUPP)
+        return errno == EWOULDBLOCK ? FileError::ChangedWhileSaving : LastError();
+    lock.Reset(opened.Release());
+    return 0;
+}
+
 // A file this save made, removed again unless the save keeps it.
 class CMadeFile
 {
@@ -252,8 +282,11 @@ int Reserve(int fd, qint64 oldSize, qint64 newSize)
     // A file system that reserves nothing leaves the writes to report a full disk.
     if (error == 0 || error == EOPNOTSUPP || error == EINVAL)
         return 0;
-    if (newSize > oldSize)
-        ::ftruncate(fd, off_t(oldSize)); // a partial reservation may have grown the file
+    // A partial reservation may have grown the file. Should shrinking it back fail as well, the
+    // reservation's error is still the one that stopped the save.
+    if (newSize > oldSize) {
+        [[maybe_unused]] const int shrunk = ::ftruncate(fd, off_t(oldSize));
+    }
     return error;
 }
 
@@ -340,6 +373,9 @@ CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, c
         result.error = FileError::ChangedWhileSaving;
         return result;
     }
+    CFd lock;
+    if (result.error = LockFile(target, lock); result.error != 0)
+        return result;
     result.error = RenameKeepsIdentity(target) ? ReplaceByRename(target, bytes, expected, result.status)
                                                : FallBackInPlace;
     if (result.error == FallBackInPlace)
@@ -351,4 +387,82 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, int& error)
 {
     error = WriteFileSafely(path, bytes, CFileStatus()).error;
     return error == 0;
+}
+
+namespace {
+
+// Makes the folder and those above it that are missing, following links as the path names
+// them (the folder is the caller's own choice). An open descriptor of it, or -1 with errno.
+int OpenMadeFolder(const QByteArray& folder)
+{
+    int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    const QByteArray parent = FolderOf(folder);
+    if (parent != folder) {
+        const CFd above(OpenMadeFolder(parent));
+        if (!above.IsOpen())
+            return -1;
+    }
+    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+        return -1;
+    return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The folder named below the open one, made when missing; never one reached through a link.
+int OpenChildFolder(int parent, const QByteArray& name)
+{
+    if (::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
+        return -1;
+    return ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+CFileWriteResult CreateFileBelow(const QString& folder, const QString& relative, const QByteArray& bytes)
+{
+    CFileWriteResult result;
+    bool folderOk = false, relativeOk = false;
+    QByteArray base = EncodePath(folder, &folderOk);
+    while (base.size() > 1 && base.endsWith('/'))
+        base.chop(1);
+    const QByteArray below = EncodePath(relative, &relativeOk);
+    if (!folderOk || !relativeOk || base.isEmpty() || below.isEmpty()) {
+        result.error = folderOk && relativeOk ? ENOENT : EILSEQ;
+        return result;
+    }
+    QList<QByteArray> names = below.split('/');
+    // Only names that go down: ".." or "." would leave the folder or name it again.
+    if (std::any_of(names.begin(), names.end(),
+                    [](const QByteArray& name) { return name.isEmpty() || name == "." || name == ".."; })) {
+        result.error = EINVAL;
+        return result;
+    }
+    auto dir = std::make_unique<CFd>(OpenMadeFolder(base));
+    for (qsizetype i = 0; dir->IsOpen() && i + 1 < names.size(); ++i)
+        dir = std::make_unique<CFd>(OpenChildFolder(dir->Get(), names[i]));
+    if (!dir->IsOpen()) {
+        result.error = LastError();
+        return result;
+    }
+    const QByteArray& name = names.last();
+    const CFd fd(
+        ::openat(dir->Get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.IsOpen()) {
+        result.error = LastError();
+        return result;
+    }
+    int error = WriteAll(fd.Get(), bytes.constData(), bytes.size(), 0);
+    if (error == 0 && ::fsync(fd.Get()) != 0)
+        error = LastError();
+    if (error != 0) {
+        ::unlinkat(dir->Get(), name.constData(), 0);
+        result.error = error;
+        return result;
+    }
+    ::fsync(dir->Get()); // the data is written already; this only hastens the name
+    struct stat now;
+    if (::fstat(fd.Get(), &now) == 0)
+        result.status = StatusOf(now, RealPath(base + '/' + below));
+    return result;
 }

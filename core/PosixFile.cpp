@@ -8,8 +8,14 @@ namespace PosixFile {
 
 CFd::~CFd()
 {
+    Reset(-1);
+}
+
+void CFd::Reset(int fd)
+{
     if (m_Fd >= 0)
         ::close(m_Fd);
+    m_Fd = fd;
 }
 
 int LastError()

@@ -93,6 +93,9 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
     if (m_Running)
         return false;
     WaitForThisProcess(); // a file of a cancelled run may still be on the Tidy thread
+    // Workers kept idle by the last run serve this one when they read the same configuration.
+    if (!options.keepWorkers || options.configFileName != m_Options.configFileName)
+        StopWorkers();
     m_Requests = std::move(requests);
     const qsizetype count = m_Requests.size();
     m_Results.assign(size_t(count), std::nullopt);
@@ -114,14 +117,20 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
     if (count == 0) {
         ScheduleDelivery(0);
     } else if (m_WantedWorkers == 0) {
+        StopWorkers();
         m_InProcess = true;
         PostInProcess();
     } else {
-        m_Program = WorkerProgram();
+        const QString program = WorkerProgram();
+        if (program != m_Program)
+            StopWorkers();
+        m_Program = program;
         if (m_Program.isEmpty()) {
             SwitchToThisProcess(QString::fromUtf8(Str::CheckerNotFound));
         } else {
-            for (int i = 0; i < m_WantedWorkers && !m_InProcess; ++i)
+            for (const std::unique_ptr<CWorker>& kept : m_Workers)
+                Feed(*kept);
+            for (int i = int(m_Workers.size()); i < m_WantedWorkers && !m_InProcess; ++i)
                 StartWorker();
         }
     }
@@ -162,8 +171,8 @@ void CCheckRunner::Feed(CWorker& worker)
         worker.inFlight.push_back(id);
         worker.process->write(CheckProtocol::EncodeRequest(id, m_Requests[id]));
     }
-    // Nothing more for it: its end of input lets it finish.
-    if (worker.inFlight.empty() && m_Pending.empty())
+    // Nothing more for it: its end of input lets it finish, unless it is kept for the next run.
+    if (worker.inFlight.empty() && m_Pending.empty() && !m_Options.keepWorkers)
         worker.process->closeWriteChannel();
 }
 
@@ -355,7 +364,8 @@ void CCheckRunner::Deliver()
     if (generation != m_Generation || !m_Running || m_Delivered < Total())
         return;
     m_Running = false;
-    StopWorkers();
+    if (!m_Options.keepWorkers)
+        StopWorkers();
     emit finished();
 }
 

@@ -41,6 +41,10 @@ struct CCheckOptions
     QString configFileName;
     int workers = -1; // worker processes; 0 checks in this process; below 0: DefaultWorkerCount()
     int batchMs = 20; // how long ready results wait for others to be handed over with them
+    // The workers stay, idle, when the run ends, and the next Start with the same configuration
+    // hands them its files: an editor's checks one after another, each of which would otherwise
+    // pay for a new process and a cold heap. Cancel and the runner's end stop them.
+    bool keepWorkers = false;
 };
 
 // QUILLMARK_WORKERS when it holds a number (0 for this process only), else one per CPU the

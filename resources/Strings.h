@@ -216,7 +216,7 @@ inline constexpr const char* MessagePlaceGone =
 
 inline constexpr const char* AppName = "Quillmark";
 inline constexpr const char* AboutCaption = "About Quillmark";
-inline constexpr const char* AboutVersion = "Quillmark Version 1.0";
+inline constexpr const char* AboutVersion = "Quillmark Version " QUILLMARK_VERSION;
 inline constexpr const char* AboutLicence =
     "Copyright (C) 2026 the Quillmark developers. Free software under the MIT licence; "
     "it comes with no warranty.";

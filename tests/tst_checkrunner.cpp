@@ -417,6 +417,42 @@ private slots:
         QCOMPARE(back.run.messages[1].start, -1);
         QVERIFY(!CheckProtocol::DecodeRequest(frames[0], id, *std::make_unique<CCheckRequest>()));
     }
+
+    // Kept workers serve the next run with the same configuration, and only that.
+    void keptWorkersServeTheNextRun()
+    {
+        CTempFiles files;
+        const QString quiet = files.Write("quiet.cfg", "show-warnings: no\n");
+        const QList<CCheckRequest> page = {{files.PathOf("a.html"), QByteArray("<p><zzz>\n"), false}};
+        CCheckRunner runner;
+        CCheckOptions options = Workers(1);
+        options.keepWorkers = true;
+        QList<CCheckResult> results;
+        connect(&runner, &CCheckRunner::resultsReady, this,
+                [&](qsizetype, const QList<CCheckResult>& batch) { results += batch; });
+        const auto run = [&](const CCheckOptions& with) {
+            results.clear();
+            QVERIFY(runner.Start(page, with));
+            QVERIFY(QTest::qWaitFor([&] { return !runner.IsRunning(); }, 60000));
+            QCOMPARE(results.size(), 1);
+        };
+        run(options);
+        QCOMPARE(runner.WorkerCount(), 1);
+        const QProcess* worker = runner.findChild<QProcess*>();
+        const qint64 pid = worker->processId();
+        run(options);
+        QCOMPARE(runner.findChild<QProcess*>()->processId(), pid);
+        QVERIFY(results[0].run.report.contains("Warning:"));
+        options.configFileName = quiet;
+        run(options);
+        QCOMPARE(runner.WorkerCount(), 1);
+        QVERIFY(runner.findChild<QProcess*>()->processId() != pid);
+        QVERIFY(!results[0].run.report.contains("Warning:"));
+        QVERIFY(results[0].run.report.contains("Error:"));
+        options.keepWorkers = false;
+        run(options);
+        QCOMPARE(runner.WorkerCount(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCheckRunner)

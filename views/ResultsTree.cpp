@@ -146,9 +146,11 @@ private:
     QByteArray m_Checked;
 };
 
+// dynamic_cast, not a cast by type(): the view's signals can reach the window while a node is
+// being destroyed, when it is no longer a CNode although its type() still says so.
 const CNode* AsNode(const QTreeWidgetItem* item)
 {
-    return item && item->type() == CNode::Type ? static_cast<const CNode*>(item) : nullptr;
+    return item && item->type() == CNode::Type ? dynamic_cast<const CNode*>(item) : nullptr;
 }
 } // namespace
 
