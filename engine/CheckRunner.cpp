@@ -109,8 +109,6 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
     m_Cancelled = false;
     m_InProcess = false;
     m_InProcessBusy = false;
-    m_ConfigurationKnown = false;
-    m_ConfigurationMessages.clear();
     ++m_Generation;
     const int workers = options.workers < 0 ? DefaultWorkerCount() : std::min(options.workers, kMaxWorkers);
     m_WantedWorkers = int(std::min<qsizetype>(workers, count));
@@ -118,6 +116,7 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
         ScheduleDelivery(0);
     } else if (m_WantedWorkers == 0) {
         StopWorkers();
+        ForgetConfigurationMessages();
         m_InProcess = true;
         PostInProcess();
     } else {
@@ -125,6 +124,11 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
         if (program != m_Program)
             StopWorkers();
         m_Program = program;
+        // Kept workers read the configuration already: what they heard of it holds for this run too.
+        if (m_Workers.empty())
+            ForgetConfigurationMessages();
+        else if (m_ConfigurationKnown)
+            emit configurationRead(m_ConfigurationMessages);
         if (m_Program.isEmpty()) {
             SwitchToThisProcess(QString::fromUtf8(Str::CheckerNotFound));
         } else {
@@ -273,6 +277,12 @@ void CCheckRunner::SwitchToThisProcess(const QString& reason)
     m_InProcess = true;
     emit notice(FormatText(Str::CheckerUnavailable, {program, reason}));
     PostInProcess();
+}
+
+void CCheckRunner::ForgetConfigurationMessages()
+{
+    m_ConfigurationKnown = false;
+    m_ConfigurationMessages.clear();
 }
 
 void CCheckRunner::TakeConfigurationMessages(const QStringList& messages)

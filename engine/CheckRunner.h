@@ -107,6 +107,7 @@ private:
     void Requeue(std::deque<qsizetype>& ids);
     void SwitchToThisProcess(const QString& reason);
     void TakeConfigurationMessages(const QStringList& messages);
+    void ForgetConfigurationMessages();
     void PostInProcess();
     void OnInProcessResult(quint64 generation, qsizetype id, CCheckResult result);
     void Complete(qsizetype id, CCheckResult result);

@@ -81,6 +81,12 @@ struct CMixedSet
     }
 };
 
+bool Says(const CCheckResult& result, QStringView part)
+{
+    return std::any_of(result.run.messages.begin(), result.run.messages.end(),
+                       [part](const CMessageRecord& record) { return record.message.Text.contains(part); });
+}
+
 CCheckOptions Workers(int count)
 {
     CCheckOptions options;
@@ -430,11 +436,15 @@ private slots:
         QList<CCheckResult> results;
         connect(&runner, &CCheckRunner::resultsReady, this,
                 [&](qsizetype, const QList<CCheckResult>& batch) { results += batch; });
+        int reads = 0; // a kept worker's reading of the configuration is told to each run
+        connect(&runner, &CCheckRunner::configurationRead, this, [&] { ++reads; });
         const auto run = [&](const CCheckOptions& with) {
             results.clear();
+            reads = 0;
             QVERIFY(runner.Start(page, with));
             QVERIFY(QTest::qWaitFor([&] { return !runner.IsRunning(); }, 60000));
             QCOMPARE(results.size(), 1);
+            QCOMPARE(reads, 1);
         };
         run(options);
         QCOMPARE(runner.WorkerCount(), 1);
@@ -442,13 +452,13 @@ private slots:
         const qint64 pid = worker->processId();
         run(options);
         QCOMPARE(runner.findChild<QProcess*>()->processId(), pid);
-        QVERIFY(results[0].run.report.contains("Warning:"));
+        QVERIFY(Says(results[0], u"Warning:"));
         options.configFileName = quiet;
         run(options);
         QCOMPARE(runner.WorkerCount(), 1);
         QVERIFY(runner.findChild<QProcess*>()->processId() != pid);
-        QVERIFY(!results[0].run.report.contains("Warning:"));
-        QVERIFY(results[0].run.report.contains("Error:"));
+        QVERIFY(!Says(results[0], u"Warning:"));
+        QVERIFY(Says(results[0], u"Error:"));
         options.keepWorkers = false;
         run(options);
         QCOMPARE(runner.WorkerCount(), 0);

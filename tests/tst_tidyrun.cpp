@@ -555,7 +555,8 @@ private slots:
         // the others leave the low byte of their character in the name (0x87, U+2021: '!').
         QTest::newRow("the fuzzer's find") << QByteArray("unkno\x8fwn!:\n");
         QTest::newRow("a character read as !") << QByteArray("unknown\x87: x\n");
-        QTest::newRow("a dropped byte before the name") << QByteArray("\x9d\x81" "doctype-mode: x\n");
+        QTest::newRow("a dropped byte before the name") << QByteArray("\x9d\x81"
+                                                                      "doctype-mode: x\n");
         QTest::newRow("a dropped byte in the name") << QByteArray("doctype\x90-mode: x\n");
     }
 
