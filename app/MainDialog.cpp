@@ -65,7 +65,7 @@ CMainDialog::~CMainDialog()
 
 void CMainDialog::createMenus()
 {
-    m_Actions = CMainMenus::CreateActions(*this, *m_Tree);
+    m_Actions = CMainMenus::CreateActions(*this, *m_Tree, *m_Editor);
     for (QAction* action : std::as_const(m_Actions)) {
         const int id = action->data().toInt();
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -73,6 +73,7 @@ void CMainDialog::createMenus()
     m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
     setMenuBar(m_MenuBar);
     m_ErrorSummary->SetMenuMaker(&CMainMenus::CreateSummaryPopup);
+    createRecentMenus();
     for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
         connect(menu, &QMenu::hovered, this, &CMainDialog::ShowStatusTip);
@@ -281,6 +282,9 @@ CCommandState CMainDialog::CommandState(QTreeWidgetItem* current) const
     state.currentKind = m_Tree->GetNodeKind(current);
     state.currentIsEditorFile = state.currentKind == NodeKind::File && state.editorFile &&
                                 m_Tree->GetNodePath(current) == m_EditedFile.Path;
+    ReadEditState(state);
+    state.recentFiles = !m_RecentFiles.isEmpty();
+    state.recentFolders = !m_RecentFolders.isEmpty();
     return state;
 }
 

@@ -139,6 +139,8 @@ public:
     // Commands.
     void OnAddFiles();
     void OnAddFolder();
+    void OnOpenRecentFile();
+    void OnOpenRecentFolder();
     void OnTidyAll();
     void OnTidyThisFile();
     void OnExpandAll();
@@ -174,6 +176,8 @@ public:
     void OnZoom(int step); // 0: back to the normal size
     void OnSyntaxColouring();
     void OnCompareBeforeReplacing();
+    // One of the editor's own edits (SCI_UNDO, SCI_CUT, ...).
+    void OnEdit(int message);
     void OnDropFilesWithoutProblems();
     // What the window remembers for the next start (also stored when it closes).
     void StoreSession();
@@ -206,6 +210,12 @@ private:
     void createKeys();
     void ShowCounts(const QString& text);
     void ShowConfigurationMessages(const QStringList& messages);
+    void createRecentMenus();
+    void FillRecentMenu(QMenu& menu, int id);
+    QStringList& RecentList(int id); // Cmd::RecentFiles or Cmd::RecentFolders
+    void RememberRecent(int id, const QString& path);
+    void ForgetRecent(int id, const QString& path);
+    void ReadEditState(CCommandState& state) const;
     void RestoreSession();
     void ShowNewFiles(const QList<QTreeWidgetItem*>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).
@@ -255,7 +265,10 @@ private:
     CBusyProgress* m_Busy = nullptr;
     CFileAdder* m_Adder = nullptr;
     CTidyRunFlow* m_Run = nullptr;
-    QStringList m_Refused; // dropped paths that cannot be carried exactly, for the message at the end
+    QStringList m_RecentFiles; // as the settings hold them, most recent first
+    QStringList m_RecentFolders;
+    QString m_RecentChoice; // the path of the Recent entry chosen, for its command
+    QStringList m_Refused;  // dropped paths that cannot be carried exactly, for the message at the end
     QLabel* m_ModifiedMarker = nullptr;
     CErrorSummaryCombo* m_ErrorSummary = nullptr;
     QLabel* m_NameLine = nullptr;

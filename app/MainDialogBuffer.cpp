@@ -12,6 +12,7 @@
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
+#include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
 #include "views/ResultsTree.h"
@@ -171,6 +172,7 @@ void CMainDialog::NameBufferFile(const QString& path, const CFileStatus& status,
     m_EditedFile.Path = path;
     m_EditedFile.Status = status;
     SetEditedNode(fileNode);
+    RememberRecent(Cmd::RecentFiles, path);
 }
 
 // Asks before a save writes over anything but the version the buffer represents; false when

@@ -13,6 +13,7 @@
 #include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
+#include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
 #include "views/ErrorSummaryCombo.h"
@@ -234,6 +235,7 @@ void CMainDialog::OnAddFolder()
         return;
     }
     RememberFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
+    RememberRecent(Cmd::RecentFolders, chosen);
     AddPaths({chosen});
 }
 
@@ -275,6 +277,8 @@ void CMainDialog::FinishAdding(bool cancelled)
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
     const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);
+    for (const CFoundPath& missing : m_Adder->Missing())
+        ForgetRecent(Cmd::RecentFolders, missing.path);
     const QString notFollowed = WorkTexts::PathsNotFollowed(m_Adder->Skipped());
     m_Refused.clear();
     UpdateControls();

@@ -9,6 +9,7 @@
 #include "check/Progress.h"
 #include "check/ReportMerge.h"
 #include "check/ReportSet.h"
+#include "check/RunIdentity.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "engine/CheckRunner.h"
@@ -113,6 +114,7 @@ public:
         }
         CCheckerOptions options = m_Options;
         options.report.shardTotal = all.size();
+        options.report.run = CRunIdentity::Of(m_Options).ToJson();
         for (qsizetype i = 0; i < all.size(); ++i)
             if (options.report.shardCount == 0 ||
                 InShard(all[i], options.report.shardIndex, options.report.shardCount))

@@ -82,6 +82,8 @@ public:
                            {QStringLiteral("files"), m_Files},
                            {QStringLiteral("summary"), JsonReport::SummaryToJson(summary)},
                            {QStringLiteral("exitStatus"), exitStatus}};
+        if (!m_Context.run.isEmpty())
+            report.insert(QStringLiteral("run"), m_Context.run);
         if (m_Context.shardCount > 0)
             report.insert(QStringLiteral("shard"),
                           QJsonObject{{QStringLiteral("index"), m_Context.shardIndex},

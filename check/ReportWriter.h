@@ -3,6 +3,7 @@
 #include "check/CheckSummary.h"
 
 #include <QIODevice>
+#include <QJsonObject>
 #include <QStringList>
 #include <memory>
 
@@ -30,6 +31,7 @@ struct CReportContext
     int shardCount = 0;
     int64_t shardTotal = 0; // files in the whole list the shard was taken from
     bool color = false;     // the text format colours the kinds (a terminal, or --color=always)
+    QJsonObject run;        // the run's identity (RunIdentity.h), which the JSON report records
 };
 
 // Writes one report, file by file in the order of the run. The text formats write each file

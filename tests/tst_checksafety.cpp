@@ -68,6 +68,8 @@ private slots:
     void outputDirInsideTheTreeIsNotWalked();
     void outputDirWithANameThatIsNotUtf8();
     void twoFixRunsNeverBothWriteOneFile();
+    void mergeRefusesReportsOfAnotherRun_data();
+    void mergeRefusesReportsOfAnotherRun();
 };
 
 void TestCheckSafety::junitCountsFollowTheExitStatus_data()
@@ -491,6 +493,65 @@ void TestCheckSafety::twoFixRunsNeverBothWriteOneFile()
                      qPrintable(path + u' ' + QString::fromUtf8(text)));
         }
     }
+}
+
+void TestCheckSafety::mergeRefusesReportsOfAnotherRun_data()
+{
+    QTest::addColumn<QStringList>("other"); // the second shard's arguments in place of the first's
+    QTest::addColumn<QString>("edit");      // a field of its "run" changed by hand
+    QTest::addColumn<QByteArray>("said");
+    const QStringList same{"--config=a.cfg", "--filters=a.flt", "site"};
+    QTest::newRow("another tree") << QStringList{"--config=a.cfg", "--filters=a.flt", "other"} << QString()
+                                  << QByteArray("they differ in their roots");
+    QTest::newRow("another configuration") << QStringList{"--config=b.cfg", "--filters=a.flt", "site"}
+                                           << QString() << QByteArray("they differ in their config");
+    QTest::newRow("another filter file") << QStringList{"--config=a.cfg", "--filters=b.flt", "site"}
+                                         << QString() << QByteArray("they differ in their filters");
+    QTest::newRow("another exclusion")
+        << same + QStringList{"--exclude=b.html"} << QString() << QByteArray("they differ in their options");
+    QTest::newRow("errors only") << same + QStringList{"--errors-only"} << QString()
+                                 << QByteArray("they differ in their options");
+    QTest::newRow("another program") << same << "tool" << QByteArray("they differ in their tool");
+    QTest::newRow("no run named") << same << "run" << QByteArray("it names no run");
+}
+
+// Shards of other runs must not pass for the missing parts of this one.
+void TestCheckSafety::mergeRefusesReportsOfAnotherRun()
+{
+    QFETCH(QStringList, other);
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, said);
+    CTempFiles files;
+    for (const char* name :
+         {"site/a.html", "site/b.html", "site/c.html", "other/a.html", "other/b.html", "other/c.html"})
+        files.Write(QLatin1String(name), kWarnings);
+    files.Write(QStringLiteral("a.cfg"), "indent: yes\n");
+    files.Write(QStringLiteral("b.cfg"), "indent: no\n");
+    files.Write(QStringLiteral("a.flt"), "1,Info: Document content looks like HTML5\r\n");
+    files.Write(QStringLiteral("b.flt"), "0,Info: Document content looks like HTML5\r\n");
+    const QString cwd = files.PathOf(QString());
+    const QStringList json{"--format=json"};
+    files.Write(
+        QStringLiteral("1.json"),
+        RunChecker(json + QStringList{"--config=a.cfg", "--filters=a.flt", "site", "--shard=1/2"}, cwd).out);
+    QJsonObject second = RunChecker(json + other + QStringList{"--shard=2/2"}, cwd).Json();
+    if (edit == QLatin1String("run")) {
+        second.remove(edit);
+    } else if (!edit.isEmpty()) {
+        QJsonObject run = second.value(QLatin1String("run")).toObject();
+        run.insert(edit, QStringLiteral("quillmark-check 0.9, libtidy 5.6.0"));
+        second.insert(QStringLiteral("run"), run);
+    }
+    files.Write(QStringLiteral("2.json"), QJsonDocument(second).toJson());
+    const CCheckerRun merged = RunChecker({"--merge", "1.json", "2.json"}, cwd);
+    QCOMPARE(merged.status, 2);
+    QVERIFY(merged.out.isEmpty());
+    QVERIFY2(merged.err.contains(said), merged.err.constData());
+    // The same run's parts join.
+    files.Write(
+        QStringLiteral("2.json"),
+        RunChecker(json + QStringList{"--config=a.cfg", "--filters=a.flt", "site", "--shard=2/2"}, cwd).out);
+    QCOMPARE(RunChecker({"--merge", "1.json", "2.json"}, cwd).status, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCheckSafety)

@@ -24,7 +24,10 @@
 #include "views/TreeSummary.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -227,6 +230,51 @@ private slots:
         QCOMPARE(f.window().Tree()->currentItem(), a->child(0));
     }
 
+    // Undo, Redo, Cut, Copy, Paste and Select All are the editor's own, on when they apply;
+    // their keys act in the editor only.
+    void editCommandsActOnTheEditor()
+    {
+        Fixture f;
+        QGuiApplication::clipboard()->clear();
+        const QByteArray text = "<p>one</p>\n";
+        f.Show(f.Add("a.htm", text));
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        const auto enabled = [&](int id) {
+            f.window().UpdateControls(); // as before the Edit menu opens
+            return f.window().Action(id)->isEnabled();
+        };
+        for (int id : {Cmd::Undo, Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste})
+            QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(enabled(Cmd::SelectAll));
+
+        f.window().RunCommand(Cmd::SelectAll);
+        QVERIFY(enabled(Cmd::Copy) && enabled(Cmd::Cut));
+        f.window().RunCommand(Cmd::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), text);
+        QVERIFY(enabled(Cmd::Paste));
+        f.window().RunCommand(Cmd::Cut);
+        QCOMPARE(f.Text(), QByteArray());
+        QVERIFY(f.window().IsModified());
+        QVERIFY(enabled(Cmd::Undo) && !enabled(Cmd::Cut));
+        f.window().RunCommand(Cmd::Undo);
+        QCOMPARE(f.Text(), text);
+        QVERIFY(enabled(Cmd::Redo));
+        f.window().RunCommand(Cmd::Redo);
+        QCOMPARE(f.Text(), QByteArray());
+        f.window().RunCommand(Cmd::Paste);
+        QCOMPARE(f.Text(), text);
+        QVERIFY(!f.window().IsModified());
+
+        // Ctrl+A in the tree is the tree's; in the editor, the editor's.
+        f.window().Tree()->setFocus();
+        QTest::keyClick(f.window().Tree(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(f.Editor().Send(SCI_GETSELECTIONEMPTY) != 0);
+        f.Editor().setFocus();
+        QTest::keyClick(&f.Editor(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.Editor().Send(SCI_GETSELECTIONEND) - f.Editor().Send(SCI_GETSELECTIONSTART), text.size());
+    }
+
     void enterOnAMessageShowsItsSource()
     {
         Fixture f;
@@ -368,6 +416,59 @@ private slots:
         QCOMPARE(TreeSideWidth(window), treeWidth);
         // The three values of old keep their names and meaning.
         QCOMPARE(CTestSettings::Stored("Path"), files.PathOf(QStringLiteral("site/")));
+    }
+
+    // The files last opened in the editor and the folders last added come back in the File
+    // menu, in the next run too; one gone since is said, forgotten and adds nothing.
+    void recentFilesAndFolders()
+    {
+        CTestSettings settings;
+        CTempFiles files;
+        const QString page = files.Write("site/R&D/a.htm", kClean);
+        const QString gone = files.Write("site/b.htm", kBroken);
+        const QString site = files.PathOf(QStringLiteral("site"));
+        {
+            CScriptedPrompts prompts;
+            CMainDialog window(&prompts);
+            QVERIFY(!window.Action(Cmd::RecentFiles)->isEnabled());
+            prompts.QueueFile(site);
+            window.RunCommand(Cmd::AddFolder);
+            FinishWork(window);
+            for (const QString& path : {gone, page})
+                window.ShowNodeSource(window.Tree()->AddFilePath(path));
+            window.RunCommand(Cmd::Exit);
+        }
+        QVERIFY(QFile::remove(gone));
+        CScriptedPrompts prompts;
+        CMainDialog window(&prompts);
+        window.RunCommand(Cmd::ClearFileList);
+        const auto entries = [&](int id) {
+            QMenu* menu = window.Action(id)->menu<QMenu*>();
+            emit menu->aboutToShow();
+            return menu->actions();
+        };
+        QVERIFY(window.Action(Cmd::RecentFiles)->isEnabled());
+        const QList<QAction*> recentFiles = entries(Cmd::RecentFiles);
+        QCOMPARE(recentFiles.size(), 2);
+        QCOMPARE(recentFiles[0]->text(), QStringLiteral("&1 ") + QString(page).replace(u'&', "&&"));
+
+        recentFiles[1]->trigger(); // the file gone
+        QCOMPARE(prompts.m_Messages.size(), 1);
+        QVERIFY(prompts.m_Messages[0].text.contains(gone));
+        QCOMPARE(window.Tree()->topLevelItemCount(), 0);
+        QCOMPARE(entries(Cmd::RecentFiles).size(), 1);
+
+        entries(Cmd::RecentFiles)[0]->trigger();
+        QCOMPARE(window.EditedFile().Path, page);
+        QCOMPARE(window.Tree()->CountFiles(), 1);
+
+        window.RunCommand(Cmd::ClearFileList);
+        const QList<QAction*> recentFolders = entries(Cmd::RecentFolders);
+        QCOMPARE(recentFolders.size(), 1);
+        recentFolders[0]->trigger();
+        FinishWork(window);
+        QCOMPARE(window.Tree()->CountFiles(), 1); // a.htm; b.htm is gone
+        QCOMPARE(prompts.m_Messages.size(), 1);
     }
 
     void shortcutsAreTheStandardOnes()
