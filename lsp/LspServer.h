@@ -63,6 +63,11 @@ private:
         ShutDown
     };
     using Handler = void (CLspServer::*)(const QJsonValue& id, const QJsonObject& params);
+    struct CMethod
+    {
+        Handler handler;
+        bool answers; // a request, not a notification
+    };
     struct CPending // a request answered later
     {
         QJsonValue id;
@@ -71,6 +76,7 @@ private:
     };
 
     void Dispatch(const QJsonObject& message);
+    std::optional<QString> Refusal(const QString& method) const;
     void HandleResponse(const QJsonObject& message);
     void Send(const QJsonObject& message);
     void Reply(const QJsonValue& id, const QJsonValue& result);
@@ -82,6 +88,8 @@ private:
 
     // Lifecycle (LspServer.cpp).
     void OnInitialize(const QJsonValue& id, const QJsonObject& params);
+    void ReadClientCapabilities(const QJsonObject& capabilities);
+    static QJsonObject ServerCapabilities();
     void OnInitialized(const QJsonValue& id, const QJsonObject& params);
     void OnShutdown(const QJsonValue& id, const QJsonObject& params);
     void OnExit(const QJsonValue& id, const QJsonObject& params);
@@ -139,7 +147,7 @@ private:
     QHash<QString, std::function<void(const QJsonObject&)>> m_Asked;
     int m_NextRequest = 1;
     int m_NextJob = 1;
-    static const QHash<QString, Handler>& Handlers();
+    static const QHash<QString, CMethod>& Methods();
 };
 
 // A request's id as a key: numbers and strings kept apart.
