@@ -324,6 +324,7 @@ void CLspServer::ApplySettings(const CLspSettings& settings)
     const CLspSettings before = m_Settings;
     m_Settings = settings;
     m_Checks->SetConfigFile(settings.configFile);
+    m_Checks->SetTimeLimit(settings.checkTimeoutMs);
     if (!settings.configFile.isEmpty()) {
         const int error = CheckRegularFile(settings.configFile);
         if (error != 0)
