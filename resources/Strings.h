@@ -17,6 +17,13 @@ inline constexpr const char* FilterFileTypes = "Filter files(*.flt)|*.flt|All fi
 inline constexpr const char* BadFilterLine =                                                      // 109
     "Saved filter file has line with bad format\n%s\n[Yes] Continue reading lines\n[No] Stop reading lines "
     "(filter list may be incomplete)";
+// Saving the filter file over a version another program (or window) wrote since it was read.
+inline constexpr const char* FiltersMerged =
+    "The filter file\n%s\nwas changed by another program since it was read.\nIts new entries were kept and "
+    "saved beside yours.";
+inline constexpr const char* FiltersChangedUnreadable =
+    "The filter file\n%s\nwas changed by another program and now holds lines in a form this program "
+    "cannot read.\nIt was not written, so that nothing of it is lost.";
 inline constexpr const char* FiltersValue = "Filters";           // 110
 inline constexpr const char* SummaryHeader = " * Error Summary"; // 111
 // The Filters dialog (134) and the "Error Summary Popup" of menu 136.
