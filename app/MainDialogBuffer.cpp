@@ -118,7 +118,7 @@ void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
 {
     // The lexer is chosen while the editor is empty: it then has nothing to colour yet.
     SetBufferText(QByteArray());
-    m_Colouring->Apply(DetectSourceKind(path, bytes));
+    m_Colouring->Apply(DetectSourceKind(path, bytes), bytes);
     SetBufferText(bytes);
 }
 

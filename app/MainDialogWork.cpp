@@ -10,6 +10,7 @@
 #include "core/RegistryString.h"
 #include "core/TextDigest.h"
 #include "editor/EditorText.h"
+#include "editor/SyntaxColouring.h"
 #include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
@@ -35,8 +36,11 @@ CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileN
 {
     CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
     ShowCheckResult(fileNode, result);
-    if (replace && result.run.hasOutput)
+    if (replace && result.run.hasOutput) {
+        // Tidy's output may have long lines where the text had none, or none where it had.
+        m_Colouring->Apply(m_Colouring->Kind(), result.run.output);
         ReplaceEditorBytes(*m_Editor, result.run.output);
+    }
     NoteCheckedText(fileNode, text);
     return result;
 }
