@@ -9,6 +9,7 @@
 #include "app/WindowSession.h"
 #include "core/PathCodec.h"
 #include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMargins.h"
@@ -146,6 +147,7 @@ void CMainDialog::connectControls()
     connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
     connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
     connect(m_Run, &CTidyRunFlow::messagesInTree, this, &CMainDialog::NoteCheckedDigest);
+    connect(m_Run, &CTidyRunFlow::configurationRead, this, &CMainDialog::ShowConfigurationMessages);
     connect(m_Tree, &CResultsTree::pathsDropped, this, &CMainDialog::AddPaths);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
     auto* notifier = new CEditorChangeNotifier(*m_Editor);
@@ -240,6 +242,20 @@ void CMainDialog::ShowCounts(const QString& text)
     m_Counts->setText(text);
     // Whether the tree holds messages may have changed with them.
     UpdateControls();
+}
+
+// Said where it stays while the status line changes, until a run reads the configuration again.
+void CMainDialog::ShowConfigurationMessages(const QStringList& messages)
+{
+    m_ConfigurationNote->setVisible(!messages.isEmpty());
+    if (messages.isEmpty())
+        return;
+    m_ConfigurationNote->setText(
+        messages.size() == 1
+            ? messages.first()
+            : FormatText(Str::ConfigurationMore, {messages.first(), QString::number(messages.size() - 1)}));
+    m_ConfigurationNote->setToolTip(FormatText(Str::ConfigurationSaid, {DisplayPath(m_ConfigFileName)}) +
+                                    u'\n' + messages.join(u'\n'));
 }
 
 void CMainDialog::RunCommand(int id)

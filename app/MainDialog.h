@@ -107,6 +107,7 @@ public:
     CFindDialog* FindDialog(); // made on first use
     QStatusBar* StatusBar() const { return m_StatusBar; }
     QLabel* Counts() const { return m_Counts; }
+    QLabel* ConfigurationNote() const { return m_ConfigurationNote; }
     CTreeHelp* TreeHelp() const { return m_TreeHelp; }
 
     // Popups of the tree: the menu a right-click on `node` (null: empty space, nothing
@@ -208,6 +209,7 @@ private:
     void OnTreeDoubleClicked(QTreeWidgetItem* item);
     void createKeys();
     void ShowCounts(const QString& text);
+    void ShowConfigurationMessages(const QStringList& messages);
     void createRecentMenus();
     void FillRecentMenu(QMenu& menu, int id);
     QStringList& RecentList(int id); // Cmd::RecentFiles or Cmd::RecentFolders
@@ -287,6 +289,8 @@ private:
     CTreeHelp* m_TreeHelp = nullptr;
     QStatusBar* m_StatusBar = nullptr;
     QLabel* m_Counts = nullptr; // the tree's figures, always shown in the status bar
+    // What libtidy said about the configuration when the last run read it; hidden when nothing.
+    QLabel* m_ConfigurationNote = nullptr;
     bool m_CompareBeforeReplacing = false;
     CMessagePlaces m_Places;   // of m_EditedNode's messages in the editor's text
     bool m_MarksShown = false; // the editor shows the marks of m_EditedNode's messages

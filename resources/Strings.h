@@ -123,6 +123,10 @@ inline constexpr const char* CheckerExitCode = "exit code %s";
 inline constexpr const char* CheckerUnavailable =
     "The checker program %s could not be started (%s). Files are checked one at a time in this process.";
 inline constexpr const char* CheckerNotFound = "quillmark-worker was not found";
+// What libtidy said about the configuration file when a run read it, in the status bar: the
+// first of its messages, how many more, and all of them in the tip.
+inline constexpr const char* ConfigurationMore = "%s (and %s more)";
+inline constexpr const char* ConfigurationSaid = "What HTML Tidy said about the configuration file %s:";
 // The message added for a text of which Tidy read only a part.
 inline constexpr const char* PartlyChecked =
     "Warning: only the first %s of the %s bytes of this text were checked";
