@@ -2,7 +2,6 @@
 
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
-#include "engine/TidyRun.h"
 #include "lsp/LspChecks.h"
 #include "lsp/LspPrompts.h"
 #include "lsp/LspUri.h"
@@ -330,7 +329,6 @@ void CLspServer::ApplySettings(const CLspSettings& settings)
         if (error != 0)
             ShowMessage(kErrorMessage, FileErrorText(settings.configFile, error));
     }
-    m_Columns.tabSize = ConfiguredTabSize(settings.configFile);
     const bool filtersChanged = settings.filterFile != before.filterFile;
     if (filtersChanged)
         LoadFilters();
