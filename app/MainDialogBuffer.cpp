@@ -53,7 +53,9 @@ bool CMainDialog::SaveEditedFile(CEditedFile& file)
     CFileStatus agreed;
     if (!ConfirmOverwrite(file, agreed))
         return false;
-    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed);
+    // A file deleted since it was loaded, and agreed to be made again, gets back its mode.
+    const int mode = !agreed.valid && file.Status.valid ? int(file.Status.mode & 0777) : -1;
+    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed, mode);
     if (written.error != 0) {
         m_Prompts.Error(FileErrorText(file.Path, written.error, written.keptCopy));
         return false;

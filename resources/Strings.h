@@ -106,6 +106,10 @@ inline constexpr const char* ChangedWhileSaving =
     "about the copy now on disk.";
 inline constexpr const char* EarlierContentsKept =
     "The save failed part way; the file's earlier contents are kept in\n%s";
+inline constexpr const char* GoneFromDisk =
+    "File\n%s\nis no longer on disk: it was deleted or moved away since it was loaded.\nIf you write this "
+    "buffer back you will create the file again\n[Yes] Create it again\n[No] Do not save. Use Save As... to "
+    "save the contents elsewhere";
 inline constexpr const char* OtherFileOnDisk =
     "File\n%s\nno longer leads to the file that was loaded: it now leads to\n%s\nIf you write this buffer "
     "back you will overwrite that file\n[Yes] Overwrite it\n[No] Do not save. Use Save As... to save the "
