@@ -6,6 +6,7 @@
 #include "bench/EditorBench.h"
 #include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
+#include "bench/LossBench.h"
 #include "bench/LspBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
@@ -411,8 +412,11 @@ int main(int argc, char** argv)
     }
     if (wanted("lsp"))
         BenchLsp(rounds);
-    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs",      "generated", "runner", "checker",
-                                       "add",     "big",      "keystroke", "minified",  "lsp",    "print"};
+    if (!found.isEmpty() && wanted("cleaning"))
+        BenchLossCheck(found, rounds);
+    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs",    "generated", "runner",
+                                       "checker", "add",      "big",     "keystroke", "minified",
+                                       "lsp",     "print",    "cleaning"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {
