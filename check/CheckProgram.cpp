@@ -87,6 +87,17 @@ void NameStandardInput(QList<CCheckInput>& inputs, const QString& name)
         }
 }
 
+CFileMessage FileMessageOf(const CReportedMessage& kept)
+{
+    CFileMessage message;
+    message.line = kept.message.Line;
+    message.column = kept.message.Column;
+    message.kind = kept.kind;
+    message.text = kept.message.Text;
+    message.charColumn = kept.message.Column;
+    return message;
+}
+
 class CCheck
 {
 public:
@@ -215,7 +226,7 @@ private:
         file.error = report.errorText;
         file.state = report.state;
         for (const CReportedMessage& kept : report.messages)
-            file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
+            file.messages.append(FileMessageOf(kept));
         if (m_Options.fix && file.checked && m_Options.toStdout)
             PrintCleaned(result, file);
         else if (m_Options.fix && file.checked)
