@@ -138,6 +138,7 @@ public:
     // Commands.
     void OnAddFiles();
     void OnAddFolder();
+    void OfferProjectFile(const QString& folder);
     void OnTidyAll();
     void OnTidyThisFile();
     void OnExpandAll();
