@@ -18,14 +18,16 @@ void AddToTree(CResultsTree& tree, QTreeWidgetItem* fileNode, const CFileReport&
     QList<CResultsTree::NewMessage> messages;
     messages.reserve(report.messages.size());
     for (const CReportedMessage& kept : report.messages)
-        messages.append({kept.displayText, kept.kind});
+        if (kept.IsShown())
+            messages.append({kept.displayText, kept.kind});
     tree.AddMessageNodes(fileNode, messages);
 }
 
 void AddToSummary(CErrorSummaryCombo& summary, const CFileReport& report, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i)
-        summary.Include(report.messages[i].message, report.messages[i].kind);
+        if (report.messages[i].IsShown())
+            summary.Include(report.messages[i].message, report.messages[i].kind);
 }
 } // namespace
 
@@ -66,6 +68,14 @@ CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObj
             connect(
                 m_Runner.get(), &CCheckRunner::resultsReady, m_ReaderHome.get(),
                 [this](qsizetype first, const QList<CCheckResult>& results) { ReadResults(first, results); });
+            // Through the reader's thread too, so that it comes before the first results.
+            connect(m_Runner.get(), &CCheckRunner::configurationRead, m_ReaderHome.get(),
+                    [this](const QStringList& messages) {
+                        QMetaObject::invokeMethod(this, [this, messages] {
+                            if (m_Running && !m_Cancelled)
+                                emit configurationRead(messages);
+                        });
+                    });
             connect(m_Runner.get(), &CCheckRunner::finished, m_ReaderHome.get(),
                     [this] { QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); });
         },

@@ -71,6 +71,9 @@ signals:
     // A file's new messages are in the tree (the summary may take them over later turns);
     // digest names the text they were found in.
     void messagesInTree(QTreeWidgetItem* fileNode, const QByteArray& digest);
+    // What libtidy said about the run's configuration when it read it, once a run, before
+    // its first messages.
+    void configurationRead(const QStringList& messages);
     // The run has ended: everything shown, or cancelled.
     void finished(bool cancelled);
 

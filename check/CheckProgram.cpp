@@ -94,7 +94,8 @@ CFileMessage FileMessageOf(const CReportedMessage& kept)
     message.column = kept.message.Column;
     message.kind = kept.kind;
     message.text = kept.message.Text;
-    message.charColumn = kept.message.Column;
+    message.charColumn = kept.charColumn;
+    message.key = kept.key;
     return message;
 }
 
@@ -196,6 +197,13 @@ private:
                          });
         QObject::connect(&runner, &CCheckRunner::notice, &loop,
                          [this](const QString& text) { Complain(m_Err, text); });
+        // Said once for the run, not for each file that was checked with it.
+        QObject::connect(
+            &runner, &CCheckRunner::configurationRead, &loop, [this](const QStringList& messages) {
+                for (const QString& message : messages)
+                    Complain(m_Err, DisplayPath(m_Options.config) + QStringLiteral(": ") + message);
+                m_Reports->SetConfigurationMessages(messages);
+            });
         QObject::connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
@@ -226,7 +234,8 @@ private:
         file.error = report.errorText;
         file.state = report.state;
         for (const CReportedMessage& kept : report.messages)
-            file.messages.append(FileMessageOf(kept));
+            if (kept.IsShown())
+                file.messages.append(FileMessageOf(kept));
         if (m_Options.fix && file.checked && m_Options.toStdout)
             PrintCleaned(result, file);
         else if (m_Options.fix && file.checked)

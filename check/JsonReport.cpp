@@ -80,6 +80,10 @@ public:
     CJsonWriter(QIODevice& out, const CReportContext& context) : m_Out(out), m_Context(context) {}
 
     void Add(const CCheckedFile& file) override { m_Files.append(JsonReport::FileToJson(file)); }
+    void SetConfigurationMessages(const QStringList& messages) override
+    {
+        m_ConfigurationMessages = QJsonArray::fromStringList(messages);
+    }
 
     void Finish(const CCheckSummary& summary, int exitStatus) override
     {
@@ -88,6 +92,7 @@ public:
                            {QStringLiteral("tool"),
                             QJsonObject{{QStringLiteral("name"), QStringLiteral("quillmark-check")},
                                         {QStringLiteral("version"), QStringLiteral(QUILLMARK_VERSION)}}},
+                           {QStringLiteral("configurationMessages"), m_ConfigurationMessages},
                            {QStringLiteral("files"), m_Files},
                            {QStringLiteral("summary"), JsonReport::SummaryToJson(summary)},
                            {QStringLiteral("exitStatus"), exitStatus}};
@@ -105,6 +110,7 @@ private:
     QIODevice& m_Out;
     CReportContext m_Context;
     QJsonArray m_Files;
+    QJsonArray m_ConfigurationMessages;
 };
 
 } // namespace

@@ -22,6 +22,7 @@ struct CShardReport
     bool sharded = false;
     int index = 0, count = 0;
     int64_t total = 0;
+    QStringList configurationMessages;
     QList<CCheckedFile> files;
     CRunIdentity run;
     QJsonObject runJson;
@@ -66,6 +67,8 @@ bool ReadReport(const QString& path, CShardReport& report, QString& error)
     }
     report.index = int(index);
     report.count = int(count);
+    for (const auto& value : root.value(QLatin1String("configurationMessages")).toArray())
+        report.configurationMessages.append(value.toString());
     for (const auto& value : root.value(QLatin1String("files")).toArray()) {
         CCheckedFile entry;
         if (!JsonReport::FileFromJson(value.toObject(), entry, error))
@@ -155,6 +158,8 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
     CCheckerOptions whole = options;
     whole.report.run = reports.first().runJson;
     CReportSet writer(whole, out, StreamColor(options.color, out));
+    // The shards of one run read one configuration: what the first heard of it stands for all.
+    writer.SetConfigurationMessages(reports.first().configurationMessages);
     CCheckSummary summary;
     for (CCheckedFile& file : files) {
         if (options.report.thresholds.errorsOnly)

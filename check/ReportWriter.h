@@ -41,6 +41,8 @@ class IReportWriter
 public:
     virtual ~IReportWriter() = default;
     virtual void Add(const CCheckedFile& file) = 0;
+    // What libtidy said about the run's configuration when it read it, once, before Finish.
+    virtual void SetConfigurationMessages(const QStringList& messages) { Q_UNUSED(messages); }
     // The whole run is in; the summary holds every file added.
     virtual void Finish(const CCheckSummary& summary, int exitStatus) = 0;
 };

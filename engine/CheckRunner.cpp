@@ -3,6 +3,7 @@
 #include "core/CpuCount.h"
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyThread.h"
 #include "resources/Strings.h"
 
@@ -40,7 +41,8 @@ struct CCheckRunner::CWorker
     QProcess* process = nullptr; // a child of the runner
     std::deque<qsizetype> inFlight;
     CheckProtocol::CFrameReader reader;
-    bool answered = false; // it has sent a result: it did start
+    bool configurationRead = false; // it has said what libtidy said of the configuration
+    bool answered = false;          // it has sent a result: it did start
 };
 
 int DefaultWorkerCount()
@@ -114,6 +116,7 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
         ScheduleDelivery(0);
     } else if (m_WantedWorkers == 0) {
         StopWorkers();
+        ForgetConfigurationMessages();
         m_InProcess = true;
         PostInProcess();
     } else {
@@ -121,6 +124,11 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
         if (program != m_Program)
             StopWorkers();
         m_Program = program;
+        // Kept workers read the configuration already: what they heard of it holds for this run too.
+        if (m_Workers.empty())
+            ForgetConfigurationMessages();
+        else if (m_ConfigurationKnown)
+            emit configurationRead(m_ConfigurationMessages);
         if (m_Program.isEmpty()) {
             SwitchToThisProcess(QString::fromUtf8(Str::CheckerNotFound));
         } else {
@@ -176,6 +184,16 @@ void CCheckRunner::OnWorkerOutput(CWorker* worker)
 {
     worker->reader.Append(worker->process->readAllStandardOutput());
     while (std::optional<QByteArray> frame = worker->reader.Next()) {
+        if (!worker->configurationRead) {
+            QStringList messages;
+            if (!CheckProtocol::DecodeConfigurationRead(*frame, messages)) {
+                worker->process->kill();
+                return;
+            }
+            worker->configurationRead = true;
+            TakeConfigurationMessages(messages);
+            continue;
+        }
         qint64 id = -1;
         CCheckResult result;
         if (!CheckProtocol::DecodeResult(*frame, id, result) || worker->inFlight.empty() ||
@@ -261,10 +279,43 @@ void CCheckRunner::SwitchToThisProcess(const QString& reason)
     PostInProcess();
 }
 
+void CCheckRunner::ForgetConfigurationMessages()
+{
+    m_ConfigurationKnown = false;
+    m_ConfigurationMessages.clear();
+}
+
+void CCheckRunner::TakeConfigurationMessages(const QStringList& messages)
+{
+    if (m_ConfigurationKnown)
+        return; // every worker reads the same
+    m_ConfigurationKnown = true;
+    m_ConfigurationMessages = messages;
+    emit configurationRead(messages);
+}
+
 void CCheckRunner::PostInProcess()
 {
     if (!m_Running || m_InProcessBusy || m_Pending.empty())
         return;
+    if (!m_ConfigurationKnown) {
+        m_InProcessBusy = true;
+        const quint64 generation = m_Generation;
+        TidyThread::Post([this, generation, config = m_Options.configFileName] {
+            QStringList messages = CurrentConfiguration(config).Messages();
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, messages = std::move(messages)] {
+                    if (generation != m_Generation || !m_Running)
+                        return;
+                    m_InProcessBusy = false;
+                    TakeConfigurationMessages(messages);
+                    PostInProcess();
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     const qsizetype id = m_Pending.front();
     m_Pending.pop_front();
     m_InProcessBusy = true;
@@ -362,7 +413,7 @@ void CCheckRunner::WaitForThisProcess()
 }
 
 QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, const CCheckOptions& options,
-                                         QString* notice)
+                                         QString* notice, QStringList* configurationMessages)
 {
     QList<CCheckResult> results(requests.size());
     CCheckRunner runner;
@@ -380,5 +431,7 @@ QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, c
     runner.Start(requests, options);
     if (runner.IsRunning())
         loop.exec();
+    if (configurationMessages)
+        *configurationMessages = runner.ConfigurationMessages();
     return results;
 }
