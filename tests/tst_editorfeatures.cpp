@@ -221,6 +221,72 @@ private slots:
         QVERIFY(marked);
     }
 
+    void editsInALongLineKeepEveryPlace_data()
+    {
+        // The layout of a long line is moved along for a change in it: every place must be where
+        // a fresh layout of the same text puts it.
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("at"); // where the change is made; negative: counted from the end
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("deleted");
+        const QByteArray ascii = QByteArray("<p class=\"a\">The quick brown fox.</p>").repeated(2000);
+        const QByteArray utf8 = QByteArray("<p>caf\xc3\xa9 \xe2\x82\xac</p>").repeated(4000);
+        QByteArray tabbed = ascii;
+        tabbed.insert(tabbed.size() / 2 + 100, '\t');
+        QTest::newRow("typed in the middle") << ascii << int(ascii.size() / 2) << QByteArray("xyz") << 0;
+        QTest::newRow("deleted in the middle") << ascii << int(ascii.size() / 2) << QByteArray() << 5;
+        QTest::newRow("typed at the end") << ascii << -1 << QByteArray("x") << 0;
+        QTest::newRow("deleted at the start") << ascii << 0 << QByteArray() << 1;
+        QTest::newRow("wide characters after it")
+            << utf8 << int(utf8.indexOf("caf", utf8.size() / 2)) << QByteArray("q") << 0;
+        QTest::newRow("a wide character deleted")
+            << utf8 << int(utf8.indexOf("\xe2", utf8.size() / 2)) << QByteArray() << 3;
+        QTest::newRow("a tab after it") << tabbed << int(tabbed.size() / 2) << QByteArray("x") << 0;
+        QTest::newRow("not plain text typed")
+            << ascii << int(ascii.size() / 2) << QByteArray("\xc3\xa9") << 0;
+    }
+    void editsInALongLineKeepEveryPlace()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, at);
+        QFETCH(QByteArray, typed);
+        QFETCH(int, deleted);
+        if (at < 0)
+            at = int(line.size());
+        const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        const auto shown = [&](CSourceEditor& editor, const QByteArray& text) {
+            editor.SetTextFont(font);
+            editor.resize(500, 120);
+            SetEditorBytes(editor, text);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            editor.Send(SCI_GOTOPOS, uptr_t(at));
+            QCoreApplication::processEvents();
+        };
+        CSourceEditor edited;
+        shown(edited, line);
+        if (deleted > 0)
+            edited.Send(SCI_DELETERANGE, uptr_t(at), deleted);
+        if (!typed.isEmpty())
+            edited.Send(SCI_INSERTTEXT, uptr_t(at), typed.constData());
+        QCoreApplication::processEvents();
+        QByteArray expected = line;
+        expected.remove(at, deleted).insert(at, typed);
+        QCOMPARE(EditorBytes(edited), expected);
+        CSourceEditor fresh;
+        shown(fresh, expected);
+        const auto x = [](CSourceEditor& editor, qsizetype position) {
+            return editor.Send(SCI_POINTXFROMPOSITION, 0, position) -
+                   editor.Send(SCI_POINTXFROMPOSITION, 0, 0);
+        };
+        for (const qsizetype position :
+             {qsizetype(0), qsizetype(at), qsizetype(at + typed.size()), qsizetype(at + typed.size() + 7),
+              expected.size() / 3, expected.size()}) {
+            const qsizetype place = std::min(position, expected.size());
+            QCOMPARE(x(edited, place), x(fresh, place));
+        }
+    }
+
     void markupStylesOfAWindow_data()
     {
         // One character per byte: the style numbers of Lexilla's HTML lexer, as digits from '0'
