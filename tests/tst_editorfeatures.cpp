@@ -2,6 +2,7 @@
 // kind, marks by kind, search and replace, go to line, message navigation, the comparison
 // before a replacement, the second drop command and what the window remembers.
 #include "app/MainDialog.h"
+#include "dialogs/ExternalEditorDialog.h"
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
 #include "editor/EditorText.h"
@@ -31,6 +32,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -679,6 +681,48 @@ private slots:
         FinishWork(window);
         QCOMPARE(window.Tree()->CountFiles(), 1); // a.htm; b.htm is gone
         QCOMPARE(prompts.m_Messages.size(), 1);
+    }
+
+    // The file in the editor opens in another program at the caret's place: the command line
+    // is asked for the first time, each word reaches the program as one argument and nothing
+    // of the file's name is read by a shell; unsaved changes are asked about first.
+    void openInExternalEditorAtThisLine()
+    {
+        Fixture f;
+        const QString program =
+            f.files.Write("bin/record", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.txt\"\n");
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString name = QStringLiteral("a b;$(touch pwned) $LINE.htm");
+        QTreeWidgetItem* node = f.Add(name, "<p>one</p>\n<p>two words</p>\n");
+        f.Show(node);
+        f.Editor().Send(SCI_GOTOPOS, f.Editor().Send(SCI_POSITIONFROMLINE, 1) + 3);
+        f.Editor().Send(SCI_INSERTTEXT, 0, "x"); // unsaved: asked about, and left unsaved
+        f.window().UpdateControls();
+
+        f.QueueDialog<CExternalEditorDialog>([&](CExternalEditorDialog& dialog) {
+            QVERIFY(dialog.Field()->text().isEmpty());
+            dialog.Field()->setText(QStringLiteral("'%1' --line $LINE --column=$COLUMN $FILE").arg(program));
+            dialog.accept();
+        });
+        f.prompts.QueueAnswer(Prompt::Answer::No);
+        f.window().RunCommand(Cmd::OpenExternal);
+        QTRY_VERIFY(QFile::exists(program + ".txt"));
+        QTRY_COMPARE(CTempFiles::Read(program + ".txt"),
+                     ("--line\n2\n--column=4\n" + f.window().EditedFile().Path + "\n").toUtf8());
+        QVERIFY(!QFile::exists(f.files.PathOf(QStringLiteral("pwned"))));
+        QVERIFY(f.window().IsModified());
+        QCOMPARE(CTestSettings::Stored(Str::ExternalEditorValue),
+                 QStringLiteral("'%1' --line $LINE --column=$COLUMN $FILE").arg(program));
+
+        // A program that cannot be started is said, with why.
+        CTestSettings::Store(Str::ExternalEditorValue, f.files.PathOf(QStringLiteral("no such editor")));
+        f.prompts.m_Messages.clear();
+        f.prompts.QueueAnswer(Prompt::Answer::No);
+        f.window().RunCommand(Cmd::OpenExternal);
+        QCOMPARE(f.prompts.m_Messages.size(), 2); // the question, then the error
+        QVERIFY(f.prompts.m_Messages.last().text.startsWith(
+            QStringLiteral("The external editor could not be started")));
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
 
     void shortcutsAreTheStandardOnes()
