@@ -62,6 +62,9 @@ CMainDialog::~CMainDialog()
     disconnect(m_Adder, nullptr, this, nullptr);
     disconnect(m_Run, nullptr, this, nullptr);
     m_Adder->Stop();
+    // The views of the store go before it does (the window's children outlive its members).
+    delete m_Tree;
+    delete m_ErrorSummary;
 }
 
 void CMainDialog::createMenus()
@@ -120,7 +123,7 @@ void CMainDialog::createControls()
     m_Busy = new CBusyProgress(*m_Progress, *m_CancelButton, this);
     m_ModifiedMarker = new QLabel(m_Client);
     m_ModifiedMarker->setAlignment(Qt::AlignCenter);
-    m_ErrorSummary = new CErrorSummaryCombo(m_Client);
+    m_ErrorSummary = new CErrorSummaryCombo(m_Store, m_Client);
     m_NameLine = new QLabel(m_Client);
     m_NameLine->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_NameLine->setTextFormat(Qt::PlainText);
@@ -129,9 +132,9 @@ void CMainDialog::createControls()
     m_CloseButton->setIcon(Images::CloseButton());
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
-    m_Tree = new CResultsTree(m_Client);
-    m_Adder = new CFileAdder(*m_Tree, this);
-    m_Run = new CTidyRunFlow(*m_Tree, *m_ErrorSummary, this);
+    m_Tree = new CResultsTree(m_Store, m_Client);
+    m_Adder = new CFileAdder(m_Store, this);
+    m_Run = new CTidyRunFlow(m_Store, this);
     m_TreeHelp = new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
                                             .arg(CMainMenus::ShortcutText(Cmd::AddFiles),
                                                  CMainMenus::ShortcutText(Cmd::AddFolder),
@@ -204,10 +207,10 @@ void CMainDialog::connectControls()
     connect(notifier, &CEditorChangeNotifier::changed, this, [this] { m_Marks->TextChanged(); });
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
-    connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
+    connect(m_Tree, &CResultsTree::nodeDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryMenuAboutToShow, this, &CMainDialog::UpdateControls);
-    auto* summary = new CTreeSummary(*m_Tree);
+    auto* summary = new CTreeSummary(m_Store, m_Tree);
     connect(summary, &CTreeSummary::changed, m_StatusBar,
             [this](const QString& text) { m_StatusBar->showMessage(text); });
     summary->Refresh();
@@ -235,6 +238,7 @@ void CMainDialog::OnInitDialog()
     filters.Load();
     if (!filters.m_Text.isEmpty())
         m_Filters.LoadFile(filters.m_Text, m_Prompts);
+    FiltersChanged();
     CRegistryString config(Str::ConfigurationValue);
     config.Load();
     m_ConfigFileName = config.m_Text;
@@ -253,10 +257,10 @@ void CMainDialog::RestoreSession()
         m_Layout.MoveSplitter(session.treeWidth - m_Layout.tree.width(), m_Client->size());
         applyLayout();
     }
-    QList<QTreeWidgetItem*> files;
+    QList<CResultNode> files;
     for (const QString& path : session.files)
         if (!path.isEmpty())
-            files << m_Tree->AddFilePath(path);
+            files << m_Store.AddFilePath(path);
     ShowNewFiles(files);
 }
 
@@ -265,19 +269,19 @@ void CMainDialog::StoreSession()
     CWindowSession session;
     session.geometry = saveGeometry();
     session.treeWidth = m_Layout.tree.width();
-    for (QTreeWidgetItem* node : m_Tree->FileNodesInOrder())
-        session.files << m_Tree->GetNodePath(node);
+    for (CResultNode node : m_Store.FileNodesInOrder())
+        session.files << m_Store.GetNodePath(node);
     session.colouring = m_Colouring->Enabled();
     session.compareBeforeReplacing = m_CompareBeforeReplacing;
     session.Store();
 }
 
-void CMainDialog::ShowNewFiles(const QList<QTreeWidgetItem*>& files)
+void CMainDialog::ShowNewFiles(const QList<CResultNode>& files)
 {
     // Their folders open, so that what was added shows without Expand All.
     m_Tree->ExpandFoldersOf(files);
     if (!files.isEmpty() && files.last())
-        m_Tree->scrollToItem(files.last());
+        m_Tree->ScrollToNode(files.last());
 }
 
 void CMainDialog::ShowStatusTip(const QAction* action)
@@ -299,7 +303,7 @@ void CMainDialog::RunCommand(int id)
 
 void CMainDialog::UpdateControls()
 {
-    const bool hasNodes = m_Tree->topLevelItemCount() > 0;
+    const bool hasNodes = m_Store.TopLevelCount() > 0;
     const bool busy = IsBusy();
     for (QAction* action : std::as_const(m_Actions)) {
         const int id = action->data().toInt();
@@ -410,8 +414,8 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter on a message shows its place, as a double-click does; it never closes the window.
-        if (m_Tree->hasFocus() && m_Tree->GetNodeKind(m_Tree->currentItem()) == NodeKind::Message)
-            ShowNodeSource(m_Tree->currentItem());
+        if (m_Tree->hasFocus() && m_Store.GetNodeKind(m_Tree->CurrentNode()) == NodeKind::Message)
+            ShowNodeSource(m_Tree->CurrentNode());
         event->accept();
         return;
     default:

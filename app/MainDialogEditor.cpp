@@ -1,10 +1,13 @@
 // The editor's own commands: find, go to line, neighbour messages, zoom, colouring.
 #include "app/MainDialog.h"
 
+#include "core/PathCodec.h"
+#include "core/TextFormat.h"
 #include "editor/FindDialog.h"
 #include "editor/GoToLineDialog.h"
 #include "editor/SyntaxColouring.h"
 #include "resources/CommandIds.h"
+#include "resources/Strings.h"
 #include "views/ResultsTree.h"
 #include "views/TreeSummary.h"
 
@@ -55,11 +58,11 @@ void CMainDialog::OnGoToLine()
 
 void CMainDialog::OnNeighbourMessage(bool forward)
 {
-    QTreeWidgetItem* next = NeighbourMessage(*m_Tree, m_Tree->currentItem(), forward);
+    const CResultNode next = NeighbourMessage(m_Store, m_Tree->CurrentNode(), forward);
     if (!next)
         return;
-    m_Tree->setCurrentItem(next);
-    m_Tree->scrollToItem(next);
+    m_Tree->SetCurrentNode(next);
+    m_Tree->ScrollToNode(next);
     ShowNodeSource(next);
 }
 
@@ -89,27 +92,51 @@ void CMainDialog::OnCompareBeforeReplacing()
 void CMainDialog::OnDropFilesWithoutProblems()
 {
     // Notes alone (Tidy 5.6 gives nearly every page one) count as no problem.
-    m_Tree->DropFilesInStates({Kind::Clean, Kind::Info},
-                              [this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
+    m_Store.DropFilesInStates({Kind::Clean, Kind::Info}, [this](CResultNode node) { ForgetDroppedNode(node); });
     UpdateControls();
 }
 
 void CMainDialog::OnTidyNodeKey()
 {
-    QTreeWidgetItem* node = m_Tree->currentItem();
-    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
-        node = node->parent();
-    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+    CResultNode node = m_Tree->CurrentNode();
+    if (node.IsMessage())
+        node = m_Store.Parent(node);
+    if (m_Store.GetNodeKind(node) != NodeKind::File)
         return;
-    m_Tree->setCurrentItem(node);
+    m_Tree->SetCurrentNode(node);
     RunCommand(Cmd::TidyThisFile);
 }
 
 void CMainDialog::OnDeleteNodeKey()
 {
-    const int kind = m_Tree->GetNodeKind(m_Tree->currentItem());
-    if (kind == NodeKind::File)
+    const CResultNode node = m_Tree->CurrentNode();
+    switch (m_Store.GetNodeKind(node)) {
+    case NodeKind::File:
         RunCommand(Cmd::DeleteFile);
-    else if (kind == NodeKind::Message)
+        break;
+    case NodeKind::Message:
         RunCommand(Cmd::DeleteMessage);
+        break;
+    case NodeKind::Drive:
+    case NodeKind::Directory:
+        DeleteFolderNode(node);
+        break;
+    default:
+        break;
+    }
+}
+
+// A folder's files leave the list with it, as Delete does to one file: the buffer keeps its
+// text, only its link to a node that goes is cleared.
+void CMainDialog::DeleteFolderNode(CResultNode folder)
+{
+    if (IsBusy())
+        return;
+    const QString path = DisplayPath(m_Store.GetNodePath(folder));
+    const int removed = m_Store.DeleteFolderNode(folder, [this](CResultNode file) {
+        if (file == m_EditedNode)
+            SetEditedNode({});
+    });
+    m_StatusBar->showMessage(FormatText(Str::FolderFilesRemoved, {path, QString::number(removed)}), 5000);
+    UpdateControls();
 }

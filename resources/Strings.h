@@ -185,6 +185,8 @@ inline constexpr const char* TreePopup = "Tree Popup";
 inline constexpr const char* ProgressAdding = "%s files added";
 inline constexpr const char* ProgressTidying = "%s / %s files: %s clean, %s info, %s warnings, %s errors";
 inline constexpr const char* CancelWork = "Cancel";
+// The Delete key on a folder or drive: its files leave the list (the disk is not touched).
+inline constexpr const char* FolderFilesRemoved = "%s: %s files removed from the list";
 inline constexpr const char* PathsNotAdded = "Not added, because they could not be found or read:\n%s";
 inline constexpr const char* PathNotAddedLine = "%s: %s";
 inline constexpr const char* PathsArgument = "Files, and folders of HTML and XML files, to add to the list.";

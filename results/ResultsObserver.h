@@ -38,15 +38,15 @@ class IResultsObserver
 {
 public:
     virtual ~IResultsObserver() = default;
-    virtual void RowsAboutToBeInserted(NodeId parent, int first, int last) = 0;
-    virtual void RowsInserted() = 0;
-    virtual void RowsAboutToBeRemoved(NodeId parent, int first, int last) = 0;
-    virtual void RowsRemoved() = 0;
-    virtual void NodeChanged(NodeId node) = 0; // its state or its text
-    virtual void LayoutAboutToChange() = 0;
-    virtual void LayoutChanged() = 0;
-    virtual void AboutToReset() = 0;
-    virtual void Reset() = 0;
+    virtual void RowsAboutToBeInserted(NodeId, int, int) {}
+    virtual void RowsInserted() {}
+    virtual void RowsAboutToBeRemoved(NodeId, int, int) {}
+    virtual void RowsRemoved() {}
+    virtual void NodeChanged(NodeId) {} // its state or its text
+    virtual void LayoutAboutToChange() {}
+    virtual void LayoutChanged() {}
+    virtual void AboutToReset() {}
+    virtual void Reset() {}
     // The error summary's rows: one inserted, removed or changed (its text and image), or all
     // of them anew.
     virtual void SummaryAboutToInsert(int) {}

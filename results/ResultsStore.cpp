@@ -729,6 +729,11 @@ void CResultsStore::ClearFileNode(CResultNode file)
     ReplaceMessages(file.node, *f, {});
 }
 
+void CResultsStore::IncludeText(const QString& text, int kind)
+{
+    m_Summary.Include(Intern(text), kind);
+}
+
 void CResultsStore::IncludeInSummary(const QList<CResultNode>& files)
 {
     for (CResultNode file : files) {

@@ -121,6 +121,8 @@ public:
     const CResultCounts& Counts() const { return m_Counts; }
     const CTextPool& Texts() const { return m_Texts; }
 
+    // The summary lists the text as a run that met it would.
+    void IncludeText(const QString& text, int kind);
     // The summary lists the texts of the shown messages of these files, in their order (the
     // files a cancelled Tidy All did not reach keep their messages).
     void IncludeInSummary(const QList<CResultNode>& files);
