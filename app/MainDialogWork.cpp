@@ -34,6 +34,7 @@ CCheckResult CMainDialog::RunTidy(const QByteArray& text, CResultNode fileNode, 
 // The file node's messages and state from a result, as every way of tidying shows them.
 void CMainDialog::ShowCheckResult(CResultNode fileNode, const CCheckResult& result)
 {
+    FiltersChanged();
     m_Store.SetFileResults(fileNode, ResultsOfCheck(result));
 }
 
@@ -138,6 +139,8 @@ int CMainDialog::WorkerCount()
 
 void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited)
 {
+    // The store hides what the list holds now, whatever changed it since.
+    FiltersChanged();
     QList<CTidyRunFlow::CFile> jobs;
     jobs.reserve(files.size());
     const bool useBuffer = bufferForEdited && !m_EditedFile.Path.isEmpty();

@@ -225,8 +225,8 @@ double AddMs(const QStringList& paths, const QString& folder)
         Settle();
     }
     const double ms = MsSince(clock);
-    if (shown.window.Tree()->CountFiles() != paths.size())
-        std::printf("warning: %d of %lld files added\n", shown.window.Tree()->CountFiles(),
+    if (shown.window.Store().CountFiles() != paths.size())
+        std::printf("warning: %d of %lld files added\n", shown.window.Store().CountFiles(),
                     qlonglong(paths.size()));
     return ms;
 }
@@ -326,8 +326,8 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     Settle();
     // The loops take the files in the order Tidy All walks them.
     QStringList files;
-    for (QTreeWidgetItem* node : shown.window.Tree()->FileNodesInOrder())
-        files << shown.window.Tree()->GetNodePath(node);
+    for (CResultNode node : shown.window.Store().FileNodesInOrder())
+        files << shown.window.Store().GetNodePath(node);
     QTemporaryDir dir;
     const QString listFile = dir.filePath(QStringLiteral("files.txt"));
     WriteFileList(listFile, files);

@@ -145,7 +145,7 @@ struct CShownWindow
     double Open(const QString& path)
     {
         return TimeMs([&] {
-            window.LoadFileIntoBuffer(path, nullptr);
+            window.LoadFileIntoBuffer(path, {});
             window.UpdateControls();
             QCoreApplication::processEvents();
         });
@@ -299,18 +299,18 @@ void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
     window.OnAddFiles();
     const double bare = TimeMs([&] { BareLoop({path}); });
     const double tidyAll = TimeMs([&] { window.OnTidyAll(); });
-    QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+    const CResultNode file = window.Store().FileNodesInOrder().value(0);
     if (!file)
         return;
-    const auto run = [&](QTreeWidgetItem* node, int command) {
-        window.Tree()->setCurrentItem(node);
+    const auto run = [&](CResultNode node, int command) {
+        window.Tree()->SetCurrentNode(node);
         return TimeMs([&] {
             window.RunCommand(command);
             QCoreApplication::processEvents();
         });
     };
     const double open = run(file, Cmd::ShowSource);
-    const double show = run(file->child(file->childCount() / 2), Cmd::ShowSource);
+    const double show = run(window.Store().Child(file, window.Store().ChildCount(file) / 2), Cmd::ShowSource);
     prompts.QueuePrinter(true);
     const double print = run(file, Cmd::PrintHtml);
     std::printf(
@@ -318,7 +318,7 @@ void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
         "  Tidy alone %.1f ms, Tidy All %.1f ms\n"
         "  open (Show Source on the file) %.1f ms (target < 1000 ms), Show Source on a message %.1f ms, "
         "print %.1f ms\n",
-        qlonglong(text.size() / 1024), file->childCount(), bare, tidyAll, open, show, print);
+        qlonglong(text.size() / 1024), window.Store().ChildCount(file), bare, tidyAll, open, show, print);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <cstdint>
 
 // Ids of the results store: a node is a drive, folder, file or a folder's error (0: the root,
@@ -30,6 +31,11 @@ struct CResultNode
     static CResultNode OfMessage(NodeId file, uint32_t index) { return {file, index + 1}; }
     friend bool operator==(const CResultNode&, const CResultNode&) = default;
 };
+
+inline size_t qHash(CResultNode node, size_t seed = 0)
+{
+    return qHashMulti(seed, node.node, node.message);
+}
 
 // Told of every change of the store, before and after, as an item model tells its views.
 // Rows are the shown rows: a container's children, a file's messages that are not hidden.

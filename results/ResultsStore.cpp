@@ -278,8 +278,16 @@ int CResultsStore::ChildBound(NodeId parent, QStringView text, bool afterEqual) 
 CResultNode CResultsStore::FindChild(CResultNode parent, QStringView text) const
 {
     const CNode* p = parent.IsMessage() ? nullptr : NodeOf(parent.node);
-    if (p == nullptr || p->file)
+    if (p == nullptr)
         return {};
+    if (p->file) {
+        for (int row = 0; row < int(p->file->shown.size()); ++row) {
+            const CResultNode message = CResultNode::OfMessage(parent.node, p->file->shown[row]);
+            if (NodeText(message) == text)
+                return message;
+        }
+        return {};
+    }
     const int row = ChildBound(parent.node, text, false);
     if (row < int(p->children.size()) && m_Nodes[p->children[row]]->text == text)
         return {p->children[row]};

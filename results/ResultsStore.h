@@ -45,7 +45,7 @@ public:
     // A folder that could not be read: one error node under its node, replacing any it had.
     CResultNode AddFolderErrorNode(const QString& folderPath, const QString& text);
     void ClearFolderErrors(const QString& folderPath);
-    // The first child of parent (null: the root) with exactly this text.
+    // The first row of parent (null: the root) with exactly this text.
     CResultNode FindChild(CResultNode parent, QStringView text) const;
     // Directory nodes by key: drive text, separator, directory below the drive with a
     // trailing separator. Emptied whenever a file or folder leaves.

@@ -41,7 +41,8 @@ CKindImages ImagesOf(int kind)
 
 static_assert(sizeof(quintptr) >= 8, "a message row's id holds two 32-bit numbers");
 
-CResultsModel::CResultsModel(CResultsStore& store, QObject* parent) : QAbstractItemModel(parent), m_Store(store)
+CResultsModel::CResultsModel(CResultsStore& store, QObject* parent)
+    : QAbstractItemModel(parent), m_Store(store)
 {
     m_Store.AddObserver(this);
 }

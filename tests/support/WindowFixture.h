@@ -28,6 +28,7 @@ public:
     CScriptedPrompts prompts;
 
     CMainDialog& window() const { return *m_Window; }
+    CResultsStore& Store() const { return m_Window->Store(); }
     void Restart();
 
     // Writes the files into the folder and adds them through Add Files; their nodes, in the
