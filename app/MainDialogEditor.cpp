@@ -92,7 +92,8 @@ void CMainDialog::OnCompareBeforeReplacing()
 void CMainDialog::OnDropFilesWithoutProblems()
 {
     // Notes alone (Tidy 5.6 gives nearly every page one) count as no problem.
-    m_Store.DropFilesInStates({Kind::Clean, Kind::Info}, [this](CResultNode node) { ForgetDroppedNode(node); });
+    m_Store.DropFilesInStates({Kind::Clean, Kind::Info},
+                              [this](CResultNode node) { ForgetDroppedNode(node); });
     UpdateControls();
 }
 

@@ -5,11 +5,11 @@
 #include "editor/EditorMargins.h"
 #include "editor/MessageMarks.h"
 #include "editor/MessagePosition.h"
-#include "results/ResultsStore.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
 #include "printing/SourcePrinter.h"
 #include "resources/Strings.h"
+#include "results/ResultsStore.h"
 #include "views/ResultsTree.h"
 
 #include <QFileInfo>
@@ -109,8 +109,8 @@ std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(CResultNode f
     CMessagePlaces fresh;
     CMessagePlaces& known = fileNode == m_EditedNode ? m_Places : fresh;
     return known.Locate(
-        *m_Editor, m_Store.CheckedDigest(fileNode), places,
-        [&] { return MessagePlacesOf(fileNode); }, ConfiguredTabSize(m_ConfigFileName));
+        *m_Editor, m_Store.CheckedDigest(fileNode), places, [&] { return MessagePlacesOf(fileNode); },
+        ConfiguredTabSize(m_ConfigFileName));
 }
 
 void CMainDialog::OnShowSource()

@@ -109,7 +109,8 @@ void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& resul
             results.Finish();
         }
         // A failed worker read nothing: its file's messages belong to no text.
-        shown.append({run, std::move(results), result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
+        shown.append(
+            {run, std::move(results), result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
     }
     QMetaObject::invokeMethod(this, [this, first, shown] { OnResults(first, shown); });
 }

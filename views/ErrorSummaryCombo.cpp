@@ -12,7 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-CErrorSummaryCombo::CErrorSummaryCombo(CResultsStore& store, QWidget* parent) : CSmartDropdown(parent), m_Store(store)
+CErrorSummaryCombo::CErrorSummaryCombo(CResultsStore& store, QWidget* parent)
+    : CSmartDropdown(parent), m_Store(store)
 {
     setEditable(false);
     setModel(new CErrorSummaryModel(store, this));

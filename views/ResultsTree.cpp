@@ -205,7 +205,8 @@ void CResultsTree::dropEvent(QDropEvent* event)
     emit pathsDropped(paths, refused);
 }
 
-void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
 {
     // One node's state or text: the rows in view are painted at the next turn. The view
     // would first look for the row's place among all the rows shown, a search of thousands
