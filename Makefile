@@ -1,5 +1,6 @@
 # The whole set-up: `make run` starts Quillmark, `make test` runs every test headless,
-# then again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# then again built with AddressSanitizer and UndefinedBehaviorSanitizer. Each build folder is
+# configured from its preset in CMakePresets.json (default, asan, fuzz, release).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -15,7 +16,7 @@ deps:
 	@bash scripts/deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_WERROR=$(WERROR) >/dev/null
+	@cmake --preset default -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -24,7 +25,7 @@ run: build
 test: test-plain test-asan
 
 test-plain: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	ctest --preset default --test-dir $(BUILD) -j $(JOBS)
 
 # Any sanitizer report, a leak included, fails the test that caused it.
 test-asan: deps

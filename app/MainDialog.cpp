@@ -5,13 +5,14 @@
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
 #include "app/TidyRunFlow.h"
-#include "app/WindowCommands.h"
+#include "app/WindowKeys.h"
 #include "app/WindowSession.h"
 #include "core/RegistryString.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMargins.h"
 #include "editor/MessageMarks.h"
+#include "editor/SourceEditor.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
 #include "icons/Images.h"
@@ -38,7 +39,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 
 CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     : QDialog(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
@@ -48,8 +48,8 @@ CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
     setWindowIcon(Images::AppIcon());
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    createMenus();
     createControls();
+    createMenus();
     placeControls();
     connectControls();
     createKeys();
@@ -69,11 +69,14 @@ CMainDialog::~CMainDialog()
 
 void CMainDialog::createMenus()
 {
-    m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
+    m_Actions = CMainMenus::CreateActions(*this, *m_Tree);
     for (QAction* action : std::as_const(m_Actions)) {
         const int id = action->data().toInt();
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
+    m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(m_MenuBar);
+    m_ErrorSummary->SetMenuMaker(&CMainMenus::CreateSummaryPopup);
     for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
         connect(menu, &QMenu::hovered, this, &CMainDialog::ShowStatusTip);
@@ -82,17 +85,9 @@ void CMainDialog::createMenus()
 
 void CMainDialog::createKeys()
 {
-    // Keys of the popups' commands, taken by the window: F9 anywhere, Delete in the tree.
-    auto* tidy = new QAction(this);
-    tidy->setShortcut(Qt::Key_F9);
-    connect(tidy, &QAction::triggered, this, &CMainDialog::OnTidyNodeKey);
-    addAction(tidy);
-    auto* remove = new QAction(m_Tree);
-    remove->setShortcut(QKeySequence::Delete);
-    remove->setShortcutContext(Qt::WidgetShortcut);
-    connect(remove, &QAction::triggered, this, &CMainDialog::OnDeleteNodeKey);
-    m_Tree->addAction(remove);
     new CEditorKeys(*m_Editor);
+    // The editor takes Escape for itself; while work is under way Cancel takes it first.
+    new CWindowKeys(*m_Editor, *m_Actions.value(Cmd::CancelWork));
 }
 
 // The client area with the menu bar above it and the status bar below.
@@ -102,13 +97,15 @@ void CMainDialog::createFrame()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(m_MenuBar);
     layout->addWidget(m_Client, 1);
-    // Below the client area, whose layout stays the template's: the tree's figures and
-    // the menus' status tips.
+    // Below the client area: the tree's figures, always, and the menus' tips and the
+    // commands' notes for a while beside them.
     m_StatusBar = new QStatusBar(this);
     m_StatusBar->setSizeGripEnabled(false);
     m_StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_Counts = new QLabel(m_StatusBar);
+    m_Counts->setTextFormat(Qt::PlainText);
+    m_StatusBar->addPermanentWidget(m_Counts);
     layout->addWidget(m_StatusBar);
 }
 
@@ -155,9 +152,8 @@ void CMainDialog::createControls()
 
 void CMainDialog::createEditor()
 {
-    m_Editor = new QsciScintilla(m_Client);
-    m_Editor->setWrapMode(QsciScintilla::WrapNone);
-    m_Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_Editor = new CSourceEditor(m_Client);
+    m_Editor->SetTextFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_Colouring = std::make_unique<CSyntaxColouring>(*m_Editor);
     m_Colouring->SetFont(m_Editor->font());
     m_Marks = std::make_unique<CMessageMarks>(*m_Editor);
@@ -195,7 +191,7 @@ void CMainDialog::connectControls()
     connect(m_Client, &CClientArea::mouseMoved, this, &CMainDialog::OnSplitterMove);
     connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
-    connect(m_CancelButton, &QPushButton::clicked, this, &CMainDialog::CancelWork);
+    connect(m_CancelButton, &QPushButton::clicked, this, [this] { RunCommand(Cmd::CancelWork); });
     connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
     connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
     connect(m_Run, &CTidyRunFlow::messagesInTree, this, &CMainDialog::NoteCheckedDigest);
@@ -208,11 +204,12 @@ void CMainDialog::connectControls()
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &CResultsTree::nodeDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
+    // The popups' commands and their keys act on the current node.
+    connect(m_Tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CMainDialog::UpdateControls);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryMenuAboutToShow, this, &CMainDialog::UpdateControls);
     auto* summary = new CTreeSummary(m_Store, m_Tree);
-    connect(summary, &CTreeSummary::changed, m_StatusBar,
-            [this](const QString& text) { m_StatusBar->showMessage(text); });
+    connect(summary, &CTreeSummary::changed, this, &CMainDialog::ShowCounts);
     summary->Refresh();
 }
 
@@ -290,43 +287,66 @@ void CMainDialog::ShowStatusTip(const QAction* action)
         m_StatusBar->showMessage(action->statusTip(), 5000);
 }
 
+void CMainDialog::ShowCounts(const QString& text)
+{
+    m_Counts->setText(text);
+    // Whether the tree holds messages may have changed with them.
+    UpdateControls();
+}
+
 void CMainDialog::RunCommand(int id)
 {
-    // A menu opened before the work began, or a shortcut, still offers them.
-    if (IsBusy() && WindowCommands::ChangesState(id))
-        return;
-    if (const WindowCommands::Handler* handler = WindowCommands::HandlerOf(id))
-        (*handler)(*this);
+    // A menu opened before the state changed (the work began, the file went) still offers
+    // the command: its rule is asked again now.
+    const CCommand* command = Commands::Find(id);
+    if (command && Commands::IsEnabled(*command, CommandState(m_Tree->CurrentNode()))) {
+        command->run(*this);
+        emit commandRun(id);
+    }
     // Every command, from any menu, ends with the menus and controls in line with the state.
     UpdateControls();
 }
 
+CCommandState CMainDialog::CommandState(CResultNode current) const
+{
+    CCommandState state;
+    state.nodes = m_Store.TopLevelCount() > 0;
+    state.messages = HasMessages(m_Store);
+    state.editorFile = !m_EditedFile.Path.isEmpty();
+    state.modified = IsModified();
+    state.busy = IsBusy();
+    state.currentKind = m_Store.GetNodeKind(current);
+    state.currentIsEditorFile = state.currentKind == NodeKind::File && state.editorFile &&
+                                m_Store.GetNodePath(current) == m_EditedFile.Path;
+    return state;
+}
+
+bool CMainDialog::SyntaxColouring() const
+{
+    return m_Colouring->Enabled();
+}
+
 void CMainDialog::UpdateControls()
 {
-    const bool hasNodes = m_Store.TopLevelCount() > 0;
-    const bool busy = IsBusy();
-    for (QAction* action : std::as_const(m_Actions)) {
-        const int id = action->data().toInt();
-        action->setEnabled((hasNodes || !WindowCommands::NeedsFiles(id)) &&
-                           !(busy && WindowCommands::ChangesState(id)));
+    const CCommandState state = CommandState(m_Tree->CurrentNode());
+    for (const CCommand& command : Commands::All()) {
+        QAction* action = m_Actions.value(command.id);
+        action->setEnabled(Commands::IsEnabled(command, state));
+        if (command.checked)
+            action->setChecked(command.checked(*this));
     }
-    m_Tree->SetBusy(busy);
-    m_Actions.value(Cmd::UseFilterList)->setChecked(m_UseFilters != 0);
+    m_Tree->SetBusy(state.busy);
     m_MenuBar->update();
 
-    const bool modified = IsModified();
+    const bool modified = state.modified;
     if (!modified)
-        m_Editor->setModified(false);
-    const bool loaded = !m_EditedFile.Path.isEmpty();
-    m_Actions.value(Cmd::SaveCurrentFile)->setEnabled(loaded && modified);
-    m_Actions.value(Cmd::SaveCurrentFileAs)->setEnabled(loaded);
+        m_Editor->SetSavePoint();
+    const bool loaded = state.editorFile;
     m_ModifiedMarker->setText(modified ? QStringLiteral("*") : QString());
     // The file's name first, as a window list shows it, with the modified mark beside it.
     const QString app = QString::fromUtf8(Str::AppName);
     setWindowTitle(loaded ? QFileInfo(m_EditedFile.Path).fileName() + QStringLiteral("[*] - ") + app : app);
     setWindowModified(loaded && modified);
-    m_Actions.value(Cmd::SyntaxColouring)->setChecked(m_Colouring->Enabled());
-    m_Actions.value(Cmd::CompareBeforeReplacing)->setChecked(m_CompareBeforeReplacing);
 
     for (QWidget* w : {static_cast<QWidget*>(m_NameLine), static_cast<QWidget*>(m_CloseButton),
                        static_cast<QWidget*>(m_StatusLine), static_cast<QWidget*>(m_Editor)})
@@ -407,16 +427,10 @@ void CMainDialog::reject() {}
 void CMainDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept(); // it never closes the window; it stops work under way
-        CancelWork();
-        return;
-    case Qt::Key_Return:
+    case Qt::Key_Escape: // while work is under way Cancel takes it
+    case Qt::Key_Return: // on a node of the tree Show Source takes it
     case Qt::Key_Enter:
-        // Enter on a message shows its place, as a double-click does; it never closes the window.
-        if (m_Tree->hasFocus() && m_Store.GetNodeKind(m_Tree->CurrentNode()) == NodeKind::Message)
-            ShowNodeSource(m_Tree->CurrentNode());
-        event->accept();
+        event->accept(); // it never closes the window
         return;
     default:
         QDialog::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandTable.h"
 #include "app/MainLayout.h"
 #include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
@@ -37,11 +38,11 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
-class QsciScintilla;
+class CSourceEditor;
 
 // The main window: owns every control and the state the commands share, and handles
 // every command. The logic that needs no widget lives in the plain classes it uses
-// (WindowCommands, WorkTexts, DiskQuestions and those of the lower layers). The handlers
+// (CommandTable, WorkTexts, DiskQuestions and those of the lower layers). The handlers
 // sit in files by group: MainDialogWork (tidying, adding), MainDialogBuffer (the edited
 // file), MainDialogSource (a message's place, marks, printing), MainDialogTree (tree,
 // filters, configuration), MainDialogEditor (the editor's own commands).
@@ -53,9 +54,11 @@ public:
     explicit CMainDialog(IWindowPrompts* prompts = nullptr, QWidget* parent = nullptr);
     ~CMainDialog() override;
 
-    // Runs the command behind a menu or popup id.
+    // Runs the command behind a menu, popup or key, when its row lets it run now.
     void RunCommand(int id);
     void UpdateControls();
+    // What the commands' enabled rules read, for the tree's node `current`.
+    CCommandState CommandState(CResultNode current) const;
 
     // Tidy runs. Tidy All and Tidy this file run on the workers, away from the window;
     // RunTidy (Replace) runs at once.
@@ -103,6 +106,7 @@ public:
     CTextSearch& Search() const { return *m_Search; }
     CFindDialog* FindDialog(); // made on first use
     QStatusBar* StatusBar() const { return m_StatusBar; }
+    QLabel* Counts() const { return m_Counts; }
     CTreeHelp* TreeHelp() const { return m_TreeHelp; }
 
     // Popups of the tree: the menu a right-click on `node` (null: empty space, nothing
@@ -113,7 +117,7 @@ public:
     CResultsStore& Store() { return m_Store; }
     const CResultsStore& Store() const { return m_Store; }
     CResultsTree* Tree() const { return m_Tree; }
-    QsciScintilla* Editor() const { return m_Editor; }
+    CSourceEditor* Editor() const { return m_Editor; }
     CErrorSummaryCombo* ErrorSummary() const { return m_ErrorSummary; }
     QLabel* NameLine() const { return m_NameLine; }
     QLabel* StatusLine() const { return m_StatusLine; }
@@ -127,6 +131,8 @@ public:
     QAction* Action(int id) const { return m_Actions.value(id); }
     CFilterList& Filters() { return m_Filters; }
     bool UseFilters() const { return m_UseFilters != 0; }
+    bool SyntaxColouring() const;
+    bool CompareBeforeReplacing() const { return m_CompareBeforeReplacing; }
     const QString& ConfigFileName() const { return m_ConfigFileName; }
     const CEditedFile& EditedFile() const { return m_EditedFile; }
     CResultNode EditedNode() const { return m_EditedNode; }
@@ -171,10 +177,8 @@ public:
     void OnSyntaxColouring();
     void OnCompareBeforeReplacing();
     void OnDropFilesWithoutProblems();
-    // The keys that act on the tree's node: F9 tidies its file, Delete removes it.
-    void OnTidyNodeKey();
-    void OnDeleteNodeKey();
-    void DeleteFolderNode(CResultNode folder);
+    // Delete on a drive or folder node: its files leave the list.
+    void OnDeleteFolder();
     // What the window remembers for the next start (also stored when it closes).
     void StoreSession();
 
@@ -183,6 +187,8 @@ public:
 signals:
     // Adding or tidying has ended (done, or cancelled); IsBusy is false again.
     void workEnded();
+    // A command's handler has run.
+    void commandRun(int id);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -205,6 +211,7 @@ private:
     std::unique_ptr<QMenu> CreateKindPopup(CResultNode node);
     void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
+    void ShowCounts(const QString& text);
     void RestoreSession();
     void ShowNewFiles(const QList<CResultNode>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).
@@ -236,8 +243,9 @@ private:
     // bufferForEdited: the file in the editor is checked as the buffer holds it.
     void StartRun(const QList<CResultNode>& files, bool bufferForEdited);
     void StartAdd(const QStringList& roots, bool walkFolders);
-    void OnRunFinished();
+    void OnRunFinished(bool cancelled);
     void OnAddFinished();
+    void FinishAdding(bool cancelled);
 
     std::unique_ptr<IWindowPrompts> m_OwnedPrompts;
     IWindowPrompts& m_Prompts;
@@ -258,7 +266,7 @@ private:
     QLabel* m_NameLine = nullptr;
     QPushButton* m_CloseButton = nullptr;
     CResultsTree* m_Tree = nullptr;
-    QsciScintilla* m_Editor = nullptr;
+    CSourceEditor* m_Editor = nullptr;
     QLabel* m_StatusLine = nullptr;
     CMainLayout m_Layout;
 
@@ -273,6 +281,7 @@ private:
     CFindDialog* m_FindDialog = nullptr;
     CTreeHelp* m_TreeHelp = nullptr;
     QStatusBar* m_StatusBar = nullptr;
+    QLabel* m_Counts = nullptr; // the tree's figures, always shown in the status bar
     bool m_CompareBeforeReplacing = false;
     CMessagePlaces m_Places;   // of m_EditedNode's messages in the editor's text
     bool m_MarksShown = false; // the editor shows the marks of m_EditedNode's messages

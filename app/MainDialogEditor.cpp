@@ -1,5 +1,6 @@
 // The editor's own commands: find, go to line, neighbour messages, zoom, colouring.
 #include "app/MainDialog.h"
+#include "editor/SourceEditor.h"
 
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"
@@ -12,7 +13,6 @@
 #include "views/TreeSummary.h"
 
 #include <QStatusBar>
-#include <Qsci/qsciscintilla.h>
 
 // ---- Editor commands
 
@@ -29,7 +29,7 @@ CFindDialog* CMainDialog::FindDialog()
 void CMainDialog::OnFind(bool replace)
 {
     // A selection within one line is what the person wants to look for.
-    const QString selected = m_Editor->selectedText();
+    const QString selected = m_Editor->SelectedText();
     FindDialog()->Start(selected.contains(u'\n') || selected.contains(u'\r') ? QString() : selected, replace);
 }
 
@@ -46,13 +46,13 @@ void CMainDialog::OnGoToLine()
     if (m_EditedFile.Path.isEmpty())
         return;
     int line = 0, index = 0;
-    m_Editor->getCursorPosition(&line, &index);
-    CGoToLineDialog dialog(m_Editor->lines(), line + 1, this);
+    m_Editor->CaretLineIndex(line, index);
+    CGoToLineDialog dialog(m_Editor->Lines(), line + 1, this);
     if (m_Prompts.RunDialog(dialog) != QDialog::Accepted)
         return;
     const unsigned long target = static_cast<unsigned long>(dialog.Line() - 1);
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, target);
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, target);
+    m_Editor->Send(SCI_ENSUREVISIBLEENFORCEPOLICY, target);
+    m_Editor->Send(SCI_GOTOLINE, target);
     m_Editor->setFocus();
 }
 
@@ -69,11 +69,11 @@ void CMainDialog::OnNeighbourMessage(bool forward)
 void CMainDialog::OnZoom(int step)
 {
     if (step > 0)
-        m_Editor->zoomIn();
+        m_Editor->Send(SCI_ZOOMIN);
     else if (step < 0)
-        m_Editor->zoomOut();
+        m_Editor->Send(SCI_ZOOMOUT);
     else
-        m_Editor->zoomTo(0);
+        m_Editor->ZoomTo(0);
 }
 
 void CMainDialog::OnSyntaxColouring()
@@ -97,47 +97,18 @@ void CMainDialog::OnDropFilesWithoutProblems()
     UpdateControls();
 }
 
-void CMainDialog::OnTidyNodeKey()
+// Delete on a drive or folder: its files leave the list with it, as Delete does to one file.
+// The buffer keeps its text; only its link to a node that goes is cleared.
+void CMainDialog::OnDeleteFolder()
 {
-    CResultNode node = m_Tree->CurrentNode();
-    if (node.IsMessage())
-        node = m_Store.Parent(node);
-    if (m_Store.GetNodeKind(node) != NodeKind::File)
-        return;
-    m_Tree->SetCurrentNode(node);
-    RunCommand(Cmd::TidyThisFile);
-}
-
-void CMainDialog::OnDeleteNodeKey()
-{
-    const CResultNode node = m_Tree->CurrentNode();
-    switch (m_Store.GetNodeKind(node)) {
-    case NodeKind::File:
-        RunCommand(Cmd::DeleteFile);
-        break;
-    case NodeKind::Message:
-        RunCommand(Cmd::DeleteMessage);
-        break;
-    case NodeKind::Drive:
-    case NodeKind::Directory:
-        DeleteFolderNode(node);
-        break;
-    default:
-        break;
-    }
-}
-
-// A folder's files leave the list with it, as Delete does to one file: the buffer keeps its
-// text, only its link to a node that goes is cleared.
-void CMainDialog::DeleteFolderNode(CResultNode folder)
-{
-    if (IsBusy())
-        return;
+    const CResultNode folder = m_Tree->CurrentNode();
     const QString path = DisplayPath(m_Store.GetNodePath(folder));
     const int removed = m_Store.DeleteFolderNode(folder, [this](CResultNode file) {
         if (file == m_EditedNode)
             SetEditedNode({});
     });
+    if (removed < 0)
+        return;
     m_StatusBar->showMessage(FormatText(Str::FolderFilesRemoved, {path, QString::number(removed)}), 5000);
     UpdateControls();
 }

@@ -1,5 +1,6 @@
 // A message's place in the editor, the marks of a file's messages, and printing them.
 #include "app/MainDialog.h"
+#include "editor/SourceEditor.h"
 
 #include "core/TextFormat.h"
 #include "editor/EditorMargins.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
-#include <Qsci/qsciscintilla.h>
 
 // ---- Show source
 
@@ -46,15 +46,15 @@ CTidyMessage CMainDialog::ParseMessagePosition(CResultNode node)
             LocateMessages(m_Store.Parent(node), {{message.Line, message.Column}}).front();
         if (!range) {
             // Its place is no longer in the text: the selection stays rather than show a wrong one.
-            message.Start = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
-            message.End = int(m_Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+            message.Start = int(m_Editor->Send(SCI_GETSELECTIONSTART));
+            message.End = int(m_Editor->Send(SCI_GETSELECTIONEND));
             message.Text = FormatText(Str::MessagePlaceGone, {message.Text});
             return message;
         }
         message.Start = range->start;
         message.End = range->end;
     }
-    m_Editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, message.Start, message.End);
+    m_Editor->Send(SCI_SETSEL, message.Start, message.End);
     return message;
 }
 

@@ -1,8 +1,8 @@
 // The commands of the tree and its popups, the filters and the configuration.
 #include "app/MainDialog.h"
 
+#include "app/CommandTable.h"
 #include "app/MainMenus.h"
-#include "app/WindowCommands.h"
 #include "core/RegistryString.h"
 #include "dialogs/FiltersDialog.h"
 #include "resources/CommandIds.h"
@@ -19,10 +19,10 @@
 std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(CResultNode node)
 {
     std::unique_ptr<QMenu> menu = CreateKindPopup(node);
-    // While work is under way nothing that would change the tree or the filters is offered.
-    for (QAction* action : IsBusy() ? menu->actions() : QList<QAction*>()) {
-        if (WindowCommands::ChangesState(action->data().toInt()))
-            action->setEnabled(false);
+    const CCommandState state = CommandState(node);
+    for (QAction* action : menu->actions()) {
+        if (const CCommand* command = Commands::Find(action->data().toInt()))
+            action->setEnabled(Commands::IsEnabled(*command, state));
     }
     return menu;
 }
@@ -34,13 +34,9 @@ std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(CResultNode node)
         return CMainMenus::CreateMessagePopup();
     if (kind != NodeKind::File)
         return CMainMenus::CreateTreePopup();
-    const bool loaded = !m_EditedFile.Path.isEmpty();
-    const bool same = loaded && m_Store.GetNodePath(node) == m_EditedFile.Path;
-    const bool modified = IsModified();
+    // The file in the editor is offered Re-tidy text, any other Tidy this file.
+    const bool same = CommandState(node).currentIsEditorFile;
     std::unique_ptr<QMenu> menu = CMainMenus::CreateFilePopup();
-    CMainMenus::Find(*menu, Cmd::SaveText)->setEnabled(same && modified);
-    CMainMenus::Find(*menu, Cmd::SaveTextAs)->setEnabled(same);
-    CMainMenus::Find(*menu, Cmd::ReplaceWithTidied)->setEnabled(same);
     menu->removeAction(CMainMenus::Find(*menu, same ? Cmd::TidyThisFile : Cmd::RetidyText));
     return menu;
 }

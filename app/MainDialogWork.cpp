@@ -19,6 +19,8 @@
 #include "views/FileAdder.h"
 #include "views/ResultsTree.h"
 
+#include <QStatusBar>
+
 // ---- Tidy runs
 
 CCheckResult CMainDialog::RunTidy(const QByteArray& text, CResultNode fileNode, bool replace)
@@ -112,9 +114,13 @@ void CMainDialog::SetEditedNode(CResultNode fileNode)
 
 void CMainDialog::OnTidyThisFile()
 {
-    const CResultNode node = m_Tree->CurrentNode();
+    // On a message (F9) its file is tidied, and becomes the current node.
+    CResultNode node = m_Tree->CurrentNode();
+    if (node.IsMessage())
+        node = m_Store.Parent(node);
     if (m_Store.GetNodeKind(node) != NodeKind::File)
         return;
+    m_Tree->SetCurrentNode(node);
     TidyNode(node);
     UpdateControls();
 }
@@ -164,11 +170,13 @@ void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited
     UpdateControls();
 }
 
-void CMainDialog::OnRunFinished()
+void CMainDialog::OnRunFinished(bool cancelled)
 {
     m_Busy->Stop();
     applyLayout();
     UpdateControls();
+    if (cancelled)
+        m_StatusBar->showMessage(WorkTexts::TidyingCancelled(m_Run->Progress()));
     emit workEnded();
 }
 
@@ -250,15 +258,25 @@ void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
 
 void CMainDialog::OnAddFinished()
 {
+    FinishAdding(false);
+}
+
+void CMainDialog::FinishAdding(bool cancelled)
+{
     m_Busy->Stop();
     applyLayout();
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
     const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);
+    const QString notFollowed = WorkTexts::PathsNotFollowed(m_Adder->Skipped());
     m_Refused.clear();
     UpdateControls();
+    if (cancelled)
+        m_StatusBar->showMessage(WorkTexts::AddingCancelled(m_Adder->AddedFiles()));
     if (!notAdded.isEmpty())
         m_Prompts.Error(notAdded);
+    if (!notFollowed.isEmpty())
+        m_Prompts.Message(notFollowed, Prompt::Icon::Information, Prompt::Buttons::Ok, Prompt::Answer::Ok);
     emit workEnded();
 }
 
@@ -271,7 +289,7 @@ void CMainDialog::CancelWork()
 {
     if (m_Adder->IsRunning()) {
         m_Adder->Stop();
-        OnAddFinished();
+        FinishAdding(true);
     }
     if (m_Run->IsRunning())
         m_Run->Cancel();

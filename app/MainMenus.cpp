@@ -1,5 +1,6 @@
 #include "app/MainMenus.h"
 
+#include "app/CommandTable.h"
 #include "resources/CommandIds.h"
 #include "resources/EditorStrings.h"
 #include "resources/Strings.h"
@@ -9,181 +10,122 @@
 #include <QMenuBar>
 
 namespace {
-struct Item
+constexpr int kSeparator = 0;
+
+struct CMenuLayout
 {
-    int id; // 0: separator
-    const char* text;
+    const char* title;
+    std::initializer_list<int> ids; // kSeparator between groups
 };
 
-// The keys of the commands that have one; shown in every menu that offers the command.
-QList<QKeySequence> ShortcutsOf(int id)
+// The bar's menus in their order; "Tidy &All!" stands on the bar itself, before Help.
+const CMenuLayout kBarMenus[] = {
+    {Str::MenuFile,
+     {Cmd::AddFiles, Cmd::AddFolder, Cmd::CloseFile, Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs, kSeparator,
+      Cmd::PrintHtml, kSeparator, Cmd::Exit}},
+    {Str::MenuEdit,
+     {Cmd::Find, Cmd::FindNext, Cmd::FindPrevious, Cmd::Replace, kSeparator, Cmd::GoToLine, kSeparator,
+      Cmd::NextMessage, Cmd::PreviousMessage, kSeparator, Cmd::CompareBeforeReplacing}},
+    {Str::MenuView, {Cmd::ZoomIn, Cmd::ZoomOut, Cmd::ZoomReset, kSeparator, Cmd::SyntaxColouring}},
+    {Str::MenuFilters,
+     {Cmd::EditFilterList, Cmd::UseFilterList, kSeparator, Cmd::SaveFilters, Cmd::SaveFiltersAs,
+      Cmd::LoadFilters}},
+    {Str::MenuConfiguration, {Cmd::SetConfigurationFile, Cmd::EditConfiguration}},
+    {Str::MenuTree,
+     {Cmd::ExpandAll, Cmd::ExpandErrors, Cmd::CollapseErrors, kSeparator, Cmd::DropCleanedFiles,
+      Cmd::DropWithoutProblems, Cmd::ClearFileList}},
+};
+const CMenuLayout kHelpMenu = {Str::MenuHelp, {Cmd::About}};
+
+// An action showing the command's text and keys, its id as data.
+QAction* MakeAction(const CCommand& command, QObject* parent)
 {
-    switch (id) {
-    case Cmd::AddFiles:
-        return QKeySequence::keyBindings(QKeySequence::Open);
-    case Cmd::AddFolder:
-        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)};
-    case Cmd::SaveCurrentFile:
-        return QKeySequence::keyBindings(QKeySequence::Save);
-    case Cmd::SaveCurrentFileAs:
-        return QKeySequence::keyBindings(QKeySequence::SaveAs);
-    case Cmd::PrintHtml:
-        return QKeySequence::keyBindings(QKeySequence::Print);
-    case Cmd::Exit:
-        return QKeySequence::keyBindings(QKeySequence::Quit);
-    case Cmd::Find:
-        return QKeySequence::keyBindings(QKeySequence::Find);
-    case Cmd::FindNext:
-        return {QKeySequence(Qt::Key_F3)};
-    case Cmd::FindPrevious:
-        return {QKeySequence(Qt::SHIFT | Qt::Key_F3)};
-    case Cmd::Replace:
-        return {QKeySequence(Qt::CTRL | Qt::Key_H)};
-    case Cmd::GoToLine:
-        return {QKeySequence(Qt::CTRL | Qt::Key_G)};
-    case Cmd::NextMessage:
-        return {QKeySequence(Qt::Key_F8)};
-    case Cmd::PreviousMessage:
-        return {QKeySequence(Qt::SHIFT | Qt::Key_F8)};
-    case Cmd::ZoomIn:
-        return {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)};
-    case Cmd::ZoomOut:
-        return {QKeySequence(Qt::CTRL | Qt::Key_Minus)};
-    case Cmd::ZoomReset:
-        return {QKeySequence(Qt::CTRL | Qt::Key_0)};
-    case Cmd::TidyAll:
-        return {QKeySequence(Qt::Key_F5)};
-    case Cmd::TidyThisFile:
-    case Cmd::RetidyText:
-        return {QKeySequence(Qt::Key_F9)};
-    case Cmd::DeleteFile:
-    case Cmd::DeleteMessage:
-        return {QKeySequence(QKeySequence::Delete)};
-    default:
-        return {};
+    auto* action = new QAction(QString::fromUtf8(command.text), parent);
+    action->setData(command.id);
+    action->setShortcuts(command.keys);
+    action->setCheckable(bool(command.checked));
+    if (command.id == Cmd::DeleteFile) {
+        // The menu text stays as it always was; what it does to the disk is said beside it.
+        action->setToolTip(QString::fromUtf8(Str::DeleteFileTip));
+        action->setStatusTip(QString::fromUtf8(Str::DeleteFileTip));
     }
+    return action;
 }
 
-void AddItems(QMenu& menu, std::initializer_list<Item> items, QHash<int, QAction*>* actions)
+void AddEntries(QMenu& menu, std::initializer_list<int> ids, const QHash<int, QAction*>& actions)
 {
-    for (const Item& item : items) {
-        if (item.id == 0) {
+    for (int id : ids) {
+        if (id == kSeparator)
             menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString::fromUtf8(item.text));
-        action->setData(item.id);
-        action->setShortcuts(ShortcutsOf(item.id));
-        if (item.id == Cmd::DeleteFile) {
-            // The Part's text stays; what it does to the disk is said beside it.
-            action->setToolTip(QString::fromUtf8(Str::DeleteFileTip));
-            action->setStatusTip(QString::fromUtf8(Str::DeleteFileTip));
-        }
-        if (actions)
-            actions->insert(item.id, action);
+        else
+            menu.addAction(actions.value(id));
     }
 }
 
-std::unique_ptr<QMenu> Popup(const char* title, std::initializer_list<Item> items)
+std::unique_ptr<QMenu> Popup(const char* title, std::initializer_list<int> ids)
 {
     auto menu = std::make_unique<QMenu>(QString::fromUtf8(title));
     menu->setToolTipsVisible(true);
-    AddItems(*menu, items, nullptr);
-    // A popup only shows its keys; the window's own actions take them.
-    for (QAction* action : menu->actions())
+    for (int id : ids) {
+        if (id == kSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = MakeAction(*Commands::Find(id), menu.get());
+        // A popup only shows its keys; the window's own actions take them.
         action->setShortcutContext(Qt::WidgetShortcut);
+        menu->addAction(action);
+    }
     return menu;
 }
 } // namespace
 
-QMenuBar* CMainMenus::CreateMenuBar(QWidget* parent, QHash<int, QAction*>& actions)
+QHash<int, QAction*> CMainMenus::CreateActions(QWidget& window, QWidget& tree)
+{
+    QHash<int, QAction*> actions;
+    for (const CCommand& command : Commands::All()) {
+        QWidget& home = command.scope == CKeyScope::Tree ? tree : window;
+        QAction* action = MakeAction(command, &home);
+        if (command.scope == CKeyScope::Shown)
+            action->setShortcuts({});
+        action->setShortcutContext(command.scope == CKeyScope::Tree ? Qt::WidgetShortcut
+                                                                    : Qt::WindowShortcut);
+        home.addAction(action);
+        actions.insert(command.id, action);
+    }
+    return actions;
+}
+
+QMenuBar* CMainMenus::CreateMenuBar(QWidget* parent, const QHash<int, QAction*>& actions)
 {
     auto* bar = new QMenuBar(parent);
-    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuFile)),
-             {{Cmd::AddFiles, Str::MenuAddFiles},
-              {Cmd::AddFolder, Str::MenuAddFolder},
-              {Cmd::CloseFile, Str::MenuCloseFile},
-              {Cmd::SaveCurrentFile, Str::MenuSaveCurrentFile},
-              {Cmd::SaveCurrentFileAs, Str::MenuSaveCurrentFileAs},
-              {0, nullptr},
-              {Cmd::PrintHtml, Str::MenuPrintHtml},
-              {0, nullptr},
-              {Cmd::Exit, Str::MenuExit}},
-             &actions);
-    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuEdit)),
-             {{Cmd::Find, Str::MenuFind},
-              {Cmd::FindNext, Str::MenuFindNext},
-              {Cmd::FindPrevious, Str::MenuFindPrevious},
-              {Cmd::Replace, Str::MenuReplace},
-              {0, nullptr},
-              {Cmd::GoToLine, Str::MenuGoToLine},
-              {0, nullptr},
-              {Cmd::NextMessage, Str::MenuNextMessage},
-              {Cmd::PreviousMessage, Str::MenuPreviousMessage},
-              {0, nullptr},
-              {Cmd::CompareBeforeReplacing, Str::MenuCompareBeforeReplacing}},
-             &actions);
-    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuView)),
-             {{Cmd::ZoomIn, Str::MenuZoomIn},
-              {Cmd::ZoomOut, Str::MenuZoomOut},
-              {Cmd::ZoomReset, Str::MenuZoomReset},
-              {0, nullptr},
-              {Cmd::SyntaxColouring, Str::MenuSyntaxColouring}},
-             &actions);
-    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuFilters)),
-             {{Cmd::EditFilterList, Str::MenuEditFilterList},
-              {Cmd::UseFilterList, Str::MenuUseFilterList},
-              {0, nullptr},
-              {Cmd::SaveFilters, Str::MenuSaveFilters},
-              {Cmd::SaveFiltersAs, Str::MenuSaveFiltersAs},
-              {Cmd::LoadFilters, Str::MenuLoadFilters}},
-             &actions);
-    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuConfiguration)),
-             {{Cmd::SetConfigurationFile, Str::MenuSetConfigurationFile},
-              {Cmd::EditConfiguration, Str::MenuEditConfiguration}},
-             &actions);
-    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuTree)),
-             {{Cmd::ExpandAll, Str::MenuExpandAll},
-              {Cmd::ExpandErrors, Str::MenuExpandErrors},
-              {Cmd::CollapseErrors, Str::MenuCollapseErrors},
-              {0, nullptr},
-              {Cmd::DropCleanedFiles, Str::MenuDropCleanedFiles},
-              {Cmd::DropWithoutProblems, Str::MenuDropWithoutProblems},
-              {Cmd::ClearFileList, Str::MenuClearFileList}},
-             &actions);
-    // A command placed directly on the bar.
-    QAction* tidyAll = bar->addAction(QString::fromUtf8(Str::MenuTidyAll));
-    tidyAll->setData(int(Cmd::TidyAll));
-    tidyAll->setShortcuts(ShortcutsOf(Cmd::TidyAll));
-    actions.insert(Cmd::TidyAll, tidyAll);
-    AddItems(*bar->addMenu(QString::fromUtf8(Str::MenuHelp)), {{Cmd::About, Str::MenuAbout}}, &actions);
-    for (int id : {Cmd::UseFilterList, Cmd::SyntaxColouring, Cmd::CompareBeforeReplacing})
-        actions.value(id)->setCheckable(true);
+    for (const CMenuLayout& layout : kBarMenus)
+        AddEntries(*bar->addMenu(QString::fromUtf8(layout.title)), layout.ids, actions);
+    bar->addAction(actions.value(Cmd::TidyAll));
+    AddEntries(*bar->addMenu(QString::fromUtf8(kHelpMenu.title)), kHelpMenu.ids, actions);
     return bar;
 }
 
 std::unique_ptr<QMenu> CMainMenus::CreateMessagePopup()
 {
-    return Popup(Str::MessagePopup, {{Cmd::ShowSource, Str::MenuShowSource},
-                                     {Cmd::AddToFilterList, Str::MenuAddToFilterList},
-                                     {Cmd::IgnoreAll, Str::MenuIgnoreAll},
-                                     {0, nullptr},
-                                     {Cmd::DeleteMessage, Str::MenuDeleteMessage}});
+    return Popup(Str::MessagePopup,
+                 {Cmd::ShowSource, Cmd::AddToFilterList, Cmd::IgnoreAll, kSeparator, Cmd::DeleteMessage});
 }
 
 std::unique_ptr<QMenu> CMainMenus::CreateFilePopup()
 {
-    return Popup(Str::FilePopup, {{Cmd::DeleteFile, Str::MenuDeleteFile},
-                                  {Cmd::RetidyText, Str::MenuRetidyText},
-                                  {Cmd::TidyThisFile, Str::MenuTidyThisFile},
-                                  {Cmd::ReplaceWithTidied, Str::MenuReplaceWithTidied},
-                                  {Cmd::SaveText, Str::MenuSaveText},
-                                  {Cmd::SaveTextAs, Str::MenuSaveTextAs}});
+    return Popup(Str::FilePopup, {Cmd::DeleteFile, Cmd::RetidyText, Cmd::TidyThisFile, Cmd::ReplaceWithTidied,
+                                  Cmd::SaveText, Cmd::SaveTextAs});
+}
+
+std::unique_ptr<QMenu> CMainMenus::CreateSummaryPopup()
+{
+    return Popup(Str::SummaryPopup, {Cmd::SummaryAddToFilterList, Cmd::SummaryIgnoreError});
 }
 
 std::unique_ptr<QMenu> CMainMenus::CreateTreePopup()
 {
-    return Popup(Str::TreePopup, {{Cmd::AddFolder, Str::MenuAddFolder}});
+    return Popup(Str::TreePopup, {Cmd::AddFolder});
 }
 
 QAction* CMainMenus::Find(QMenu& menu, int id)
@@ -197,6 +139,7 @@ QAction* CMainMenus::Find(QMenu& menu, int id)
 
 QString CMainMenus::ShortcutText(int id)
 {
-    const QList<QKeySequence> keys = ShortcutsOf(id);
-    return keys.isEmpty() ? QString() : keys.first().toString(QKeySequence::NativeText);
+    const CCommand* command = Commands::Find(id);
+    return !command || command->keys.isEmpty() ? QString()
+                                               : command->keys.first().toString(QKeySequence::NativeText);
 }

@@ -22,6 +22,16 @@ QString Adding(qsizetype added)
     return FormatText(Str::ProgressAdding, {QString::number(added)});
 }
 
+QString TidyingCancelled(const CTidyRunFlow::CProgress& p)
+{
+    return FormatText(Str::TidyingCancelled, {QString::number(p.done), QString::number(p.total)});
+}
+
+QString AddingCancelled(qsizetype added)
+{
+    return FormatText(Str::AddingCancelled, {QString::number(added)});
+}
+
 QString PathsNotAdded(const QList<CFoundPath>& missing, const QStringList& refused)
 {
     QStringList lines;
@@ -30,6 +40,20 @@ QString PathsNotAdded(const QList<CFoundPath>& missing, const QStringList& refus
     for (const QString& path : refused)
         lines << FormatText(Str::PathNotAddedLine, {path, ErrorText(EILSEQ)});
     return lines.isEmpty() ? QString() : FormatText(Str::PathsNotAdded, {lines.join(u'\n')});
+}
+
+QString PathsNotFollowed(const QList<CFoundPath>& skipped)
+{
+    // A tree such as /proc holds many: the first ones tell the story.
+    constexpr qsizetype kShown = 20;
+    QStringList lines;
+    for (qsizetype i = 0; i < skipped.size() && i < kShown; ++i)
+        lines << FormatText(skipped[i].skip == CFoundPath::Skip::LinkOutside ? Str::LinkLeadsOutside
+                                                                             : Str::OnOtherFileSystem,
+                            {DisplayPath(skipped[i].path)});
+    if (skipped.size() > kShown)
+        lines << FormatText(Str::AndMorePaths, {QString::number(skipped.size() - kShown)});
+    return lines.isEmpty() ? QString() : FormatText(Str::PathsNotFollowed, {lines.join(u'\n')});
 }
 
 } // namespace WorkTexts

@@ -3,10 +3,13 @@
 #include "bench/BenchSupport.h"
 #include "bench/BulkBench.h"
 #include "bench/CheckerBench.h"
+#include "bench/EditorBench.h"
 #include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
+#include "bench/LspBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
+#include "editor/SourceEditor.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
 #include "resources/CommandIds.h"
@@ -20,8 +23,6 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
 
@@ -72,7 +73,7 @@ void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generate
 
 // A key pressed in the editor, then the event loop run once, as the window refreshes
 // and paints after the change.
-double KeystrokeMs(QsciScintilla& editor, int key)
+double KeystrokeMs(CSourceEditor& editor, int key)
 {
     return TimeMs([&] {
         QTest::keyClick(&editor, Qt::Key(key));
@@ -82,11 +83,11 @@ double KeystrokeMs(QsciScintilla& editor, int key)
 
 // Typing a character at position `at` and deleting it again with Backspace, repeatedly:
 // the median of both.
-double TypeAndDelete(QsciScintilla& editor, long at, int times)
+double TypeAndDelete(CSourceEditor& editor, long at, int times)
 {
     QList<double> both;
     for (int i = 0; i < times; ++i) {
-        editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+        editor.Send(SCI_GOTOPOS, static_cast<unsigned long>(at));
         QCoreApplication::processEvents();
         both << KeystrokeMs(editor, Qt::Key_X) << KeystrokeMs(editor, Qt::Key_Backspace);
     }
@@ -152,20 +153,18 @@ struct CShownWindow
     }
 };
 
-// A bare QsciScintilla with QScintilla's HTML lexer, shown, for comparison.
+// A bare editor with Lexilla's HTML lexer, shown, for comparison.
 struct CBareEditor
 {
-    QsciScintilla editor;
-    QsciLexerHTML lexer;
+    CSourceEditor editor;
+    CSyntaxColouring colouring{editor};
 
     explicit CBareEditor(const QByteArray& text)
     {
         editor.resize(900, 700);
-        editor.setLexer(&lexer);
-        editor.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE,
-                             static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8));
-        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
-                             text.constData());
+        colouring.Apply(SourceKind::Html);
+        editor.Send(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
+        editor.Send(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.constData());
         editor.show();
         if (!QTest::qWaitForWindowExposed(&editor))
             std::printf("warning: the bare editor was not exposed\n");
@@ -173,19 +172,17 @@ struct CBareEditor
     }
 };
 
-long MiddleOfALine(QsciScintilla& editor)
+long MiddleOfALine(CSourceEditor& editor)
 {
-    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const long line =
-        editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(length / 2));
-    const long start =
-        editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long length = editor.Send(SCI_GETLENGTH);
+    const long line = editor.Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(length / 2));
+    const long start = editor.Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     return std::max(start + 20, length / 2);
 }
 
 // In the first tag name after the middle of the text: there a typed character is coloured
 // otherwise than new text first is.
-long InATag(QsciScintilla& editor, const QByteArray& text)
+long InATag(CSourceEditor& editor, const QByteArray& text)
 {
     const long at = text.indexOf("<p", MiddleOfALine(editor));
     return at < 0 ? MiddleOfALine(editor) : at + 2;
@@ -201,7 +198,7 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
         return;
     }
     CShownWindow shown;
-    QsciScintilla& editor = *shown.window.Editor();
+    CSourceEditor& editor = *shown.window.Editor();
     if (compareOpening) {
         // Opening with and without colouring, alternating, medians of three each.
         QList<double> plain, coloured;
@@ -220,7 +217,7 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
     if (!shown.window.Colouring().Active())
         std::printf("warning: the %s file is not coloured\n", label);
 
-    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long length = editor.Send(SCI_GETLENGTH);
     const double middle = TypeAndDelete(editor, MiddleOfALine(editor), times);
     const double end = TypeAndDelete(editor, length, times);
     const double tag = TypeAndDelete(editor, InATag(editor, text), times);
@@ -247,11 +244,11 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
                     withAccessibility);
     }
 
-    // The same keystrokes in a bare QsciScintilla with the same lexer and text.
+    // The same keystrokes in a bare editor with the same lexer and text.
     CBareEditor bare(text);
     const int bareTimes = std::max(1, times / 5);
     const double bareMiddle = TypeAndDelete(bare.editor, MiddleOfALine(bare.editor), bareTimes);
-    std::printf("  %s, bare QsciScintilla with QsciLexerHTML: %.2f ms in the middle (median of %d)\n", label,
+    std::printf("  %s, bare editor with the HTML lexer: %.2f ms in the middle (median of %d)\n", label,
                 bareMiddle, 2 * bareTimes);
 }
 
@@ -387,6 +384,8 @@ int main(int argc, char** argv)
         BenchBigFile(found);
     if (wanted("keystroke"))
         BenchKeystroke(roots);
+    if (wanted("print"))
+        BenchPrint();
     if (wanted("minified")) {
         // Each "<b></b>" is an empty element Tidy warns about: one message per 10 bytes. The
         // same page without them shows what the editor's layout of one long line costs alone.
@@ -394,8 +393,10 @@ int main(int argc, char** argv)
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     }
-    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs", "generated", "runner",
-                                       "checker", "add",      "big",  "keystroke", "minified"};
+    if (wanted("lsp"))
+        BenchLsp(rounds);
+    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs",      "generated", "runner", "checker",
+                                       "add",     "big",      "keystroke", "minified",  "lsp",    "print"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {

@@ -39,7 +39,7 @@ class CCollector
 {
 public:
     explicit CCollector(const CInputRules& rules)
-        : m_Include(rules.include), m_Exclude(rules.exclude),
+        : m_Rules(rules), m_Include(rules.include), m_Exclude(rules.exclude),
           m_Default(rules.defaultExcludes ? DefaultExcludes() : QStringList())
     {
     }
@@ -59,15 +59,22 @@ public:
             const bool excluded = m_Exclude.Matches(relative, path);
             return !excluded && !m_Default.Matches(relative.mid(relative.lastIndexOf(u'/') + 1));
         };
+        walk.followLinksOut = m_Rules.followLinks;
+        walk.crossFileSystems = m_Rules.crossFileSystems;
         WalkPaths({root}, walk, [&](const CFoundPath& item) {
-            const QString relative = item.path == root ? NameOf(root) : Below(root, item.path);
+            const bool isRoot = item.path == root;
+            const QString relative = isRoot ? NameOf(root) : Below(root, item.path);
+            const QString folder = isRoot ? QString() : root;
             switch (item.kind) {
             case CFoundPath::Kind::File:
-                found.append({item.path, relative, false, 0});
+                found.append({item.path, relative, false, 0, folder});
                 break;
             case CFoundPath::Kind::FolderError:
             case CFoundPath::Kind::Missing:
-                found.append({item.path, relative, false, item.error});
+                found.append({item.path, relative, false, item.error, folder});
+                break;
+            case CFoundPath::Kind::Skipped:
+                m_Skipped << NotFollowed(item, root);
                 break;
             case CFoundPath::Kind::Folder:
                 break;
@@ -80,7 +87,7 @@ public:
     // the walk sees it: said, so that a file meant to be left out is not checked unnoticed.
     QList<QByteArray> Notes() const
     {
-        QList<QByteArray> notes;
+        QList<QByteArray> notes = m_Skipped;
         const auto note = [&notes](const char* option, const QStringList& globs) {
             for (const QString& glob : globs)
                 notes << QByteArray(option) + ' ' + QuotedName(glob) + " matched no file or folder";
@@ -91,6 +98,17 @@ public:
     }
 
 private:
+    static QByteArray NotFollowed(const CFoundPath& item, const QString& root)
+    {
+        const QByteArray why =
+            item.skip == CFoundPath::Skip::LinkOutside
+                ? "a link that leads out of " + QuotedName(root) + " (--follow-links follows it)"
+                : QByteArray("on another file system (--cross-filesystems enters it)");
+        return "not followed: " + QuotedName(item.path) + ": " + why;
+    }
+
+    const CInputRules& m_Rules;
+    QList<QByteArray> m_Skipped;
     const CNamePatterns m_Names = CNamePatterns::PageTypes();
     CPathGlobs m_Include;
     CPathGlobs m_Exclude;
@@ -114,7 +132,7 @@ CInputs CollectInputs(const QStringList& paths, const CInputRules& rules)
     QList<CCheckInput> found;
     for (const QString& path : paths) {
         if (path == QLatin1String("-"))
-            found.append({path, path, true, 0});
+            found.append({path, path, true, 0, QString()});
         else
             collector.WalkArgument(path, found);
     }

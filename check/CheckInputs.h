@@ -12,7 +12,9 @@ struct CInputRules
 {
     QStringList include;
     QStringList exclude;
-    bool defaultExcludes = true; // --no-default-excludes turns it off
+    bool defaultExcludes = true;   // --no-default-excludes turns it off
+    bool followLinks = false;      // --follow-links: also links that lead out of the folder
+    bool crossFileSystems = false; // --cross-filesystems: also folders on other file systems
 };
 
 // The folders passed over by default: version control's own and installed dependencies,
@@ -27,12 +29,14 @@ struct CCheckInput
                       // and the place below --output-dir
     bool standardInput = false;
     int error = 0; // errno when this is a folder the walk could not read, or a missing argument
+    QString root;  // the folder argument it was found in; empty for a file argument
 };
 
 struct CInputs
 {
     QList<CCheckInput> files;
-    QList<QByteArray> notes; // for standard error: globs that matched nothing
+    // For standard error: what the walk did not follow, globs that matched nothing.
+    QList<QByteArray> notes;
 };
 
 // The files of the arguments in their order, each folder walked as the window's Add Folder

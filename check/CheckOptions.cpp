@@ -1,8 +1,11 @@
 #include "check/CheckOptions.h"
 
+#include "check/OptionTable.h"
 #include "check/PathGlobs.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <tidy/tidy.h>
 
 namespace {
 
@@ -15,66 +18,6 @@ const char* const kDescription =
     "--errors-only: any error; --max-warnings N: any error or more than N warnings), 1 when something\n"
     "was, 2 for a usage error, no files to check, a file that could not be read or checked, or a file\n"
     "--fix could not write.";
-
-struct COptionSet
-{
-    QCommandLineOption config{QStringLiteral("config"), QStringLiteral("Tidy's configuration file."),
-                              QStringLiteral("FILE")};
-    QCommandLineOption filters{
-        QStringLiteral("filters"),
-        QStringLiteral("A filter file of the window; its enabled entries are not reported."),
-        QStringLiteral("FILE")};
-    QCommandLineOption format{QStringLiteral("format"),
-                              QStringLiteral("The report: text (default), json, junit, sarif or github."),
-                              QStringLiteral("FORMAT"), QStringLiteral("text")};
-    QCommandLineOption summary{QStringLiteral("summary"),
-                               QStringLiteral("Also list each distinct message with its count and files.")};
-    QCommandLineOption errorsOnly{QStringLiteral("errors-only"),
-                                  QStringLiteral("Report only errors; only errors fail the run.")};
-    QCommandLineOption maxWarnings{QStringLiteral("max-warnings"),
-                                   QStringLiteral("Up to N warnings do not fail the run."),
-                                   QStringLiteral("N")};
-    QCommandLineOption fix{QStringLiteral("fix"),
-                           QStringLiteral("Write Tidy's cleaned output back to each file.")};
-    QCommandLineOption outputDir{QStringLiteral("output-dir"),
-                                 QStringLiteral("With --fix: write the cleaned copies below DIR instead."),
-                                 QStringLiteral("DIR")};
-    QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
-                            QStringLiteral("Tidy in N worker processes (default: the number of cores)."),
-                            QStringLiteral("N")};
-    QCommandLineOption include{QStringLiteral("include"),
-                               QStringLiteral("Take the files matching GLOB in folders (instead of the "
-                                              "window's names); may be repeated."),
-                               QStringLiteral("GLOB")};
-    QCommandLineOption exclude{QStringLiteral("exclude"),
-                               QStringLiteral("Leave out files and folders matching GLOB; may be repeated."),
-                               QStringLiteral("GLOB")};
-    QCommandLineOption noDefaultExcludes{
-        QStringLiteral("no-default-excludes"),
-        QStringLiteral("Also walk the folders left out by default: .git, .hg, .svn, .bzr, CVS, _darcs, "
-                       "node_modules, bower_components, jspm_packages.")};
-    QCommandLineOption shard{QStringLiteral("shard"),
-                             QStringLiteral("Check only the K-th of N parts of the files (K from 1)."),
-                             QStringLiteral("K/N")};
-    QCommandLineOption merge{
-        QStringLiteral("merge"),
-        QStringLiteral("The PATHs are JSON reports of shards: join them into one report.")};
-};
-
-bool ReadFormat(const QString& name, ReportFormat& format)
-{
-    static const QList<QPair<QString, ReportFormat>> names{{QStringLiteral("text"), ReportFormat::Text},
-                                                           {QStringLiteral("json"), ReportFormat::Json},
-                                                           {QStringLiteral("junit"), ReportFormat::JUnit},
-                                                           {QStringLiteral("sarif"), ReportFormat::Sarif},
-                                                           {QStringLiteral("github"), ReportFormat::Github}};
-    for (const auto& [text, value] : names)
-        if (text == name) {
-            format = value;
-            return true;
-        }
-    return false;
-}
 
 bool ReadCount(const QString& text, int minimum, int& value)
 {
@@ -90,6 +33,16 @@ bool ReadShard(const QString& text, int& index, int& count)
            index <= count;
 }
 
+bool IsSet(const QCommandLineParser& parser, const char* name)
+{
+    return parser.isSet(QLatin1String(name));
+}
+
+QString Value(const QCommandLineParser& parser, const char* name)
+{
+    return parser.value(QLatin1String(name));
+}
+
 // A glob that cannot match as written: a usage error, not a run that silently takes nothing.
 QString BadGlob(const CInputRules& rules)
 {
@@ -102,22 +55,88 @@ QString BadGlob(const CInputRules& rules)
     return QString();
 }
 
+// Each --format FORMAT[=FILE]; --output names the file of the one without a file of its own.
+QString ReadReports(const QCommandLineParser& parser, CCheckerOptions& options)
+{
+    const QStringList given = parser.values(QStringLiteral("format"));
+    for (const QString& value : given.isEmpty() ? QStringList{QStringLiteral("text")} : given) {
+        const qsizetype equals = value.indexOf(u'=');
+        CReportTarget target;
+        if (!ReportFormatForName(value.left(equals), target.format))
+            return QStringLiteral("unknown --format \"%1\": %2")
+                .arg(value.left(equals), ReportFormatNames().join(QStringLiteral(", ")));
+        if (equals >= 0) {
+            target.file = value.mid(equals + 1);
+            if (target.file.isEmpty())
+                return QStringLiteral("--format %1= names no file").arg(value.left(equals));
+        }
+        options.reports.append(target);
+    }
+    QList<CReportTarget*> unnamed;
+    for (CReportTarget& target : options.reports)
+        if (target.file.isEmpty())
+            unnamed.append(&target);
+    if (unnamed.size() > 1)
+        return QStringLiteral("%1 reports would go to one stream; give each but one a file (--format "
+                              "FORMAT=FILE)")
+            .arg(unnamed.size());
+    if (IsSet(parser, "output")) {
+        if (unnamed.isEmpty())
+            return QStringLiteral("--output has no report to take: every --format names its own file");
+        unnamed.first()->file = Value(parser, "output");
+        if (unnamed.first()->file.isEmpty())
+            return QStringLiteral("--output names no file");
+    }
+    QStringList files;
+    for (const CReportTarget& target : options.reports) {
+        const QString identity = QDir::cleanPath(QDir::current().absoluteFilePath(target.file));
+        if (!target.file.isEmpty() && files.contains(identity))
+            return QStringLiteral("two reports would be written to %1").arg(target.file);
+        files << identity;
+    }
+    return QString();
+}
+
+QString ReadColor(const QCommandLineParser& parser, ColorChoice& color)
+{
+    const QString value = Value(parser, "color");
+    if (!IsSet(parser, "color") || value == QLatin1String("auto"))
+        color = ColorChoice::Auto;
+    else if (value == QLatin1String("always"))
+        color = ColorChoice::Always;
+    else if (value == QLatin1String("never"))
+        color = ColorChoice::Never;
+    else
+        return QStringLiteral("--color wants auto, always or never");
+    return QString();
+}
+
 // What the options read say is wrong together; empty when nothing is.
-QString Conflicts(const QCommandLineParser& parser, const COptionSet& set, const CCheckerOptions& options)
+QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& options)
 {
     if (options.paths.isEmpty())
         return options.merge ? QStringLiteral("--merge needs the JSON reports to join")
                              : QStringLiteral("no PATH given");
-    if (!options.fix && parser.isSet(set.outputDir))
+    if (!options.fix && IsSet(parser, "output-dir"))
         return QStringLiteral("--output-dir needs --fix (without --fix no file is written)");
-    if (options.fix && options.paths.contains(QStringLiteral("-")) && options.outputDir.isEmpty())
-        return QStringLiteral("--fix cannot write back to standard input; give --output-dir");
+    if (!options.fix && options.toStdout)
+        return QStringLiteral("--stdout needs --fix (it prints Tidy's cleaned text)");
+    if (options.toStdout && IsSet(parser, "output-dir"))
+        return QStringLiteral("--stdout and --output-dir both say where the cleaned text goes; give one");
+    if (options.fix && !options.toStdout && options.paths.contains(QStringLiteral("-")) &&
+        options.outputDir.isEmpty())
+        return QStringLiteral("--fix cannot write back to standard input; give --output-dir or --stdout");
+    if (IsSet(parser, "stdin-filename") && !options.paths.contains(QStringLiteral("-")))
+        return QStringLiteral("--stdin-filename names standard input, but no PATH is -");
+    if (IsSet(parser, "stdin-filename") && options.stdinName.isEmpty())
+        return QStringLiteral("--stdin-filename names no file");
     if (options.merge) {
-        for (const QCommandLineOption* option : {&set.config, &set.filters, &set.fix, &set.jobs, &set.include,
-                                                 &set.exclude, &set.shard, &set.noDefaultExcludes})
-            if (parser.isSet(*option))
+        for (const char* option :
+             {"config", "filters", "fix", "jobs", "include", "exclude", "shard", "stdin-filename", "stdout",
+              "no-default-excludes", "follow-links", "cross-filesystems"})
+            if (IsSet(parser, option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
-                    .arg(option->names().constLast());
+                    .arg(QLatin1String(option));
     }
     return QString();
 }
@@ -132,19 +151,63 @@ QString HelpText(const QCommandLineParser& parser)
     return text;
 }
 
+void AddOptions(QCommandLineParser& parser)
+{
+    for (const COptionRow& row : CheckOptionTable()) {
+        QCommandLineOption option(row.names, row.help);
+        if (row.value != OptionValue::None)
+            option.setValueName(row.valueName);
+        parser.addOption(option);
+    }
+}
+
+// The values of the options that say what to check and how to report it.
+QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
+{
+    options.paths = parser.positionalArguments();
+    options.hasConfig = IsSet(parser, "config");
+    options.config = Value(parser, "config");
+    options.hasFilters = IsSet(parser, "filters");
+    options.filters = Value(parser, "filters");
+    if (QString wrong = ReadReports(parser, options); !wrong.isEmpty())
+        return wrong;
+    if (QString wrong = ReadColor(parser, options.color); !wrong.isEmpty())
+        return wrong;
+    options.quiet = IsSet(parser, "quiet");
+    options.stdinName = Value(parser, "stdin-filename");
+    options.report.summary = IsSet(parser, "summary");
+    options.report.thresholds.errorsOnly = IsSet(parser, "errors-only");
+    if (IsSet(parser, "max-warnings") &&
+        !ReadCount(Value(parser, "max-warnings"), 0, options.report.thresholds.maxWarnings))
+        return QStringLiteral("--max-warnings wants a number of 0 or more");
+    options.fix = IsSet(parser, "fix");
+    options.outputDir = Value(parser, "output-dir");
+    options.toStdout = IsSet(parser, "stdout");
+    options.jobs = -1; // the runner's own default
+    if (IsSet(parser, "jobs") && !ReadCount(Value(parser, "jobs"), 1, options.jobs))
+        return QStringLiteral("-j wants a number of 1 or more");
+    if (IsSet(parser, "shard") &&
+        !ReadShard(Value(parser, "shard"), options.report.shardIndex, options.report.shardCount))
+        return QStringLiteral("--shard wants K/N with 1 <= K <= N, such as 2/7");
+    options.merge = IsSet(parser, "merge");
+    options.walk.include = parser.values(QStringLiteral("include"));
+    options.walk.exclude = parser.values(QStringLiteral("exclude"));
+    options.walk.defaultExcludes = !IsSet(parser, "no-default-excludes");
+    options.walk.followLinks = IsSet(parser, "follow-links");
+    options.walk.crossFileSystems = IsSet(parser, "cross-filesystems");
+    if (QString bad = BadGlob(options.walk); !bad.isEmpty())
+        return bad;
+    return Conflicts(parser, options);
+}
+
 } // namespace
 
 CParsedOptions ParseCheckOptions(const QStringList& arguments)
 {
     CParsedOptions parsed;
-    COptionSet set;
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addOptions({set.config, set.filters, set.format, set.summary, set.errorsOnly, set.maxWarnings,
-                       set.fix, set.outputDir, set.jobs, set.include, set.exclude, set.shard, set.merge});
-    parser.addOption(set.noDefaultExcludes);
+    AddOptions(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, or - for standard input."),
                                  QStringLiteral("PATH..."));
@@ -155,42 +218,21 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     };
     if (!parser.parse(QStringList{QStringLiteral("quillmark-check")} + arguments))
         return fail(parser.errorText());
-    if (parser.isSet(help) || parser.isSet(version)) {
+    if (IsSet(parser, "help") || IsSet(parser, "version") || IsSet(parser, "completion")) {
         parsed.action = CParsedOptions::Action::Print;
-        parsed.text =
-            parser.isSet(help) ? HelpText(parser) : QStringLiteral("quillmark-check " QUILLMARK_VERSION "\n");
+        // The version names the libtidy it checks with, whose messages its reports hold.
+        if (IsSet(parser, "help"))
+            parsed.text = HelpText(parser);
+        else if (IsSet(parser, "version"))
+            parsed.text = QStringLiteral("quillmark-check " QUILLMARK_VERSION "\nlibtidy %1\n")
+                              .arg(QString::fromLatin1(tidyLibraryVersion()));
+        else if (const QByteArray script = CompletionScript(Value(parser, "completion")); !script.isEmpty())
+            parsed.text = QString::fromUtf8(script);
+        else
+            return fail(QStringLiteral("--completion wants bash, zsh or fish"));
         return parsed;
     }
-
-    CCheckerOptions& options = parsed.options;
-    options.paths = parser.positionalArguments();
-    options.hasConfig = parser.isSet(set.config);
-    options.config = parser.value(set.config);
-    options.hasFilters = parser.isSet(set.filters);
-    options.filters = parser.value(set.filters);
-    if (!ReadFormat(parser.value(set.format), options.format))
-        return fail(QStringLiteral("unknown --format \"%1\": text, json, junit, sarif or github")
-                        .arg(parser.value(set.format)));
-    options.report.summary = parser.isSet(set.summary);
-    options.report.thresholds.errorsOnly = parser.isSet(set.errorsOnly);
-    if (parser.isSet(set.maxWarnings) &&
-        !ReadCount(parser.value(set.maxWarnings), 0, options.report.thresholds.maxWarnings))
-        return fail(QStringLiteral("--max-warnings wants a number of 0 or more"));
-    options.fix = parser.isSet(set.fix);
-    options.outputDir = parser.value(set.outputDir);
-    options.jobs = -1; // the runner's own: one worker per core
-    if (parser.isSet(set.jobs) && !ReadCount(parser.value(set.jobs), 1, options.jobs))
-        return fail(QStringLiteral("-j wants a number of 1 or more"));
-    if (parser.isSet(set.shard) &&
-        !ReadShard(parser.value(set.shard), options.report.shardIndex, options.report.shardCount))
-        return fail(QStringLiteral("--shard wants K/N with 1 <= K <= N, such as 2/7"));
-    options.merge = parser.isSet(set.merge);
-    options.walk.include = parser.values(set.include);
-    options.walk.exclude = parser.values(set.exclude);
-    options.walk.defaultExcludes = !parser.isSet(set.noDefaultExcludes);
-    if (const QString bad = BadGlob(options.walk); !bad.isEmpty())
-        return fail(bad);
-    if (const QString conflict = Conflicts(parser, set, options); !conflict.isEmpty())
-        return fail(conflict);
+    if (const QString wrong = ReadValues(parser, parsed.options); !wrong.isEmpty())
+        return fail(wrong);
     return parsed;
 }

@@ -3,8 +3,23 @@
 #include "check/CheckInputs.h"
 #include "check/ReportWriter.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+// One report of the run: its format and the file it goes to.
+struct CReportTarget
+{
+    ReportFormat format = ReportFormat::Text;
+    QString file; // empty: standard output (standard error with --stdout)
+};
+
+enum class ColorChoice
+{
+    Auto, // on a terminal, unless NO_COLOR is set
+    Always,
+    Never
+};
 
 // What one run of quillmark-check was asked to do.
 struct CCheckerOptions
@@ -14,11 +29,15 @@ struct CCheckerOptions
     QString config;
     bool hasFilters = false;
     QString filters;
-    ReportFormat format = ReportFormat::Text;
-    CReportContext report; // --summary, the thresholds, --shard
+    QList<CReportTarget> reports; // one or more, in the order given; at most one without a file
+    CReportContext report;        // --summary, the thresholds, --shard
+    bool quiet = false;           // only what can fail the run, no progress line
+    ColorChoice color = ColorChoice::Auto;
+    QString stdinName; // --stdin-filename: standard input's name; empty: "-"
     bool fix = false;
-    QString outputDir; // with fix: the cleaned copies go there
-    int jobs = -1;     // worker processes; -1: one per core
+    QString outputDir;     // with fix: the cleaned copies go there
+    bool toStdout = false; // with fix: the cleaned text goes to standard output
+    int jobs = -1;         // worker processes; -1: the runner's default
     bool merge = false;
     CInputRules walk; // the window's name patterns, or --include; --exclude
 };
@@ -33,7 +52,7 @@ struct CParsedOptions
     };
     Action action = Action::Run;
     CCheckerOptions options;
-    QString text; // the help or version text, or what is wrong with the arguments
+    QString text; // the help or version text, a completion script, or what is wrong with the arguments
 };
 
 // Reads the arguments (without the program name). Nothing is read from the window's settings.

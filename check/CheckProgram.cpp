@@ -8,6 +8,7 @@
 #include "check/LineQuoting.h"
 #include "check/Progress.h"
 #include "check/ReportMerge.h"
+#include "check/ReportSet.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "engine/CheckRunner.h"
@@ -55,11 +56,42 @@ bool LoadFilters(const QString& path, CFilterList& filters, QIODevice& err)
     return loaded;
 }
 
+// A report file that is one of the files checked would take its place.
+QString ReportOverInput(const CCheckerOptions& options, const QList<CCheckInput>& inputs)
+{
+    for (const CReportTarget& target : options.reports) {
+        const CFileStatus report = target.file.isEmpty() ? CFileStatus() : ReadFileStatus(target.file);
+        if (!report.valid)
+            continue;
+        for (const CCheckInput& input : inputs) {
+            const CFileStatus status = input.standardInput ? CFileStatus() : ReadFileStatus(input.path);
+            if (status.valid && status.device == report.device && status.inode == report.inode)
+                return QStringLiteral("the report %1 would be written over %2, a file to check")
+                    .arg(DisplayPath(target.file), DisplayPath(input.path));
+        }
+    }
+    return QString();
+}
+
+// --stdin-filename: standard input is reported, told HTML or XML, and placed below
+// --output-dir under that name (its last part, so that it stays below the folder).
+void NameStandardInput(QList<CCheckInput>& inputs, const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    for (CCheckInput& input : inputs)
+        if (input.standardInput) {
+            input.path = name;
+            input.relative = name.mid(name.lastIndexOf(u'/') + 1);
+        }
+}
+
 class CCheck
 {
 public:
     CCheck(const CCheckerOptions& options, QIODevice& in, QIODevice& out, QIODevice& err)
-        : m_Options(options), m_In(in), m_Out(out), m_Err(err), m_Fix(options.outputDir)
+        : m_Options(options), m_In(in), m_Out(out), m_Err(err),
+          m_Fix(options.outputDir, options.walk.followLinks), m_ReportStream(options.toStdout ? err : out)
     {
     }
 
@@ -69,24 +101,37 @@ public:
             return ExitStatus::Trouble;
         if (m_Options.hasFilters && !LoadFilters(m_Options.filters, m_Filters, m_Err))
             return ExitStatus::Trouble;
-        const CInputs inputs = CollectInputs(m_Options.paths, m_Options.walk);
+        CInputs inputs = CollectInputs(m_Options.paths, m_Options.walk);
         for (const QByteArray& note : inputs.notes)
             m_Err.write("quillmark-check: " + note + '\n');
-        const QList<CCheckInput>& all = inputs.files;
-        CReportContext context = m_Options.report;
-        context.shardTotal = all.size();
+        QList<CCheckInput>& all = inputs.files;
+        NameStandardInput(all, m_Options.stdinName);
+        if (const QString wrong = ReportOverInput(m_Options, all); !wrong.isEmpty()) {
+            Complain(m_Err, wrong);
+            return ExitStatus::Trouble;
+        }
+        CCheckerOptions options = m_Options;
+        options.report.shardTotal = all.size();
         for (qsizetype i = 0; i < all.size(); ++i)
-            if (context.shardCount == 0 || InShard(all[i], context.shardIndex, context.shardCount))
+            if (options.report.shardCount == 0 ||
+                InShard(all[i], options.report.shardIndex, options.report.shardCount))
                 m_Chosen.append({i, all[i]});
-        m_Writer = MakeReportWriter(m_Options.format, m_Out, context);
+        if (m_Options.toStdout && m_Chosen.size() != 1) {
+            Complain(m_Err, QStringLiteral("--stdout prints the cleaned text of one file; %1 were found")
+                                .arg(m_Chosen.size()));
+            return ExitStatus::Trouble;
+        }
+        m_Reports = std::make_unique<CReportSet>(options, m_ReportStream,
+                                                 StreamColor(m_Options.color, m_ReportStream));
         CheckChosen();
         // A run that checked nothing has not shown that anything passes: a path or a glob
         // is most likely wrong.
         if (all.isEmpty())
             Complain(m_Err, QStringLiteral("no files to check"));
-        const int status =
+        int status =
             all.isEmpty() ? int(ExitStatus::Trouble) : m_Summary.ExitStatus(m_Options.report.thresholds);
-        m_Writer->Finish(m_Summary, status);
+        if (!m_Reports->Finish(m_Summary, status, m_Err))
+            status = ExitStatus::Trouble;
         return status;
     }
 
@@ -117,7 +162,9 @@ private:
             if (m_Options.fix && !input.standardInput)
                 m_Statuses.insert(i, ReadFileStatus(input.path));
         }
-        CProgress progress(m_Chosen.size());
+        // The progress line shares standard error with nothing but warnings: not with --quiet,
+        // nor with a report that goes there.
+        CProgress progress(m_Chosen.size(), !m_Options.quiet && !m_Options.toStdout);
         qsizetype next = 0; // the next of m_Chosen to report
         const auto reportUpTo = [&](qsizetype end) {
             for (; next < end; ++next)
@@ -166,12 +213,31 @@ private:
         file.state = report.state;
         for (const CReportedMessage& kept : report.messages)
             file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
-        if (m_Options.fix && file.checked)
+        if (m_Options.fix && file.checked && m_Options.toStdout)
+            PrintCleaned(result, file);
+        else if (m_Options.fix && file.checked)
             m_Fix.Apply(item.input, result, m_Statuses.value(chosen), file);
         if (m_Options.report.thresholds.errorsOnly)
             file.KeepErrorsOnly();
-        m_Writer->Add(file);
+        else if (m_Options.quiet)
+            file.KeepAtLeast(Kind::Warning);
+        m_Reports->Add(file);
         m_Summary.Add(file);
+    }
+
+    // --fix --stdout: the cleaned text goes to standard output, under the rules of --fix.
+    void PrintCleaned(const CCheckResult& result, CCheckedFile& file)
+    {
+        if (result.outcome != CCheckResult::Outcome::Checked)
+            return;
+        if (const QString refusal = CFixWriter::Refusal(result); !refusal.isEmpty()) {
+            file.fix = FixResult::Refused;
+            file.fixDetail = refusal;
+            return;
+        }
+        m_Out.write(result.run.output);
+        file.fix = FixResult::Written;
+        file.fixDetail = QStringLiteral("-");
     }
 
     CReportParser::HiddenTest HiddenTest() const
@@ -198,7 +264,8 @@ private:
     CFixWriter m_Fix;
     QList<CChosen> m_Chosen;
     QHash<qsizetype, CFileStatus> m_Statuses;
-    std::unique_ptr<IReportWriter> m_Writer;
+    QIODevice& m_ReportStream;
+    std::unique_ptr<CReportSet> m_Reports;
     CCheckSummary m_Summary;
     bool m_StdinRead = false;
     QByteArray m_Stdin;

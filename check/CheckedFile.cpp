@@ -2,6 +2,7 @@
 
 #include "engine/TidyMessage.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -16,11 +17,14 @@ constexpr std::array<std::pair<FixResult, const char*>, 5> kFixNames{{{FixResult
                                                                       {FixResult::Failed, "failed"}}};
 } // namespace
 
-void CCheckedFile::KeepErrorsOnly()
+void CCheckedFile::KeepAtLeast(int lowest)
 {
-    messages.removeIf([](const CFileMessage& message) { return message.kind != Kind::Error; });
-    if (checked)
-        state = messages.isEmpty() ? int(Kind::Clean) : int(Kind::Error);
+    messages.removeIf([lowest](const CFileMessage& message) { return message.kind < lowest; });
+    if (!checked)
+        return;
+    state = Kind::Clean;
+    for (const CFileMessage& message : messages)
+        state = std::max(state, message.kind);
 }
 
 QString KindName(int kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TidyMessage.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -37,7 +39,10 @@ struct CCheckedFile
 
     bool FixFailed() const { return fix == FixResult::Refused || fix == FixResult::Failed; }
     // --errors-only reports errors alone, as if the rest had been filtered.
-    void KeepErrorsOnly();
+    void KeepErrorsOnly() { KeepAtLeast(Kind::Error); }
+    // The messages of kind lowest and above, the state following them (--quiet leaves out
+    // the notes, which never fail a run).
+    void KeepAtLeast(int lowest);
 };
 
 // "info", "warning", "error" for the kinds; "clean" and "unchecked" for file states.

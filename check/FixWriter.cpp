@@ -1,5 +1,6 @@
 #include "check/FixWriter.h"
 
+#include "core/FolderWalk.h"
 #include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "resources/Strings.h"
@@ -11,8 +12,22 @@ QString CFixWriter::TargetOf(const CCheckInput& input) const
 {
     if (m_OutputDir.isEmpty())
         return input.path;
-    const QString below = input.standardInput ? QStringLiteral("stdin") : input.relative;
+    // Standard input without a name of its own (--stdin-filename) is written as "stdin".
+    const bool unnamed = input.standardInput && input.relative == QLatin1String("-");
+    const QString below = unnamed ? QStringLiteral("stdin") : input.relative;
     return QDir::cleanPath(m_OutputDir + u'/' + below);
+}
+
+QString CFixWriter::Refusal(const CCheckResult& result)
+{
+    // Tidy's output stands for the whole text only when Tidy read the whole text.
+    if (result.run.checkedBytes < result.textBytes)
+        return FormatText(Str::ReplacePartlyChecked,
+                          {QString::number(result.run.checkedBytes), QString::number(result.textBytes)})
+            .replace(u'\n', u' ');
+    if (!result.run.hasOutput)
+        return QStringLiteral("Tidy wrote no cleaned text for it");
+    return QString();
 }
 
 void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
@@ -24,14 +39,8 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
         file.fix = fix;
         file.fixDetail = detail;
     };
-    // Tidy's output stands for the whole text only when Tidy read the whole text.
-    if (result.run.checkedBytes < result.textBytes)
-        return settle(FixResult::Refused,
-                      FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
-                                                             QString::number(result.textBytes)})
-                          .replace(u'\n', u' '));
-    if (!result.run.hasOutput)
-        return settle(FixResult::Refused, QStringLiteral("Tidy wrote no cleaned text for it"));
+    if (const QString refusal = Refusal(result); !refusal.isEmpty())
+        return settle(FixResult::Refused, refusal);
     const QString target = TargetOf(input);
     const QString identity = QFileInfo(target).absoluteFilePath();
     if (m_Written.contains(identity))
@@ -47,6 +56,14 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
     const QString folder = QFileInfo(target).absolutePath();
     if (!inPlace && !QDir().mkpath(folder))
         return settle(FixResult::Failed, QStringLiteral("cannot make the folder %1").arg(folder));
+    // The walk passed over links that lead out of the folder; one made since is not written
+    // through either. The save then writes only the version checked, so a link changed after
+    // this look cannot lead elsewhere.
+    if (inPlace && !m_FollowLinks && !input.root.isEmpty() && !LeadsInto(target, input.root))
+        return settle(
+            FixResult::Refused,
+            QStringLiteral("it leads out of %1 through a symbolic link (--follow-links writes through it)")
+                .arg(input.root));
     // In place, the file must still be the version checked: a change made meanwhile would be lost.
     const QString changed = QStringLiteral("the file changed on disk while it was checked");
     if (inPlace && !(before.valid && before.SameVersion(now)))

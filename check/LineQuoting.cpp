@@ -50,7 +50,7 @@ void AppendEscape(QByteArray& out, char c)
 
 QByteArray QuotedName(const QString& path)
 {
-    const QByteArray bytes = EncodePath(path);
+    QByteArray bytes = EncodePath(path);
     if (std::none_of(bytes.begin(), bytes.end(), IsControl))
         return bytes;
     QByteArray quoted;

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-CProgress::CProgress(int64_t total) : m_Total(total), m_Shown(::isatty(STDERR_FILENO) == 1)
+CProgress::CProgress(int64_t total, bool wanted)
+    : m_Total(total), m_Shown(wanted && ::isatty(STDERR_FILENO) == 1)
 {
     m_Since.start();
 }

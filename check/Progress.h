@@ -8,7 +8,8 @@
 class CProgress
 {
 public:
-    explicit CProgress(int64_t total);
+    // wanted: false keeps it off even on a terminal.
+    CProgress(int64_t total, bool wanted);
     void Show(int64_t done);
     void Finish();
 

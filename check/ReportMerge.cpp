@@ -3,6 +3,7 @@
 
 #include "check/JsonReport.h"
 #include "check/LineQuoting.h"
+#include "check/ReportSet.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 
@@ -139,16 +140,16 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
         err.write("quillmark-check: no files to check: the reports hold none\n");
         return ExitStatus::Trouble;
     }
-    CReportContext context = options.report;
-    std::unique_ptr<IReportWriter> writer = MakeReportWriter(options.format, out, context);
+    CReportSet writer(options, out, StreamColor(options.color, out));
     CCheckSummary summary;
     for (CCheckedFile& file : files) {
         if (options.report.thresholds.errorsOnly)
             file.KeepErrorsOnly();
-        writer->Add(file);
+        else if (options.quiet)
+            file.KeepAtLeast(Kind::Warning);
+        writer.Add(file);
         summary.Add(file);
     }
     const int status = summary.ExitStatus(options.report.thresholds);
-    writer->Finish(summary, status);
-    return status;
+    return writer.Finish(summary, status, err) ? status : int(ExitStatus::Trouble);
 }

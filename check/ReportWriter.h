@@ -3,6 +3,7 @@
 #include "check/CheckSummary.h"
 
 #include <QIODevice>
+#include <QStringList>
 #include <memory>
 
 enum class ReportFormat
@@ -11,8 +12,14 @@ enum class ReportFormat
     Json,
     JUnit,
     Sarif,
-    Github
+    Github,
+    Codeclimate
 };
+
+// The formats' names as --format takes them, in the order help lists them.
+const QStringList& ReportFormatNames();
+// False when the name is no format's.
+bool ReportFormatForName(const QString& name, ReportFormat& format);
 
 // What a report says about the run as a whole besides its files.
 struct CReportContext
@@ -22,6 +29,7 @@ struct CReportContext
     int shardIndex = 0;     // --shard K/N: K from 1, and N; 0 when the run is whole
     int shardCount = 0;
     int64_t shardTotal = 0; // files in the whole list the shard was taken from
+    bool color = false;     // the text format colours the kinds (a terminal, or --color=always)
 };
 
 // Writes one report, file by file in the order of the run. The text formats write each file
@@ -45,3 +53,4 @@ QByteArray SummaryText(const CCheckSummary& summary);
 std::unique_ptr<IReportWriter> MakeJsonWriter(QIODevice& out, const CReportContext& context);
 std::unique_ptr<IReportWriter> MakeJUnitWriter(QIODevice& out, const CReportContext& context);
 std::unique_ptr<IReportWriter> MakeSarifWriter(QIODevice& out, const CReportContext& context);
+std::unique_ptr<IReportWriter> MakeCodeclimateWriter(QIODevice& out, const CReportContext& context);

@@ -4,6 +4,11 @@
 
 #include "engine/TidyMessage.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <utility>
+
 namespace {
 
 QByteArray Number(int64_t value)
@@ -11,37 +16,102 @@ QByteArray Number(int64_t value)
     return QByteArray::number(qlonglong(value));
 }
 
-// path:line:column: kind: text, as compilers print it, so that editors jump to the place.
+void AppendNumber(QByteArray& out, int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+// Tidy starts each text with its kind ("Error: ..."); the line names the kind already.
+QStringView TextAfterKind(const CFileMessage& message)
+{
+    const QStringView text = message.text;
+    const QString word = KindName(message.kind);
+    if (text.size() > word.size() + 1 && text.startsWith(word, Qt::CaseInsensitive) &&
+        text.at(word.size()) == u':' && text.at(word.size() + 1) == u' ')
+        return text.mid(word.size() + 2);
+    return text;
+}
+
+// The kinds as compilers colour them.
+const char* ColorOf(int kind)
+{
+    switch (kind) {
+    case Kind::Error:
+        return "\x1b[1;31m";
+    case Kind::Warning:
+        return "\x1b[1;35m";
+    default:
+        return "\x1b[1;36m";
+    }
+}
+
+// path:line:column: kind: text, as compilers print it, so that editors and their error
+// parsers read every line alike: a message without a place, and a file that could not be
+// checked, are at line 0, column 0. Lines are gathered and written in large pieces.
 class CTextWriter : public IReportWriter
 {
 public:
-    CTextWriter(QIODevice& out, const CReportContext& context) : m_Out(out), m_Context(context) {}
+    CTextWriter(QIODevice& out, const CReportContext& context) : m_Out(out), m_Context(context)
+    {
+        m_Buffer.reserve(kChunk + 4096);
+    }
 
     void Add(const CCheckedFile& file) override
     {
         const QByteArray path = QuotedName(file.path);
         if (!file.checked)
-            m_Out.write(path + ": error: " + EscapedText(file.error) + '\n');
-        for (const CFileMessage& message : file.messages) {
-            QByteArray line = path;
-            if (message.line != 0 || message.column != 0)
-                line += ':' + Number(message.line) + ':' + Number(message.column);
-            line += ": " + KindName(message.kind).toUtf8() + ": " + EscapedText(message.text) + '\n';
-            m_Out.write(line);
-        }
+            Line(path, {0, 0, Kind::Error, QString()}, file.error);
+        for (const CFileMessage& message : file.messages)
+            Line(path, message, TextAfterKind(message));
         if (file.FixFailed())
-            m_Out.write(path + ": error: not fixed: " + EscapedText(file.fixDetail) + '\n');
+            Line(path, {0, 0, Kind::Error, QString()}, QStringLiteral("not fixed: ") + file.fixDetail);
+        if (m_Buffer.size() >= kChunk)
+            Flush();
     }
 
     void Finish(const CCheckSummary& summary, int) override
     {
         if (m_Context.summary)
-            m_Out.write(SummaryText(summary));
+            m_Buffer += SummaryText(summary);
+        Flush();
     }
 
 private:
+    static constexpr qsizetype kChunk = qsizetype(64) * 1024;
+
+    void Line(const QByteArray& path, const CFileMessage& where, QStringView text)
+    {
+        const bool color = m_Context.color;
+        if (color)
+            m_Buffer += "\x1b[1m";
+        m_Buffer += path;
+        m_Buffer += ':';
+        AppendNumber(m_Buffer, std::max(where.line, 0));
+        m_Buffer += ':';
+        AppendNumber(m_Buffer, std::max(where.column, 0));
+        m_Buffer += ": ";
+        if (color)
+            m_Buffer += QByteArray("\x1b[0m") + ColorOf(where.kind);
+        m_Buffer += KindName(where.kind).toLatin1();
+        m_Buffer += ':';
+        if (color)
+            m_Buffer += "\x1b[0m";
+        m_Buffer += ' ';
+        m_Buffer += EscapedText(text.toString());
+        m_Buffer += '\n';
+    }
+
+    void Flush()
+    {
+        m_Out.write(m_Buffer);
+        m_Buffer.clear();
+    }
+
     QIODevice& m_Out;
     CReportContext m_Context;
+    QByteArray m_Buffer;
 };
 
 // A workflow command's data: "%", CR and LF escaped; a property also escapes ":" and ",".
@@ -143,6 +213,37 @@ QByteArray SummaryText(const CCheckSummary& summary)
     return text;
 }
 
+namespace {
+constexpr std::array<std::pair<const char*, ReportFormat>, 6> kFormats{
+    {{"text", ReportFormat::Text},
+     {"json", ReportFormat::Json},
+     {"junit", ReportFormat::JUnit},
+     {"sarif", ReportFormat::Sarif},
+     {"github", ReportFormat::Github},
+     {"codeclimate", ReportFormat::Codeclimate}}};
+} // namespace
+
+const QStringList& ReportFormatNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const auto& [name, format] : kFormats)
+            list << QLatin1String(name);
+        return list;
+    }();
+    return names;
+}
+
+bool ReportFormatForName(const QString& name, ReportFormat& format)
+{
+    for (const auto& [text, value] : kFormats)
+        if (name == QLatin1String(text)) {
+            format = value;
+            return true;
+        }
+    return false;
+}
+
 std::unique_ptr<IReportWriter> MakeReportWriter(ReportFormat format, QIODevice& out,
                                                 const CReportContext& context)
 {
@@ -155,6 +256,8 @@ std::unique_ptr<IReportWriter> MakeReportWriter(ReportFormat format, QIODevice& 
         return MakeSarifWriter(out, context);
     case ReportFormat::Github:
         return std::make_unique<CGithubWriter>(out, context);
+    case ReportFormat::Codeclimate:
+        return MakeCodeclimateWriter(out, context);
     case ReportFormat::Text:
         break;
     }

@@ -9,29 +9,6 @@
 
 namespace {
 
-// libtidy zeroes indent-spaces after every load while indent is off, and LoadConfiguration
-// can restore the spacing only where the file does not itself say "indent: no". The file's
-// own value is shown instead, so that an edit keeps it; it has no effect while indent is off.
-void KeepFilesIndentSpaces(TidyDoc doc, const CConfigText& text)
-{
-    if (tidyOptGetInt(doc, TidyIndentContent) != ulong(TidyNoState))
-        return;
-    const QList<QByteArray> values = text.Values(TidyIndentSpaces);
-    for (auto value = values.crbegin(); value != values.crend(); ++value)
-        if (TidyOptions::SetFromText(doc, TidyIndentSpaces, *value))
-            return;
-}
-
-// Loads the text as LoadConfiguration loads a file (the entries that would crash libtidy
-// left out).
-bool LoadText(TidyDoc doc, const CConfigText& text)
-{
-    if (!LoadConfigurationText(doc, text.Text()))
-        return false;
-    KeepFilesIndentSpaces(doc, text);
-    return true;
-}
-
 QList<QByteArray> ValuesOf(TidyDoc doc)
 {
     QList<QByteArray> values;
@@ -52,7 +29,7 @@ bool CConfigFile::Load(TidyDoc doc, const QString& path)
         m_ReadError = read.error;
         if (read.ok) {
             m_Text = CConfigText(read.bytes);
-            loaded = LoadText(doc, m_Text) && !m_Text.HasUnreadableOption();
+            loaded = LoadConfigurationText(doc, m_Text.Text()) && !m_Text.HasUnreadableOption();
         } else {
             loaded = false;
         }
@@ -85,7 +62,7 @@ QByteArray CConfigFile::Updated(TidyDoc doc) const
     // A later entry of another option can set a rewritten one again ("char-encoding" sets
     // both encodings): a value that does not come through is appended, to be read last.
     CTidyDocument check;
-    if (changed.isEmpty() || !LoadText(check.Get(), text))
+    if (changed.isEmpty() || !LoadConfigurationText(check.Get(), text.Text()))
         return text.Text();
     for (TidyOptionId option : changed) {
         const QByteArray wanted = TidyOptions::ValueText(doc, option);
@@ -95,7 +72,8 @@ QByteArray CConfigFile::Updated(TidyDoc doc) const
         appended.AppendValue(option, wanted);
         CTidyDocument again;
         // Where libtidy derives the value from others whatever the file says, the line stays.
-        if (LoadText(again.Get(), appended) && TidyOptions::ValueText(again.Get(), option) == wanted)
+        if (LoadConfigurationText(again.Get(), appended.Text()) &&
+            TidyOptions::ValueText(again.Get(), option) == wanted)
             text = appended;
     }
     return text.Text();

@@ -2,6 +2,7 @@
 
 #include "core/Collation.h"
 #include "core/PathCodec.h"
+#include "core/PosixFile.h"
 #include "core/Prompts.h"
 #include "resources/Strings.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,7 +78,19 @@ struct CEntry
     QString name;
     QByteArray raw;
     bool folder = false;
+    bool link = false;
+    CFoundPath::Skip skip = CFoundPath::Skip::None;
 };
+
+// True when the resolved path is the folder or lies below it (both resolved).
+bool IsWithin(const QByteArray& real, const QByteArray& folder)
+{
+    if (real.isEmpty() || folder.isEmpty())
+        return false;
+    if (folder == "/")
+        return real.startsWith('/');
+    return real.startsWith(folder) && (real.size() == folder.size() || real.at(folder.size()) == '/');
+}
 
 // A path, and the bytes the system knows it by: built side by side, never converted back.
 struct CPlace
@@ -101,25 +115,11 @@ enum class EntryType
     Other
 };
 
-EntryType TypeOf(const dirent& entry, const CPlace& folder, const CEntry& item)
+EntryType TypeOfMode(mode_t mode)
 {
-    switch (entry.d_type) {
-    case DT_DIR:
+    if (S_ISDIR(mode))
         return EntryType::Folder;
-    case DT_REG:
-        return EntryType::File;
-    case DT_LNK:
-    case DT_UNKNOWN:
-        break;
-    default:
-        return EntryType::Other;
-    }
-    struct stat status;
-    if (::stat(folder.Child(item).native.constData(), &status) != 0)
-        return EntryType::File;
-    if (S_ISDIR(status.st_mode))
-        return EntryType::Folder;
-    return S_ISREG(status.st_mode) ? EntryType::File : EntryType::Other;
+    return S_ISREG(mode) ? EntryType::File : EntryType::Other;
 }
 
 class CWalker
@@ -137,19 +137,55 @@ private:
         qsizetype next = 0;
     };
 
-    bool Report(CFoundPath::Kind kind, const QString& path, int error = 0)
+    bool Report(CFoundPath::Kind kind, const QString& path, int error = 0,
+                CFoundPath::Skip skip = CFoundPath::Skip::None)
     {
-        return m_Found({kind, path, error});
+        return m_Found({kind, path, error, skip});
     }
+    EntryType TypeOf(const dirent& entry, const CPlace& folder, CEntry& item) const;
     // Reads a folder's entries in the tree's order onto the stack; false when the walk stops.
-    bool Enter(const CPlace& place);
+    // A folder that was no link when listed is opened only as one that still is none.
+    bool Enter(const CPlace& place, bool followLink = true);
     bool Step(CFrame& frame);
 
     const CWalkRules& m_Rules;
     const Found& m_Found;
     std::set<std::pair<dev_t, ino_t>> m_Visited;
     QList<CFrame> m_Stack;
+    QByteArray m_RootReal; // the root folder, every link followed
+    dev_t m_RootDevice = 0;
 };
+
+EntryType CWalker::TypeOf(const dirent& entry, const CPlace& folder, CEntry& item) const
+{
+    switch (entry.d_type) {
+    case DT_DIR:
+        return EntryType::Folder;
+    case DT_REG:
+        return EntryType::File;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryType::Other;
+    }
+    const QByteArray native = folder.Child(item).native;
+    struct stat status;
+    if (entry.d_type == DT_UNKNOWN) {
+        if (::lstat(native.constData(), &status) != 0)
+            return EntryType::File; // gone since the listing: its error shows when it is read
+        if (!S_ISLNK(status.st_mode))
+            return TypeOfMode(status.st_mode);
+    }
+    item.link = true;
+    if (::stat(native.constData(), &status) != 0)
+        return EntryType::File;
+    const EntryType type = TypeOfMode(status.st_mode);
+    if (type != EntryType::Other && !m_Rules.followLinksOut &&
+        !IsWithin(PosixFile::RealPath(native), m_RootReal))
+        item.skip = CFoundPath::Skip::LinkOutside;
+    return type;
+}
 
 bool CWalker::WalkRoot(const QString& root)
 {
@@ -165,6 +201,9 @@ bool CWalker::WalkRoot(const QString& root)
         return Report(CFoundPath::Kind::Missing, path, errno);
     if (!S_ISDIR(status.st_mode))
         return Report(CFoundPath::Kind::File, path);
+    // The root as named, links and all, is the folder the walk keeps to.
+    m_RootReal = PosixFile::RealPath(place.native);
+    m_RootDevice = status.st_dev;
     if (!Enter(place))
         return false;
     while (!m_Stack.isEmpty()) {
@@ -174,13 +213,27 @@ bool CWalker::WalkRoot(const QString& root)
     return true;
 }
 
-bool CWalker::Enter(const CPlace& place)
+bool CWalker::Enter(const CPlace& place, bool followLink)
 {
-    DIR* dir = ::opendir(place.native.constData());
-    if (dir == nullptr)
-        return Report(CFoundPath::Kind::FolderError, place.path, errno);
+    const int fd = ::open(place.native.constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return Report(CFoundPath::Kind::FolderError, place.path, error);
+    }
     struct stat status;
-    if (::fstat(::dirfd(dir), &status) != 0 || !m_Visited.insert({status.st_dev, status.st_ino}).second) {
+    if (::fstat(::dirfd(dir), &status) != 0) {
+        ::closedir(dir);
+        return Report(CFoundPath::Kind::FolderError, place.path, errno);
+    }
+    if (status.st_dev != m_RootDevice && !m_Rules.crossFileSystems) {
+        ::closedir(dir);
+        return Report(CFoundPath::Kind::Skipped, place.path, 0, CFoundPath::Skip::OtherFileSystem);
+    }
+    if (!m_Visited.insert({status.st_dev, status.st_ino}).second) {
         ::closedir(dir); // seen before: a link back up, or a second way to the same folder
         return true;
     }
@@ -197,7 +250,7 @@ bool CWalker::Enter(const CPlace& place)
         const QByteArray raw(entry->d_name);
         if (raw == "." || raw == "..")
             continue;
-        CEntry item{{}, raw, false};
+        CEntry item{{}, raw};
         if (!DecodeEntryName(raw, item.name)) {
             error = EILSEQ;
             continue;
@@ -224,15 +277,19 @@ bool CWalker::Step(CFrame& frame)
         m_Stack.removeLast();
         return true;
     }
-    const CEntry& entry = frame.entries[frame.next++];
+    const CEntry entry = frame.entries[frame.next++];
     const CPlace child = frame.place.Child(entry);
     if (entry.folder) {
         if (m_Rules.enterFolder && !m_Rules.enterFolder(child.path))
             return true;
-        return Enter(child); // may grow the stack: `frame` is not used after this
+        if (entry.skip != CFoundPath::Skip::None)
+            return Report(CFoundPath::Kind::Skipped, child.path, 0, entry.skip);
+        return Enter(child, entry.link); // may grow the stack: `frame` is not used after this
     }
     if (m_Rules.takeFile && !m_Rules.takeFile(child.path, entry.name))
         return true;
+    if (entry.skip != CFoundPath::Skip::None)
+        return Report(CFoundPath::Kind::Skipped, child.path, 0, entry.skip);
     return Report(CFoundPath::Kind::File, child.path);
 }
 
@@ -285,4 +342,12 @@ QString AbsoluteRoot(const QString& path)
     if (!encodable || ::realpath(native.constData(), resolved) == nullptr)
         return absolute;
     return DecodePath(QByteArrayView(resolved, qsizetype(std::strlen(resolved))));
+}
+
+bool LeadsInto(const QString& path, const QString& folder)
+{
+    bool pathOk = false, folderOk = false;
+    const QByteArray native = EncodePath(path, &pathOk);
+    const QByteArray root = EncodePath(folder, &folderOk);
+    return pathOk && folderOk && IsWithin(PosixFile::RealPath(native), PosixFile::RealPath(root));
 }

@@ -36,10 +36,18 @@ struct CFoundPath
         Folder,      // a folder that was read; its files follow
         FolderError, // a folder that could not be read (or not wholly): error says why
         Missing,     // a root that does not exist or cannot be looked at: error says why
+        Skipped,     // a file or folder the walk did not follow: skip says why
+    };
+    enum class Skip
+    {
+        None,
+        LinkOutside,     // a symbolic link that leads out of the root's folder
+        OtherFileSystem, // a folder on another file system than the root's (a mount point)
     };
     Kind kind = Kind::File;
     QString path;
     int error = 0; // errno
+    Skip skip = Skip::None;
 };
 
 struct CWalkRules
@@ -48,15 +56,22 @@ struct CWalkRules
     std::function<bool(const QString& path, QStringView name)> takeFile;
     // Which folders below a root are entered; every one when unset.
     std::function<bool(const QString& path)> enterFolder;
+    // A tree may hold links to anywhere (`docs -> /`, /proc/PID/root) and mount points: by
+    // default the walk keeps to the root's own folder and file system, as `find -xdev`
+    // does, and finds what it did not follow as Skipped.
+    bool followLinksOut = false;
+    bool crossFileSystems = false;
 };
 
 // Walks the roots in turn. A root that is a file is found as it is; a folder is walked
 // depth first, the entries of each folder in the tree's order (CompareNames), so that files
 // arrive in the order the tree shows them. A folder reached again, through a symbolic link
-// or a loop of them, is not walked again. A folder that cannot be read is found as a
-// FolderError and the walk goes on. Only plain files are taken (and links to them, or links
-// that lead nowhere, which then show their error when read), never pipes or devices.
-// `found` returns false to stop the walk; WalkPaths then returns false. Runs on any thread.
+// or a loop of them, is not walked again. A link that leads out of the root (a file or a
+// folder), and a folder on another file system, are passed over unless the rules say
+// otherwise; those the rules would take or enter are found as Skipped. A folder that cannot be read is found
+// as a FolderError and the walk goes on. Only plain files are taken (and links to them, or links that lead
+// nowhere, which then show their error when read), never pipes or devices. `found` returns false to stop the
+// walk; WalkPaths then returns false. Runs on any thread.
 bool WalkPaths(const QStringList& roots, const CWalkRules& rules,
                const std::function<bool(const CFoundPath&)>& found);
 
@@ -73,3 +88,7 @@ std::optional<QString> LocalPathOfUrl(const QUrl& url);
 // folder. A path with "." or ".." in it is taken as the system resolves it, not by cutting
 // names off, which past a symbolic link would name another file.
 QString AbsoluteRoot(const QString& path);
+
+// True when path, every symbolic link followed, lies in the folder (or is it), that folder's
+// links followed too. False when either cannot be resolved.
+bool LeadsInto(const QString& path, const QString& folder);

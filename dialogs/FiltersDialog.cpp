@@ -52,7 +52,7 @@ void CFiltersDialog::BuildControls()
     m_Ok = button(Str::FiltersOk);
     m_Cancel = button(Str::FiltersCancel);
     m_Ok->setDefault(true);
-    // One width for all, as in the template, and fixed: a button that could grow would
+    // One width for all, at least 50 dialog units, and fixed: a button that could grow would
     // change its size, and move its neighbours, whenever the dialog does.
     const QList<QPushButton*> all{m_EnableAll, m_DisableAll, m_Delete, m_Ok, m_Cancel};
     int width = DluX(*this, 50);
@@ -61,7 +61,7 @@ void CFiltersDialog::BuildControls()
     for (QPushButton* pushButton : all)
         pushButton->setFixedWidth(width);
 
-    // Two columns of buttons and Delete between them, at the template's places. Whatever
+    // Two columns of buttons and Delete between them, at fixed places. Whatever
     // room a resize gives or takes lies to their right, so that they never move.
     auto column = [this](QPushButton* top, QPushButton* below) {
         auto* layout = new QVBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "editor/EditorText.h"
 #include "editor/LineDiff.h"
+#include "editor/SourceEditor.h"
 #include "resources/EditorStrings.h"
 
 #include <QDialogButtonBox>
@@ -10,25 +11,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 constexpr int kChangedMarker = 0;
 
-QsciScintilla* SideView(const QByteArray& text, const std::vector<bool>& changed, QWidget* parent)
+CSourceEditor* SideView(const QByteArray& text, const std::vector<bool>& changed, QWidget* parent)
 {
-    auto* view = new QsciScintilla(parent);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    view->setWrapMode(QsciScintilla::WrapNone);
-    view->setMarginType(0, QsciScintilla::NumberMargin);
-    view->setMarginWidth(0, QStringLiteral("_99999"));
+    auto* view = new CSourceEditor(parent);
+    view->SetTextFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->Send(SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
+    view->SetMarginWidth(0, int(view->Send(SCI_TEXTWIDTH, STYLE_LINENUMBER, "_99999")));
     SetEditorBytes(*view, text);
-    view->setReadOnly(true);
-    view->markerDefine(QsciScintilla::Background, kChangedMarker);
-    view->setMarkerBackgroundColor(QColor(255, 228, 180), kChangedMarker);
+    view->SetReadOnly(true);
+    view->Send(SCI_MARKERDEFINE, kChangedMarker, SC_MARK_BACKGROUND);
+    view->Send(SCI_MARKERSETBACK, kChangedMarker, CSourceEditor::Bgr(QColor(255, 228, 180)));
     for (size_t line = 0; line < changed.size(); ++line)
         if (changed[line])
-            view->markerAdd(int(line), kChangedMarker);
+            view->Send(SCI_MARKERADD, line, kChangedMarker);
     return view;
 }
 } // namespace
@@ -55,10 +54,8 @@ CCompareDialog::CCompareDialog(const QByteArray& current, const QByteArray& tidi
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(buttons, 3, 0, 1, 2);
     // Scroll together, so that the same stretch of both texts stays in view.
-    connect(m_Left, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
-        m_Right->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
-                               m_Left->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
-    });
+    connect(m_Left, &CSourceEditor::updateUi, this,
+            [this] { m_Right->Send(SCI_SETFIRSTVISIBLELINE, m_Left->Send(SCI_GETFIRSTVISIBLELINE)); });
     if (parent && parent->screen())
         resize(parent->screen()->availableGeometry().size() * 3 / 4);
 }

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QDialog>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // The editor's text and Tidy's output side by side, changed lines marked on each side,
 // before Replace with tidied text: Replace accepts, Cancel leaves the buffer as it is.
@@ -13,11 +13,11 @@ class CCompareDialog : public QDialog
 public:
     CCompareDialog(const QByteArray& current, const QByteArray& tidied, QWidget* parent);
     int ChangedLines() const { return m_Changed; }
-    QsciScintilla* Left() const { return m_Left; }
-    QsciScintilla* Right() const { return m_Right; }
+    CSourceEditor* Left() const { return m_Left; }
+    CSourceEditor* Right() const { return m_Right; }
 
 private:
-    QsciScintilla* m_Left = nullptr;
-    QsciScintilla* m_Right = nullptr;
+    CSourceEditor* m_Left = nullptr;
+    CSourceEditor* m_Right = nullptr;
     int m_Changed = 0;
 };

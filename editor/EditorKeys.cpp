@@ -1,9 +1,10 @@
 #include "editor/EditorKeys.h"
 
-#include <QKeyEvent>
-#include <Qsci/qsciscintilla.h>
+#include "editor/SourceEditor.h"
 
-CEditorKeys::CEditorKeys(QsciScintilla& editor) : QObject(&editor), m_Editor(editor)
+#include <QKeyEvent>
+
+CEditorKeys::CEditorKeys(CSourceEditor& editor) : QObject(&editor), m_Editor(editor)
 {
     editor.installEventFilter(this);
 }

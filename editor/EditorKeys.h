@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // Keys that leave the editor: Tab stays a tab character in the text, so Ctrl+Tab and
 // Ctrl+Shift+Tab move the focus on to the window's next or previous control.
@@ -10,11 +10,11 @@ class CEditorKeys : public QObject
 {
     Q_OBJECT
 public:
-    explicit CEditorKeys(QsciScintilla& editor);
+    explicit CEditorKeys(CSourceEditor& editor);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QsciScintilla& m_Editor;
+    CSourceEditor& m_Editor;
 };

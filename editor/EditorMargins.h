@@ -3,7 +3,7 @@
 #include <QObject>
 #include <functional>
 
-class QsciScintilla;
+class CSourceEditor;
 #include <QStringList>
 
 // The editor's margins and caret line: line numbers in a margin as wide as the largest
@@ -17,7 +17,7 @@ public:
     using MessagesOnLine = std::function<QStringList(int line)>;
 
     // Becomes a child of editor; messagesOnLine answers the marker margin's tooltips.
-    CEditorMargins(QsciScintilla& editor, int markerMargin, MessagesOnLine messagesOnLine);
+    CEditorMargins(CSourceEditor& editor, int markerMargin, MessagesOnLine messagesOnLine);
 
     // Sizes the number margin for the current line count; cheap, so call it on every change.
     void Update();
@@ -30,7 +30,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QsciScintilla& m_Editor;
+    CSourceEditor& m_Editor;
     int m_MarkerMargin;
     MessagesOnLine m_MessagesOnLine;
     bool m_Printing = false;

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // The editor holds a file's raw bytes: what goes in comes out unchanged, line ends,
 // zero bytes and bytes that are not UTF-8 included. Positions in the editor are byte
@@ -13,13 +13,13 @@ class QsciScintilla;
 
 // Replaces the editor's whole text with bytes and forgets the undo history. The code
 // page is UTF-8 when the bytes are valid UTF-8, else one byte per character.
-void SetEditorBytes(QsciScintilla& editor, const QByteArray& bytes);
+void SetEditorBytes(CSourceEditor& editor, const QByteArray& bytes);
 
 // A copy of all the editor's bytes.
-QByteArray EditorBytes(QsciScintilla& editor);
+QByteArray EditorBytes(CSourceEditor& editor);
 
 // All the editor's bytes without a copy; valid until the text next changes.
-QByteArrayView EditorBytesInPlace(QsciScintilla& editor);
+QByteArrayView EditorBytesInPlace(CSourceEditor& editor);
 
 // The bytes before the first zero byte (all of them when there is none): the text Tidy
 // is given, since it reads a zero-terminated string.
@@ -27,4 +27,4 @@ QByteArray BytesBeforeFirstZero(const QByteArray& bytes);
 
 // Replaces the editor's whole text with bytes as one step of the undo history, so that
 // the replacement can be undone and the buffer shows as modified.
-void ReplaceEditorBytes(QsciScintilla& editor, const QByteArray& bytes);
+void ReplaceEditorBytes(CSourceEditor& editor, const QByteArray& bytes);

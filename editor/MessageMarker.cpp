@@ -1,8 +1,8 @@
 #include "editor/MessageMarker.h"
 
 #include "editor/DrawingSuspension.h"
+#include "editor/SourceEditor.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 namespace {
@@ -30,40 +30,39 @@ std::vector<CByteRange> Union(const std::vector<CByteRange>& ranges)
 
 } // namespace
 
-void CMessageMarker::Mark(QsciScintilla& editor, int start, int end)
+void CMessageMarker::Mark(CSourceEditor& editor, int start, int end)
 {
-    const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const long length = editor.Send(SCI_GETLENGTH);
     const long from = std::clamp<long>(std::min(start, end), 0, length);
     const long to = std::clamp<long>(std::max(start, end), 0, length);
     if (from == to)
         return;
     // A font set on the editor since the last mark resets every style to the default.
     ApplyStyle(editor);
-    editor.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0xffL);
-    editor.SendScintilla(QsciScintilla::SCI_SETSTYLING, static_cast<unsigned long>(to - from),
-                         long(kMarkStyle));
+    editor.Send(SCI_STARTSTYLING, static_cast<unsigned long>(from), 0xffL);
+    editor.Send(SCI_SETSTYLING, static_cast<unsigned long>(to - from), long(kMarkStyle));
 }
 
-void CMessageMarker::MarkRanges(QsciScintilla& editor, const std::vector<CByteRange>& ranges)
+void CMessageMarker::MarkRanges(CSourceEditor& editor, const std::vector<CByteRange>& ranges)
 {
     const CDrawingSuspension suspension(*editor.viewport());
     for (const CByteRange& range : Union(ranges))
         Mark(editor, range.start, range.end);
 }
 
-void CMessageMarker::SetColour(QsciScintilla& editor, const QColor& colour)
+void CMessageMarker::SetColour(CSourceEditor& editor, const QColor& colour)
 {
     m_Colour = colour;
     ApplyStyle(editor);
 }
 
-void CMessageMarker::ClearAll(QsciScintilla& editor)
+void CMessageMarker::ClearAll(CSourceEditor& editor)
 {
-    editor.SendScintilla(QsciScintilla::SCI_CLEARDOCUMENTSTYLE);
+    editor.Send(SCI_CLEARDOCUMENTSTYLE);
 }
 
-void CMessageMarker::ApplyStyle(QsciScintilla& editor) const
+void CMessageMarker::ApplyStyle(CSourceEditor& editor) const
 {
-    editor.SendScintilla(QsciScintilla::SCI_STYLESETFORE, static_cast<unsigned long>(kMarkStyle), m_Colour);
-    editor.SendScintilla(QsciScintilla::SCI_STYLESETBOLD, static_cast<unsigned long>(kMarkStyle), 1L);
+    editor.Send(SCI_STYLESETFORE, static_cast<unsigned long>(kMarkStyle), CSourceEditor::Bgr(m_Colour));
+    editor.Send(SCI_STYLESETBOLD, static_cast<unsigned long>(kMarkStyle), 1L);
 }

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <vector>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // Marks stretches of the editor's text bold in one colour (red unless told otherwise),
 // with one Scintilla style, so the editor must have no lexer. Markings are formatting
@@ -17,19 +17,19 @@ public:
     static constexpr int kMarkStyle = 1;
 
     // Marks bytes [start, end) (either order; clamped to the text).
-    void Mark(QsciScintilla& editor, int start, int end);
+    void Mark(CSourceEditor& editor, int start, int end);
 
     // Marks every range with drawing held back until the last is done.
-    void MarkRanges(QsciScintilla& editor, const std::vector<CByteRange>& ranges);
+    void MarkRanges(CSourceEditor& editor, const std::vector<CByteRange>& ranges);
 
     // Sets the colour of all markings, those already made included.
-    void SetColour(QsciScintilla& editor, const QColor& colour);
+    void SetColour(CSourceEditor& editor, const QColor& colour);
 
     // Removes every marking.
-    void ClearAll(QsciScintilla& editor);
+    void ClearAll(CSourceEditor& editor);
 
 private:
-    void ApplyStyle(QsciScintilla& editor) const;
+    void ApplyStyle(CSourceEditor& editor) const;
 
     QColor m_Colour = QColor(255, 0, 0);
 };

@@ -1,9 +1,9 @@
 #include "editor/MessageMarks.h"
 
+#include "editor/SourceEditor.h"
 #include "engine/TidyMessage.h"
 #include "icons/Images.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 namespace {
@@ -25,24 +25,20 @@ int KindIndex(int kind)
     }
 }
 
-long Send(QsciScintilla& editor, unsigned int message, unsigned long w = 0, long l = 0)
-{
-    return editor.SendScintilla(message, w, l);
-}
 } // namespace
 
-CMessageMarks::CMessageMarks(QsciScintilla& editor) : m_Editor(editor)
+CMessageMarks::CMessageMarks(CSourceEditor& editor) : m_Editor(editor)
 {
     DefineLooks(false);
     for (int kind : kKinds) {
         const QImage icon = Images::StateImage(kind).pixmap(16, 16).toImage();
-        m_Editor.markerDefine(icon, MarkerOf(kind));
+        m_Editor.DefineImageMarker(MarkerOf(kind), icon);
     }
-    m_Editor.setMarginType(kMarkerMargin, QsciScintilla::SymbolMargin);
-    m_Editor.setMarginWidth(kMarkerMargin, 18);
-    m_Editor.setMarginMarkerMask(kMarkerMargin,
-                                 (1 << kNoteMarker) | (1 << kWarningMarker) | (1 << kErrorMarker));
-    m_Editor.setMarginSensitivity(kMarkerMargin, false);
+    m_Editor.Send(SCI_SETMARGINTYPEN, kMarkerMargin, SC_MARGIN_SYMBOL);
+    m_Editor.SetMarginWidth(kMarkerMargin, 18);
+    m_Editor.Send(SCI_SETMARGINMASKN, kMarkerMargin,
+                  (1 << kNoteMarker) | (1 << kWarningMarker) | (1 << kErrorMarker));
+    m_Editor.Send(SCI_SETMARGINSENSITIVEN, kMarkerMargin, 0);
 }
 
 int CMessageMarks::IndicatorOf(int kind)
@@ -79,26 +75,26 @@ void CMessageMarks::DefineLooks(bool black)
     for (int kind : kKinds) {
         const QColor colour = black ? QColor(0, 0, 0) : ColourOf(kind);
         const auto text = static_cast<unsigned long>(IndicatorOf(kind));
-        Send(m_Editor, QsciScintilla::SCI_INDICSETSTYLE, text, QsciScintilla::INDIC_TEXTFORE);
-        m_Editor.SendScintilla(QsciScintilla::SCI_INDICSETFORE, text, colour);
+        m_Editor.Send(SCI_INDICSETSTYLE, text, INDIC_TEXTFORE);
+        m_Editor.Send(SCI_INDICSETFORE, text, CSourceEditor::Bgr(colour));
         const unsigned long box = text + 1;
-        Send(m_Editor, QsciScintilla::SCI_INDICSETSTYLE, box, QsciScintilla::INDIC_STRAIGHTBOX);
-        m_Editor.SendScintilla(QsciScintilla::SCI_INDICSETFORE, box, colour);
-        Send(m_Editor, QsciScintilla::SCI_INDICSETALPHA, box, kBoxAlpha);
-        Send(m_Editor, QsciScintilla::SCI_INDICSETOUTLINEALPHA, box, 0);
-        Send(m_Editor, QsciScintilla::SCI_INDICSETUNDER, box, 1);
+        m_Editor.Send(SCI_INDICSETSTYLE, box, INDIC_STRAIGHTBOX);
+        m_Editor.Send(SCI_INDICSETFORE, box, CSourceEditor::Bgr(colour));
+        m_Editor.Send(SCI_INDICSETALPHA, box, kBoxAlpha);
+        m_Editor.Send(SCI_INDICSETOUTLINEALPHA, box, 0);
+        m_Editor.Send(SCI_INDICSETUNDER, box, 1);
     }
 }
 
 void CMessageMarks::Clear()
 {
-    const long length = Send(m_Editor, QsciScintilla::SCI_GETLENGTH);
+    const long length = m_Editor.Send(SCI_GETLENGTH);
     for (int kind : kKinds) {
         for (int indicator : {IndicatorOf(kind), IndicatorOf(kind) + 1}) {
-            Send(m_Editor, QsciScintilla::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
-            Send(m_Editor, QsciScintilla::SCI_INDICATORCLEARRANGE, 0, length);
+            m_Editor.Send(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
+            m_Editor.Send(SCI_INDICATORCLEARRANGE, 0, length);
         }
-        Send(m_Editor, QsciScintilla::SCI_MARKERDELETEALL, static_cast<unsigned long>(MarkerOf(kind)));
+        m_Editor.Send(SCI_MARKERDELETEALL, static_cast<unsigned long>(MarkerOf(kind)));
     }
     m_Marks.clear();
     m_ByLine.clear();
@@ -108,22 +104,20 @@ void CMessageMarks::Clear()
 void CMessageMarks::Show(const std::vector<CMarkedMessage>& messages)
 {
     Clear();
-    const long length = Send(m_Editor, QsciScintilla::SCI_GETLENGTH);
+    const long length = m_Editor.Send(SCI_GETLENGTH);
     for (const CMarkedMessage& message : messages) {
         const long from = std::clamp<long>(std::min(message.range.start, message.range.end), 0, length);
         const long to = std::clamp<long>(std::max(message.range.start, message.range.end), 0, length);
         const int indicator = IndicatorOf(message.kind);
         if (to > from) {
             for (int i : {indicator, indicator + 1}) {
-                Send(m_Editor, QsciScintilla::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(i));
-                Send(m_Editor, QsciScintilla::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from),
-                     to - from);
+                m_Editor.Send(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(i));
+                m_Editor.Send(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), to - from);
             }
         }
-        const int line =
-            int(Send(m_Editor, QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from)));
-        const int handle = int(Send(m_Editor, QsciScintilla::SCI_MARKERADD, static_cast<unsigned long>(line),
-                                    MarkerOf(message.kind)));
+        const int line = int(m_Editor.Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(from)));
+        const int handle =
+            int(m_Editor.Send(SCI_MARKERADD, static_cast<unsigned long>(line), MarkerOf(message.kind)));
         m_Marks.push_back({handle, message.text});
         m_ByLine[line].append(message.text);
     }
@@ -133,14 +127,13 @@ void CMessageMarks::UsePaperColours(bool colour)
 {
     DefineLooks(!colour);
     // A lexer's colours turn grey on a printer without colour; the text stays black.
-    Send(m_Editor, QsciScintilla::SCI_SETPRINTCOLOURMODE,
-         colour ? QsciScintilla::SC_PRINT_NORMAL : QsciScintilla::SC_PRINT_BLACKONWHITE);
+    m_Editor.Send(SCI_SETPRINTCOLOURMODE, colour ? SC_PRINT_NORMAL : SC_PRINT_BLACKONWHITE);
 }
 
 void CMessageMarks::UseScreenColours()
 {
     DefineLooks(false);
-    Send(m_Editor, QsciScintilla::SCI_SETPRINTCOLOURMODE, QsciScintilla::SC_PRINT_NORMAL);
+    m_Editor.Send(SCI_SETPRINTCOLOURMODE, SC_PRINT_NORMAL);
 }
 
 QStringList CMessageMarks::MessagesOnLine(int line) const
@@ -149,12 +142,11 @@ QStringList CMessageMarks::MessagesOnLine(int line) const
         return m_ByLine.value(line);
     // After an edit the markers have moved with their lines: ask the editor where each is.
     // Only a line that has a marker is worth the walk.
-    if (Send(m_Editor, QsciScintilla::SCI_MARKERGET, static_cast<unsigned long>(line)) == 0)
+    if (m_Editor.Send(SCI_MARKERGET, static_cast<unsigned long>(line)) == 0)
         return {};
     QStringList texts;
     for (const Mark& mark : m_Marks) {
-        if (Send(m_Editor, QsciScintilla::SCI_MARKERLINEFROMHANDLE,
-                 static_cast<unsigned long>(mark.handle)) == line)
+        if (m_Editor.Send(SCI_MARKERLINEFROMHANDLE, static_cast<unsigned long>(mark.handle)) == line)
             texts << mark.text;
     }
     return texts;

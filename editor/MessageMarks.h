@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // One message as the editor marks it.
 struct CMarkedMessage
@@ -18,7 +18,7 @@ struct CMarkedMessage
     QString text; // what its tooltip says
 };
 
-// The marks of the file's messages beside the Part's own style: the text of each message
+// The marks of the file's messages beside the plain red bold style: the text of each message
 // coloured by its kind (error red, warning amber, note blue) over whatever colours a lexer
 // gives, with a light box behind it, and an icon per kind in the marker margin of each line
 // that has messages. Indicators and markers are formatting only and move with the text.
@@ -31,7 +31,7 @@ public:
     static constexpr int kWarningMarker = 1;
     static constexpr int kErrorMarker = 2;
 
-    explicit CMessageMarks(QsciScintilla& editor);
+    explicit CMessageMarks(CSourceEditor& editor);
 
     // Replaces every mark with those of messages.
     void Show(const std::vector<CMarkedMessage>& messages);
@@ -53,7 +53,7 @@ public:
 private:
     void DefineLooks(bool black);
 
-    QsciScintilla& m_Editor;
+    CSourceEditor& m_Editor;
     struct Mark
     {
         int handle = -1;

@@ -2,12 +2,12 @@
 
 #include "document/TextChecksum.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 namespace {
-constexpr int kBeforeChange = QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE;
+constexpr int kBeforeChange = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
 } // namespace
 
 CMessagePlaces::~CMessagePlaces()
@@ -15,7 +15,7 @@ CMessagePlaces::~CMessagePlaces()
     Forget();
 }
 
-void CMessagePlaces::Take(QsciScintilla& editor, const std::vector<CLineColumn>& places, int tabSize)
+void CMessagePlaces::Take(CSourceEditor& editor, const std::vector<CLineColumn>& places, int tabSize)
 {
     Forget();
     std::vector<CLineColumn> unique = places;
@@ -26,10 +26,12 @@ void CMessagePlaces::Take(QsciScintilla& editor, const std::vector<CLineColumn>&
     for (size_t i = 0; i < unique.size(); ++i)
         m_Places.push_back({unique[i], ranges[i].start, ranges[i].end});
     m_Editor = &editor;
-    m_Length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    m_ChangeConnection = QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor,
-                                          [this](int position, int type, const char*, int length, int, int,
-                                                 int, int, int, int) { OnChange(position, type, length); });
+    m_Length = editor.Send(SCI_GETLENGTH);
+    m_ChangeConnection = QObject::connect(
+        &editor, &CSourceEditor::modified, &editor,
+        [this](Scintilla::ModificationFlags type, Scintilla::Position position, Scintilla::Position length) {
+            OnChange(int(position), int(type), int(length));
+        });
     m_DestroyedConnection = QObject::connect(&editor, &QObject::destroyed, [this] { Forget(); });
 }
 
@@ -45,9 +47,8 @@ bool CMessagePlaces::Holds() const
 {
     // Without the notices before each change, or with a length they do not explain, an
     // edit went by unseen: no place can be trusted.
-    return m_Editor &&
-           (m_Editor->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK) & kBeforeChange) == kBeforeChange &&
-           m_Editor->SendScintilla(QsciScintilla::SCI_GETLENGTH) == m_Length;
+    return m_Editor && (m_Editor->Send(SCI_GETMODEVENTMASK) & kBeforeChange) == kBeforeChange &&
+           m_Editor->Send(SCI_GETLENGTH) == m_Length;
 }
 
 std::optional<CByteRange> CMessagePlaces::Find(CLineColumn place) const
@@ -65,7 +66,7 @@ std::optional<CByteRange> CMessagePlaces::Followed(CLineColumn place) const
 }
 
 std::vector<std::optional<CByteRange>>
-CMessagePlaces::Locate(QsciScintilla& editor, const QByteArray& checked,
+CMessagePlaces::Locate(CSourceEditor& editor, const QByteArray& checked,
                        const std::vector<CLineColumn>& places,
                        const std::function<std::vector<CLineColumn>()>& all, int tabSize)
 {
@@ -93,7 +94,7 @@ void CMessagePlaces::OnChange(int position, int type, int length)
 {
     if (!(type & kBeforeChange) || length <= 0)
         return;
-    if (type & QsciScintilla::SC_MOD_BEFOREINSERT) {
+    if (type & SC_MOD_BEFOREINSERT) {
         m_Length += length;
         for (CPlace& place : m_Places) {
             // Text typed at a message's start pushes the message on; its range still ends

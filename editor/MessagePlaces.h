@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // Where the messages of the file in the editor lie in its text, kept in step with edits.
 // Taken while the editor holds the very text Tidy read, each message's line and column
@@ -29,7 +29,7 @@ public:
     CMessagePlaces& operator=(const CMessagePlaces&) = delete;
 
     // The editor's text is the one the messages at places were found in.
-    void Take(QsciScintilla& editor, const std::vector<CLineColumn>& places, int tabSize);
+    void Take(CSourceEditor& editor, const std::vector<CLineColumn>& places, int tabSize);
     // The messages describe no text the editor holds, or another text came in.
     void Forget();
     // Places are taken and still followed.
@@ -43,7 +43,7 @@ public:
     // (a copy loaded from disk, an undo back to it), the places of all of their file's
     // messages are taken anew. Messages of no known text (checked empty) are read on the
     // text as it is.
-    std::vector<std::optional<CByteRange>> Locate(QsciScintilla& editor, const QByteArray& checked,
+    std::vector<std::optional<CByteRange>> Locate(CSourceEditor& editor, const QByteArray& checked,
                                                   const std::vector<CLineColumn>& places,
                                                   const std::function<std::vector<CLineColumn>()>& all,
                                                   int tabSize);
@@ -60,7 +60,7 @@ private:
     std::optional<CByteRange> Followed(CLineColumn place) const; // Find, once Holds() is known
     void OnChange(int position, int type, int length);
 
-    QsciScintilla* m_Editor = nullptr;
+    CSourceEditor* m_Editor = nullptr;
     QMetaObject::Connection m_ChangeConnection;
     QMetaObject::Connection m_DestroyedConnection;
     std::vector<CPlace> m_Places; // ordered by place, each place once

@@ -1,8 +1,8 @@
 #include "editor/MessagePosition.h"
 
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -41,7 +41,7 @@ int64_t NextColumn(int64_t column, bool isTab, int64_t tabSize)
 // The text as the walk over a line reads it.
 struct CWalkedText
 {
-    QsciScintilla& editor;
+    CSourceEditor& editor;
     QByteArrayView bytes;
     bool utf8 = false;
     int64_t tabSize = 8;
@@ -54,7 +54,7 @@ struct CWalkedText
         const auto byte = static_cast<unsigned char>(bytes[position]);
         if (byte != '\r' && (byte < 0x80 || !utf8))
             return position + 1;
-        return editor.SendScintilla(QsciScintilla::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+        return editor.Send(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
     }
 };
 
@@ -65,10 +65,9 @@ public:
     CLineWalk(const CWalkedText& text, int line, long lines) : m_Text(text)
     {
         const auto index = static_cast<unsigned long>(line - 1);
-        m_Position = text.editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, index);
-        m_LineEnd = text.editor.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, index);
-        m_NextLine = line < lines ? text.editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, index + 1)
-                                  : text.bytes.size();
+        m_Position = text.editor.Send(SCI_POSITIONFROMLINE, index);
+        m_LineEnd = text.editor.Send(SCI_GETLINEENDPOSITION, index);
+        m_NextLine = line < lines ? text.editor.Send(SCI_POSITIONFROMLINE, index + 1) : text.bytes.size();
     }
 
     // From where the walk stands on to column: columns asked for must not fall.
@@ -118,18 +117,17 @@ CTidyMessage ParseMessageHead(const QString& nodeText)
     return message;
 }
 
-CByteRange MessageRange(QsciScintilla& editor, int line, int column, int tabSize)
+CByteRange MessageRange(CSourceEditor& editor, int line, int column, int tabSize)
 {
     return MessageRanges(editor, {{line, column}}, tabSize).front();
 }
 
-std::vector<CByteRange> MessageRanges(QsciScintilla& editor, const std::vector<CLineColumn>& places,
+std::vector<CByteRange> MessageRanges(CSourceEditor& editor, const std::vector<CLineColumn>& places,
                                       int tabSize)
 {
-    const CWalkedText text{editor, EditorBytesInPlace(editor),
-                           editor.SendScintilla(QsciScintilla::SCI_GETCODEPAGE) == QsciScintilla::SC_CP_UTF8,
+    const CWalkedText text{editor, EditorBytesInPlace(editor), editor.Send(SCI_GETCODEPAGE) == SC_CP_UTF8,
                            std::max(tabSize, 1)};
-    const long lines = editor.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+    const long lines = editor.Send(SCI_GETLINECOUNT);
     const auto textEnd = static_cast<int>(text.bytes.size());
     std::vector<CByteRange> ranges(places.size(), CByteRange{textEnd, textEnd});
     std::vector<size_t> order(places.size());

@@ -6,7 +6,7 @@
 #include <compare>
 #include <vector>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // Line, Column and Text read back from a message node's text "[%03d,%03d] %s". A text
 // without that head gives Line = Column = 0 and the whole text.
@@ -32,9 +32,9 @@ struct CLineColumn
 // Where a message at line and column (both from 1, as Tidy counts them with tabs
 // expanded to tabSize) lies in the editor: from its column to the start of the next
 // line. A line past the text gives the text's end for both.
-CByteRange MessageRange(QsciScintilla& editor, int line, int column, int tabSize);
+CByteRange MessageRange(CSourceEditor& editor, int line, int column, int tabSize);
 
 // MessageRange of every place, in the order given. Each line holding messages is walked
 // once, however many messages it holds: a minified page has thousands on its one line.
-std::vector<CByteRange> MessageRanges(QsciScintilla& editor, const std::vector<CLineColumn>& places,
+std::vector<CByteRange> MessageRanges(CSourceEditor& editor, const std::vector<CLineColumn>& places,
                                       int tabSize);

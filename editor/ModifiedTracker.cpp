@@ -2,8 +2,8 @@
 
 #include "document/TextChecksum.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 namespace {
@@ -12,28 +12,8 @@ namespace {
 // before it to the block after it.
 constexpr qint64 kBlockSize = 4096;
 
-constexpr int kBeforeChange = QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE;
-constexpr int kUndoRedo = QsciScintilla::SC_PERFORMED_UNDO | QsciScintilla::SC_PERFORMED_REDO;
-
-long Send(QsciScintilla& editor, unsigned int message)
-{
-    return editor.SendScintilla(message);
-}
-
-// Bytes [start, start + size) of the editor's text.
-const char* EditorRange(QsciScintilla& editor, qint64 start, qint64 size)
-{
-    // The range form moves the editor's gap only within the range; it returns its pointer
-    // as a long, so it is used only where a long holds a pointer. QScintilla has no form
-    // that hands back a pointer for a message with arguments, hence the cast.
-    if constexpr (sizeof(long) >= sizeof(void*)) {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): the long is Scintilla's pointer
-        return reinterpret_cast<const char*>(editor.SendScintilla(
-            QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size)));
-    } else {
-        return EditorBytesInPlace(editor).data() + start;
-    }
-}
+constexpr int kBeforeChange = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
+constexpr int kUndoRedo = SC_PERFORMED_UNDO | SC_PERFORMED_REDO;
 
 } // namespace
 
@@ -42,7 +22,7 @@ CModifiedTracker::~CModifiedTracker()
     Unwatch();
 }
 
-void CModifiedTracker::MarkSaved(QsciScintilla& editor, uint32_t& checksum)
+void CModifiedTracker::MarkSaved(CSourceEditor& editor, uint32_t& checksum)
 {
     Watch(editor);
     const QByteArrayView bytes = EditorBytesInPlace(editor);
@@ -68,15 +48,15 @@ void CModifiedTracker::MarkSaved(QsciScintilla& editor, uint32_t& checksum)
     m_Length = length;
     m_KeptHead = length;
     m_KeptTail = length;
-    editor.SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+    editor.Send(SCI_SETSAVEPOINT);
     m_LeftSavePoint = false;
-    m_SavePointValid = Send(editor, QsciScintilla::SCI_GETUNDOCOLLECTION) != 0;
+    m_SavePointValid = editor.Send(SCI_GETUNDOCOLLECTION) != 0;
     m_Marked = true;
 }
 
-bool CModifiedTracker::IsModified(QsciScintilla& editor, uint32_t checksum) const
+bool CModifiedTracker::IsModified(CSourceEditor& editor, uint32_t checksum) const
 {
-    const qint64 length = Send(editor, QsciScintilla::SCI_GETLENGTH);
+    const qint64 length = editor.Send(SCI_GETLENGTH);
     if (m_Marked && m_Editor == &editor && checksum == m_Checksum) {
         if (length != m_SavedLength)
             return true;
@@ -98,19 +78,19 @@ bool CModifiedTracker::IsModified(QsciScintilla& editor, uint32_t checksum) cons
     return length != m_SavedLength || !BlocksAsSaved(bytes.data(), 0, length);
 }
 
-void CModifiedTracker::Watch(QsciScintilla& editor)
+void CModifiedTracker::Watch(CSourceEditor& editor)
 {
     if (m_Editor == &editor)
         return;
     Unwatch();
     m_Editor = &editor;
-    m_ChangeConnection = QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor,
-                                          [this](int position, int type, const char*, int length, int, int,
-                                                 int, int, int, int) { OnChange(position, type, length); });
-    m_LeftConnection = QObject::connect(&editor, &QsciScintillaBase::SCN_SAVEPOINTLEFT, &editor,
-                                        [this] { m_LeftSavePoint = true; });
-    m_ReachedConnection = QObject::connect(&editor, &QsciScintillaBase::SCN_SAVEPOINTREACHED, &editor,
-                                           [this] { m_LeftSavePoint = false; });
+    m_ChangeConnection = QObject::connect(
+        &editor, &CSourceEditor::modified, &editor,
+        [this](Scintilla::ModificationFlags type, Scintilla::Position position, Scintilla::Position length) {
+            OnChange(int(position), int(type), int(length));
+        });
+    m_SavePointConnection = QObject::connect(&editor, &CSourceEditor::savePointChanged, &editor,
+                                             [this](bool dirty) { m_LeftSavePoint = dirty; });
     m_DestroyedConnection = QObject::connect(&editor, &QObject::destroyed, [this] {
         m_Editor = nullptr;
         m_Marked = false;
@@ -120,7 +100,7 @@ void CModifiedTracker::Watch(QsciScintilla& editor)
 void CModifiedTracker::Unwatch()
 {
     for (QMetaObject::Connection* connection :
-         {&m_ChangeConnection, &m_LeftConnection, &m_ReachedConnection, &m_DestroyedConnection})
+         {&m_ChangeConnection, &m_SavePointConnection, &m_DestroyedConnection})
         QObject::disconnect(*connection);
     m_Editor = nullptr;
     m_Marked = false;
@@ -130,19 +110,19 @@ void CModifiedTracker::OnChange(int position, int type, int length)
 {
     if (!(type & kBeforeChange))
         return;
-    if (Send(*m_Editor, QsciScintilla::SCI_GETUNDOCOLLECTION) == 0)
+    if (m_Editor->Send(SCI_GETUNDOCOLLECTION) == 0)
         m_SavePointValid = false;
     // Before a change of the user's own the save-point notices must agree with the editor:
     // where they do not, the history was emptied after changes and its save point means
     // nothing. The steps of an undo or redo are left out, since its notice comes only at its
     // end; an emptied history has nothing to undo, so a change of the user's comes first.
-    if (!(type & kUndoRedo) && (Send(*m_Editor, QsciScintilla::SCI_GETMODIFY) != 0) != m_LeftSavePoint)
+    if (!(type & kUndoRedo) && (m_Editor->Send(SCI_GETMODIFY) != 0) != m_LeftSavePoint)
         m_SavePointValid = false;
 
     // Updated before the change: no notice follows it.
     const qint64 before = m_Length;
     m_KeptHead = std::min<qint64>(m_KeptHead, position);
-    if (type & QsciScintilla::SC_MOD_BEFOREINSERT) {
+    if (type & SC_MOD_BEFOREINSERT) {
         m_KeptTail = std::min<qint64>(m_KeptTail, before - position);
         m_Length = before + length;
     } else {
@@ -152,19 +132,19 @@ void CModifiedTracker::OnChange(int position, int type, int length)
     m_KeptTail = std::max<qint64>(m_KeptTail, 0);
 }
 
-bool CModifiedTracker::FactsCurrent(QsciScintilla& editor, qint64 length) const
+bool CModifiedTracker::FactsCurrent(CSourceEditor& editor, qint64 length) const
 {
-    const long events = Send(editor, QsciScintilla::SCI_GETMODEVENTMASK);
+    const long events = editor.Send(SCI_GETMODEVENTMASK);
     return (events & kBeforeChange) == kBeforeChange && m_Length == length;
 }
 
-bool CModifiedTracker::AtTrustedSavePoint(QsciScintilla& editor) const
+bool CModifiedTracker::AtTrustedSavePoint(CSourceEditor& editor) const
 {
     // Asked during an undo, before its notice, the save point is not trusted: the sums decide.
-    return m_SavePointValid && Send(editor, QsciScintilla::SCI_GETMODIFY) == 0 && !m_LeftSavePoint;
+    return m_SavePointValid && editor.Send(SCI_GETMODIFY) == 0 && !m_LeftSavePoint;
 }
 
-bool CModifiedTracker::EditedStretchDiffers(QsciScintilla& editor, qint64 length) const
+bool CModifiedTracker::EditedStretchDiffers(CSourceEditor& editor, qint64 length) const
 {
     // Bytes before m_KeptHead and from end on are those saved, at the same places.
     const qint64 end = length - m_KeptTail;
@@ -183,7 +163,7 @@ bool CModifiedTracker::EditedStretchDiffers(QsciScintilla& editor, qint64 length
     }
     // Equal sums at a place after which the bytes are the saved ones give equal checksums;
     // different sums can only come from different bytes.
-    const char* data = EditorRange(editor, from, to - from);
+    const char* data = editor.RangePointer(from, to - from);
     const uint32_t h = TextChecksumFrom(m_Checkpoints[static_cast<size_t>(firstBlock)], data,
                                         static_cast<size_t>(to - from));
     return h != expected || !BlocksAsSaved(data, from, to);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // Decides whether the editor's text differs from the text last loaded or saved, cheaply
 // enough to run on every keystroke of a large file. Exact facts come first: a length
@@ -21,9 +21,9 @@ class QsciScintilla;
 // its facts are current once a change is made, and it needs none of the editor's notices
 // after a change (CEditorChangeNotifier turns those off). It trusts the save point only
 // while every change went through the undo history: a history emptied after changes (a
-// text set in one piece, as SetEditorBytes and QsciScintilla::setText do) or changes made
+// text set in one piece, as SetEditorBytes and SCI_SETTEXT do) or changes made
 // with undo collection off leave it to the sums until the next MarkSaved. Nothing but
-// MarkSaved, or setModified(false) right after IsModified returned false, may move the
+// MarkSaved, or SetSavePoint right after IsModified returned false, may move the
 // editor's save point.
 class CModifiedTracker
 {
@@ -35,25 +35,24 @@ public:
 
     // The editor's current text is now the saved one: remembers its length and sums,
     // sets the editor's save point and stores the text's checksum in checksum.
-    void MarkSaved(QsciScintilla& editor, uint32_t& checksum);
+    void MarkSaved(CSourceEditor& editor, uint32_t& checksum);
 
     // True when the editor's text differs from the text whose checksum is given. For a
     // checksum other than the one MarkSaved stored, only the text's own checksum can decide.
-    bool IsModified(QsciScintilla& editor, uint32_t checksum) const;
+    bool IsModified(CSourceEditor& editor, uint32_t checksum) const;
 
 private:
-    void Watch(QsciScintilla& editor);
+    void Watch(CSourceEditor& editor);
     void Unwatch();
     void OnChange(int position, int type, int length);
-    bool FactsCurrent(QsciScintilla& editor, qint64 length) const;
-    bool AtTrustedSavePoint(QsciScintilla& editor) const;
-    bool EditedStretchDiffers(QsciScintilla& editor, qint64 length) const;
+    bool FactsCurrent(CSourceEditor& editor, qint64 length) const;
+    bool AtTrustedSavePoint(CSourceEditor& editor) const;
+    bool EditedStretchDiffers(CSourceEditor& editor, qint64 length) const;
     bool BlocksAsSaved(const char* data, qint64 from, qint64 to) const;
 
-    QsciScintilla* m_Editor = nullptr;
+    CSourceEditor* m_Editor = nullptr;
     QMetaObject::Connection m_ChangeConnection;
-    QMetaObject::Connection m_LeftConnection;
-    QMetaObject::Connection m_ReachedConnection;
+    QMetaObject::Connection m_SavePointConnection;
     QMetaObject::Connection m_DestroyedConnection;
 
     bool m_Marked = false;

@@ -4,18 +4,16 @@
 
 #include <QFont>
 
-class QsciLexer;
-class QsciScintilla;
+class CSourceEditor;
 
-// Colours the editor's text with QScintilla's own HTML or XML lexer, as the file's kind
-// asks, in the editor's face and size for every style. A plain file, or colouring
+// Colours the editor's text with Lexilla's HTML or XML lexer, as the file's kind asks, in
+// Quillmark's colours and the editor's face and size for every style. A plain file, or colouring
 // turned off, leaves the editor without a lexer: then one style of the editor's own marks
 // messages (CMessageMarker). Colouring is formatting only: the text is never touched.
 class CSyntaxColouring
 {
 public:
-    explicit CSyntaxColouring(QsciScintilla& editor);
-    ~CSyntaxColouring();
+    explicit CSyntaxColouring(CSourceEditor& editor);
     CSyntaxColouring(const CSyntaxColouring&) = delete;
     CSyntaxColouring& operator=(const CSyntaxColouring&) = delete;
 
@@ -27,17 +25,15 @@ public:
     SourceKind Kind() const { return m_Kind; }
     // True while a lexer colours the text.
     bool Active() const;
-    // The face every style draws with (the lexers' own fonts vary).
+    // The face every style draws with.
     void SetFont(const QFont& font);
 
 private:
     void Update();
-    void UseEditorFont(QsciLexer& lexer) const;
 
-    QsciScintilla& m_Editor;
-    QsciLexer* m_Html = nullptr; // owned by the editor (children)
-    QsciLexer* m_Xml = nullptr;
+    CSourceEditor& m_Editor;
     QFont m_Font;
     SourceKind m_Kind = SourceKind::Plain;
+    SourceKind m_Lexed = SourceKind::Plain; // the kind whose lexer the editor has
     bool m_Enabled = true;
 };

@@ -1,22 +1,13 @@
 #include "editor/TextSearch.h"
 
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
 namespace {
-using Sci = QsciScintillaBase;
-// Scintilla's status codes, which QScintilla's header leaves out.
-constexpr long kStatusOk = 0;
-constexpr long kStatusBadRegex = 1001;
-
-long Send(QsciScintilla& editor, unsigned int message, unsigned long w = 0, long l = 0)
-{
-    return editor.SendScintilla(message, w, l);
-}
 
 bool IsAscii(const QByteArray& bytes)
 {
@@ -70,19 +61,17 @@ std::vector<CByteRange> ScanPlain(QByteArrayView text, const QByteArray& pattern
 }
 } // namespace
 
-CTextSearch::CTextSearch(QsciScintilla& editor) : m_Editor(editor)
+CTextSearch::CTextSearch(CSourceEditor& editor) : m_Editor(editor)
 {
-    Send(m_Editor, Sci::SCI_INDICSETSTYLE, kFoundIndicator, Sci::INDIC_ROUNDBOX);
-    m_Editor.SendScintilla(Sci::SCI_INDICSETFORE, static_cast<unsigned long>(kFoundIndicator),
-                           QColor(255, 200, 0));
-    Send(m_Editor, Sci::SCI_INDICSETALPHA, kFoundIndicator, 90);
-    Send(m_Editor, Sci::SCI_INDICSETUNDER, kFoundIndicator, 1);
-    connect(&m_Editor, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-        if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_INSERTTEXT |
-                    Sci::SC_MOD_DELETETEXT))
+    m_Editor.Send(SCI_INDICSETSTYLE, kFoundIndicator, INDIC_ROUNDBOX);
+    m_Editor.Send(SCI_INDICSETFORE, kFoundIndicator, CSourceEditor::Bgr(QColor(255, 200, 0)));
+    m_Editor.Send(SCI_INDICSETALPHA, kFoundIndicator, 90);
+    m_Editor.Send(SCI_INDICSETUNDER, kFoundIndicator, 1);
+    connect(&m_Editor, &CSourceEditor::modified, this, [this](Scintilla::ModificationFlags type) {
+        if (int(type) & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
             m_FoundStale = !m_Found.empty();
     });
-    connect(&m_Editor, &QsciScintillaBase::SCN_UPDATEUI, this, &CTextSearch::MarkFoundInView);
+    connect(&m_Editor, &CSourceEditor::updateUi, this, &CTextSearch::MarkFoundInView);
 }
 
 void CTextSearch::MarkFoundInView()
@@ -93,50 +82,49 @@ void CTextSearch::MarkFoundInView()
     }
     if (m_Found.empty())
         return;
-    const long firstLine = Send(m_Editor, Sci::SCI_DOCLINEFROMVISIBLE,
-                                static_cast<unsigned long>(Send(m_Editor, Sci::SCI_GETFIRSTVISIBLELINE)));
-    const long lastLine = firstLine + Send(m_Editor, Sci::SCI_LINESONSCREEN) + 1;
-    const long from = Send(m_Editor, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
-    long to = Send(m_Editor, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    const long firstLine = m_Editor.Send(SCI_DOCLINEFROMVISIBLE,
+                                         static_cast<unsigned long>(m_Editor.Send(SCI_GETFIRSTVISIBLELINE)));
+    const long lastLine = firstLine + m_Editor.Send(SCI_LINESONSCREEN) + 1;
+    const long from = m_Editor.Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
+    long to = m_Editor.Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
     if (to < 0)
-        to = Send(m_Editor, Sci::SCI_GETLENGTH);
+        to = m_Editor.Send(SCI_GETLENGTH);
     const auto first = std::lower_bound(m_Found.begin(), m_Found.end(), from,
                                         [](const CByteRange& range, long at) { return range.end < at; });
-    Send(m_Editor, Sci::SCI_SETINDICATORCURRENT, kFoundIndicator);
+    m_Editor.Send(SCI_SETINDICATORCURRENT, kFoundIndicator);
     for (auto it = first; it != m_Found.end() && it->start <= to; ++it) {
-        if (Send(m_Editor, Sci::SCI_INDICATORVALUEAT, kFoundIndicator, it->start) == 0)
-            Send(m_Editor, Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(it->start),
-                 it->end - it->start);
+        if (m_Editor.Send(SCI_INDICATORVALUEAT, kFoundIndicator, it->start) == 0)
+            m_Editor.Send(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(it->start), it->end - it->start);
     }
 }
 
 QByteArray CTextSearch::Bytes(const QString& text) const
 {
     // One byte per character where the text is not UTF-8 (code page 0).
-    return Send(m_Editor, Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8 ? text.toUtf8() : text.toLatin1();
+    return m_Editor.Send(SCI_GETCODEPAGE) == SC_CP_UTF8 ? text.toUtf8() : text.toLatin1();
 }
 
 int CTextSearch::Flags(const CSearchOptions& options) const
 {
     int flags = 0;
     if (options.matchCase)
-        flags |= Sci::SCFIND_MATCHCASE;
+        flags |= SCFIND_MATCHCASE;
     if (options.wholeWord)
-        flags |= Sci::SCFIND_WHOLEWORD;
+        flags |= SCFIND_WHOLEWORD;
     if (options.regularExpression)
-        flags |= Sci::SCFIND_REGEXP | Sci::SCFIND_CXX11REGEX;
+        flags |= SCFIND_REGEXP | SCFIND_CXX11REGEX;
     return flags;
 }
 
 long CTextSearch::Search(const QByteArray& pattern, int flags, long from, long to)
 {
-    Send(m_Editor, Sci::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
-    Send(m_Editor, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    Send(m_Editor, Sci::SCI_SETSTATUS, kStatusOk);
-    const long found = m_Editor.SendScintilla(
-        Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(pattern.size()), pattern.constData());
-    if (found < 0 && Send(m_Editor, Sci::SCI_GETSTATUS) == kStatusBadRegex) {
-        Send(m_Editor, Sci::SCI_SETSTATUS, kStatusOk);
+    m_Editor.Send(SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
+    m_Editor.Send(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    m_Editor.Send(SCI_SETSTATUS, SC_STATUS_OK);
+    const long found =
+        m_Editor.Send(SCI_SEARCHINTARGET, static_cast<unsigned long>(pattern.size()), pattern.constData());
+    if (found < 0 && m_Editor.Send(SCI_GETSTATUS) == SC_STATUS_WARN_REGEX) {
+        m_Editor.Send(SCI_SETSTATUS, SC_STATUS_OK);
         return -2;
     }
     return found;
@@ -148,9 +136,9 @@ CTextSearch::Result CTextSearch::FindNext(const CSearchOptions& options, bool fo
         return Result::NotFound;
     const QByteArray pattern = Bytes(options.text);
     const int flags = Flags(options);
-    const long length = Send(m_Editor, Sci::SCI_GETLENGTH);
-    const long start = Send(m_Editor, Sci::SCI_GETSELECTIONSTART);
-    const long end = Send(m_Editor, Sci::SCI_GETSELECTIONEND);
+    const long length = m_Editor.Send(SCI_GETLENGTH);
+    const long start = m_Editor.Send(SCI_GETSELECTIONSTART);
+    const long end = m_Editor.Send(SCI_GETSELECTIONEND);
     long found = forward ? Search(pattern, flags, end, length) : Search(pattern, flags, start, 0);
     if (found == -1) // wrap around
         found = forward ? Search(pattern, flags, 0, end) : Search(pattern, flags, length, start);
@@ -158,20 +146,20 @@ CTextSearch::Result CTextSearch::FindNext(const CSearchOptions& options, bool fo
         return Result::BadPattern;
     if (found < 0)
         return Result::NotFound;
-    const long matchEnd = Send(m_Editor, Sci::SCI_GETTARGETEND);
-    Send(m_Editor, Sci::SCI_SETSEL, static_cast<unsigned long>(found), matchEnd);
-    Send(m_Editor, Sci::SCI_SCROLLCARET);
+    const long matchEnd = m_Editor.Send(SCI_GETTARGETEND);
+    m_Editor.Send(SCI_SETSEL, static_cast<unsigned long>(found), matchEnd);
+    m_Editor.Send(SCI_SCROLLCARET);
     return Result::Found;
 }
 
 bool CTextSearch::SelectionMatches(const CSearchOptions& options)
 {
-    const long start = Send(m_Editor, Sci::SCI_GETSELECTIONSTART);
-    const long end = Send(m_Editor, Sci::SCI_GETSELECTIONEND);
+    const long start = m_Editor.Send(SCI_GETSELECTIONSTART);
+    const long end = m_Editor.Send(SCI_GETSELECTIONEND);
     if (start == end && !options.regularExpression)
         return false;
     const long found = Search(Bytes(options.text), Flags(options), start, end);
-    return found == start && Send(m_Editor, Sci::SCI_GETTARGETEND) == end;
+    return found == start && m_Editor.Send(SCI_GETTARGETEND) == end;
 }
 
 CTextSearch::Result CTextSearch::Replace(const CSearchOptions& options, const QString& replacement)
@@ -181,11 +169,10 @@ CTextSearch::Result CTextSearch::Replace(const CSearchOptions& options, const QS
     if (SelectionMatches(options)) {
         // The target is the selection's match: replace it, keeping the caret after it.
         const QByteArray bytes = Bytes(replacement);
-        const unsigned int message =
-            options.regularExpression ? Sci::SCI_REPLACETARGETRE : Sci::SCI_REPLACETARGET;
-        m_Editor.SendScintilla(message, static_cast<unsigned long>(bytes.size()), bytes.constData());
-        const long after = Send(m_Editor, Sci::SCI_GETTARGETEND);
-        Send(m_Editor, Sci::SCI_SETSEL, static_cast<unsigned long>(after), after);
+        const unsigned int message = options.regularExpression ? SCI_REPLACETARGETRE : SCI_REPLACETARGET;
+        m_Editor.Send(message, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        const long after = m_Editor.Send(SCI_GETTARGETEND);
+        m_Editor.Send(SCI_SETSEL, static_cast<unsigned long>(after), after);
     }
     return FindNext(options, true);
 }
@@ -197,38 +184,37 @@ int CTextSearch::ReplaceAll(const CSearchOptions& options, const QString& replac
     const QByteArray pattern = Bytes(options.text);
     const QByteArray bytes = Bytes(replacement);
     const int flags = Flags(options);
-    const unsigned int message =
-        options.regularExpression ? Sci::SCI_REPLACETARGETRE : Sci::SCI_REPLACETARGET;
+    const unsigned int message = options.regularExpression ? SCI_REPLACETARGETRE : SCI_REPLACETARGET;
     int count = 0;
     long from = 0;
     bool begun = false;
     for (;;) {
-        const long length = Send(m_Editor, Sci::SCI_GETLENGTH);
+        const long length = m_Editor.Send(SCI_GETLENGTH);
         const long found = Search(pattern, flags, from, length);
         if (found == -2) {
             if (begun)
-                Send(m_Editor, Sci::SCI_ENDUNDOACTION);
+                m_Editor.Send(SCI_ENDUNDOACTION);
             return begun ? count : -1;
         }
         if (found < 0)
             break;
         if (!begun) {
-            Send(m_Editor, Sci::SCI_BEGINUNDOACTION);
+            m_Editor.Send(SCI_BEGINUNDOACTION);
             begun = true;
         }
-        const long matchEnd = Send(m_Editor, Sci::SCI_GETTARGETEND);
+        const long matchEnd = m_Editor.Send(SCI_GETTARGETEND);
         const long replaced =
-            m_Editor.SendScintilla(message, static_cast<unsigned long>(bytes.size()), bytes.constData());
+            m_Editor.Send(message, static_cast<unsigned long>(bytes.size()), bytes.constData());
         ++count;
         from = found + replaced;
         // An empty match would be found again at the same place.
         if (matchEnd == found)
-            from = Send(m_Editor, Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(from));
-        if (from >= Send(m_Editor, Sci::SCI_GETLENGTH) && matchEnd == found)
+            from = m_Editor.Send(SCI_POSITIONAFTER, static_cast<unsigned long>(from));
+        if (from >= m_Editor.Send(SCI_GETLENGTH) && matchEnd == found)
             break;
     }
     if (begun)
-        Send(m_Editor, Sci::SCI_ENDUNDOACTION);
+        m_Editor.Send(SCI_ENDUNDOACTION);
     return count;
 }
 
@@ -242,8 +228,8 @@ std::vector<CByteRange> CTextSearch::FindAll(const CSearchOptions& options, Resu
         return found;
     const QByteArray pattern = Bytes(options.text);
     const int flags = Flags(options);
-    const long length = Send(m_Editor, Sci::SCI_GETLENGTH);
-    Send(m_Editor, Sci::SCI_SETINDICATORCURRENT, kFoundIndicator);
+    const long length = m_Editor.Send(SCI_GETLENGTH);
+    m_Editor.Send(SCI_SETINDICATORCURRENT, kFoundIndicator);
     // A plain pattern is scanned in the text's bytes; case folding beyond ASCII and regular
     // expressions are left to Scintilla.
     if (!options.regularExpression && (options.matchCase || IsAscii(pattern))) {
@@ -263,9 +249,9 @@ std::vector<CByteRange> CTextSearch::FindAll(const CSearchOptions& options, Resu
         }
         if (at < 0)
             break;
-        const long end = Send(m_Editor, Sci::SCI_GETTARGETEND);
+        const long end = m_Editor.Send(SCI_GETTARGETEND);
         found.push_back({int(at), int(end)});
-        from = end > at ? end : Send(m_Editor, Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(at));
+        from = end > at ? end : m_Editor.Send(SCI_POSITIONAFTER, static_cast<unsigned long>(at));
         if (end == at && from == at)
             break;
     }
@@ -280,6 +266,6 @@ void CTextSearch::ClearFound()
 {
     m_Found.clear();
     m_FoundStale = false;
-    Send(m_Editor, Sci::SCI_SETINDICATORCURRENT, kFoundIndicator);
-    Send(m_Editor, Sci::SCI_INDICATORCLEARRANGE, 0, Send(m_Editor, Sci::SCI_GETLENGTH));
+    m_Editor.Send(SCI_SETINDICATORCURRENT, kFoundIndicator);
+    m_Editor.Send(SCI_INDICATORCLEARRANGE, 0, m_Editor.Send(SCI_GETLENGTH));
 }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-class QsciScintilla;
+class CSourceEditor;
 
 struct CSearchOptions
 {
@@ -27,7 +27,7 @@ class CTextSearch : public QObject
 public:
     static constexpr int kFoundIndicator = 14;
 
-    explicit CTextSearch(QsciScintilla& editor);
+    explicit CTextSearch(CSourceEditor& editor);
 
     enum class Result
     {
@@ -58,7 +58,7 @@ private:
     long Search(const QByteArray& pattern, int flags, long from, long to);
     bool SelectionMatches(const CSearchOptions& options);
 
-    QsciScintilla& m_Editor;
+    CSourceEditor& m_Editor;
     std::vector<CByteRange> m_Found;
     bool m_FoundStale = false;
 };

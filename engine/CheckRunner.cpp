@@ -1,5 +1,6 @@
 #include "engine/CheckRunner.h"
 
+#include "core/CpuCount.h"
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
 #include "engine/TidyThread.h"
@@ -48,7 +49,7 @@ int DefaultWorkerCount()
     const int set = qEnvironmentVariableIntValue("QUILLMARK_WORKERS", &ok);
     if (ok && set >= 0)
         return std::min(set, kMaxWorkers);
-    return std::clamp(QThread::idealThreadCount(), 1, kMaxWorkers);
+    return std::clamp(UsableCpuCount(), 1, kMaxWorkers);
 }
 
 QString WorkerProgram()

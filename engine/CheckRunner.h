@@ -42,7 +42,8 @@ struct CCheckOptions
     int batchMs = 20; // how long ready results wait for others to be handed over with them
 };
 
-// QUILLMARK_WORKERS when it holds a number (0 for this process only), else one per core.
+// QUILLMARK_WORKERS when it holds a number (0 for this process only), else one per CPU the
+// process may use (UsableCpuCount: its affinity and its cgroup's quota).
 int DefaultWorkerCount();
 
 // The worker program: the one QUILLMARK_WORKER names, else quillmark-worker beside the

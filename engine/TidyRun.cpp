@@ -74,19 +74,6 @@ int LoadQuietly(TidyDoc doc, const QByteArray& name)
     return result;
 }
 
-// Reads the file again with indenting on beforehand, so that TidyLib keeps its spacing.
-// Only a file that itself says "indent: no" loses it; the default stands in then.
-void RestoreIndentSpaces(TidyDoc doc, const QByteArray& name)
-{
-    CTidyDocument probe;
-    tidyOptSetInt(probe.Get(), TidyIndentContent, TidyYesState);
-    if (LoadQuietly(probe.Get(), name) >= 0 &&
-        tidyOptGetInt(probe.Get(), TidyIndentContent) != ulong(TidyNoState))
-        tidyOptSetInt(doc, TidyIndentSpaces, tidyOptGetInt(probe.Get(), TidyIndentSpaces));
-    else
-        tidyOptResetToDefault(doc, TidyIndentSpaces);
-}
-
 } // namespace
 
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
@@ -102,17 +89,7 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
         if (file.ok && text.HasUnreadableOption())
             return LoadConfigurationText(doc, text.WithoutUnreadableOptions());
     }
-    const QByteArray name = EncodePath(configFileName);
-    const int result = LoadQuietly(doc, name);
-    // After every load TidyLib zeroes indent-spaces while indent is off. Saving would
-    // then persist that adjustment as "indent-spaces: 0" and lose the spacing the
-    // person gets back when indenting is switched on again, so the file's own value is
-    // put back. With indent off the spacing has no effect, and TidyLib zeroes it again
-    // when it parses, so a run is unchanged.
-    if (result >= 0 && tidyOptGetInt(doc, TidyIndentContent) == ulong(TidyNoState) &&
-        tidyOptGetInt(doc, TidyIndentSpaces) == 0)
-        RestoreIndentSpaces(doc, name);
-    return result >= 0;
+    return LoadQuietly(doc, EncodePath(configFileName)) >= 0;
 }
 
 bool LoadConfigurationText(TidyDoc doc, const QByteArray& text)

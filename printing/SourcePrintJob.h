@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QString>
 
-class QsciScintilla;
+class CSourceEditor;
 
 // Prints the editor's text: every page gets a header with the file name, the page
 // number and a red rule, and, while the file exists on disk, a footer with a red rule
@@ -18,7 +18,7 @@ public:
 
     QFont m_Font;                       // the print font
     QString m_FileName;                 // the buffer's path (may be empty)
-    QsciScintilla* m_pSource = nullptr; // not owned
+    CSourceEditor* m_pSource = nullptr; // not owned
 
 protected:
     void DecoratePage() override;

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QPrinter;
-class QsciScintilla;
+class CSourceEditor;
 
 // The font that prints as large as `screenFont` shows: point sizes are the same on any
 // device; a size in pixels is scaled from the screen's resolution to the printer's.
@@ -18,5 +18,5 @@ QFont PrinterFont(const QFont& screenFont, int printerDpi, int screenDpi);
 // reported a failure, or the text did not fit the page (the printout is incomplete).
 // markMessages marks the file's messages bold in the colour given: black or red for
 // the paper, then red again for the screen.
-int PrintSource(QPrinter& printer, QsciScintilla& editor, const QString& fileName, const QFont& printFont,
+int PrintSource(QPrinter& printer, CSourceEditor& editor, const QString& fileName, const QFont& printFont,
                 const std::function<void(const QColor&)>& markMessages);

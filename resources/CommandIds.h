@@ -53,5 +53,7 @@ enum Id : int
     SyntaxColouring = 33011,
     CompareBeforeReplacing = 33012,
     DropWithoutProblems = 33013,
+    CancelWork = 33014,
+    DeleteFolder = 33050,
 };
 } // namespace Cmd

@@ -62,6 +62,7 @@ inline constexpr const char* MenuIgnoreAll = "&Ignore All";
 inline constexpr const char* MenuDeleteMessage = "&Delete Message";
 inline constexpr const char* FilePopup = "File Popup Menu";
 inline constexpr const char* MenuDeleteFile = "&Delete file from set of files";
+inline constexpr const char* MenuDeleteFolder = "Delete folder from the list";
 inline constexpr const char* MenuRetidyText = "Re-&tidy text";
 inline constexpr const char* MenuTidyThisFile = "Tidy this &file";
 inline constexpr const char* MenuReplaceWithTidied = "&Replace with tidied text";
@@ -187,8 +188,17 @@ inline constexpr const char* ProgressTidying = "%s / %s files: %s clean, %s info
 inline constexpr const char* CancelWork = "Cancel";
 // The Delete key on a folder or drive: its files leave the list (the disk is not touched).
 inline constexpr const char* FolderFilesRemoved = "%s: %s files removed from the list";
+// Said in the status bar when the person stopped the work.
+inline constexpr const char* TidyingCancelled = "Tidy cancelled: %s of %s files checked";
+inline constexpr const char* AddingCancelled = "Adding cancelled: %s files added";
 inline constexpr const char* PathsNotAdded = "Not added, because they could not be found or read:\n%s";
 inline constexpr const char* PathNotAddedLine = "%s: %s";
+// After adding folders: the links out of them and the other file systems the walk kept out of.
+inline constexpr const char* PathsNotFollowed =
+    "Not followed, so that the files added stay within the folders chosen:\n%s";
+inline constexpr const char* LinkLeadsOutside = "%s: a link that leads out of the folder";
+inline constexpr const char* OnOtherFileSystem = "%s: on another disk or file system";
+inline constexpr const char* AndMorePaths = "and %s more";
 inline constexpr const char* PathsArgument = "Files, and folders of HTML and XML files, to add to the list.";
 // The setting and the environment variable for the number of Tidy workers.
 inline constexpr const char* WorkersValue = "Workers";

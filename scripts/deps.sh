@@ -5,10 +5,14 @@
 set -euo pipefail
 # dpkg-dev and file build the Debian package (dpkg-shlibdeps finds its dependencies); the
 # package check validates the installed files with desktop-file-utils and appstream; `make lint`
-# uses clang-format and clang-tidy.
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libtidy-dev libgl-dev
+# uses clang-format and clang-tidy; the language server's test runs a real Neovim as its client.
+# The checker's tests run the tools it works with: Vim's quickfix list, pre-commit (with git),
+# and the shells its completions are for.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
           poppler-utils libqt6svg6 clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
-          dpkg-dev file desktop-file-utils appstream)
+          dpkg-dev file desktop-file-utils appstream neovim vim-nox pre-commit git bash zsh fish)
+# Scintilla's Qt widget (third_party/scintilla) converts text with Qt's Core5Compat.
+packages+=(qt6-5compat-dev)
 
 # The benchmark's corpus: the HTML pages of Python's documentation (several hundred).
 # Keep in step with kCorpusFolder in bench/quillmark_bench.cpp.

@@ -12,8 +12,7 @@ root=$(pwd)
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
-cmake -S . -B "$build" -G Ninja -DQUILLMARK_WERROR="${WERROR:-OFF}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DQUILLMARK_FUZZ=ON >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs" --target quillmark_fuzzers
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

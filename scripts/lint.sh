@@ -13,7 +13,8 @@ status=0
 # The layers: no folder includes one above it.
 bash scripts/layers.sh || status=1
 
-mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+# third_party/ holds other projects' code as they wrote it: not ours to format or lint.
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' ':!third_party/')
 if [[ " $parts " == *" format "* ]] && ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/quillmark-format.$$; then
     grep -E '^[^ ].*(warning|error):' /tmp/quillmark-format.$$ | cut -d: -f1 | sort -u |
         sed 's/^/not formatted (clang-format -i): /'
@@ -29,7 +30,7 @@ if [[ " $parts " == *" tidy "* ]]; then
         echo "no $build/compile_commands.json: configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON"
         exit 1
     fi
-    mapfile -t product < <(git ls-files '*.cpp' | grep -Ev '^(tests|bench)/')
+    mapfile -t product < <(git ls-files '*.cpp' ':!third_party/' | grep -Ev '^(tests|bench)/')
     logs=$(mktemp -d)
     trap 'rm -rf "$logs"' EXIT
     tidy_one() {

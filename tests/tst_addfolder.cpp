@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <cerrno>
@@ -152,6 +151,27 @@ private slots:
                 QUrl(QStringLiteral("https://example.com/page.html"))});
         QCOMPARE(f.Files(), (QStringList{"notes.txt", "site/a.html", "site/sub/b.xml"}));
         QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    // A folder may link to anywhere: what lies outside it is not added, and one note lists
+    // the links passed over.
+    void linksOutOfTheFolderAreNotFollowed()
+    {
+        Fixture f;
+        f.files.Write("site/a.html", "x");
+        f.files.Write("outside/b.html", "x");
+        QVERIFY(::symlink("../outside", QFile::encodeName(f.files.PathOf("site/docs")).constData()) == 0);
+        QVERIFY(::symlink("../outside/b.html",
+                          QFile::encodeName(f.files.PathOf("site/b.html")).constData()) == 0);
+        QVERIFY(::symlink("a.html", QFile::encodeName(f.files.PathOf("site/same.html")).constData()) == 0);
+        f.AddFolder(f.files.PathOf("site"));
+        QCOMPARE(f.Files(), (QStringList{"site/a.html", "site/same.html"}));
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QCOMPARE(f.prompts.m_Messages[0].icon, Prompt::Icon::Information);
+        QCOMPARE(f.prompts.m_Messages[0].text,
+                 FormatText(Str::PathsNotFollowed,
+                            {FormatText(Str::LinkLeadsOutside, {f.files.PathOf("site/b.html")}) + u'\n' +
+                             FormatText(Str::LinkLeadsOutside, {f.files.PathOf("site/docs")})}));
     }
 
     // A path that is not there: one message naming every such path, the others added.

@@ -5,6 +5,7 @@
 #include "document/TextChecksum.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -18,25 +19,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
 namespace {
-void Type(QsciScintilla& editor, int at, const char* text)
+void Type(CSourceEditor& editor, int at, const char* text)
 {
-    editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(at), text);
+    editor.Send(SCI_INSERTTEXT, static_cast<unsigned long>(at), text);
 }
 
-long Send(QsciScintilla& editor, unsigned int message)
+void Erase(CSourceEditor& editor, int at, int length)
 {
-    return editor.SendScintilla(message);
-}
-
-void Erase(QsciScintilla& editor, int at, int length)
-{
-    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(at),
-                         static_cast<long>(length));
+    editor.Send(SCI_DELETERANGE, static_cast<unsigned long>(at), static_cast<long>(length));
 }
 
 struct Loaded : CWindowFixture
@@ -73,7 +67,7 @@ private slots:
     void markerFollowsTheText()
     {
         Loaded f;
-        QsciScintilla& editor = *f.window().Editor();
+        CSourceEditor& editor = *f.window().Editor();
         QVERIFY(!f.Marked() && !f.CanSave());
         QVERIFY(f.window().Action(Cmd::SaveCurrentFileAs)->isEnabled());
         Type(editor, 3, "x");
@@ -82,7 +76,7 @@ private slots:
         QVERIFY(!f.Marked() && !f.CanSave());
         Type(editor, 0, "abc");
         QVERIFY(f.Marked());
-        editor.SendScintilla(QsciScintillaBase::SCI_UNDO);
+        editor.Send(SCI_UNDO);
         QVERIFY(!f.Marked());
         // Same length, other text: only the checksum can tell.
         Erase(editor, 1, 1);
@@ -98,16 +92,16 @@ private slots:
         // Typed over in place so that length and 32-bit checksum stay those of the file.
         const QByteArray saved = "<p>27178</p>\n<p>S18 x</p>\n";
         Loaded f(saved);
-        QsciScintilla& editor = *f.window().Editor();
+        CSourceEditor& editor = *f.window().Editor();
         const auto at = static_cast<unsigned long>(saved.indexOf("S18 "));
-        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, at, long(at + 4));
+        editor.Send(SCI_SETSEL, at, long(at + 4));
         QTest::keyClicks(&editor, QStringLiteral("||U+"));
         const QByteArray edited = EditorBytes(editor);
         QCOMPARE(edited, QByteArray("<p>27178</p>\n<p>||U+x</p>\n"));
         QCOMPARE(TextChecksum(edited.constData(), size_t(edited.size())),
                  TextChecksum(saved.constData(), size_t(saved.size())));
         QVERIFY(f.Marked() && f.CanSave());
-        QVERIFY(Send(editor, QsciScintillaBase::SCI_GETMODIFY) != 0); // the editor's own flag stays set
+        QVERIFY(editor.Send(SCI_GETMODIFY) != 0); // the editor's own flag stays set
         f.prompts.QueueAnswer(Answer::Cancel);
         QVERIFY(!f.window().CloseEditedFile());
         QCOMPARE(f.prompts.m_Messages.last().text, QString::fromUtf8(Str::FileChanged));
@@ -121,10 +115,9 @@ private slots:
         // The editor reports only the notices before a change, which keeps a keystroke in a
         // large file cheap; the window still follows every keystroke.
         Loaded f;
-        QsciScintilla& editor = *f.window().Editor();
-        QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK),
-                 long(CEditorChangeNotifier::EventMask(false)));
-        editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 5UL);
+        CSourceEditor& editor = *f.window().Editor();
+        QCOMPARE(editor.Send(SCI_GETMODEVENTMASK), long(CEditorChangeNotifier::EventMask(false)));
+        editor.Send(SCI_GOTOPOS, 5UL);
         QTest::keyClick(&editor, 'x');
         QVERIFY(f.window().IsModified()); // current before the event loop runs
         QVERIFY(f.Marked() && f.CanSave());

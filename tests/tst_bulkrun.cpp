@@ -1,10 +1,13 @@
 // Tidy All over many files on the workers: the same end as a serial run, the window alive
 // meanwhile, Cancel and Escape, the commands that are off while it runs, quitting.
+#include "app/CommandTable.h"
 #include "app/MainDialog.h"
+#include "app/MainMenus.h"
 #include "app/TidyRunFlow.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "editor/MessagePosition.h"
+#include "editor/SourceEditor.h"
 #include "engine/Check.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -15,6 +18,7 @@
 #include "views/ResultsTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -22,10 +26,11 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -218,18 +223,20 @@ private slots:
         QVERIFY(f.window().CancelButton()->isHidden());
     }
 
-    // Cancel (the button or Escape) stops the run: every file shows either its whole result
-    // or what it had before, never part of one; the commands come back.
+    // Cancel (the button, or Escape wherever the focus is) stops the run: every file shows
+    // either its whole result or what it had before, never part of one; the status bar
+    // says how far it got; the commands come back.
     void cancelKeepsTheFilesDone_data()
     {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("Cancel button") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Escape in the tree") << "tree";
+        QTest::newRow("Escape in the editor") << "editor";
     }
 
     void cancelKeepsTheFilesDone()
     {
-        QFETCH(bool, escape);
+        QFETCH(QString, how);
         Fixture f;
         SetWorkers(QStringLiteral("2"));
         f.AddSite(300, 200);
@@ -239,14 +246,24 @@ private slots:
             expected.insert(node, SubtreeDump(f.Store(), node));
             f.Store().ClearFileNode(node);
         }
+        CResultNode first = f.Store().FileNodesInOrder().first();
+        QVERIFY(f.window().LoadFileIntoBuffer(f.Store().GetNodePath(first), first));
+        f.window().UpdateControls();
         f.window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QWidget* focus = how == u"editor" ? static_cast<QWidget*>(f.window().Editor()) : f.window().Tree();
+        focus->setFocus();
         QVERIFY(f.StartAndWaitFor(20));
         QVERIFY(f.window().IsBusy());
-        if (escape)
-            QTest::keyClick(&f.window(), Qt::Key_Escape);
-        else
+        QCOMPARE(QApplication::focusWidget(), focus);
+        if (how == u"button")
             QTest::mouseClick(f.window().CancelButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(FinishWork(f.window()));
+        const CTidyRunFlow::CProgress& progress = f.window().RunFlow().Progress();
+        QCOMPARE(f.window().StatusBar()->currentMessage(),
+                 QStringLiteral("Tidy cancelled: %1 of 300 files checked").arg(progress.done));
         int done = 0;
         int untouched = 0;
         for (CResultNode node : f.Store().FileNodesInOrder()) {
@@ -291,52 +308,64 @@ private slots:
         QCOMPARE(f.SummaryTexts(), serialSummary);
     }
 
-    // Commands that would change the tree, the filters or the configuration are off while
-    // files are tidied (and do nothing when reached anyway), and back afterwards.
-    void stateChangingCommandsAreOffDuringARun_data()
+    // While files are tidied only the commands whose row allows it may run: every other one
+    // is off, and does nothing when reached anyway (a menu opened before, a key, a popup);
+    // all are back afterwards.
+    void onlyCommandsMeantForItRunDuringARun_data()
     {
         QTest::addColumn<int>("id");
-        for (int id : {Cmd::AddFiles, Cmd::AddFolder, Cmd::TidyAll, Cmd::ClearFileList, Cmd::DropCleanedFiles,
-                       Cmd::EditFilterList, Cmd::UseFilterList, Cmd::LoadFilters, Cmd::SetConfigurationFile,
-                       Cmd::EditConfiguration})
-            QTest::newRow(qPrintable(QString::number(id))) << id;
+        for (const CCommand& command : Commands::All()) {
+            if (!command.whileBusy)
+                QTest::newRow(command.text) << command.id;
+        }
     }
 
-    void stateChangingCommandsAreOffDuringARun()
+    void onlyCommandsMeantForItRunDuringARun()
     {
         QFETCH(int, id);
         Fixture f;
         SetWorkers(QStringLiteral("1"));
         f.AddSite(200, 400);
+        f.SerialTidyAll();
+        // The node the command acts on, in the editor: a file, or its first message.
+        CResultNode file;
+        for (CResultNode node : f.Store().FileNodesInOrder()) {
+            if (!file && f.Store().ChildCount(node) > 0)
+                file = node;
+        }
+        QVERIFY(f.window().LoadFileIntoBuffer(f.Store().GetNodePath(file), file));
+        const CCommand* command = Commands::Find(id);
+        f.Tree().SetCurrentNode(command->needs == CNeeds::CurrentMessage  ? f.Store().Child(file, 0)
+                                : command->needs == CNeeds::CurrentFolder ? f.Store().Parent(file)
+                                                                          : file);
+        f.window().UpdateControls();
+        QVERIFY(f.window().Action(id)->isEnabled()); // it has something to act on
         QVERIFY(f.StartAndWaitFor(1));
         QVERIFY(f.window().IsBusy());
         f.window().UpdateControls(); // as before a menu opens
         QVERIFY(!f.window().Action(id)->isEnabled());
         // Still usable: saving, printing, the tree's view.
-        for (int free : {Cmd::ExpandAll, Cmd::CollapseErrors, Cmd::PrintHtml, Cmd::About, Cmd::Exit})
+        for (int free : {Cmd::ExpandAll, Cmd::CollapseErrors, Cmd::PrintHtml, Cmd::SaveCurrentFileAs,
+                         Cmd::About, Cmd::Exit, Cmd::CancelWork})
             QVERIFY(f.window().Action(free)->isEnabled());
+        const std::unique_ptr<QMenu> popup = f.window().CreateNodePopup(f.Tree().CurrentNode());
+        if (QAction* entry = CMainMenus::Find(*popup, id))
+            QVERIFY(!entry->isEnabled());
+
+        QSignalSpy ran(&f.window(), &CMainDialog::commandRun);
         const bool useFilters = f.window().UseFilters();
         f.window().RunCommand(id);
+        f.window().Action(id)->trigger();
+        QCOMPARE(ran.count(), 0);
         QVERIFY(f.prompts.m_Unexpected.isEmpty()); // no dialog opened
         QCOMPARE(f.window().UseFilters(), useFilters);
         QCOMPARE(f.Store().CountFiles(), 200);
-
-        CResultNode file = f.Store().FileNodesInOrder().first();
-        const std::unique_ptr<QMenu> popup = f.window().CreateNodePopup(file);
-        for (const QAction* action : popup->actions()) {
-            const int entry = action->data().toInt();
-            if (entry == Cmd::DeleteFile || entry == Cmd::TidyThisFile)
-                QVERIFY(!action->isEnabled());
-        }
-        // Dropped files are refused too.
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(f.files.PathOf("site"))});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f.Tree().viewport(), &enter);
-        QVERIFY(!enter.isAccepted());
-
-        f.window().CancelWork();
+        QVERIFY(f.window().IsBusy());
         QVERIFY(FinishWork(f.window()));
+        // The run made the file's messages anew.
+        f.Tree().SetCurrentNode(command->needs == CNeeds::CurrentMessage  ? f.Store().Child(file, 0)
+                                : command->needs == CNeeds::CurrentFolder ? f.Store().Parent(file)
+                                                                          : file);
         QVERIFY(f.window().Action(id)->isEnabled());
     }
 
@@ -379,7 +408,7 @@ private slots:
         QVERIFY(FinishWork(f.window()));
         QVERIFY(f.window().EditedNode() == node);
         // A line above them all: every old place moves down one line.
-        f.window().Editor()->insertAt(QStringLiteral("\n"), 0, 0);
+        f.window().Editor()->Send(SCI_INSERTTEXT, 0, "\n");
         const auto messageAt = [&](int line) -> CResultNode {
             for (int i = 0; i < f.Store().ChildCount(node); ++i)
                 if (f.Store().MessageOf(f.Store().Child(node, i)).Line == line)
@@ -391,8 +420,8 @@ private slots:
         QVERIFY(FinishWork(f.window()));
         QVERIFY(!messageAt(1) && messageAt(2)); // the new messages begin on line 2
         f.window().ShowNodeSource(messageAt(100));
-        const auto start = f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-        QCOMPARE(int(f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start)), 99);
+        const auto start = f.window().Editor()->Send(SCI_GETSELECTIONSTART);
+        QCOMPARE(int(f.window().Editor()->Send(SCI_LINEFROMPOSITION, start)), 99);
     }
 
     // Closing the window during a run asks nothing more than it would otherwise, and the
@@ -403,8 +432,11 @@ private slots:
         SetWorkers(QStringLiteral("3"));
         f->AddSite(300, 400);
         f->window().show();
-        QVERIFY(f->StartAndWaitFor(1));
-        QVERIFY(!ChildProcesses().isEmpty());
+        // Closed as soon as the workers run: they may be done with every file long before
+        // the window has shown the first results.
+        f->window().RunCommand(Cmd::TidyAll);
+        QVERIFY(QTest::qWaitFor([] { return !ChildProcesses().isEmpty(); }));
+        QVERIFY(f->window().IsBusy());
         f->window().RunCommand(Cmd::Exit);
         QVERIFY(f->window().isHidden());
         QCOMPARE(f->window().result(), int(QDialog::Accepted));

@@ -16,7 +16,6 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <functional>
-#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,11 +82,19 @@ QStringList LineMessages(const QByteArray& out, const QRegularExpression& line,
 }
 
 // The messages of each format, read back with a parser of that format, as JsonMessages states them.
+// The text format leaves out Tidy's kind word, which the line states already: it is put back.
 QStringList TextMessages(const QByteArray& out)
 {
     static const QRegularExpression line(QStringLiteral(
-        "^(?<path>.*?)(?::(?<line>\\d+):(?<column>\\d+))?: (?<kind>info|warning|error): (?<text>.*)$"));
-    return LineMessages(out, line);
+        "^(?<path>.*):(?<line>\\d+):(?<column>\\d+): (?<kind>info|warning|error): (?<text>.*)$"));
+    QStringList messages = LineMessages(out, line);
+    for (QString& message : messages) {
+        QStringList fields = message.split(u'|');
+        if (fields.size() == 5)
+            fields[4] = fields[3].left(1).toUpper() + fields[3].mid(1) + QStringLiteral(": ") + fields[4];
+        message = fields.join(u'|');
+    }
+    return messages;
 }
 
 QStringList GithubMessages(const QByteArray& out)
@@ -417,11 +424,11 @@ void TestCheckCli::filesThatCannotBeReadAreReportedAndTheRunGoesOn()
     const CCheckerRun run = RunChecker({"site", "missing.html", "site/pipe.html"}, files.PathOf(QString()));
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out,
-             QByteArray("site/a.html: info: Info: Document content looks like HTML5\n"
-                        "site/gone.html: error: No such file or directory\n"
-                        "site/z.html: info: Info: Document content looks like HTML5\n"
-                        "missing.html: error: No such file or directory\n"
-                        "site/pipe.html: error: Not a regular file (a pipe, a device or a socket)\n"));
+             QByteArray("site/a.html:0:0: info: Document content looks like HTML5\n"
+                        "site/gone.html:0:0: error: No such file or directory\n"
+                        "site/z.html:0:0: info: Document content looks like HTML5\n"
+                        "missing.html:0:0: error: No such file or directory\n"
+                        "site/pipe.html:0:0: error: Not a regular file (a pipe, a device or a socket)\n"));
 }
 
 void TestCheckCli::binaryAndHugeFiles()
@@ -621,7 +628,7 @@ void TestCheckCli::fixRefusesWhatTidyWroteNoOutputFor()
     const CCheckerRun run = RunChecker({"--fix", "--config=nomarkup.cfg", "a.html"}, files.PathOf(QString()));
     QCOMPARE(run.status, 2);
     QCOMPARE(CTempFiles::Read(path), kBroken);
-    QVERIFY2(run.out.contains("a.html: error: not fixed: Tidy wrote no cleaned text for it"),
+    QVERIFY2(run.out.contains("a.html:0:0: error: not fixed: Tidy wrote no cleaned text for it"),
              run.out.constData());
 }
 
@@ -734,31 +741,18 @@ void TestCheckCli::progressOnlyOnATerminal()
     const CCheckerRun piped = RunChecker({"site"}, files.PathOf(QString()));
     QVERIFY(piped.err.isEmpty());
 
-    int master = -1, slave = -1;
-    QCOMPARE(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    QProcess process;
-    process.setProgram(CheckerProgram());
-    process.setArguments({QStringLiteral("site")});
-    process.setWorkingDirectory(files.PathOf(QString()));
-    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
-    process.start();
-    QVERIFY(process.waitForFinished(300000));
-    ::close(slave);
     QByteArray terminal;
-    char buffer[4096];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
-        terminal.append(buffer, got);
-    ::close(master);
+    const CCheckerRun shown =
+        RunCheckerOnTerminal({"site"}, files.PathOf(QString()), STDERR_FILENO, terminal);
     QVERIFY2(terminal.contains("checked "), terminal.constData());
-    QVERIFY(!process.readAllStandardOutput().contains("checked "));
+    QVERIFY(!shown.out.contains("checked "));
 }
 
 void TestCheckCli::versionAndHelp()
 {
     const CCheckerRun version = RunChecker({"--version"}, QDir::tempPath());
     QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, QByteArray("quillmark-check " QUILLMARK_VERSION "\n"));
+    QCOMPARE(version.out, QByteArray("quillmark-check " QUILLMARK_VERSION "\nlibtidy 5.8.0\n"));
     const CCheckerRun help = RunChecker({"--help"}, QDir::tempPath());
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: quillmark-check [options] PATH..."));
@@ -790,7 +784,7 @@ void TestCheckCli::linksNoDisplayLibrary()
     const QByteArray libraries = ldd.readAllStandardOutput();
     QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
     for (const char* library :
-         {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libqscintilla", "libGL", "libX11"})
+         {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libQt6Core5Compat", "libGL", "libX11"})
         QVERIFY2(!libraries.contains(library), library);
 }
 

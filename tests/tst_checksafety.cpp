@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +59,8 @@ private slots:
     void mergeRefusesValuesNoRunMakes_data();
     void mergeRefusesValuesNoRunMakes();
     void fixDetailKeepsTheExactName();
+    void linksOutAreNotFollowedNorWritten();
+    void procEndsWithoutWalkingTheDisk();
 };
 
 void TestCheckSafety::junitCountsFollowTheExitStatus_data()
@@ -304,6 +307,45 @@ void TestCheckSafety::fixDetailKeepsTheExactName()
     const CCheckerRun merged = RunChecker({"--merge", "--format=json", "r.json"}, cwd);
     QCOMPARE(merged.status, 1);
     QCOMPARE(merged.Json().value(QLatin1String("files")), run.Json().value(QLatin1String("files")));
+}
+
+// A checkout can link to anywhere: `--fix repo` must not rewrite what lies outside it.
+void TestCheckSafety::linksOutAreNotFollowedNorWritten()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("repo/a.html"), kBroken);
+    const QString conf = files.Write(QStringLiteral("outside/conf.xml"), kBroken);
+    const QString page = files.Write(QStringLiteral("outside/page.html"), kBroken);
+    QCOMPARE(
+        ::symlink("../outside", QFile::encodeName(files.PathOf(QStringLiteral("repo/docs"))).constData()), 0);
+    QCOMPARE(::symlink("../outside/page.html",
+                       QFile::encodeName(files.PathOf(QStringLiteral("repo/p.html"))).constData()),
+             0);
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun fix = RunChecker({"--fix", "--format=json", "repo"}, cwd);
+    QCOMPARE(fix.status, 1);
+    QCOMPARE(JsonPaths(fix), QStringList{"repo/a.html"});
+    QCOMPARE(CTempFiles::Read(conf), kBroken);
+    QCOMPARE(CTempFiles::Read(page), kBroken);
+    QVERIFY(CTempFiles::Read(files.PathOf(QStringLiteral("repo/a.html"))) != kBroken);
+    QCOMPARE(fix.err, QByteArray("quillmark-check: not followed: repo/docs: a link that leads out of repo "
+                                 "(--follow-links follows it)\n"
+                                 "quillmark-check: not followed: repo/p.html: a link that leads out of repo "
+                                 "(--follow-links follows it)\n"));
+    const CCheckerRun followed = RunChecker({"--follow-links", "--format=json", "repo"}, cwd);
+    QCOMPARE(JsonPaths(followed),
+             (QStringList{"repo/a.html", "repo/docs/conf.xml", "repo/docs/page.html", "repo/p.html"}));
+    QVERIFY(followed.err.isEmpty());
+}
+
+// /proc/PID/root leads to the whole disk, and back into /proc: the run must end.
+void TestCheckSafety::procEndsWithoutWalkingTheDisk()
+{
+    const CCheckerRun run = RunChecker({"--format=json", "/proc/self"}, QDir::tempPath());
+    QVERIFY2(run.status == 0 || run.status == 2, run.err.constData());
+    QVERIFY2(run.err.contains(
+                 "quillmark-check: not followed: /proc/self/root: a link that leads out of /proc/self"),
+             run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCheckSafety)

@@ -249,8 +249,8 @@ private slots:
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
 
-    // Tidy zeroes indent-spaces on loading whenever indent is off; the sheet shows the
-    // file's own spacing and an OK keeps the file as it was.
+    // The sheet shows the file's own spacing whether indenting is on or off (libtidy 5.6
+    // zeroed it on loading while indent was off), and an OK keeps the file as it was.
     void indentSpacesSurviveAnEdit_data()
     {
         QTest::addColumn<QByteArray>("config");
@@ -284,9 +284,9 @@ private slots:
         QCOMPARE(CTempFiles::Read(path), saved);
     }
 
-    // A run loads its configuration through the same function as the sheet; putting the
-    // spacing back must not change what Tidy reports or writes.
-    void loadingCorrectionLeavesRunsAlone_data()
+    // A run loads its configuration through the same function as the sheet; what Tidy then
+    // reports and writes is what it gives on loading the file itself.
+    void loadingAsTidyLibDoes_data()
     {
         QTest::addColumn<QByteArray>("config");
         QTest::newRow("defaults") << QByteArray();
@@ -298,7 +298,7 @@ private slots:
         QTest::newRow("xml") << QByteArray("input-xml: yes\nindent-spaces: 4\nshow-warnings: no\n");
     }
 
-    void loadingCorrectionLeavesRunsAlone()
+    void loadingAsTidyLibDoes()
     {
         QFETCH(QByteArray, config);
         CTempFiles files;
@@ -306,7 +306,7 @@ private slots:
         const QByteArray text =
             "<html><body>\n<div><p class=a id=b title=c lang=en>x<table><tr><td>y</td></tr>"
             "</table></div><pre>\n  a</pre>\n<zzz>x</zzz>\n</body></html>\n";
-        // The same run twice: loaded plainly by TidyLib, and through LoadConfiguration.
+        // The same run twice: loaded by TidyLib itself, and through LoadConfiguration.
         const auto run = [&](bool corrected, QByteArray& output) {
             CTidyBuffer report, out;
             CTidyDocument doc;

@@ -128,9 +128,11 @@ private slots:
         QCOMPARE(wrap.m_WrapMargin->value(), 68);
         QCOMPARE(wrap.m_WrapMargin->minimum(), 10);
         QCOMPARE(wrap.m_WrapMargin->maximum(), 1024);
-        for (QCheckBox* ticked : {wrap.m_WrapAsp, wrap.m_WrapJste, wrap.m_WrapSections, wrap.m_WrapPhp})
+        // libtidy 5.8 no longer wraps PHP by default.
+        for (QCheckBox* ticked : {wrap.m_WrapAsp, wrap.m_WrapJste, wrap.m_WrapSections})
             QVERIFY2(ticked->isChecked(), qPrintable(ticked->text()));
-        for (QCheckBox* cleared : {wrap.m_WrapAttributes, wrap.m_WrapScriptLiterals, wrap.m_BreakBeforeBr})
+        for (QCheckBox* cleared :
+             {wrap.m_WrapPhp, wrap.m_WrapAttributes, wrap.m_WrapScriptLiterals, wrap.m_BreakBeforeBr})
             QVERIFY2(!cleared->isChecked(), qPrintable(cleared->text()));
 
         QVERIFY(sheet.SetActivePage(IndentationTab));

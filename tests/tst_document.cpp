@@ -2,10 +2,13 @@
 #include "document/EditedFile.h"
 #include "document/TextChecksum.h"
 #include "editor/DrawingSuspension.h"
+#include "editor/EditorAccessible.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorText.h"
 #include "editor/MessageMarker.h"
 #include "editor/ModifiedTracker.h"
+#include "editor/SourceEditor.h"
+#include "editor/SyntaxColouring.h"
 
 #include "tests/support/TempFiles.h"
 
@@ -13,8 +16,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qsciscintilla.h>
 #include <QtTest>
 
 #include <cerrno>
@@ -49,16 +50,11 @@ mode_t ModeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
 }
 
-long Send(QsciScintilla& editor, unsigned int message, unsigned long w = 0, long l = 0)
-{
-    return editor.SendScintilla(message, w, l);
-}
-
 // Replaces bytes [from, from + count) of the editor's text as one user edit.
-void ReplaceRange(QsciScintilla& editor, long from, long count, const QByteArray& with)
+void ReplaceRange(CSourceEditor& editor, long from, long count, const QByteArray& with)
 {
-    Send(editor, QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(from), from + count);
-    editor.SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, with.constData());
+    editor.Send(SCI_SETSEL, static_cast<unsigned long>(from), from + count);
+    editor.Send(SCI_REPLACESEL, 0UL, with.constData());
 }
 
 // count copies of piece; without a line break in it, one line.
@@ -70,12 +66,12 @@ QByteArray Repeated(const QByteArray& piece, int count)
     return text;
 }
 
-QByteArray StylesOf(QsciScintilla& editor)
+QByteArray StylesOf(CSourceEditor& editor)
 {
-    const long length = Send(editor, QsciScintilla::SCI_GETLENGTH);
+    const long length = editor.Send(SCI_GETLENGTH);
     QByteArray styles;
     for (long at = 0; at < length; ++at)
-        styles += char(Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+        styles += char(editor.Send(SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
     return styles;
 }
 
@@ -109,6 +105,8 @@ private slots:
     void randomEditsAgreeWithBytes();
     void changeNotices();
     void changeNoticesFollowAccessibility();
+    void accessibleText_data();
+    void accessibleText();
     void longLineColouredWithTheChange_data();
     void longLineColouredWithTheChange();
 
@@ -133,7 +131,7 @@ private:
     // window uses.
     struct CLoaded
     {
-        QsciScintilla editor;
+        CSourceEditor editor;
         CModifiedTracker tracker;
         uint32_t checksum = 0;
         explicit CLoaded(const QByteArray& bytes)
@@ -186,18 +184,18 @@ void TestDocument::checksumInPieces()
 
 void TestDocument::bytesRoundTrip()
 {
-    QsciScintilla editor;
+    CSourceEditor editor;
     const QByteArray bytes = AwkwardBytes();
     SetEditorBytes(editor, bytes);
-    QCOMPARE(Send(editor, QsciScintilla::SCI_GETLENGTH), long(bytes.size()));
+    QCOMPARE(editor.Send(SCI_GETLENGTH), long(bytes.size()));
     QCOMPARE(EditorBytes(editor), bytes);
     QCOMPARE(QByteArray(EditorBytesInPlace(editor).toByteArray()), bytes);
-    QVERIFY(!Send(editor, QsciScintilla::SCI_CANUNDO));
+    QVERIFY(!editor.Send(SCI_CANUNDO));
     // A read-only editor still takes a new text, and stays read-only.
-    editor.setReadOnly(true);
+    editor.SetReadOnly(true);
     SetEditorBytes(editor, "other");
     QCOMPARE(EditorBytes(editor), QByteArray("other"));
-    QVERIFY(editor.isReadOnly());
+    QVERIFY(editor.IsReadOnly());
     SetEditorBytes(editor, QByteArray());
     QCOMPARE(EditorBytes(editor), QByteArray());
     QVERIFY(EditorBytesInPlace(editor).isEmpty());
@@ -212,7 +210,7 @@ void TestDocument::fileRoundTrip()
     const CFileReadResult read = ReadWholeFile(path);
     QVERIFY(read.ok);
     QCOMPARE(read.bytes, bytes);
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, read.bytes);
     int error = -1;
     QVERIFY(WriteFileSafely(path, EditorBytes(editor), error));
@@ -244,11 +242,11 @@ void TestDocument::codePage()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, utf8);
     QCOMPARE(IsValidUtf8(bytes), utf8);
-    QsciScintilla editor;
+    CSourceEditor editor;
     // Start from the other code page, so the choice is seen to be made.
     SetEditorBytes(editor, utf8 ? QByteArray("\xff") : QByteArray("x"));
     SetEditorBytes(editor, bytes);
-    QCOMPARE(Send(editor, QsciScintilla::SCI_GETCODEPAGE), utf8 ? long(QsciScintilla::SC_CP_UTF8) : 0L);
+    QCOMPARE(editor.Send(SCI_GETCODEPAGE), utf8 ? long(SC_CP_UTF8) : 0L);
     QCOMPARE(EditorBytes(editor), bytes);
 }
 
@@ -258,7 +256,7 @@ void TestDocument::bytesBeforeFirstZero()
     QCOMPARE(BytesBeforeFirstZero(QByteArray("\0abc", 4)), QByteArray());
     QCOMPARE(BytesBeforeFirstZero(QByteArray("no zero")), QByteArray("no zero"));
     // The editor keeps the bytes after the zero, so saving does not cut the file short.
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, QByteArray("abc\0def", 7));
     QCOMPARE(EditorBytes(editor).size(), qsizetype(7));
 }
@@ -269,7 +267,7 @@ void TestDocument::typeAndDeleteAgain()
     QCOMPARE(loaded.checksum, TextChecksum("<p>hello</p>\n", 13));
     QVERIFY(!loaded.Modified());
     loaded.editor.setFocus();
-    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 5);
+    loaded.editor.Send(SCI_GOTOPOS, 5);
     QTest::keyClick(&loaded.editor, 'x');
     QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>hexllo</p>\n"));
     QVERIFY(loaded.Modified());
@@ -282,20 +280,20 @@ void TestDocument::undoBackToSavedText()
 {
     CLoaded loaded("<p>hello</p>\n");
     ReplaceRange(loaded.editor, 3, 5, "bye");
-    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 0);
-    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 2UL, "<>");
+    loaded.editor.Send(SCI_GOTOPOS, 0);
+    loaded.editor.Send(SCI_ADDTEXT, 2UL, "<>");
     QVERIFY(loaded.Modified());
-    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    loaded.editor.Send(SCI_UNDO);
     QVERIFY(loaded.Modified());
-    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    loaded.editor.Send(SCI_UNDO);
     QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>hello</p>\n"));
     QVERIFY(!loaded.Modified());
-    Send(loaded.editor, QsciScintilla::SCI_REDO);
+    loaded.editor.Send(SCI_REDO);
     QVERIFY(loaded.Modified());
     // Saving with changes, then undoing past the save point, is modified again.
     loaded.tracker.MarkSaved(loaded.editor, loaded.checksum);
     QVERIFY(!loaded.Modified());
-    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    loaded.editor.Send(SCI_UNDO);
     QCOMPARE(EditorBytes(loaded.editor), QByteArray("<p>hello</p>\n"));
     QVERIFY(loaded.Modified());
 }
@@ -304,10 +302,10 @@ void TestDocument::sameTextSetAgain()
 {
     const QByteArray text("<p>same</p>\r\n<br>\n");
     CLoaded loaded(text);
-    loaded.editor.SendScintilla(QsciScintilla::SCI_SETTEXT, text.constData());
-    QVERIFY(Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    loaded.editor.Send(SCI_SETTEXT, 0, text.constData());
+    QVERIFY(loaded.editor.Send(SCI_GETMODIFY));
     QVERIFY(!loaded.Modified());
-    loaded.editor.setText(QString::fromLatin1(text));
+    loaded.editor.Send(SCI_SETTEXT, 0, text.constData());
     QVERIFY(!loaded.Modified());
     SetEditorBytes(loaded.editor, text);
     QVERIFY(!loaded.Modified());
@@ -321,7 +319,7 @@ void TestDocument::sameLengthEdit()
     QVERIFY(loaded.Modified());
     // Typing the old letter back is not an undo, yet the text is the saved one.
     ReplaceRange(loaded.editor, 4, 1, "b");
-    QVERIFY(Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(loaded.editor.Send(SCI_GETMODIFY));
     QVERIFY(!loaded.Modified());
 }
 
@@ -331,18 +329,18 @@ void TestDocument::textReplacedInOnePiece()
     // point says "unmodified": the text decides instead.
     CLoaded loaded("<p>abc</p>\n");
     SetEditorBytes(loaded.editor, "<p>xyz</p>\n");
-    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    QVERIFY(!loaded.editor.Send(SCI_GETMODIFY));
     QVERIFY(loaded.Modified());
     // Typing and deleting again, or undoing it, returns to that text, not the saved one.
-    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 3);
-    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "q");
+    loaded.editor.Send(SCI_GOTOPOS, 3);
+    loaded.editor.Send(SCI_ADDTEXT, 1UL, "q");
     QVERIFY(loaded.Modified());
-    Send(loaded.editor, QsciScintilla::SCI_UNDO);
-    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    loaded.editor.Send(SCI_UNDO);
+    QVERIFY(!loaded.editor.Send(SCI_GETMODIFY));
     QVERIFY(loaded.Modified());
-    loaded.editor.setText("<p>ABC</p>\n");
+    loaded.editor.Send(SCI_SETTEXT, 0, "<p>ABC</p>\n");
     QVERIFY(loaded.Modified());
-    loaded.editor.setText("<p>abc</p>\n");
+    loaded.editor.Send(SCI_SETTEXT, 0, "<p>abc</p>\n");
     QVERIFY(!loaded.Modified());
 }
 
@@ -352,13 +350,13 @@ void TestDocument::historyEmptiedAfterChanges()
     // the changed text, and going back to it later is no way back to the saved text.
     CLoaded loaded("<p>abc</p>\n");
     ReplaceRange(loaded.editor, 4, 1, "X");
-    Send(loaded.editor, QsciScintilla::SCI_EMPTYUNDOBUFFER);
-    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    loaded.editor.Send(SCI_EMPTYUNDOBUFFER);
+    QVERIFY(!loaded.editor.Send(SCI_GETMODIFY));
     QVERIFY(loaded.Modified());
-    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 0);
-    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "q");
-    Send(loaded.editor, QsciScintilla::SCI_UNDO);
-    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    loaded.editor.Send(SCI_GOTOPOS, 0);
+    loaded.editor.Send(SCI_ADDTEXT, 1UL, "q");
+    loaded.editor.Send(SCI_UNDO);
+    QVERIFY(!loaded.editor.Send(SCI_GETMODIFY));
     QVERIFY(loaded.Modified());
     // Changed back by hand, it is the saved text again.
     ReplaceRange(loaded.editor, 4, 1, "b");
@@ -368,10 +366,10 @@ void TestDocument::historyEmptiedAfterChanges()
 void TestDocument::changesWithoutUndoHistory()
 {
     CLoaded loaded("<p>abc</p>\n");
-    Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+    loaded.editor.Send(SCI_SETUNDOCOLLECTION, 0);
     ReplaceRange(loaded.editor, 4, 1, "X");
-    Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 1);
-    QVERIFY(!Send(loaded.editor, QsciScintilla::SCI_GETMODIFY));
+    loaded.editor.Send(SCI_SETUNDOCOLLECTION, 1);
+    QVERIFY(!loaded.editor.Send(SCI_GETMODIFY));
     QVERIFY(loaded.Modified());
 }
 
@@ -401,9 +399,9 @@ void TestDocument::editKeepingTheChecksum()
         SetEditorBytes(loaded.editor, edited);
     } else {
         if (how == "no history")
-            Send(loaded.editor, QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+            loaded.editor.Send(SCI_SETUNDOCOLLECTION, 0);
         if (how == "no notices")
-            Send(loaded.editor, QsciScintilla::SCI_SETMODEVENTMASK, 0);
+            loaded.editor.Send(SCI_SETMODEVENTMASK, 0);
         ReplaceRange(loaded.editor, at, 4, "||U+");
     }
     QCOMPARE(EditorBytes(loaded.editor), edited);
@@ -419,31 +417,31 @@ void TestDocument::foreignChecksum()
     CLoaded loaded("<p>abc</p>\n");
     const QByteArray other("<p>other text</p>\n");
     QVERIFY(loaded.tracker.IsModified(loaded.editor, TextChecksum(other.constData(), other.size())));
-    loaded.editor.SendScintilla(QsciScintilla::SCI_SETTEXT, other.constData());
+    loaded.editor.Send(SCI_SETTEXT, 0, other.constData());
     QVERIFY(!loaded.tracker.IsModified(loaded.editor, TextChecksum(other.constData(), other.size())));
     // Another editor is judged by its own text.
-    QsciScintilla second;
+    CSourceEditor second;
     SetEditorBytes(second, "<p>abc</p>\n");
     QVERIFY(!loaded.tracker.IsModified(second, loaded.checksum));
 }
 
 void TestDocument::emptyBuffer()
 {
-    QsciScintilla editor;
+    CSourceEditor editor;
     CModifiedTracker tracker;
     QVERIFY(!tracker.IsModified(editor, 0));
     uint32_t checksum = 99;
     tracker.MarkSaved(editor, checksum);
     QCOMPARE(checksum, 0u);
     QVERIFY(!tracker.IsModified(editor, checksum));
-    editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "a");
+    editor.Send(SCI_ADDTEXT, 1UL, "a");
     QVERIFY(tracker.IsModified(editor, checksum));
 }
 
 void TestDocument::randomEditsAgreeWithBytes_data()
 {
     QTest::addColumn<bool>("reduced");
-    // Full reports: asked from textChanged, in the middle of an undo's steps.
+    // Full reports: asked from every notice of a change, in the middle of an undo's steps.
     QTest::newRow("full reports") << false;
     // Reduced reports, as in the main window: asked from changed(), which must follow
     // every change.
@@ -455,7 +453,7 @@ void TestDocument::randomEditsAgreeWithBytes()
     // Random edits on a text of many blocks, asked both from the change signal and
     // afterwards; the verdict must always be whether the bytes differ.
     QFETCH(bool, reduced);
-    QsciScintilla editor;
+    CSourceEditor editor;
     CModifiedTracker tracker;
     uint32_t checksum = 0;
     QByteArray saved;
@@ -473,22 +471,24 @@ void TestDocument::randomEditsAgreeWithBytes()
     if (reduced)
         QObject::connect(new CEditorChangeNotifier(editor), &CEditorChangeNotifier::changed, &editor, ask);
     else
-        QObject::connect(&editor, &QsciScintilla::textChanged, &editor, ask);
+        QObject::connect(&editor, &CSourceEditor::modified, &editor, [&](Scintilla::ModificationFlags type) {
+            if (int(type) & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+                ask();
+        });
     QByteArray before = saved;
     QRandomGenerator random(20240611);
     for (int step = 0; step < 600; ++step) {
         const int signalsBefore = signalCount;
-        const long length = Send(editor, QsciScintilla::SCI_GETLENGTH);
+        const long length = editor.Send(SCI_GETLENGTH);
         const long at = random.bounded(int(length + 1));
         switch (random.bounded(9)) {
         case 0:
-            Send(editor, QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(at));
-            editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "z");
+            editor.Send(SCI_GOTOPOS, static_cast<unsigned long>(at));
+            editor.Send(SCI_ADDTEXT, 1UL, "z");
             break;
         case 1:
             if (at < length)
-                Send(editor, QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(at),
-                     std::min<long>(3, length - at));
+                editor.Send(SCI_DELETERANGE, static_cast<unsigned long>(at), std::min<long>(3, length - at));
             break;
         case 2:
             if (at < length)
@@ -498,10 +498,10 @@ void TestDocument::randomEditsAgreeWithBytes()
             break;
         case 3:
         case 4:
-            Send(editor, QsciScintilla::SCI_UNDO);
+            editor.Send(SCI_UNDO);
             break;
         case 5:
-            Send(editor, QsciScintilla::SCI_REDO);
+            editor.Send(SCI_REDO);
             break;
         case 6: {
             const int what = random.bounded(4);
@@ -509,13 +509,13 @@ void TestDocument::randomEditsAgreeWithBytes()
                 SetEditorBytes(editor,
                                random.bounded(2) ? saved : QByteArray(saved).replace("line 7", "LINE 7"));
             else if (what == 1)
-                Send(editor, QsciScintilla::SCI_EMPTYUNDOBUFFER);
+                editor.Send(SCI_EMPTYUNDOBUFFER);
             break;
         }
         case 7:
             // As the main window does: the editor's flag follows the verdict.
             if (!tracker.IsModified(editor, checksum))
-                editor.setModified(false);
+                editor.SetSavePoint();
             break;
         case 8:
             if (random.bounded(10) == 0) {
@@ -537,20 +537,20 @@ void TestDocument::randomEditsAgreeWithBytes()
 
 void TestDocument::changeNotices()
 {
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, "<p>abc</p>\n");
     auto* notifier = new CEditorChangeNotifier(editor);
-    const long mask = Send(editor, QsciScintilla::SCI_GETMODEVENTMASK);
+    const long mask = editor.Send(SCI_GETMODEVENTMASK);
     QCOMPARE(mask, long(CEditorChangeNotifier::EventMask(false)));
-    QCOMPARE(mask & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT), 0L);
+    QCOMPARE(mask & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT), 0L);
     QList<QByteArray> seen;
     QObject::connect(notifier, &CEditorChangeNotifier::changed, &editor,
                      [&] { seen << EditorBytes(editor); });
 
     // Several changes before the event loop runs give one signal, after the last of them.
-    Send(editor, QsciScintilla::SCI_GOTOPOS, 3);
-    editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "x");
-    Send(editor, QsciScintilla::SCI_DELETERANGE, 0, 1);
+    editor.Send(SCI_GOTOPOS, 3);
+    editor.Send(SCI_ADDTEXT, 1UL, "x");
+    editor.Send(SCI_DELETERANGE, 0, 1);
     QVERIFY(seen.isEmpty());
     QCoreApplication::processEvents();
     QCOMPARE(seen, QList<QByteArray>{"p>xabc</p>\n"});
@@ -558,24 +558,81 @@ void TestDocument::changeNotices()
     QCOMPARE(seen.size(), 1);
 
     // Undo, a whole new text and typing each give theirs.
-    Send(editor, QsciScintilla::SCI_UNDO);
+    editor.Send(SCI_UNDO);
     QCoreApplication::processEvents();
     QCOMPARE(seen.last(), QByteArray("<p>xabc</p>\n"));
     SetEditorBytes(editor, "new");
     QCoreApplication::processEvents();
     QCOMPARE(seen.last(), QByteArray("new"));
-    Send(editor, QsciScintilla::SCI_GOTOPOS, 3);
+    editor.Send(SCI_GOTOPOS, 3);
     QTest::keyClick(&editor, 's');
     QCoreApplication::processEvents();
     QCOMPARE(seen.last(), QByteArray("news"));
     QCOMPARE(seen.size(), 4);
 
     // A signal still waiting when the editor goes is dropped with it.
-    auto* gone = new QsciScintilla;
+    auto* gone = new CSourceEditor;
     new CEditorChangeNotifier(*gone);
-    gone->SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "y");
+    gone->Send(SCI_ADDTEXT, 1UL, "y");
     delete gone;
     QCoreApplication::processEvents();
+}
+
+void TestDocument::accessibleText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Two-byte and four-byte characters (a surrogate pair in Qt's counting), a line break of two.
+    QTest::newRow("UTF-8") << QByteArray("a\xc3\xa9\r\n\xf0\x9f\x98\x80"
+                                         "b\ncd");
+    // Not UTF-8: one byte, one character.
+    QTest::newRow("one byte each") << QByteArray("a\xe9\r\n\xff"
+                                                 "b\ncd");
+}
+
+void TestDocument::accessibleText()
+{
+    // A screen reader reads the text, caret and changes in characters while the positions are
+    // bytes; while none is active the editor's accessible object has no text at all.
+    QFETCH(QByteArray, bytes);
+    CLoaded loaded(bytes);
+    CSourceEditor& editor = loaded.editor;
+    const QString text = IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(&editor);
+    QVERIFY(quiet && !quiet->textInterface());
+
+    static QList<QPair<int, QString>> inserted;
+    inserted.clear();
+    CEditorAccessibility::SetListener([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::TextInserted) {
+            const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+            inserted.append({insert->changePosition(), insert->textInserted()});
+        }
+    });
+    QAccessible::setActive(true);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&editor);
+    QAccessibleTextInterface* textInterface = reader ? reader->textInterface() : nullptr;
+    QVERIFY(textInterface);
+    const int count = textInterface->characterCount();
+    const QString read = textInterface->text(0, count);
+    const int b = int(text.indexOf(u'b'));
+    textInterface->setCursorPosition(b);
+    const long caret = editor.Send(SCI_GETCURRENTPOS);
+    const int caretRead = textInterface->cursorPosition();
+    const QString tail = textInterface->text(b, count);
+    editor.Send(SCI_ADDTEXT, 1UL, "x");
+    textInterface->setSelection(0, 1, b);
+    const long selectionStart = editor.Send(SCI_GETSELECTIONSTART);
+    QAccessible::setActive(false);
+    CEditorAccessibility::SetListener(nullptr);
+
+    QCOMPARE(count, int(text.size()));
+    QCOMPARE(read, text);
+    QCOMPARE(caret, long(bytes.indexOf('b')));
+    QCOMPARE(caretRead, b);
+    QCOMPARE(tail, text.mid(b));
+    QCOMPARE(inserted, (QList<QPair<int, QString>>{{b, QStringLiteral("x")}}));
+    QCOMPARE(selectionStart, 1L);
+    QVERIFY(!QAccessible::queryAccessibleInterface(&editor)->textInterface());
 }
 
 void TestDocument::changeNoticesFollowAccessibility()
@@ -587,18 +644,17 @@ void TestDocument::changeNoticesFollowAccessibility()
     QObject::connect(loaded.editor.findChild<CEditorChangeNotifier*>(), &CEditorChangeNotifier::changed,
                      &loaded.editor, [&] { ++signalCount; });
     QAccessible::setActive(true);
-    const long mask = Send(loaded.editor, QsciScintilla::SCI_GETMODEVENTMASK);
-    Send(loaded.editor, QsciScintilla::SCI_GOTOPOS, 3);
-    loaded.editor.SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "x");
+    const long mask = loaded.editor.Send(SCI_GETMODEVENTMASK);
+    loaded.editor.Send(SCI_GOTOPOS, 3);
+    loaded.editor.Send(SCI_ADDTEXT, 1UL, "x");
     QCoreApplication::processEvents();
     const bool modifiedWhileActive = loaded.Modified();
     QAccessible::setActive(false);
-    QCOMPARE(mask, long(QsciScintilla::SC_MODEVENTMASKALL));
+    QCOMPARE(mask, long(SC_MODEVENTMASKALL));
     QVERIFY(modifiedWhileActive);
     QCOMPARE(signalCount, 1);
-    QCOMPARE(Send(loaded.editor, QsciScintilla::SCI_GETMODEVENTMASK),
-             long(CEditorChangeNotifier::EventMask(false)));
-    Send(loaded.editor, QsciScintilla::SCI_UNDO);
+    QCOMPARE(loaded.editor.Send(SCI_GETMODEVENTMASK), long(CEditorChangeNotifier::EventMask(false)));
+    loaded.editor.Send(SCI_UNDO);
     QVERIFY(!loaded.Modified());
 }
 
@@ -630,9 +686,10 @@ void TestDocument::longLineColouredWithTheChange()
     QFETCH(bool, accessible);
     QFETCH(bool, colouredAtOnce);
     CLoaded loaded(text);
-    QsciScintilla& editor = loaded.editor;
-    editor.setLexer(new QsciLexerHTML(&editor));
-    Send(editor, QsciScintilla::SCI_COLOURISE, 0, -1);
+    CSourceEditor& editor = loaded.editor;
+    CSyntaxColouring colouring(editor);
+    colouring.Apply(SourceKind::Html);
+    editor.Send(SCI_COLOURISE, 0, -1);
     int signalCount = 0;
     QObject::connect(editor.findChild<CEditorChangeNotifier*>(), &CEditorChangeNotifier::changed, &editor,
                      [&] { ++signalCount; });
@@ -644,22 +701,21 @@ void TestDocument::longLineColouredWithTheChange()
         expected.insert(at, 'x');
 
     QAccessible::setActive(accessible);
-    Send(editor, QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(at));
+    editor.Send(SCI_GOTOPOS, static_cast<unsigned long>(at));
     QTest::keyClick(&editor, Qt::Key(key));
-    const long styled = Send(editor, QsciScintilla::SCI_GETENDSTYLED);
+    const long styled = editor.Send(SCI_GETENDSTYLED);
     const QByteArray styles = StylesOf(editor);
-    const long mask = Send(editor, QsciScintilla::SCI_GETMODEVENTMASK);
+    const long mask = editor.Send(SCI_GETMODEVENTMASK);
     QCoreApplication::processEvents();
     QAccessible::setActive(false);
 
     QCOMPARE(EditorBytes(editor), expected);
     QVERIFY(loaded.Modified());
     QCOMPARE(signalCount, 1);
-    QCOMPARE(mask, accessible ? long(QsciScintilla::SC_MODEVENTMASKALL)
-                              : long(CEditorChangeNotifier::EventMask(false)));
+    QCOMPARE(mask, accessible ? long(SC_MODEVENTMASKALL) : long(CEditorChangeNotifier::EventMask(false)));
     if (colouredAtOnce) {
         QCOMPARE(styled, long(expected.size()));
-        Send(editor, QsciScintilla::SCI_COLOURISE, 0, -1);
+        editor.Send(SCI_COLOURISE, 0, -1);
         QCOMPARE(styles, StylesOf(editor));
     } else {
         QVERIFY(styled <= at);
@@ -864,42 +920,42 @@ void TestDocument::fileStatus()
 
 void TestDocument::markingStyle()
 {
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, "<p>one</p>\n<p>two</p>\n");
     CMessageMarker marker;
     marker.Mark(editor, 3, 6);
     marker.Mark(editor, 22, 14); // reversed, and past the end
     QByteArray styles;
     for (long i = 0; i < 22; ++i)
-        styles += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+        styles += char('0' + editor.Send(SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
     QCOMPARE(styles, QByteArray("0001110000000011111111"));
     const unsigned long style = CMessageMarker::kMarkStyle;
-    QCOMPARE(Send(editor, QsciScintilla::SCI_STYLEGETFORE, style), 0x0000ffL); // red, as BGR
-    QVERIFY(Send(editor, QsciScintilla::SCI_STYLEGETBOLD, style));
+    QCOMPARE(editor.Send(SCI_STYLEGETFORE, style), 0x0000ffL); // red, as BGR
+    QVERIFY(editor.Send(SCI_STYLEGETBOLD, style));
     marker.SetColour(editor, Qt::black);
-    QCOMPARE(Send(editor, QsciScintilla::SCI_STYLEGETFORE, style), 0L);
-    QCOMPARE(Send(editor, QsciScintilla::SCI_GETSTYLEAT, 4), long(style));
+    QCOMPARE(editor.Send(SCI_STYLEGETFORE, style), 0L);
+    QCOMPARE(editor.Send(SCI_GETSTYLEAT, 4), long(style));
     // Markings are formatting only: the text is untouched.
     QCOMPARE(EditorBytes(editor), QByteArray("<p>one</p>\n<p>two</p>\n"));
     marker.ClearAll(editor);
     for (long i = 0; i < 22; ++i)
-        QCOMPARE(Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)), 0L);
+        QCOMPARE(editor.Send(SCI_GETSTYLEAT, static_cast<unsigned long>(i)), 0L);
     // A font set on the editor resets the styles; the next mark brings bold and colour back.
     editor.setFont(QFont("Monospace", 11));
     marker.Mark(editor, 0, 2);
-    QVERIFY(Send(editor, QsciScintilla::SCI_STYLEGETBOLD, style));
-    QCOMPARE(Send(editor, QsciScintilla::SCI_STYLEGETFORE, style), 0L);
+    QVERIFY(editor.Send(SCI_STYLEGETBOLD, style));
+    QCOMPARE(editor.Send(SCI_STYLEGETFORE, style), 0L);
 }
 
 void TestDocument::markingManyRanges()
 {
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, "aaaa\nbbbb\ncccc\n");
     CMessageMarker marker;
     const auto styles = [&editor] {
         QByteArray all;
         for (long i = 0; i < 15; ++i)
-            all += char('0' + Send(editor, QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+            all += char('0' + editor.Send(SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
         return all;
     };
     marker.MarkRanges(editor, {{0, 2}, {5, 10}, {12, 13}});

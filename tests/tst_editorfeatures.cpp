@@ -6,9 +6,11 @@
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
 #include "editor/EditorText.h"
+#include "editor/FindDialog.h"
 #include "editor/GoToLineDialog.h"
 #include "editor/LineDiff.h"
 #include "editor/MessageMarks.h"
+#include "editor/SourceEditor.h"
 #include "editor/SourceKind.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
@@ -27,9 +29,6 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
-
-using Sci = QsciScintillaBase;
 
 namespace {
 const QByteArray kBroken =
@@ -48,7 +47,7 @@ struct Fixture : CWindowFixture
         window().Tree()->SetCurrentNode(node);
         window().ShowNodeSource(node);
     }
-    QsciScintilla& Editor() const { return *window().Editor(); }
+    CSourceEditor& Editor() const { return *window().Editor(); }
     QByteArray Text() const { return EditorBytes(*window().Editor()); }
 };
 } // namespace
@@ -95,10 +94,9 @@ private slots:
 
         const int at = int(kBroken.indexOf("<zzz>"));
         const int error = CMessageMarks::IndicatorOf(Kind::Error);
-        QVERIFY(f.Editor().SendScintilla(Sci::SCI_INDICATORVALUEAT, static_cast<unsigned long>(error),
-                                         long(at)) != 0);
-        const long line = f.Editor().SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
-        QVERIFY(f.Editor().SendScintilla(Sci::SCI_MARKERGET, static_cast<unsigned long>(line)) &
+        QVERIFY(f.Editor().Send(SCI_INDICATORVALUEAT, static_cast<unsigned long>(error), long(at)) != 0);
+        const long line = f.Editor().Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
+        QVERIFY(f.Editor().Send(SCI_MARKERGET, static_cast<unsigned long>(line)) &
                 (1 << CMessageMarks::kErrorMarker));
         const QStringList tips = f.window().Marks().MessagesOnLine(int(line));
         QVERIFY2(!tips.isEmpty() && tips.join(u' ').contains(QStringLiteral("<zzz>")),
@@ -121,13 +119,13 @@ private slots:
         Fixture f;
         CResultNode node = f.Add("big.htm", QByteArray(12345, '\n'));
         f.Show(node);
-        const int width = f.Editor().marginWidth(CEditorMargins::kNumberMargin);
-        const int fiveDigits = int(f.Editor().SendScintilla(
-            Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(Sci::STYLE_LINENUMBER), "99999"));
+        const int width = f.Editor().MarginWidth(CEditorMargins::kNumberMargin);
+        const int fiveDigits =
+            int(f.Editor().Send(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), "99999"));
         QVERIFY2(width > fiveDigits, qPrintable(QString::number(width)));
-        f.Editor().zoomIn(4);
+        f.Editor().ZoomIn(4);
         QCoreApplication::processEvents();
-        QVERIFY(f.Editor().marginWidth(CEditorMargins::kNumberMargin) > width);
+        QVERIFY(f.Editor().MarginWidth(CEditorMargins::kNumberMargin) > width);
     }
 
     void searchFindsReplacesAndReportsBadPatterns_data()
@@ -150,7 +148,7 @@ private slots:
         QFETCH(bool, wholeWord);
         QFETCH(bool, regex);
         QFETCH(int, count);
-        QsciScintilla editor;
+        CSourceEditor editor;
         SetEditorBytes(editor, "cat Cat catalog CAT cot\n");
         CTextSearch search(editor);
         const CSearchOptions options{pattern, matchCase, wholeWord, regex};
@@ -167,11 +165,10 @@ private slots:
         // Find Next walks the same matches and wraps round.
         for (int i = 0; i <= count; ++i)
             QCOMPARE(search.FindNext(options, true), CTextSearch::Result::Found);
-        QCOMPARE(int(editor.SendScintilla(Sci::SCI_GETSELECTIONSTART)),
-                 found[size_t(count > 1 ? 0 : 0)].start);
+        QCOMPARE(int(editor.Send(SCI_GETSELECTIONSTART)), found[size_t(count > 1 ? 0 : 0)].start);
         // Replace All is one undo step.
         QCOMPARE(search.ReplaceAll(options, QStringLiteral("dog")), count);
-        editor.undo();
+        editor.Send(SCI_UNDO);
         QCOMPARE(EditorBytes(editor), QByteArray("cat Cat catalog CAT cot\n"));
     }
 
@@ -187,7 +184,7 @@ private slots:
         QVERIFY(f.window().IsModified());
         QCOMPARE(f.window().ModifiedMarker()->text(), QStringLiteral("*"));
         QVERIFY(f.window().isWindowModified());
-        f.Editor().undo();
+        f.Editor().Send(SCI_UNDO);
         QCoreApplication::processEvents();
         QVERIFY(!f.window().IsModified());
     }
@@ -206,7 +203,7 @@ private slots:
         f.window().RunCommand(Cmd::GoToLine);
         QVERIFY(f.prompts.AllUsed());
         int line = 0, index = 0;
-        f.Editor().getCursorPosition(&line, &index);
+        f.Editor().CaretLineIndex(line, index);
         QCOMPARE(line, 2);
     }
 
@@ -222,7 +219,7 @@ private slots:
         f.window().RunCommand(Cmd::NextMessage);
         QCOMPARE(f.window().Tree()->CurrentNode(), f.Store().Child(b, 0));
         QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(b));
-        QVERIFY(f.Editor().SendScintilla(Sci::SCI_GETSELECTIONEND) > 0); // its place is selected
+        QVERIFY(f.Editor().Send(SCI_GETSELECTIONEND) > 0); // its place is selected
         f.window().RunCommand(Cmd::PreviousMessage);
         QCOMPARE(f.window().Tree()->CurrentNode(), f.Store().Child(a, f.Store().ChildCount(a) - 1));
         // Past the last message it starts again at the first.
@@ -288,7 +285,7 @@ private slots:
         f.Add("site/broken.htm", kBroken);
         f.window().OnTidyAll();
         FinishWork(f.window());
-        f.Add("site/later.htm", kClean);                          // not tidied yet
+        f.Add("site/later.htm", kClean);                                   // not tidied yet
         QCOMPARE(f.Store().GetNodeState(clean), int(Kind::Info)); // the HTML5 note
         f.window().RunCommand(Cmd::DropCleanedFiles);
         QCOMPARE(f.Store().CountFiles(), 3); // notes only: not "cleaned"
@@ -314,7 +311,14 @@ private slots:
         QCOMPARE(counts.files, 1);
         QCOMPARE(counts.FilesWithErrors(), 1);
         QVERIFY(counts.Errors() >= 1);
-        QCOMPARE(f.window().StatusBar()->currentMessage(), counts.Text());
+        QCOMPARE(f.window().Counts()->text(), counts.Text());
+        // A note from a command shows beside the counts, not instead of them.
+        f.window().ShowNodeSource(node);
+        f.window().FindDialog()->Start(QStringLiteral("no such text"), false);
+        f.window().FindDialog()->FindNext(true);
+        QCOMPARE(f.window().StatusBar()->currentMessage(), f.window().FindDialog()->StatusText());
+        QVERIFY(!f.window().Counts()->isHidden());
+        QCOMPARE(f.window().Counts()->text(), counts.Text());
     }
 
     void saveAsAddsTheNewFileToTheList()

@@ -382,19 +382,6 @@ private slots:
         QCOMPARE(combo->currentIndex(), 0);
     }
 
-    void summaryMenuItems()
-    {
-        QMenu menu;
-        CErrorSummaryCombo::BuildSummaryMenu(menu);
-        QCOMPARE(menu.title(), QStringLiteral("Error Summary Popup"));
-        const QList<QAction*> actions = menu.actions();
-        QCOMPARE(actions.size(), 2);
-        QCOMPARE(actions[0]->text(), QStringLiteral("Add to filter list"));
-        QCOMPARE(actions[0]->data().toInt(), 32795);
-        QCOMPARE(actions[1]->text(), QStringLiteral("&Ignore error"));
-        QCOMPARE(actions[1]->data().toInt(), 32796);
-    }
-
     void painting_data()
     {
         QTest::addColumn<int>("state");

@@ -3,6 +3,7 @@
 // reaches its own file and no other; a pipe or device is refused in words a person reads.
 #include "core/TextFormat.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/WindowFixture.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <Qsci/qsciscintilla.h>
 #include <QtTest>
 
 #include <cerrno>
@@ -206,7 +206,7 @@ void Perturb(const QString& kind, CSaveCase& c)
 
 void Type(CMainDialog& window, const QByteArray& text)
 {
-    window.Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, text.constData());
+    window.Editor()->Send(SCI_INSERTTEXT, 0UL, text.constData());
 }
 
 QString Texts(const CScriptedPrompts& prompts)

@@ -203,7 +203,7 @@ private slots:
             return g;
         };
         // W = widest + 4 + 32 + 6; T = (items + 1) * 20 + 60 + 24 + 4
-        QTest::newRow("fits: template size, centred")
+        QTest::newRow("fits: first size, centred")
             << growth(100, 3, 80) << QSize(300, 400) << screen << QRect(350, 200, 300, 400);
         QTest::newRow("wider text grows the width")
             << growth(458, 3, 80) << QSize(300, 400) << screen << QRect(250, 200, 500, 400);
@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<int>("items");
         QTest::addColumn<bool>("screenWide");
         QTest::addColumn<bool>("screenTall");
-        QTest::newRow("few short filters keep the template size") << 5 << 3 << false << false;
+        QTest::newRow("few short filters keep the first size") << 5 << 3 << false << false;
         QTest::newRow("a text wider than the screen") << 2000 << 1 << true << false;
         QTest::newRow("more filters than fit on the screen") << 5 << 400 << false << true;
     }
@@ -246,7 +246,7 @@ private slots:
         QFETCH(int, items);
         CFilterList none;
         CFiltersDialog plain(none, nullptr);
-        const QSize templateSize = plain.size();
+        const QSize firstSize = plain.size();
 
         CFilterList filters;
         for (int i = 0; i < items; ++i)
@@ -256,10 +256,10 @@ private slots:
         const int caption = Caption(dialog);
         QFETCH(bool, screenWide);
         QFETCH(bool, screenTall);
-        QCOMPARE(dialog.width(), screenWide ? screen.width() : templateSize.width());
-        QCOMPARE(dialog.height() + caption, screenTall ? screen.height() : templateSize.height() + caption);
-        QVERIFY(dialog.width() >= templateSize.width());
-        QVERIFY(dialog.height() >= templateSize.height());
+        QCOMPARE(dialog.width(), screenWide ? screen.width() : firstSize.width());
+        QCOMPARE(dialog.height() + caption, screenTall ? screen.height() : firstSize.height() + caption);
+        QVERIFY(dialog.width() >= firstSize.width());
+        QVERIFY(dialog.height() >= firstSize.height());
         QCOMPARE(dialog.x(), screen.left() + (screen.width() - dialog.width()) / 2);
         QCOMPARE(dialog.y() - caption, screen.top() + (screen.height() - dialog.height() - caption) / 2);
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -114,6 +115,72 @@ private slots:
         const QString base = files.PathOf(QString()) + u'/';
         QCOMPARE(Walk({files.PathOf("site")}, base),
                  (QStringList{"folder site", "folder site/also", "file site/also/page.html"}));
+    }
+
+    // By default the walk keeps to the folder it was given and its file system: a link out
+    // (to a folder or a file) and a mount point are found as skipped, and only those the
+    // rules would take; each is followed when the rules allow it.
+    void linksOutAndOtherFileSystemsAreSkipped_data()
+    {
+        QTest::addColumn<bool>("followLinksOut");
+        QTest::addColumn<bool>("crossFileSystems");
+        QTest::addColumn<QStringList>("found");
+        const QStringList within{"folder site", "file site/a.html"};
+        const QStringList inside{"folder site/inside", "file site/inside/b.html"};
+        const QStringList docs{"folder site/docs", "file site/docs/conf.xml", "file site/docs/page.html"};
+        QTest::newRow("by default") << false << false
+                                    << within + QStringList{"skipped site/docs link out"} + inside +
+                                           QStringList{"skipped site/page.html link out",
+                                                       "skipped site/shm link out"};
+        QTest::newRow("links followed")
+            << true << false
+            << within + docs + inside +
+                   QStringList{"file site/page.html", "skipped site/shm other file system"};
+        QTest::newRow("links and file systems crossed")
+            << true << true
+            << within + docs + inside +
+                   QStringList{"file site/page.html", "folder site/shm", "file site/shm/c.html"};
+    }
+
+    void linksOutAndOtherFileSystemsAreSkipped()
+    {
+        QFETCH(bool, followLinksOut);
+        QFETCH(bool, crossFileSystems);
+        QFETCH(QStringList, found);
+        CTempFiles files;
+        // Another file system to link to: a folder in shared memory, when that is one.
+        QTemporaryDir shm(QStringLiteral("/dev/shm/quillmark-walk-XXXXXX"));
+        struct stat here, there;
+        if (!shm.isValid() || ::stat(QFile::encodeName(shm.path()).constData(), &there) != 0 ||
+            ::stat(QFile::encodeName(files.PathOf(QString())).constData(), &here) != 0 ||
+            here.st_dev == there.st_dev)
+            QSKIP("no second file system to link to");
+        CTempFiles::WriteTo(shm.filePath(QStringLiteral("c.html")), "x");
+        files.Write("site/a.html", "x");
+        files.Write("site/inside/b.html", "x");
+        files.Write("outside/conf.xml", "x");
+        files.Write("outside/page.html", "x");
+        files.Write("outside/notes.txt", "x");
+        Link(QStringLiteral("../outside"), files.PathOf("site/docs"));
+        Link(QStringLiteral("../outside/page.html"), files.PathOf("site/page.html"));
+        Link(QStringLiteral("../outside/notes.txt"), files.PathOf("site/notes.txt")); // no page: not told
+        Link(QStringLiteral("inside"), files.PathOf("site/same")); // within: followed, once
+        Link(shm.path(), files.PathOf("site/shm"));
+        CWalkRules rules = SiteRules();
+        rules.followLinksOut = followLinksOut;
+        rules.crossFileSystems = crossFileSystems;
+        QStringList lines;
+        const QString base = files.PathOf(QString()) + u'/';
+        WalkPaths({files.PathOf("site")}, rules, [&](const CFoundPath& path) {
+            static const char* const kinds[] = {"file", "folder", "error", "missing", "skipped"};
+            QString line = QString::fromLatin1(kinds[int(path.kind)]) + u' ' + path.path.mid(base.size());
+            if (path.skip != CFoundPath::Skip::None)
+                line += path.skip == CFoundPath::Skip::LinkOutside ? QStringLiteral(" link out")
+                                                                   : QStringLiteral(" other file system");
+            lines << line;
+            return true;
+        });
+        QCOMPARE(lines, found);
     }
 
     // Pipes and devices are not files to read, even with a page's name.

@@ -4,6 +4,7 @@
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 #include <cerrno>
 
 using Prompt::Answer;
@@ -76,9 +76,8 @@ struct Fixture : CWindowFixture
     }
     void Type(const QByteArray& bytes)
     {
-        window().Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        window().Editor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, uintptr_t(bytes.size()),
-                                         bytes.constData());
+        window().Editor()->Send(SCI_DOCUMENTEND);
+        window().Editor()->Send(SCI_ADDTEXT, uintptr_t(bytes.size()), bytes.constData());
     }
     QString OpenFailure(const QString& path, int code) const
     {

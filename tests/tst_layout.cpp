@@ -3,6 +3,7 @@
 #include "app/ClientArea.h"
 #include "app/MainDialog.h"
 #include "app/MainLayout.h"
+#include "editor/SourceEditor.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ResultsTree.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 // The controls' rectangles in the client area's coordinates, as the widgets hold them.

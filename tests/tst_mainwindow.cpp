@@ -2,6 +2,7 @@
 #include "app/MainDialog.h"
 #include "core/RegistryString.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 const QByteArray kWarningsAndErrors =

@@ -1,8 +1,10 @@
 // The menu bar, the tree's popups, and how UpdateControls keeps menus and controls in
 // line with the window's state.
+#include "app/CommandTable.h"
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
-#include "app/WindowCommands.h"
+#include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -21,7 +23,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
 #include <memory>
 
 namespace {
@@ -126,8 +127,7 @@ struct Fixture : CWindowFixture
     }
     void Type(const char* text)
     {
-        window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         text);
+        window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), text);
         QCoreApplication::processEvents(); // in case the refresh after a change is queued
     }
     CResultNode Node(Target target) const
@@ -169,8 +169,15 @@ struct Fixture : CWindowFixture
     QPoint RowOf(CResultNode node) const { return window().Tree()->NodeRect(node).center(); }
 };
 
-const QList<int> kStateDependent = {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll, Cmd::SaveCurrentFile,
-                                    Cmd::SaveCurrentFileAs};
+// The bar's commands that have nothing to act on without files in the tree, a file in the
+// editor, or messages.
+const QList<int> kTreeCommands = {Cmd::ClearFileList,      Cmd::TidyAll,        Cmd::ExpandAll,
+                                  Cmd::ExpandErrors,       Cmd::CollapseErrors, Cmd::DropCleanedFiles,
+                                  Cmd::DropWithoutProblems};
+const QList<int> kEditorCommands = {Cmd::CloseFile, Cmd::SaveCurrentFileAs, Cmd::PrintHtml, Cmd::Find,
+                                    Cmd::FindNext,  Cmd::FindPrevious,      Cmd::Replace,   Cmd::GoToLine,
+                                    Cmd::ZoomIn,    Cmd::ZoomOut,           Cmd::ZoomReset};
+const QList<int> kMessageCommands = {Cmd::NextMessage, Cmd::PreviousMessage};
 const QStringList kTidyThisFile = {"&Delete file from set of files", "Tidy this &file",
                                    "(&Replace with tidied text)", "(&Save text)", "(Save text &as...)"};
 const QStringList kRetidyUnmodified = {"&Delete file from set of files", "Re-&tidy text",
@@ -198,8 +205,7 @@ private slots:
         popups.push_back(CMainMenus::CreateMessagePopup());
         popups.push_back(CMainMenus::CreateFilePopup());
         popups.push_back(CMainMenus::CreateTreePopup());
-        popups.push_back(std::make_unique<QMenu>());
-        CErrorSummaryCombo::BuildSummaryMenu(*popups.back());
+        popups.push_back(CMainMenus::CreateSummaryPopup());
         for (const std::unique_ptr<QMenu>& popup : popups)
             actions << popup->actions();
         int commands = 0;
@@ -208,10 +214,11 @@ private slots:
             if (id == 0)
                 continue; // separators, submenus, the window's own keys
             ++commands;
-            QVERIFY2(WindowCommands::HandlerOf(id), qPrintable(action->text()));
+            const CCommand* command = Commands::Find(id);
+            QVERIFY2(command && command->run, qPrintable(action->text()));
         }
         QVERIFY(commands > 0);
-        QVERIFY(!WindowCommands::HandlerOf(0));
+        QVERIFY(!Commands::Find(0));
     }
 
     void menuBarHoldsItsCommands()
@@ -285,6 +292,12 @@ private slots:
         QCOMPARE(window.Action(Cmd::AddFolder)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
         QCOMPARE(CMainMenus::CreateMessagePopup()->title(), QStringLiteral("Message Right-Click popup"));
         QCOMPARE(CMainMenus::CreateFilePopup()->title(), QStringLiteral("File Popup Menu"));
+        const std::unique_ptr<QMenu> summary = CMainMenus::CreateSummaryPopup();
+        QCOMPARE(summary->title(), QStringLiteral("Error Summary Popup"));
+        QStringList entries;
+        for (const QAction* action : summary->actions())
+            entries << QStringLiteral("%1 %2").arg(action->data().toInt()).arg(action->text());
+        QCOMPARE(entries, (QStringList{"32795 Add to filter list", "32796 &Ignore error"}));
     }
 
     // Each row: a real state, then the bar's enabling, the marker, the editor's controls, and
@@ -299,8 +312,9 @@ private slots:
         QTest::addColumn<bool>("filtersChecked");
         QTest::addColumn<QStringList>("popup");
 
-        const QList<int> all = kStateDependent;
-        const QList<int> saves = {Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs};
+        const QList<int> all =
+            kTreeCommands + kEditorCommands + kMessageCommands + QList<int>{Cmd::SaveCurrentFile};
+        const QList<int> saves = kEditorCommands + kMessageCommands + QList<int>{Cmd::SaveCurrentFile};
         const QList<int> save = {Cmd::SaveCurrentFile};
         QTest::newRow("empty tree") << int(Empty) << int(NoNode) << true << all << false << true
                                     << kTreePopup;
@@ -337,10 +351,12 @@ private slots:
         Fixture f{Setup(setup)};
         CMainDialog& window = f.window();
 
-        for (QAction* action : window.findChildren<QAction*>()) {
-            const int id = action->data().toInt();
-            if (id != 0 && !action->menu())
-                QVERIFY2(action->isEnabled() == !greyed.contains(id), qPrintable(action->text()));
+        for (QAction* entry : window.findChild<QMenuBar*>()->actions()) {
+            for (QAction* action : entry->menu() ? entry->menu()->actions() : QList<QAction*>{entry}) {
+                const int id = action->data().toInt();
+                if (id != 0)
+                    QVERIFY2(action->isEnabled() == !greyed.contains(id), qPrintable(action->text()));
+            }
         }
         QCOMPARE(window.Action(Cmd::UseFilterList)->isChecked(), filtersChecked);
         QCOMPARE(window.ModifiedMarker()->text(), modified ? QStringLiteral("*") : QString());
@@ -469,13 +485,75 @@ private slots:
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
 
+    // The keys act where their commands' rows say, on the node they are meant for: Delete
+    // in the tree removes the current file or message (and is the editor's own there), F9
+    // tidies the current node's file, Ctrl+Shift+S saves as.
+    void keysReachTheirCommands_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("effect");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Delete on a file")
+            << int(Qt::Key_Delete) << none << false << int(FileB) << "file gone";
+        QTest::newRow("Delete on a message")
+            << int(Qt::Key_Delete) << none << false << int(MessageOfA) << "message gone";
+        QTest::newRow("Delete in the editor")
+            << int(Qt::Key_Delete) << none << true << int(FileB) << "character gone";
+        QTest::newRow("F9 on a message") << int(Qt::Key_F9) << none << false << int(MessageOfA) << "a tidied";
+        QTest::newRow("F9 in the editor") << int(Qt::Key_F9) << none << true << int(FileB) << "b tidied";
+        QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << true << int(FileB) << "file dialog";
+        QTest::newRow("Escape with nothing under way")
+            << int(Qt::Key_Escape) << none << true << int(FileA) << "";
+    }
+
+    void keysReachTheirCommands()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, inEditor);
+        QFETCH(int, current);
+        QFETCH(QString, effect);
+        Fixture f{Loaded};
+        CMainDialog& window = f.window();
+        f.ShowTree();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Tree()->SetCurrentNode(f.Node(Target(current)));
+        QWidget* focus = inEditor ? static_cast<QWidget*>(window.Editor()) : window.Tree();
+        focus->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focus);
+        if (current == MessageOfA) // a's messages, for F9 to tidy a anew
+            window.CloseEditedFile();
+        const int files = window.Store().CountFiles();
+        const int messages = f.Store().ChildCount(f.a);
+        const QByteArray text = EditorBytes(*window.Editor());
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        FinishWork(window);
+
+        QStringList seen = f.prompts.m_Unexpected;
+        if (window.Store().CountFiles() < files)
+            seen << QStringLiteral("file gone");
+        if (f.a && window.Store().FileNodesInOrder().contains(f.a) && f.Store().ChildCount(f.a) < messages)
+            seen << QStringLiteral("message gone");
+        if (EditorBytes(*window.Editor()).size() < text.size())
+            seen << QStringLiteral("character gone");
+        if (window.EditedNode() && window.EditedNode() != f.a)
+            seen << QStringLiteral("b tidied");
+        else if (key == Qt::Key_F9 && window.EditedNode() == f.a)
+            seen << QStringLiteral("a tidied");
+        QCOMPARE(seen, effect.isEmpty() ? QStringList() : QStringList{effect});
+    }
+
     void barCommandsReachTheirHandlers_data()
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("asked");
         QTest::newRow("add files") << int(Cmd::AddFiles) << "file dialog";
         QTest::newRow("add folder") << int(Cmd::AddFolder) << "file dialog";
-        QTest::newRow("print") << int(Cmd::PrintHtml) << "print dialog";
+        QTest::newRow("print, with nothing to print") << int(Cmd::PrintHtml) << "";
         QTest::newRow("save filters as") << int(Cmd::SaveFiltersAs) << "file dialog";
         QTest::newRow("load filters") << int(Cmd::LoadFilters) << "file dialog";
         QTest::newRow("configuration file") << int(Cmd::SetConfigurationFile) << "file dialog";

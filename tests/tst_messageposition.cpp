@@ -2,9 +2,9 @@
 #include "editor/EditorText.h"
 #include "editor/MessagePlaces.h"
 #include "editor/MessagePosition.h"
+#include "editor/SourceEditor.h"
 
 #include <QRegularExpression>
-#include <Qsci/qsciscintilla.h>
 #include <QtTest>
 
 #include <limits>
@@ -33,24 +33,20 @@ private slots:
 namespace {
 // The place of one message found as the editor steps, one character per call: the
 // reference for the walk that places many messages at once.
-int StepToColumn(QsciScintilla& editor, int line, int column, int tabSize)
+int StepToColumn(CSourceEditor& editor, int line, int column, int tabSize)
 {
-    const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    long position =
-        editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
-    const long lineEnd =
-        editor.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    const long length = editor.Send(SCI_GETLENGTH);
+    long position = editor.Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long lineEnd = editor.Send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
     int at = 1;
     while (at < column && position < length) {
         const bool isTab =
-            position < lineEnd &&
-            editor.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(position)) == '\t';
+            position < lineEnd && editor.Send(SCI_GETCHARAT, static_cast<unsigned long>(position)) == '\t';
         const int next = isTab ? (at - 1) / tabSize * tabSize + tabSize + 1 : at + 1;
         if (next > column)
             break;
         at = next;
-        position =
-            editor.SendScintilla(QsciScintilla::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+        position = editor.Send(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
     }
     return int(position);
 }
@@ -151,7 +147,7 @@ void TestMessagePosition::range()
     QFETCH(int, tabSize);
     QFETCH(int, start);
     QFETCH(int, end);
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, bytes);
     const CByteRange range = MessageRange(editor, line, column, tabSize);
     QCOMPARE(range.start, start);
@@ -190,7 +186,7 @@ void TestMessagePosition::rangeOfRealTidyMessage()
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("line (\\d+) column (\\d+) - Error: <foo>")).match(report);
     QVERIFY2(match.hasMatch(), qPrintable(report));
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, bytes);
     const CByteRange range =
         MessageRange(editor, match.captured(1).toInt(), match.captured(2).toInt(), tabSize);
@@ -223,11 +219,10 @@ void TestMessagePosition::rangesOfManyMessagesAtOnce()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, utf8);
     QFETCH(int, tabSize);
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, bytes);
-    editor.SendScintilla(QsciScintilla::SCI_SETCODEPAGE,
-                         utf8 ? static_cast<unsigned long>(QsciScintilla::SC_CP_UTF8) : 0UL);
-    const int lines = int(editor.SendScintilla(QsciScintilla::SCI_GETLINECOUNT));
+    editor.Send(SCI_SETCODEPAGE, utf8 ? static_cast<unsigned long>(SC_CP_UTF8) : 0UL);
+    const int lines = int(editor.Send(SCI_GETLINECOUNT));
     std::vector<CLineColumn> places;
     for (int line = -1; line <= lines + 1; ++line)
         for (int column = -1; column <= int(bytes.size()) + 2; ++column)
@@ -245,9 +240,9 @@ void TestMessagePosition::rangesOfManyMessagesAtOnce()
         const auto [line, column] = places[i];
         const bool inText = line >= 1 && line <= lines;
         const int start = inText ? StepToColumn(editor, line, column, tabSize) : length;
-        const int end = inText && line < lines ? int(editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
-                                                                          static_cast<unsigned long>(line)))
-                                               : length;
+        const int end = inText && line < lines
+                            ? int(editor.Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)))
+                            : length;
         const QByteArray where = "line " + QByteArray::number(line) + " column " + QByteArray::number(column);
         QVERIFY2(ranges[i].start == start && ranges[i].end == end, where.constData());
         const CByteRange alone = MessageRange(editor, line, column, tabSize);
@@ -283,17 +278,16 @@ void TestMessagePosition::placesFollowEdits()
     QFETCH(int, length);
     QFETCH(int, start);
     QFETCH(int, end);
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, "ab\ncd\nef\n");
     CMessagePlaces places;
     places.Take(editor, {{2, 1}, {9, 1}, {2, 1}}, 8);
     QVERIFY(places.Holds());
     QVERIFY(!places.Find({2, 2})); // never taken
     if (length > 0)
-        editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at),
-                             QByteArray(length, 'x').constData());
+        editor.Send(SCI_INSERTTEXT, static_cast<unsigned long>(at), QByteArray(length, 'x').constData());
     else
-        editor.SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(at), long(-length));
+        editor.Send(SCI_DELETERANGE, static_cast<unsigned long>(at), long(-length));
     const std::optional<CByteRange> range = places.Find({2, 1});
     if (start < 0) {
         QVERIFY(!range);
@@ -303,14 +297,13 @@ void TestMessagePosition::placesFollowEdits()
         QCOMPARE(range->end, end);
     }
     // The place past the text stays at its end, empty.
-    const int textEnd = int(editor.SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    const int textEnd = int(editor.Send(SCI_GETLENGTH));
     QCOMPARE(places.Find({9, 1})->start, textEnd);
     QCOMPARE(places.Find({9, 1})->end, textEnd);
     // An edit the places did not see leaves them no place they could trust.
-    editor.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
-    editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, "y");
-    editor.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK,
-                         static_cast<unsigned long>(QsciScintilla::SC_MODEVENTMASKALL));
+    editor.Send(SCI_SETMODEVENTMASK, 0UL);
+    editor.Send(SCI_INSERTTEXT, 0UL, "y");
+    editor.Send(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MODEVENTMASKALL));
     QVERIFY(!places.Holds());
     QVERIFY(!places.Find({9, 1}));
 }
@@ -318,7 +311,7 @@ void TestMessagePosition::placesFollowEdits()
 void TestMessagePosition::placesComeOnlyFromTheCheckedText()
 {
     const QByteArray checked = "ab\ncd\n";
-    QsciScintilla editor;
+    CSourceEditor editor;
     SetEditorBytes(editor, "xx\nab\ncd\n");
     CMessagePlaces places;
     int asked = 0;
@@ -340,7 +333,7 @@ void TestMessagePosition::placesComeOnlyFromTheCheckedText()
     SetEditorBytes(editor, checked);
     QCOMPARE(locate(digest).front()->start, 3);
     QCOMPARE(asked, 1);
-    editor.SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, "new\n");
+    editor.Send(SCI_INSERTTEXT, 0UL, "new\n");
     QCOMPARE(locate(digest).front()->start, 7);
     QCOMPARE(places.Find({1, 2})->start, 5);
     QCOMPARE(asked, 1);

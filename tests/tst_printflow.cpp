@@ -4,6 +4,7 @@
 #include "app/MainDialog.h"
 #include "editor/MessageMarker.h"
 #include "editor/MessageMarks.h"
+#include "editor/SourceEditor.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
@@ -31,10 +32,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
-using Sci = QsciScintillaBase;
 
 // The tag on line 2 is an error; the page has a doctype, so that is the only located
 // message besides the Info about the document's type.
@@ -115,7 +114,7 @@ struct Fixture : CWindowFixture
     QString pdf = files.PathOf(QStringLiteral("out.pdf"));
     QPrinter::ColorMode mode = QPrinter::Color;
 
-    // Without colouring the Part's own style marks the messages; with it, indicators do.
+    // Without colouring the red bold style marks the messages; with it, indicators do.
     explicit Fixture(bool colouring = false)
     {
         window().Colouring().SetEnabled(colouring);
@@ -158,23 +157,22 @@ struct Fixture : CWindowFixture
 
     QColor MarkColour() const
     {
-        const long bgr = window().Editor()->SendScintilla(
-            Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(CMessageMarker::kMarkStyle));
+        const long bgr =
+            window().Editor()->Send(SCI_STYLEGETFORE, static_cast<unsigned long>(CMessageMarker::kMarkStyle));
         return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
     }
     bool MarkBold() const
     {
-        return window().Editor()->SendScintilla(Sci::SCI_STYLEGETBOLD,
-                                                static_cast<unsigned long>(CMessageMarker::kMarkStyle)) != 0;
+        return window().Editor()->Send(SCI_STYLEGETBOLD,
+                                       static_cast<unsigned long>(CMessageMarker::kMarkStyle)) != 0;
     }
     // The face and size a style draws with.
     QString StyleFont(int style) const
     {
         char face[256] = {};
-        window().Editor()->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style),
-                                         static_cast<void*>(face));
-        const long size =
-            window().Editor()->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
+        window().Editor()->Send(SCI_STYLEGETFONT, static_cast<unsigned long>(style),
+                                static_cast<void*>(face));
+        const long size = window().Editor()->Send(SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
         return QString::fromUtf8(face) + QLatin1Char(' ') + QString::number(size);
     }
     // What the shown window has on screen where the editor's text is.
@@ -192,14 +190,14 @@ struct Fixture : CWindowFixture
     bool ScrollChangesPixels(int firstLine) const
     {
         const QImage before = EditorPixels();
-        window().Editor()->setFirstVisibleLine(firstLine);
+        window().Editor()->Send(SCI_SETFIRSTVISIBLELINE, firstLine);
         return EditorPixels() != before;
     }
     // The style of the byte at the start of the marked tag.
     int StyleOfMarkedTag() const
     {
         const int at = int(kPage.indexOf("<zzz>"));
-        return int(window().Editor()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+        return int(window().Editor()->Send(SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
     }
 };
 } // namespace
@@ -236,17 +234,22 @@ private slots:
         QTest::newRow("file closed") << true;
     }
 
+    // With nothing in the editor there is nothing to print: the command is off, and asks
+    // for no printer when reached anyway.
     void nothingToPrintGivesNoPage()
     {
         QFETCH(bool, loadFirst);
         Fixture f;
         if (loadFirst) {
             QVERIFY(f.ShowWithMessages());
+            QVERIFY(f.window().Action(Cmd::PrintHtml)->isEnabled());
             f.window().RunCommand(Cmd::CloseFile);
             QVERIFY(f.window().EditedFile().Path.isEmpty());
         }
+        QVERIFY(!f.window().Action(Cmd::PrintHtml)->isEnabled());
+        f.window().Action(Cmd::PrintHtml)->trigger();
         f.Print();
-        QCOMPARE(f.prompts.m_PrintDialogs, 1);
+        QCOMPARE(f.prompts.m_PrintDialogs, 0);
         QVERIFY(!QFile::exists(f.pdf));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
@@ -288,10 +291,10 @@ private slots:
             QVERIFY(f.window().Colouring().Active());
             const int indicator = CMessageMarks::IndicatorOf(Kind::Error);
             const int at = int(kPage.indexOf("<zzz>"));
-            QVERIFY(f.window().Editor()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
-                                                       static_cast<unsigned long>(indicator), long(at)) != 0);
-            const long bgr = f.window().Editor()->SendScintilla(Sci::SCI_INDICGETFORE,
-                                                                static_cast<unsigned long>(indicator));
+            QVERIFY(f.window().Editor()->Send(SCI_INDICATORVALUEAT, static_cast<unsigned long>(indicator),
+                                              long(at)) != 0);
+            const long bgr =
+                f.window().Editor()->Send(SCI_INDICGETFORE, static_cast<unsigned long>(indicator));
             QCOMPARE(bgr, 0x0000ffL);
         } else {
             // The screen keeps red bold markings on the same text.
@@ -300,7 +303,7 @@ private slots:
             QCOMPARE(f.StyleOfMarkedTag(), CMessageMarker::kMarkStyle);
             // Bold needs a real face: a style without one draws in the plain default font.
             QCOMPARE(f.StyleFont(CMessageMarker::kMarkStyle), f.StyleFont(0));
-            QCOMPARE(f.StyleFont(0), f.StyleFont(Sci::STYLE_DEFAULT));
+            QCOMPARE(f.StyleFont(0), f.StyleFont(STYLE_DEFAULT));
             // The marked text prints bold.
             QVERIFY2(PdfFonts(f.pdf).contains(QStringLiteral("Bold")), qPrintable(PdfFonts(f.pdf)));
         }
@@ -341,7 +344,7 @@ private slots:
         QVERIFY(f.ScrollChangesPixels(80));
         // Typing repaints too.
         const QImage before = f.EditorPixels();
-        f.window().Editor()->SendScintilla(Sci::SCI_GOTOLINE, 85UL);
+        f.window().Editor()->Send(SCI_GOTOLINE, 85UL);
         QTest::keyClicks(f.window().Editor(), QStringLiteral("typed over the page"));
         QCoreApplication::processEvents();
         QVERIFY(f.EditorPixels() != before);

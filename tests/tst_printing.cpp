@@ -1,3 +1,4 @@
+#include "editor/SourceEditor.h"
 #include "printing/SourcePrintJob.h"
 #include "printing/SourcePrinter.h"
 #include "resources/Strings.h"
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <Qsci/qsciscintilla.h>
 
 #include <QtTest>
 
@@ -22,7 +22,6 @@
 
 namespace {
 // Scintilla's overloads are ambiguous for plain integer arguments.
-using Sci = QsciScintillaBase;
 constexpr unsigned long Zero = 0;
 constexpr int MarkStyle = 1;
 const QColor Red(255, 0, 0);
@@ -97,7 +96,7 @@ struct CPrintFixture
     QTemporaryDir dir;
     QString source = dir.filePath(QStringLiteral("page.htm"));
     QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QsciScintilla editor;
+    CSourceEditor editor;
     QPrinter printer{QPrinter::HighResolution};
     QList<QColor> marks;
 
@@ -106,7 +105,7 @@ struct CPrintFixture
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSize(10);
         editor.setFont(font);
-        editor.SendScintilla(Sci::SCI_SETCODEPAGE, static_cast<unsigned long>(Sci::SC_CP_UTF8));
+        editor.Send(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     }
@@ -117,7 +116,7 @@ struct CPrintFixture
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             return false;
         file.close();
-        editor.SendScintilla(Sci::SCI_SETTEXT, Zero, text.constData());
+        editor.Send(SCI_SETTEXT, Zero, text.constData());
         return true;
     }
 
@@ -125,10 +124,10 @@ struct CPrintFixture
     void MarkAll(const QColor& colour)
     {
         marks << colour;
-        editor.SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(MarkStyle), colour);
-        editor.SendScintilla(Sci::SCI_STYLESETBOLD, static_cast<unsigned long>(MarkStyle), 1L);
-        editor.SendScintilla(Sci::SCI_STARTSTYLING, 0L);
-        editor.SendScintilla(Sci::SCI_SETSTYLING, editor.SendScintilla(Sci::SCI_GETLENGTH), MarkStyle);
+        editor.Send(SCI_STYLESETFORE, static_cast<unsigned long>(MarkStyle), CSourceEditor::Bgr(colour));
+        editor.Send(SCI_STYLESETBOLD, static_cast<unsigned long>(MarkStyle), 1L);
+        editor.Send(SCI_STARTSTYLING, 0L);
+        editor.Send(SCI_SETSTYLING, editor.Send(SCI_GETLENGTH), MarkStyle);
     }
 
     int Print(const QString& fileName)
@@ -266,9 +265,8 @@ void TestPrinting::longTextIsPrintedWholeOnNumberedPages()
     QCOMPARE(WithoutBlanks(printed), WithoutBlanks(QString::fromUtf8(text)));
     // Long lines wrapped on paper only: on the screen each is one line again.
     QVERIFY(pageLines.first().size() > 25 + 2);
-    QCOMPARE(f.editor.wrapMode(), QsciScintilla::WrapNone);
-    QCOMPARE(f.editor.SendScintilla(Sci::SCI_GETWRAPMODE), long(Sci::SC_WRAP_NONE));
-    QCOMPARE(f.editor.SendScintilla(Sci::SCI_GETLINECOUNT), 181L);
+    QCOMPARE(f.editor.Send(SCI_GETWRAPMODE), long(SC_WRAP_NONE));
+    QCOMPARE(f.editor.Send(SCI_GETLINECOUNT), 181L);
     QVERIFY(f.editor.updatesEnabled());
 }
 

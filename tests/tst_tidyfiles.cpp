@@ -4,14 +4,15 @@
 #include "core/TextFormat.h"
 #include "editor/EditorText.h"
 #include "editor/MessageMarks.h"
+#include "editor/SourceEditor.h"
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
-#include "tests/support/StoreNodes.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/StoreNodes.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ResultsTree.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -51,26 +51,19 @@ struct Fixture : CWindowFixture
     }
     void Select(CResultNode node) { window().Tree()->SetCurrentNode(node); }
     QByteArray Text() const { return EditorBytes(*window().Editor()); }
-    int SelectionStart() const
-    {
-        return int(window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
-    }
+    int SelectionStart() const { return int(window().Editor()->Send(SCI_GETSELECTIONSTART)); }
     // The kind of the message mark at a position, 0 when none.
     int KindMarkedAt(int position) const
     {
         for (int kind : {Kind::Error, Kind::Warning, Kind::Info}) {
-            if (window().Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
-                                                 CMessageMarks::IndicatorOf(kind),
-                                                 static_cast<long>(position)))
+            if (window().Editor()->Send(SCI_INDICATORVALUEAT, CMessageMarks::IndicatorOf(kind),
+                                        static_cast<long>(position)))
                 return kind;
         }
         return 0;
     }
     QString StatusLine() const { return window().StatusLine()->text(); }
-    int SelectionEnd() const
-    {
-        return int(window().Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
-    }
+    int SelectionEnd() const { return int(window().Editor()->Send(SCI_GETSELECTIONEND)); }
 };
 } // namespace
 
@@ -115,8 +108,7 @@ private slots:
         FinishWork(f.window());
         QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(node));
         QCOMPARE(f.Store().GetNodeState(node), 3);
-        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                           "<zzz>");
+        f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
         f.window().RunCommand(Cmd::RetidyText);
         FinishWork(f.window());
         QCOMPARE(f.Store().GetNodeState(node), 5);
@@ -145,8 +137,7 @@ private slots:
         f.Select(first);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
-        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                           "X");
+        f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), "X");
         f.prompts.QueueAnswer(Answer(answer));
         f.Select(second);
         f.window().RunCommand(Cmd::TidyThisFile);
@@ -156,7 +147,8 @@ private slots:
         const QString secondPath = f.Store().GetNodePath(second);
         QCOMPARE(f.window().EditedFile().Path == secondPath, loadsOther);
         QCOMPARE(f.Store().GetNodeState(second), loadsOther ? 5 : 0);
-        QCOMPARE(CTempFiles::Read(f.Store().GetNodePath(first)) == QByteArray("X") + kClean, firstSaved);
+        QCOMPARE(CTempFiles::Read(f.Store().GetNodePath(first)) == QByteArray("X") + kClean,
+                 firstSaved);
         if (loadsOther)
             QVERIFY(!f.window().IsModified());
     }
@@ -188,8 +180,7 @@ private slots:
         f.Select(a);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
-        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                           "<zzz>");
+        f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
         const QByteArray edited = f.Text();
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
@@ -336,12 +327,12 @@ private slots:
             FinishWork(f.window());
             if (change == "typed over") {
                 const auto at = static_cast<unsigned long>(kImages.indexOf("<img"));
-                f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, at, long(at + 4));
-                f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "<span");
+                f.window().Editor()->Send(SCI_SETSEL, at, long(at + 4));
+                f.window().Editor()->Send(SCI_REPLACESEL, 0UL, "<span");
             } else {
                 f.window().RunCommand(Cmd::ReplaceWithTidied);
                 QVERIFY(f.Text() != kImages);
-                f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_UNDO);
+                f.window().Editor()->Send(SCI_UNDO);
                 QCOMPARE(f.Text(), kImages);
             }
         }
@@ -349,7 +340,7 @@ private slots:
         QVERIFY(message);
         f.Select(message);
         f.window().RunCommand(Cmd::ShowSource);
-        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 3L);
+        f.window().Editor()->Send(SCI_SETSEL, 2UL, 3L);
         f.window().RunCommand(Cmd::ShowSource);
         QCOMPARE(f.SelectionStart(), 2);
         QCOMPARE(f.SelectionEnd(), 3);
@@ -374,10 +365,9 @@ private slots:
         f.Select(file);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
-        QsciScintilla& editor = *f.window().Editor();
-        editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "<!-- one -->\n<!-- two -->\n");
-        editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
-                             static_cast<unsigned long>(f.Text().indexOf("<p>")), 3L);
+        CSourceEditor& editor = *f.window().Editor();
+        editor.Send(SCI_INSERTTEXT, 0UL, "<!-- one -->\n<!-- two -->\n");
+        editor.Send(SCI_DELETERANGE, static_cast<unsigned long>(f.Text().indexOf("<p>")), 3L);
         CResultNode second = f.MessageStarting(file, "[005,004]");
         f.Select(second);
         f.window().RunCommand(Cmd::ShowSource);
@@ -403,8 +393,7 @@ private slots:
         QCOMPARE(f.KindMarkedAt(first), int(Kind::Warning));
         QCOMPARE(f.KindMarkedAt(second), int(Kind::Warning));
         // The first image gets its alt text; a re-tidy no longer finds it.
-        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
-                                           static_cast<unsigned long>(first + 4), " alt=\"\"");
+        f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(first + 4), " alt=\"\"");
         f.window().RunCommand(Cmd::RetidyText);
         FinishWork(f.window());
         QVERIFY(
@@ -431,11 +420,11 @@ private slots:
     {
         Fixture f;
         CResultNode file = f.Add("s.htm", "one\ntwo\n");
-        CResultNode node = AddShownMessage(f.Store(), file, QStringLiteral("[002,001] Warning: x"), 4);
+        CResultNode node =
+            AddShownMessage(f.Store(), file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
         f.window().RunCommand(Cmd::ShowSource);
-        f.window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                           "zero\n");
+        f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), "zero\n");
         f.window().RunCommand(Cmd::ShowSource);
         QCOMPARE(f.Text(), QByteArray("zero\none\ntwo\n"));
         QCOMPARE(f.SelectionStart(), 5);

@@ -2,6 +2,7 @@
 // collapsing, dropping clean files, clearing the list and deleting files and messages.
 #include "app/MainDialog.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -12,8 +13,9 @@
 #include "views/ResultsTree.h"
 
 #include <QAction>
+#include <QFile>
+#include <QStatusBar>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 using Prompt::Answer;
 
@@ -62,8 +64,7 @@ struct Fixture : CWindowFixture
     }
     void Type(const char* text)
     {
-        window().Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(0),
-                                         text);
+        window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), text);
         QCoreApplication::processEvents(); // in case the refresh after a change is queued
     }
 };
@@ -248,6 +249,31 @@ private slots:
         QCOMPARE(f.window().EditedNode(), file);
         QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(file));
         QVERIFY(!f.window().Editor()->isHidden());
+    }
+
+    // Delete on a folder takes its files off the list (not off the disk) and says so; the file
+    // in the editor keeps its text.
+    void deleteOnAFolderRemovesItsFiles()
+    {
+        Fixture f;
+        const QList<CResultNode> inner = f.Add({"site/a/x.htm", "site/a/y.htm"}, kClean);
+        const QList<CResultNode> other = f.Add({"site/b/z.htm"}, kClean);
+        const QString path = f.Store().GetNodePath(inner[0]);
+        f.Run(Cmd::ShowSource, inner[0]);
+        QCOMPARE(f.window().EditedNode(), inner[0]);
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        f.Tree().setFocus();
+        f.Tree().SetCurrentNode(f.Store().Parent(inner[0]));
+        f.window().UpdateControls();
+        QTest::keyClick(&f.Tree(), Qt::Key_Delete);
+        QCOMPARE(f.Store().FileNodesInOrder(), other);
+        QVERIFY(f.window().EditedNode().IsNull());
+        QCOMPARE(f.window().EditedFile().Path, path);
+        QVERIFY(QFile::exists(path));
+        QVERIFY2(f.window().StatusBar()->currentMessage().endsWith(QStringLiteral(": 2 files removed from the list")),
+                 qPrintable(f.window().StatusBar()->currentMessage()));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
     void clearFileListLeavesTheEditorUsable()

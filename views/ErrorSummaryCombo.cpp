@@ -1,7 +1,6 @@
 #include "views/ErrorSummaryCombo.h"
 
 #include "engine/TidyMessage.h"
-#include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsStore.h"
 #include "views/ErrorSummaryDelegate.h"
@@ -148,19 +147,13 @@ void CErrorSummaryCombo::OpenSummaryMenu(const QPoint& globalPos)
         emit summaryCommand(command);
 }
 
-void CErrorSummaryCombo::BuildSummaryMenu(QMenu& menu)
-{
-    menu.setTitle(QString::fromUtf8(Str::SummaryPopup));
-    menu.addAction(QString::fromUtf8(Str::SummaryAddToFilterList))->setData(int(Cmd::SummaryAddToFilterList));
-    menu.addAction(QString::fromUtf8(Str::SummaryIgnoreError))->setData(int(Cmd::SummaryIgnoreError));
-}
-
 int CErrorSummaryCombo::RunSummaryMenu(const QPoint& globalPos)
 {
+    if (!m_MenuMaker)
+        return 0;
     // Built afresh for every click and gone when it closes.
-    QMenu menu(this);
-    BuildSummaryMenu(menu);
-    connect(&menu, &QMenu::aboutToShow, this, &CErrorSummaryCombo::summaryMenuAboutToShow);
-    const QAction* chosen = menu.exec(globalPos);
+    const std::unique_ptr<QMenu> menu = m_MenuMaker();
+    connect(menu.get(), &QMenu::aboutToShow, this, &CErrorSummaryCombo::summaryMenuAboutToShow);
+    const QAction* chosen = menu->exec(globalPos);
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }

@@ -2,6 +2,9 @@
 
 #include "views/SmartDropdown.h"
 
+#include <functional>
+#include <memory>
+
 class CResultsStore;
 struct CTidyMessage;
 class QMenu;
@@ -32,8 +35,10 @@ public:
 
     void hidePopup() override;
 
-    // Fills the "Error Summary Popup"; each action's data is its command id.
-    static void BuildSummaryMenu(QMenu& menu);
+    // Makes the "Error Summary Popup" afresh for each right-click; each action's data is
+    // its command id. Without one no popup opens.
+    using MenuMaker = std::function<std::unique_ptr<QMenu>()>;
+    void SetMenuMaker(MenuMaker maker) { m_MenuMaker = std::move(maker); }
 
 signals:
     void summaryCommand(int commandId);
@@ -55,4 +60,5 @@ private:
 
     CResultsStore& m_Store;
     QWidget* m_Popup = nullptr; // the dropped list's window
+    MenuMaker m_MenuMaker;
 };

@@ -37,6 +37,7 @@ void CFileAdder::Start(const QStringList& roots, const CNamePatterns& patterns, 
     m_FoundFiles = 0;
     m_AddedFiles = 0;
     m_Missing.clear();
+    m_Skipped.clear();
     m_Added.clear();
     m_Pending.clear();
     m_Next = 0;
@@ -166,6 +167,9 @@ bool CFileAdder::PlacePending(qint64 deadlineMs, const QElapsedTimer& clock)
             break;
         case CFoundPath::Kind::Missing:
             m_Missing.append(found);
+            break;
+        case CFoundPath::Kind::Skipped:
+            m_Skipped.append(found);
             break;
         case CFoundPath::Kind::File:
             break;

@@ -38,6 +38,8 @@ public:
     qsizetype AddedFiles() const { return m_AddedFiles; }        // placed so far
     // The roots of the last add that were not there, with the reason.
     const QList<CFoundPath>& Missing() const { return m_Missing; }
+    // The links out of the folders and the other file systems the last add did not follow.
+    const QList<CFoundPath>& Skipped() const { return m_Skipped; }
     // The file nodes the last add placed (or found there already), in order.
     const QList<CResultNode>& Added() const { return m_Added; }
 
@@ -62,6 +64,7 @@ private:
     std::atomic<qsizetype> m_FoundFiles{0};
     qsizetype m_AddedFiles = 0;
     QList<CFoundPath> m_Missing;
+    QList<CFoundPath> m_Skipped;
     QList<CResultNode> m_Added;
 
     QMutex m_Lock; // guards the three below

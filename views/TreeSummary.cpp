@@ -56,3 +56,9 @@ CResultNode NeighbourMessage(const CResultsStore& store, CResultNode from, bool 
     }
     return {};
 }
+
+bool HasMessages(const CResultsStore& store)
+{
+    const CResultCounts& counts = store.Counts();
+    return counts.Errors() + counts.Warnings() + counts.Notes() > 0;
+}

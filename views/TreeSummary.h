@@ -33,3 +33,5 @@ private:
 // The message row after (or before) `from` in the tree's order, wrapping round; from may be
 // any node or none. Null when the tree shows no message.
 CResultNode NeighbourMessage(const CResultsStore& store, CResultNode from, bool forward);
+// True when some file shows a message (or the error node of a file not read).
+bool HasMessages(const CResultsStore& store);

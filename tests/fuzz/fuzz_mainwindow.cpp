@@ -2,13 +2,13 @@
 // output replacing it, as Replace with Tidied Text does.
 #include "app/MainDialog.h"
 #include "editor/EditorText.h"
+#include "editor/SourceEditor.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ResultsTree.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <memory>
 
 namespace {

@@ -2,10 +2,10 @@
 // is the node text, then after the first zero byte the editor's text it is placed in.
 #include "editor/EditorText.h"
 #include "editor/MessagePosition.h"
+#include "editor/SourceEditor.h"
 #include "filters/FilterText.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <memory>
 
 namespace {
@@ -23,9 +23,9 @@ void CheckRoundTrip(const CTidyMessage& read)
 void CheckRange(const QByteArray& text, const CTidyMessage& message)
 {
     Fuzz::EnsureApplication();
-    static const auto editor = std::make_unique<QsciScintilla>();
+    static const auto editor = std::make_unique<CSourceEditor>();
     SetEditorBytes(*editor, text);
-    const long length = editor->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const long length = editor->Send(SCI_GETLENGTH);
     for (const int tabSize : {0, 1, 8}) {
         const CByteRange range = MessageRange(*editor, message.Line, message.Column, tabSize);
         Fuzz::Check(range.start >= 0 && range.start <= length, "range start inside the text");

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 QJsonObject CCheckerRun::Json() const
 {
@@ -30,6 +33,38 @@ CCheckerRun RunChecker(const QStringList& arguments, const QString& folder, cons
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = WithoutSanitizerNotices(process.readAllStandardError());
+    return run;
+}
+
+CCheckerRun RunCheckerOnTerminal(const QStringList& arguments, const QString& folder, int stream,
+                                 QByteArray& shown, const QProcessEnvironment& env)
+{
+    CCheckerRun run;
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return run;
+    QProcess process;
+    process.setProgram(CheckerProgram());
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([slave, stream] { ::dup2(slave, stream); });
+    process.start();
+    process.closeWriteChannel();
+    const bool ended = process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit;
+    ::close(slave);
+    shown.clear();
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, got);
+    ::close(master);
+    shown.replace("\r\n", "\n");
+    if (!ended)
         return run;
     run.status = process.exitCode();
     run.out = process.readAllStandardOutput();

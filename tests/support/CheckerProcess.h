@@ -23,6 +23,12 @@ QString CheckerProgram();
 CCheckerRun RunChecker(const QStringList& arguments, const QString& folder, const QByteArray& input = {},
                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
+// The same with one of its streams (STDOUT_FILENO or STDERR_FILENO) on a terminal of its own:
+// shown is what the terminal got, its line ends as "\n"; that stream's part of the run is empty.
+CCheckerRun RunCheckerOnTerminal(const QStringList& arguments, const QString& folder, int stream,
+                                 QByteArray& shown,
+                                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
 // A message as every format can state it: "path|line|column|kind|text".
 // Standard error without the notes a sanitizer build makes about itself.
 QByteArray WithoutSanitizerNotices(const QByteArray& err);

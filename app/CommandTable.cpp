@@ -1,0 +1,319 @@
+#include "app/CommandTable.h"
+
+#include "app/MainDialog.h"
+#include "resources/CommandIds.h"
+#include "resources/EditorStrings.h"
+#include "resources/Strings.h"
+#include "views/ResultsTree.h"
+
+#include <QHash>
+
+namespace Commands {
+
+namespace {
+using W = CMainDialog;
+using Keys = QList<QKeySequence>;
+
+Keys Standard(QKeySequence::StandardKey key)
+{
+    return QKeySequence::keyBindings(key);
+}
+
+Keys Key(int key)
+{
+    return {QKeySequence(key)};
+}
+
+// While work is under way a command may run only when its row says so: one that would
+// change the tree, the filters or the configuration may not.
+constexpr bool kBusyToo = true;
+
+// The commands of the menu bar, the popups and the window's keys. The popups' commands
+// that act on the editor's text share the handlers of the menus'.
+std::vector<CCommand> FileRows()
+{
+    return {
+        {Cmd::AddFiles, Str::MenuAddFiles, Standard(QKeySequence::Open), CKeyScope::Window, &W::OnAddFiles},
+        {Cmd::AddFolder, Str::MenuAddFolder, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_O), CKeyScope::Window,
+         &W::OnAddFolder},
+        {Cmd::CloseFile,
+         Str::MenuCloseFile,
+         {},
+         CKeyScope::Window,
+         &W::OnCloseFile,
+         CNeeds::EditorFile,
+         kBusyToo},
+        {Cmd::SaveCurrentFile, Str::MenuSaveCurrentFile, Standard(QKeySequence::Save), CKeyScope::Window,
+         &W::OnSaveCurrentFile, CNeeds::ModifiedFile, kBusyToo},
+        // Not QKeySequence::SaveAs: some desktops give it no key.
+        {Cmd::SaveCurrentFileAs, Str::MenuSaveCurrentFileAs, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         CKeyScope::Window, &W::OnSaveCurrentFileAs, CNeeds::EditorFile, kBusyToo},
+        {Cmd::PrintHtml, Str::MenuPrintHtml, Standard(QKeySequence::Print), CKeyScope::Window,
+         &W::OnPrintHtml, CNeeds::EditorFile, kBusyToo},
+        {Cmd::Exit, Str::MenuExit, Standard(QKeySequence::Quit), CKeyScope::Window, &W::OnExit,
+         CNeeds::Nothing, kBusyToo},
+    };
+}
+
+std::vector<CCommand> EditRows()
+{
+    return {
+        {Cmd::Find, Str::MenuFind, Standard(QKeySequence::Find), CKeyScope::Window,
+         [](W& w) { w.OnFind(false); }, CNeeds::EditorFile, kBusyToo},
+        {Cmd::FindNext, Str::MenuFindNext, Key(Qt::Key_F3), CKeyScope::Window,
+         [](W& w) { w.OnFindNext(true); }, CNeeds::EditorFile, kBusyToo},
+        {Cmd::FindPrevious, Str::MenuFindPrevious, Key(Qt::SHIFT | Qt::Key_F3), CKeyScope::Window,
+         [](W& w) { w.OnFindNext(false); }, CNeeds::EditorFile, kBusyToo},
+        {Cmd::Replace, Str::MenuReplace, Key(Qt::CTRL | Qt::Key_H), CKeyScope::Window,
+         [](W& w) { w.OnFind(true); }, CNeeds::EditorFile, kBusyToo},
+        {Cmd::GoToLine, Str::MenuGoToLine, Key(Qt::CTRL | Qt::Key_G), CKeyScope::Window, &W::OnGoToLine,
+         CNeeds::EditorFile, kBusyToo},
+        {Cmd::NextMessage, Str::MenuNextMessage, Key(Qt::Key_F8), CKeyScope::Window,
+         [](W& w) { w.OnNeighbourMessage(true); }, CNeeds::Messages, kBusyToo},
+        {Cmd::PreviousMessage, Str::MenuPreviousMessage, Key(Qt::SHIFT | Qt::Key_F8), CKeyScope::Window,
+         [](W& w) { w.OnNeighbourMessage(false); }, CNeeds::Messages, kBusyToo},
+        {Cmd::CompareBeforeReplacing,
+         Str::MenuCompareBeforeReplacing,
+         {},
+         CKeyScope::Window,
+         &W::OnCompareBeforeReplacing,
+         CNeeds::Nothing,
+         kBusyToo,
+         &W::CompareBeforeReplacing},
+    };
+}
+
+std::vector<CCommand> ViewRows()
+{
+    return {
+        {Cmd::ZoomIn,
+         Str::MenuZoomIn,
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         CKeyScope::Window,
+         [](W& w) { w.OnZoom(1); },
+         CNeeds::EditorFile,
+         kBusyToo},
+        {Cmd::ZoomOut, Str::MenuZoomOut, Key(Qt::CTRL | Qt::Key_Minus), CKeyScope::Window,
+         [](W& w) { w.OnZoom(-1); }, CNeeds::EditorFile, kBusyToo},
+        {Cmd::ZoomReset, Str::MenuZoomReset, Key(Qt::CTRL | Qt::Key_0), CKeyScope::Window,
+         [](W& w) { w.OnZoom(0); }, CNeeds::EditorFile, kBusyToo},
+        {Cmd::SyntaxColouring,
+         Str::MenuSyntaxColouring,
+         {},
+         CKeyScope::Window,
+         &W::OnSyntaxColouring,
+         CNeeds::Nothing,
+         kBusyToo,
+         &W::SyntaxColouring},
+    };
+}
+
+std::vector<CCommand> FilterAndConfigurationRows()
+{
+    return {
+        {Cmd::EditFilterList, Str::MenuEditFilterList, {}, CKeyScope::Window, &W::OnEditFilterList},
+        {Cmd::UseFilterList,
+         Str::MenuUseFilterList,
+         {},
+         CKeyScope::Window,
+         &W::OnUseFilterList,
+         CNeeds::Nothing,
+         false,
+         &W::UseFilters},
+        {Cmd::SaveFilters,
+         Str::MenuSaveFilters,
+         {},
+         CKeyScope::Window,
+         &W::OnSaveFilters,
+         CNeeds::Nothing,
+         kBusyToo},
+        {Cmd::SaveFiltersAs,
+         Str::MenuSaveFiltersAs,
+         {},
+         CKeyScope::Window,
+         &W::OnSaveFiltersAs,
+         CNeeds::Nothing,
+         kBusyToo},
+        {Cmd::LoadFilters, Str::MenuLoadFilters, {}, CKeyScope::Window, &W::OnLoadFilters},
+        {Cmd::SetConfigurationFile,
+         Str::MenuSetConfigurationFile,
+         {},
+         CKeyScope::Window,
+         &W::OnSetConfigurationFile},
+        {Cmd::EditConfiguration, Str::MenuEditConfiguration, {}, CKeyScope::Window, &W::OnEditConfiguration},
+    };
+}
+
+std::vector<CCommand> TreeRows()
+{
+    return {
+        {Cmd::ExpandAll, Str::MenuExpandAll, {}, CKeyScope::Window, &W::OnExpandAll, CNeeds::Nodes, kBusyToo},
+        {Cmd::ExpandErrors,
+         Str::MenuExpandErrors,
+         {},
+         CKeyScope::Window,
+         &W::OnExpandErrors,
+         CNeeds::Nodes,
+         kBusyToo},
+        {Cmd::CollapseErrors,
+         Str::MenuCollapseErrors,
+         {},
+         CKeyScope::Window,
+         &W::OnCollapseErrors,
+         CNeeds::Nodes,
+         kBusyToo},
+        {Cmd::DropCleanedFiles,
+         Str::MenuDropCleanedFiles,
+         {},
+         CKeyScope::Window,
+         &W::OnDropCleanedFiles,
+         CNeeds::Nodes},
+        {Cmd::DropWithoutProblems,
+         Str::MenuDropWithoutProblems,
+         {},
+         CKeyScope::Window,
+         &W::OnDropFilesWithoutProblems,
+         CNeeds::Nodes},
+        {Cmd::ClearFileList,
+         Str::MenuClearFileList,
+         {},
+         CKeyScope::Window,
+         &W::OnClearFileList,
+         CNeeds::Nodes},
+        {Cmd::TidyAll, Str::MenuTidyAll, Key(Qt::Key_F5), CKeyScope::Window, &W::OnTidyAll, CNeeds::Nodes},
+        {Cmd::About, Str::MenuAbout, {}, CKeyScope::Window, &W::OnAbout, CNeeds::Nothing, kBusyToo},
+        {Cmd::SysAbout, Str::AboutMenu, {}, CKeyScope::Window, &W::OnAbout, CNeeds::Nothing, kBusyToo},
+        // Escape stops the work wherever the focus is.
+        {Cmd::CancelWork, Str::CancelWork, Key(Qt::Key_Escape), CKeyScope::Window, &W::CancelWork,
+         CNeeds::Work, kBusyToo},
+    };
+}
+
+// The popups' commands act on the tree's current node: a right-click makes the node it
+// is on the current one.
+std::vector<CCommand> PopupRows()
+{
+    const Keys enter{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    const Keys remove = Standard(QKeySequence::Delete);
+    return {
+        {Cmd::ShowSource, Str::MenuShowSource, enter, CKeyScope::Tree, &W::OnShowSource,
+         CNeeds::CurrentFileOrMessage, kBusyToo},
+        {Cmd::AddToFilterList,
+         Str::MenuAddToFilterList,
+         {},
+         CKeyScope::Window,
+         &W::OnAddToFilterList,
+         CNeeds::CurrentMessage},
+        {Cmd::IgnoreAll, Str::MenuIgnoreAll, {}, CKeyScope::Window, &W::OnIgnoreAll, CNeeds::CurrentMessage},
+        {Cmd::DeleteMessage, Str::MenuDeleteMessage, remove, CKeyScope::Tree, &W::OnDeleteMessage,
+         CNeeds::CurrentMessage},
+        {Cmd::DeleteFile, Str::MenuDeleteFile, remove, CKeyScope::Tree, &W::OnDeleteFile,
+         CNeeds::CurrentFile},
+        // Delete on a folder: its files leave the list; no popup offers it.
+        {Cmd::DeleteFolder, Str::MenuDeleteFolder, remove, CKeyScope::Tree, &W::OnDeleteFolder,
+         CNeeds::CurrentFolder},
+        // F9 tidies the current node's file, whichever of the two the popup offers.
+        {Cmd::RetidyText, Str::MenuRetidyText, Key(Qt::Key_F9), CKeyScope::Shown, &W::OnTidyThisFile,
+         CNeeds::CurrentEditorFile},
+        {Cmd::TidyThisFile, Str::MenuTidyThisFile, Key(Qt::Key_F9), CKeyScope::Window, &W::OnTidyThisFile,
+         CNeeds::CurrentFileOrMessage},
+        {Cmd::ReplaceWithTidied,
+         Str::MenuReplaceWithTidied,
+         {},
+         CKeyScope::Window,
+         &W::OnReplaceWithTidiedText,
+         CNeeds::CurrentEditorFile},
+        {Cmd::SaveText,
+         Str::MenuSaveText,
+         {},
+         CKeyScope::Window,
+         &W::OnSaveCurrentFile,
+         CNeeds::CurrentModifiedFile,
+         kBusyToo},
+        {Cmd::SaveTextAs,
+         Str::MenuSaveTextAs,
+         {},
+         CKeyScope::Window,
+         &W::OnSaveCurrentFileAs,
+         CNeeds::CurrentEditorFile,
+         kBusyToo},
+        {Cmd::SummaryAddToFilterList,
+         Str::SummaryAddToFilterList,
+         {},
+         CKeyScope::Window,
+         &W::OnSummaryAddToFilterList},
+        {Cmd::SummaryIgnoreError, Str::SummaryIgnoreError, {}, CKeyScope::Window, &W::OnSummaryIgnoreError},
+    };
+}
+
+std::vector<CCommand> MakeAll()
+{
+    std::vector<CCommand> all;
+    for (auto rows : {FileRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows, PopupRows}) {
+        std::vector<CCommand> part = rows();
+        all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    return all;
+}
+} // namespace
+
+const std::vector<CCommand>& All()
+{
+    static const std::vector<CCommand> all = MakeAll();
+    return all;
+}
+
+const CCommand* Find(int id)
+{
+    static const QHash<int, const CCommand*> index = [] {
+        QHash<int, const CCommand*> byId;
+        for (const CCommand& command : All())
+            byId.insert(command.id, &command);
+        return byId;
+    }();
+    return index.value(id, nullptr);
+}
+
+bool IsEnabled(const CCommand& command, const CCommandState& state)
+{
+    if (state.busy && !command.whileBusy)
+        return false;
+    const bool message = state.currentKind == NodeKind::Message;
+    switch (command.needs) {
+    case CNeeds::Nothing:
+        return true;
+    case CNeeds::Nodes:
+        return state.nodes;
+    case CNeeds::Messages:
+        return state.messages;
+    case CNeeds::EditorFile:
+        return state.editorFile;
+    case CNeeds::ModifiedFile:
+        return state.editorFile && state.modified;
+    case CNeeds::CurrentFile:
+        return state.currentKind == NodeKind::File;
+    case CNeeds::CurrentFileOrMessage:
+        return state.currentKind == NodeKind::File || message;
+    case CNeeds::CurrentMessage:
+        return message;
+    case CNeeds::CurrentFolder:
+        return state.currentKind == NodeKind::Drive || state.currentKind == NodeKind::Directory;
+    case CNeeds::CurrentEditorFile:
+        return state.currentIsEditorFile;
+    case CNeeds::CurrentModifiedFile:
+        return state.currentIsEditorFile && state.modified;
+    case CNeeds::Work:
+        return state.busy;
+    case CNeeds::CanUndo:
+        return state.editorFile && state.canUndo;
+    case CNeeds::CanRedo:
+        return state.editorFile && state.canRedo;
+    case CNeeds::Selection:
+        return state.editorFile && state.selection;
+    case CNeeds::CanPaste:
+        return state.editorFile && state.canPaste;
+    }
+    return false;
+}
+
+} // namespace Commands

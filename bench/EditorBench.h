@@ -1,0 +1,4 @@
+#pragma once
+
+// The editor's measurements beside the keystroke part: printing a large file.
+void BenchPrint();

@@ -1,0 +1,340 @@
+#include "lsp/LspServer.h"
+
+#include "core/FileIO.h"
+#include "core/Prompts.h"
+#include "core/TextFormat.h"
+#include "engine/TidyRun.h"
+#include "lsp/LspChecks.h"
+#include "lsp/LspUri.h"
+#include "resources/LspStrings.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+namespace {
+
+// The protocol's MessageType.
+constexpr int kErrorMessage = 1;
+constexpr int kWarningMessage = 2;
+
+// Prompts of a server that no person watches: what is said is kept for the client, a
+// question is answered No (a filter file with a bad line is not half read).
+class CKeptPrompts : public IPrompts
+{
+public:
+    Prompt::Answer Message(const QString& text, Prompt::Icon, Prompt::Buttons buttons,
+                           Prompt::Answer) override
+    {
+        m_Said << text;
+        return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::No;
+    }
+    QStringList m_Said;
+
+protected:
+    QStringList ShowFileDialog(const Prompt::FileRequest&) override { return {}; }
+};
+
+} // namespace
+
+QString KeyOf(const QJsonValue& id)
+{
+    return id.isString() ? QLatin1Char('s') + id.toString()
+                         : QLatin1Char('n') + QString::number(id.toDouble(), 'g', 17);
+}
+
+const QHash<QString, CLspServer::Handler>& CLspServer::Handlers()
+{
+    static const QHash<QString, Handler> handlers = {
+        {"initialize", &CLspServer::OnInitialize},
+        {"initialized", &CLspServer::OnInitialized},
+        {"shutdown", &CLspServer::OnShutdown},
+        {"exit", &CLspServer::OnExit},
+        {"$/cancelRequest", &CLspServer::OnCancelRequest},
+        {"workspace/didChangeConfiguration", &CLspServer::OnChangeConfiguration},
+        {"textDocument/didOpen", &CLspServer::OnDidOpen},
+        {"textDocument/didChange", &CLspServer::OnDidChange},
+        {"textDocument/didSave", &CLspServer::OnDidSave},
+        {"textDocument/didClose", &CLspServer::OnDidClose},
+        {"textDocument/diagnostic", &CLspServer::OnPullDiagnostics},
+        {"textDocument/formatting", &CLspServer::OnFormatting},
+        {"textDocument/codeAction", &CLspServer::OnCodeAction},
+        {"workspace/executeCommand", &CLspServer::OnExecuteCommand},
+    };
+    return handlers;
+}
+
+CLspServer::CLspServer(QObject* parent) : QObject(parent), m_Checks(std::make_unique<CLspChecks>())
+{
+    connect(m_Checks.get(), &CLspChecks::done, this, &CLspServer::OnCheckDone);
+}
+
+CLspServer::~CLspServer() = default;
+
+void CLspServer::Receive(const JsonRpc::CFrame& frame)
+{
+    if (!frame.error.isEmpty()) {
+        Fail(QJsonValue::Null, JsonRpc::ParseError, frame.error);
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(frame.body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        Fail(QJsonValue::Null, JsonRpc::ParseError,
+             QString::fromUtf8(Str::LspNotJson).arg(error.errorString()).arg(error.offset));
+        return;
+    }
+    const QJsonObject message = document.object();
+    if (!document.isObject() || message.value(QLatin1String("jsonrpc")) != QLatin1String("2.0")) {
+        Fail(QJsonValue::Null, JsonRpc::InvalidRequest, QString::fromUtf8(Str::LspNotMessage));
+        return;
+    }
+    if (message.contains(QLatin1String("method")))
+        Dispatch(message);
+    else if (message.contains(QLatin1String("result")) || message.contains(QLatin1String("error")))
+        HandleResponse(message);
+    else
+        Fail(message.value(QLatin1String("id")), JsonRpc::InvalidRequest,
+             QString::fromUtf8(Str::LspNotMessage));
+}
+
+void CLspServer::Dispatch(const QJsonObject& message)
+{
+    const QJsonValue method = message.value(QLatin1String("method"));
+    const QJsonValue id = message.value(QLatin1String("id"));
+    const bool isRequest = !id.isUndefined();
+    if (!method.isString() || (isRequest && !id.isString() && !id.isDouble())) {
+        Fail(isRequest && (id.isString() || id.isDouble()) ? id : QJsonValue::Null, JsonRpc::InvalidRequest,
+             QString::fromUtf8(Str::LspNotMessage));
+        return;
+    }
+    const QString name = method.toString();
+    const Handler handler = Handlers().value(name, nullptr);
+    const bool lifecycle = name == QLatin1String("initialize") || name == QLatin1String("exit");
+    if (m_State == State::Starting && !lifecycle) {
+        if (isRequest)
+            Fail(id, JsonRpc::ServerNotInitialized, QString::fromUtf8(Str::LspNotInitialized));
+        return; // notifications before initialize are dropped
+    }
+    if (m_State == State::ShutDown && name != QLatin1String("exit")) {
+        if (isRequest)
+            Fail(id, JsonRpc::InvalidRequest, QString::fromUtf8(Str::LspShutDown));
+        return;
+    }
+    if (!handler) {
+        if (isRequest)
+            Fail(id, JsonRpc::MethodNotFound, QString::fromUtf8(Str::LspUnknownMethod).arg(name));
+        return; // unknown notifications, $/ ones among them, may be ignored
+    }
+    const QJsonValue params = message.value(QLatin1String("params"));
+    if (!params.isUndefined() && !params.isNull() && !params.isObject()) {
+        if (isRequest)
+            Fail(id, JsonRpc::InvalidParams, QString::fromUtf8(Str::LspBadParams).arg(name, "not an object"));
+        return;
+    }
+    (this->*handler)(id, params.toObject());
+}
+
+void CLspServer::HandleResponse(const QJsonObject& message)
+{
+    const auto asked = m_Asked.find(KeyOf(message.value(QLatin1String("id"))));
+    if (asked == m_Asked.end())
+        return;
+    const std::function<void(const QJsonObject&)> onAnswer = std::move(*asked);
+    m_Asked.erase(asked);
+    if (onAnswer)
+        onAnswer(message);
+}
+
+void CLspServer::Send(const QJsonObject& message)
+{
+    emit send(JsonRpc::Frame(message));
+}
+
+void CLspServer::Reply(const QJsonValue& id, const QJsonValue& result)
+{
+    Send(JsonRpc::Response(id, result));
+}
+
+void CLspServer::Fail(const QJsonValue& id, int code, const QString& text)
+{
+    Send(JsonRpc::ErrorResponse(id, code, text));
+}
+
+void CLspServer::Notify(const QString& method, const QJsonValue& params)
+{
+    Send(JsonRpc::Notification(method, params));
+}
+
+void CLspServer::AskClient(const QString& method, const QJsonValue& params,
+                           const std::function<void(const QJsonObject& response)>& onAnswer)
+{
+    const QJsonValue id = QStringLiteral("quillmark-%1").arg(m_NextRequest++);
+    m_Asked.insert(KeyOf(id), onAnswer);
+    Send(JsonRpc::Request(id, method, params));
+}
+
+void CLspServer::ShowMessage(int type, const QString& text)
+{
+    Notify(QStringLiteral("window/showMessage"), QJsonObject{{"type", type}, {"message", text}});
+}
+
+void CLspServer::OnInitialize(const QJsonValue& id, const QJsonObject& params)
+{
+    if (m_State != State::Starting) {
+        if (!id.isUndefined())
+            Fail(id, JsonRpc::InvalidRequest, QString::fromUtf8(Str::LspInitializedTwice));
+        return;
+    }
+    const QJsonObject capabilities = params.value(QLatin1String("capabilities")).toObject();
+    const QJsonObject textDocument = capabilities.value(QLatin1String("textDocument")).toObject();
+    const QJsonObject workspace = capabilities.value(QLatin1String("workspace")).toObject();
+    m_PullClient = textDocument.value(QLatin1String("diagnostic")).isObject();
+    m_ConfigurationClient = workspace.value(QLatin1String("configuration")).toBool();
+    m_DocumentChanges = workspace.value(QLatin1String("workspaceEdit"))
+                            .toObject()
+                            .value(QLatin1String("documentChanges"))
+                            .toBool();
+    m_Root = RootPathOf(params);
+    QStringList rejected;
+    m_EditorSettings = SettingsWith(
+        CLspSettings(), OwnSection(params.value(QLatin1String("initializationOptions"))), m_Root, &rejected);
+    m_State = State::Running;
+    const QJsonObject sync{{"openClose", true}, {"change", 2}, {"save", QJsonObject{{"includeText", false}}}};
+    const QJsonObject serverCapabilities{
+        {"positionEncoding", "utf-16"},
+        {"textDocumentSync", sync},
+        {"diagnosticProvider",
+         QJsonObject{{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+        {"documentFormattingProvider", true},
+        {"codeActionProvider", QJsonObject{{"codeActionKinds", QJsonArray{"quickfix", "source"}}}},
+        {"executeCommandProvider",
+         QJsonObject{{"commands", QJsonArray{"quillmark.hideMessage", "quillmark.tidyDocument"}}}}};
+    Reply(id, QJsonObject{{"capabilities", serverCapabilities},
+                          {"serverInfo", QJsonObject{{"name", QCoreApplication::applicationName()},
+                                                     {"version", QCoreApplication::applicationVersion()}}}});
+    for (const QString& key : rejected)
+        ShowMessage(kWarningMessage,
+                    QString::fromUtf8(Str::LspUnreadableSetting).arg(key, "initializationOptions"));
+    ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+}
+
+void CLspServer::OnInitialized(const QJsonValue&, const QJsonObject&)
+{
+    if (m_ConfigurationClient)
+        RequestConfiguration();
+}
+
+void CLspServer::OnShutdown(const QJsonValue& id, const QJsonObject&)
+{
+    m_State = State::ShutDown;
+    // Nothing is checked any more: what still waits for a check is answered now.
+    const QString why = QString::fromUtf8(Str::LspShutDown);
+    for (auto& [uri, document] : m_Documents) {
+        m_Checks->Stop(CheckKey(uri));
+        document->debounce.stop();
+        AnswerPulls(*document, why);
+    }
+    for (auto it = m_Pending.begin(); it != m_Pending.end(); it = m_Pending.erase(it)) {
+        m_Checks->Stop(it.key());
+        Fail(it->id, JsonRpc::RequestFailed, why);
+    }
+    if (!id.isUndefined())
+        Reply(id, QJsonValue::Null);
+}
+
+void CLspServer::OnExit(const QJsonValue&, const QJsonObject&)
+{
+    ClientGone();
+}
+
+void CLspServer::ClientGone()
+{
+    // The protocol's rule: 0 after a shutdown request, 1 without one.
+    emit finished(m_State == State::ShutDown ? 0 : 1);
+}
+
+void CLspServer::OnCancelRequest(const QJsonValue&, const QJsonObject& params)
+{
+    const QJsonValue id = params.value(QLatin1String("id"));
+    const QString key = KeyOf(id);
+    for (auto& [uri, document] : m_Documents) {
+        const qsizetype waiting = document->pulls.indexOf(id);
+        if (waiting >= 0) {
+            document->pulls.removeAt(waiting);
+            Fail(id, JsonRpc::RequestCancelled, QString::fromUtf8(Str::LspCancelled));
+            return;
+        }
+    }
+    const auto pending = m_Pending.find(key);
+    if (pending == m_Pending.end())
+        return; // answered already, or never asked
+    m_Checks->Stop(key);
+    m_Pending.erase(pending);
+    Fail(id, JsonRpc::RequestCancelled, QString::fromUtf8(Str::LspCancelled));
+}
+
+void CLspServer::OnChangeConfiguration(const QJsonValue&, const QJsonObject& params)
+{
+    const QJsonValue settings = params.value(QLatin1String("settings"));
+    const QJsonObject own = OwnSection(settings);
+    if (own.isEmpty() && m_ConfigurationClient) {
+        RequestConfiguration(); // the pull model: the notification only says something changed
+        return;
+    }
+    QStringList rejected;
+    m_EditorSettings = SettingsWith(m_EditorSettings, own, m_Root, &rejected);
+    for (const QString& key : rejected)
+        ShowMessage(kWarningMessage, QString::fromUtf8(Str::LspUnreadableSetting).arg(key, "settings"));
+    ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+}
+
+void CLspServer::RequestConfiguration()
+{
+    const QJsonObject params{{"items", QJsonArray{QJsonObject{{"section", "quillmark"}}}}};
+    AskClient(QStringLiteral("workspace/configuration"), params, [this](const QJsonObject& response) {
+        const QJsonArray values = response.value(QLatin1String("result")).toArray();
+        if (values.isEmpty() || !values.first().isObject())
+            return;
+        m_EditorSettings = SettingsWith(m_EditorSettings, OwnSection(values.first()), m_Root);
+        ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+    });
+}
+
+void CLspServer::ApplySettings(const CLspSettings& settings)
+{
+    const CLspSettings before = m_Settings;
+    m_Settings = settings;
+    m_Checks->SetConfigFile(settings.configFile);
+    if (!settings.configFile.isEmpty()) {
+        const int error = CheckRegularFile(settings.configFile);
+        if (error != 0)
+            ShowMessage(kErrorMessage, FileErrorText(settings.configFile, error));
+    }
+    m_Columns.tabSize = ConfiguredTabSize(settings.configFile);
+    const bool filtersChanged = settings.filterFile != before.filterFile;
+    if (filtersChanged)
+        LoadFilters();
+    if (settings.configFile != before.configFile || settings.profile != before.profile ||
+        settings.maxDocumentBytes != before.maxDocumentBytes)
+        RecheckAll();
+    else if (filtersChanged)
+        RefilterAll();
+}
+
+void CLspServer::LoadFilters()
+{
+    m_Filters.RemoveAll();
+    QString name = m_Settings.filterFile;
+    // A filter file not made yet is an empty one: hiding a message makes it.
+    if (name.isEmpty() || CheckRegularFile(name) == ENOENT)
+        return;
+    CKeptPrompts prompts;
+    m_Filters.LoadFile(name, prompts);
+    for (const QString& said : prompts.m_Said)
+        ShowMessage(kWarningMessage, said);
+}
+
+bool CLspServer::IsHidden(const QString& text) const
+{
+    return m_Filters.IsFiltered(text);
+}

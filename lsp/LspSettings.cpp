@@ -1,0 +1,58 @@
+#include "lsp/LspSettings.h"
+
+#include <QDir>
+#include <QJsonValue>
+
+namespace {
+
+QString PathSetting(const QJsonValue& value, const QString& root)
+{
+    QString path = value.toString();
+    if (path.isEmpty() || root.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QDir::cleanPath(root + QLatin1Char('/') + path);
+}
+
+} // namespace
+
+CLspSettings SettingsWith(const CLspSettings& base, const QJsonObject& values, const QString& root,
+                          QStringList* rejected)
+{
+    CLspSettings settings = base;
+    const auto take = [&](const char* key, QJsonValue::Type type, const auto& apply) {
+        const QJsonValue value = values.value(QLatin1String(key));
+        if (value.isUndefined())
+            return;
+        if (value.type() != type && !(type == QJsonValue::String && value.isNull())) {
+            if (rejected)
+                rejected->append(QLatin1String(key));
+            return;
+        }
+        apply(value);
+    };
+    take("configFile", QJsonValue::String,
+         [&](const QJsonValue& v) { settings.configFile = PathSetting(v, root); });
+    take("filterFile", QJsonValue::String,
+         [&](const QJsonValue& v) { settings.filterFile = PathSetting(v, root); });
+    take("profile", QJsonValue::String, [&](const QJsonValue& v) { settings.profile = v.toString(); });
+    take("debounceMs", QJsonValue::Double,
+         [&](const QJsonValue& v) { settings.debounceMs = std::clamp(v.toInt(), 0, 10000); });
+    take("maxDocumentBytes", QJsonValue::Double,
+         [&](const QJsonValue& v) { settings.maxDocumentBytes = std::max<qint64>(v.toInteger(), 0); });
+    return settings;
+}
+
+QJsonObject OwnSection(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue own = object.value(QLatin1String("quillmark"));
+    return own.isObject() ? own.toObject() : object;
+}
+
+CLspSettings WithProjectFile(const CLspSettings& editor, const QString& root)
+{
+    // The project file (.quillmark.ini) is read by the base library's project class once it
+    // is there; until then the editor's settings hold.
+    Q_UNUSED(root);
+    return editor;
+}

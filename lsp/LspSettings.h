@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// What the server checks with. An editor sets it through initializationOptions and
+// workspace/didChangeConfiguration ({"quillmark": {...}} or the keys themselves); the
+// project's own file, where there is one, takes precedence over both.
+struct CLspSettings
+{
+    QString configFile; // Tidy's configuration; empty: Tidy's defaults
+    QString filterFile; // the filter file whose enabled entries hide messages; empty: none
+    QString profile;    // which messages a profile leaves out; empty: every message
+    int debounceMs = 150;
+    qsizetype maxDocumentBytes = qsizetype(64) << 20; // larger documents are kept, not checked
+
+    friend bool operator==(const CLspSettings&, const CLspSettings&) = default;
+};
+
+// The settings with what the object names changed; relative paths are taken from root.
+// Keys of the wrong type are left out and named in *rejected.
+CLspSettings SettingsWith(const CLspSettings& base, const QJsonObject& values, const QString& root,
+                          QStringList* rejected = nullptr);
+
+// The part of a didChangeConfiguration's or workspace/configuration's value meant for this
+// server: its "quillmark" section when it has one, else the value itself.
+QJsonObject OwnSection(const QJsonValue& value);
+
+// The project file's settings over those of the editor. The project file, when the folder
+// holds one, is read here.
+CLspSettings WithProjectFile(const CLspSettings& editor, const QString& root);

@@ -1,0 +1,504 @@
+#include "engine/TidyRun.h"
+#include "tests/support/LspClient.h"
+#include "tests/support/TempFiles.h"
+
+#include <QDir>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+const QString kUri = QStringLiteral("file:///site/page.html");
+
+// Long enough for libtidy (quadratic in it) that its check is surely still going a while later.
+QByteArray SlowPage()
+{
+    return "<html><body>" + QByteArray("<font>x<p>y").repeated(600) + "</body></html>\n";
+}
+
+QJsonObject Position(int line, int character)
+{
+    return {{"line", line}, {"character", character}};
+}
+
+QJsonObject Change(int line, int character, int endLine, int endCharacter, const QString& text)
+{
+    return {{"range",
+             QJsonObject{{"start", Position(line, character)}, {"end", Position(endLine, endCharacter)}}},
+            {"text", text}};
+}
+
+void Edit(CLspClient& client, const QString& uri, int version, const QJsonArray& changes)
+{
+    client.Notify(QStringLiteral("textDocument/didChange"),
+                  QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", version}}},
+                              {"contentChanges", changes}});
+}
+
+QJsonObject Document(const QString& uri)
+{
+    return {{"textDocument", QJsonObject{{"uri", uri}}}};
+}
+
+int ErrorCode(const QJsonObject& response)
+{
+    return response.value(QLatin1String("error")).toObject().value(QLatin1String("code")).toInt();
+}
+
+bool IsMethod(const QJsonObject& message, const char* method)
+{
+    return message.value(QLatin1String("method")).toString() == QLatin1String(method);
+}
+
+QList<int> PublishedVersions(CLspClient& client, const QString& uri)
+{
+    QList<int> versions;
+    for (const QJsonObject& message : client.Untaken()) {
+        const QJsonObject params = message.value(QLatin1String("params")).toObject();
+        if (IsMethod(message, "textDocument/publishDiagnostics") && params.value(QLatin1String("uri")) == uri)
+            versions << params.value(QLatin1String("version")).toInt();
+    }
+    return versions;
+}
+
+// The server's worker processes (its children), from /proc.
+QList<qint64> ChildrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& id : file.readAll().split(' '))
+            if (!id.trimmed().isEmpty())
+                children << id.trimmed().toLongLong();
+    return children;
+}
+
+QJsonObject Options(std::initializer_list<std::pair<QString, QJsonValue>> values)
+{
+    QJsonObject options;
+    for (const auto& [key, value] : values)
+        options.insert(key, value);
+    return options;
+}
+
+} // namespace
+
+class TestLspServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void protocolErrors();
+    void endings_data();
+    void endings();
+    void pushedDiagnostics();
+    void olderVersionsNeverPublished();
+    void olderVersionsNeverAnswered();
+    void fastClient();
+    void pulledDiagnostics();
+    void formatting();
+    void codeActions();
+    void settings();
+    void workerDies();
+    void largeDocuments();
+    void languages_data();
+    void languages();
+};
+
+void TestLspServer::protocolErrors()
+{
+    CLspClient client;
+    QCOMPARE(ErrorCode(client.WaitForResponse(
+                 client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri)))),
+             -32002);
+    client.SendRaw("Content-Length: 9\r\n\r\n{\"jsonrpc");
+    client.SendRaw("Content-Type: x\r\n\r\n");
+    const auto nullId = [](const QJsonObject& m) { return m.value(QLatin1String("id")).isNull(); };
+    QCOMPARE(ErrorCode(client.WaitFor(nullId)), -32700);
+    QCOMPARE(ErrorCode(client.WaitFor(nullId)), -32700);
+    client.SendRaw(JsonRpc::Frame(QJsonObject{{"id", 5}}));
+    QCOMPARE(ErrorCode(client.WaitFor(nullId)), -32600);
+
+    QVERIFY(client.Initialize()
+                .value(QLatin1String("result"))
+                .toObject()
+                .contains(QLatin1String("capabilities")));
+    QCOMPARE(ErrorCode(client.WaitForResponse(
+                 client.Request(QStringLiteral("initialize"), QJsonObject{{"capabilities", QJsonObject()}}))),
+             -32600);
+    client.Notify(QStringLiteral("$/unknownNotification"));
+    QCOMPARE(ErrorCode(client.WaitForResponse(
+                 client.Request(QStringLiteral("textDocument/hover"), Document(kUri)))),
+             -32601);
+    client.Send(JsonRpc::Request(77, QStringLiteral("textDocument/formatting"), QJsonArray{1, 2}));
+    QCOMPARE(ErrorCode(client.WaitForResponse(77)), -32602);
+    QCOMPARE(ErrorCode(client.WaitForResponse(client.Request(QStringLiteral("textDocument/formatting"),
+                                                             Document(QStringLiteral("file:///no.html"))))),
+             -32602);
+    QVERIFY(
+        client.WaitForResponse(client.Request(QStringLiteral("shutdown"))).contains(QLatin1String("result")));
+    QCOMPARE(ErrorCode(client.WaitForResponse(
+                 client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri)))),
+             -32600);
+    client.Notify(QStringLiteral("exit"));
+    QCOMPARE(client.WaitForExit(), 0);
+}
+
+void TestLspServer::endings_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("status");
+    QTest::newRow("exit without shutdown") << "exit" << 1;
+    QTest::newRow("input closed") << "close" << 1;
+    QTest::newRow("input closed after shutdown") << "shutdown-close" << 0;
+}
+
+// A client that goes away ends the server, even while a check is going.
+void TestLspServer::endings()
+{
+    QFETCH(QString, how);
+    QFETCH(int, status);
+    CLspClient client;
+    client.Initialize();
+    client.Open(kUri, SlowPage());
+    if (how.startsWith(QLatin1String("shutdown"))) {
+        // What waits for a check is answered before shutdown is.
+        const int pull = client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri));
+        const int shutdown = client.Request(QStringLiteral("shutdown"));
+        QCOMPARE(ErrorCode(client.WaitForResponse(pull, 5000)), -32803);
+        QVERIFY(client.WaitForResponse(shutdown).contains(QLatin1String("result")));
+    }
+    if (how == QLatin1String("exit"))
+        client.Notify(QStringLiteral("exit"));
+    else
+        client.Process().closeWriteChannel();
+    const qint64 server = client.Process().processId();
+    QCOMPARE(client.WaitForExit(), status);
+    QVERIFY(ChildrenOf(server).isEmpty());
+}
+
+void TestLspServer::pushedDiagnostics()
+{
+    CLspClient client;
+    client.Initialize();
+    // A tab (to the next multiple of 8 for Tidy), a two-byte and an astral character before the tag.
+    client.Open(kUri, "<p>\t\xc3\xa9\xf0\x9f\x98\x80<zzz>x</zzz>\n<p>y\n");
+    const QJsonObject first = client.WaitForDiagnostics(kUri, 1);
+    QJsonObject unknown;
+    for (const QJsonValue& diagnostic :
+         first[QLatin1String("params")][QLatin1String("diagnostics")].toArray())
+        if (diagnostic[QLatin1String("message")] == QLatin1String("Error: <zzz> is not recognized!"))
+            unknown = diagnostic.toObject();
+    QCOMPARE(unknown.value(QLatin1String("range")).toObject(),
+             (QJsonObject{{"start", Position(0, 7)}, {"end", Position(1, 0)}}));
+    QCOMPARE(unknown.value(QLatin1String("severity")).toInt(), 1);
+    QCOMPARE(unknown.value(QLatin1String("source")).toString(), QStringLiteral("tidy"));
+
+    // Both tags typed away in one change, a new one on the second line in another.
+    Edit(client, kUri, 2, {Change(0, 13, 0, 19, ""), Change(0, 7, 0, 12, ""), Change(1, 3, 1, 3, "<qqq>")});
+    const QStringList second = DiagnosticTexts(client.WaitForDiagnostics(kUri, 2));
+    QVERIFY(!second.join('\n').contains(QLatin1String("zzz")));
+    QVERIFY(second.contains(QStringLiteral("Error: <qqq> is not recognized!")));
+
+    client.Notify(QStringLiteral("textDocument/didClose"), Document(kUri));
+    QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri)).isEmpty());
+    QCOMPARE(client.Finish(), 0);
+}
+
+// A check still going when the text changes is stopped, and what it found never shown.
+void TestLspServer::olderVersionsNeverPublished()
+{
+    CLspClient client;
+    client.Initialize({}, Options({{"debounceMs", 0}}));
+    client.Open(kUri, SlowPage());
+    QTest::qWait(300);
+    Edit(client, kUri, 2, {QJsonObject{{"text", "<p><qqq>\n"}}});
+    QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 2)).contains("Error: <qqq> is not recognized!"));
+    client.Drain(200);
+    QVERIFY(PublishedVersions(client, kUri).isEmpty());
+}
+
+// A check asked for at once by a pull, overtaken by a change while the server waits for the
+// typing to pause: its result answers nothing, the pull gets the new text's.
+void TestLspServer::olderVersionsNeverAnswered()
+{
+    CLspClient client;
+    client.Initialize(QJsonObject{{"textDocument", QJsonObject{{"diagnostic", QJsonObject()}}}},
+                      Options({{"debounceMs", 3000}}));
+    client.Open(kUri, "<html><body>" + QByteArray("<font>x<p>y").repeated(250) + "</body></html>\n");
+    const int pull = client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri));
+    QTest::qWait(100);
+    Edit(client, kUri, 2, {QJsonObject{{"text", "<p><qqq>\n"}}});
+    const QStringList texts = DiagnosticTexts(client.WaitForResponse(pull));
+    QVERIFY2(texts.contains("Error: <qqq> is not recognized!"), qPrintable(texts.join('\n')));
+}
+
+// A client typing faster than the pause the server waits for gets one check, of the last text.
+void TestLspServer::fastClient()
+{
+    CLspClient client;
+    client.Initialize();
+    client.Open(kUri, "<p>\n");
+    for (int version = 2; version <= 300; ++version)
+        Edit(client, kUri, version, {Change(0, 3, 0, 3, version == 300 ? "<qqq>" : "x")});
+    const int id =
+        client.Request(QStringLiteral("textDocument/codeAction"),
+                       QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}}},
+                                   {"range", QJsonObject{{"start", Position(0, 0)}, {"end", Position(0, 0)}}},
+                                   {"context", QJsonObject{{"diagnostics", QJsonArray()}}}});
+    QVERIFY(client.WaitForResponse(id).contains(QLatin1String("result")));
+    QVERIFY(
+        DiagnosticTexts(client.WaitForDiagnostics(kUri, 300)).contains("Error: <qqq> is not recognized!"));
+    client.Drain(300);
+    QCOMPARE(PublishedVersions(client, kUri), QList<int>());
+}
+
+void TestLspServer::pulledDiagnostics()
+{
+    CLspClient client;
+    client.Initialize(QJsonObject{{"textDocument", QJsonObject{{"diagnostic", QJsonObject()}}}});
+    client.Open(kUri, "<p><zzz>\n");
+    const QJsonObject full =
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri)));
+    const QJsonObject report = full.value(QLatin1String("result")).toObject();
+    QCOMPARE(report.value(QLatin1String("kind")).toString(), QStringLiteral("full"));
+    QVERIFY(DiagnosticTexts(full).contains("Error: <zzz> is not recognized!"));
+    QJsonObject again = Document(kUri);
+    again.insert(QLatin1String("previousResultId"), report.value(QLatin1String("resultId")));
+    QCOMPARE(client.WaitForResponse(client.Request(QStringLiteral("textDocument/diagnostic"), again))
+                 .value(QLatin1String("result"))[QLatin1String("kind")]
+                 .toString(),
+             QStringLiteral("unchanged"));
+
+    // Asked while a slow check goes, then cancelled.
+    client.Notify(
+        QStringLiteral("textDocument/didChange"),
+        QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}, {"version", 2}}},
+                    {"contentChanges", QJsonArray{QJsonObject{{"text", QString::fromUtf8(SlowPage())}}}}});
+    const int slow = client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri));
+    client.Notify(QStringLiteral("$/cancelRequest"), QJsonObject{{"id", slow}});
+    QCOMPARE(ErrorCode(client.WaitForResponse(slow)), -32800);
+    client.Drain(200);
+    QCOMPARE(PublishedVersions(client, kUri), QList<int>()); // a pulling client gets nothing pushed
+    QCOMPARE(client.Finish(), 0);
+}
+
+void TestLspServer::formatting()
+{
+    CLspClient client;
+    client.Initialize();
+    const QByteArray text = "<title>t</title><p>caf\xc3\xa9 \xf0\x9f\x98\x80<b>x\n";
+    client.Open(kUri, text);
+    const QJsonObject response = client.WaitForResponse(
+        client.Request(QStringLiteral("textDocument/formatting"),
+                       QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}}},
+                                   {"options", QJsonObject{{"tabSize", 4}, {"insertSpaces", true}}}}));
+    const QJsonArray edits = response.value(QLatin1String("result")).toArray();
+    QCOMPARE(edits.size(), 1);
+    const QByteArray cleaned = TidyText(text, QString(), true, QStringLiteral("page.html")).output;
+    QVERIFY(cleaned.contains("</html>"));
+    QCOMPARE(edits[0][QLatin1String("newText")].toString().toUtf8(), cleaned);
+    QCOMPARE(edits[0][QLatin1String("range")].toObject(),
+             (QJsonObject{{"start", Position(0, 0)}, {"end", Position(1, 0)}}));
+
+    // The text changes before Tidy is done: the cleaned text of the old one is not offered.
+    const QString slowUri = QStringLiteral("file:///site/slow.html");
+    client.Open(slowUri, SlowPage());
+    const int id = client.Request(QStringLiteral("textDocument/formatting"), Document(slowUri));
+    QTest::qWait(100);
+    Edit(client, slowUri, 2, {Change(0, 0, 0, 0, "x")});
+    QCOMPARE(ErrorCode(client.WaitForResponse(id)), -32801);
+    QCOMPARE(client.Finish(), 0);
+}
+
+void TestLspServer::codeActions()
+{
+    CTempFiles files;
+    const QString filterFile = files.PathOf("site.flt");
+    CLspClient client;
+    client.Initialize(
+        QJsonObject{{"workspace", QJsonObject{{"workspaceEdit", QJsonObject{{"documentChanges", true}}}}}},
+        Options({{"filterFile", filterFile}}));
+    client.Open(kUri, "<title>t</title>\n<p><zzz>x\n");
+    QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 1)).contains("Error: <zzz> is not recognized!"));
+    const QJsonObject lineOne{{"start", Position(1, 0)}, {"end", Position(1, 0)}};
+    const QJsonArray actions = client
+                                   .WaitForResponse(client.Request(
+                                       QStringLiteral("textDocument/codeAction"),
+                                       QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}}},
+                                                   {"range", lineOne},
+                                                   {"context", QJsonObject{{"diagnostics", QJsonArray()}}}}))
+                                   .value(QLatin1String("result"))
+                                   .toArray();
+    QJsonObject hide;
+    QJsonObject tidy;
+    for (const QJsonValue& action : actions) {
+        if (action[QLatin1String("title")] ==
+            QLatin1String("Hide this message: Error: <zzz> is not recognized!"))
+            hide = action[QLatin1String("command")].toObject();
+        if (action[QLatin1String("title")] == QLatin1String("Tidy this document"))
+            tidy = action[QLatin1String("command")].toObject();
+    }
+    QVERIFY(!hide.isEmpty() && !tidy.isEmpty());
+
+    const QJsonObject hidden =
+        client.WaitForResponse(client.Request(QStringLiteral("workspace/executeCommand"), hide));
+    QVERIFY(hidden.contains(QLatin1String("result")));
+    QCOMPARE(CTempFiles::Read(filterFile), QByteArray("1,Error: <zzz> is not recognized!\r\n"));
+    QVERIFY(!DiagnosticTexts(client.WaitForDiagnostics(kUri, 1)).contains("Error: <zzz> is not recognized!"));
+
+    QVERIFY(client.WaitForResponse(client.Request(QStringLiteral("workspace/executeCommand"), tidy))
+                .contains(QLatin1String("result")));
+    const QJsonObject apply =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "workspace/applyEdit"); });
+    const QJsonObject change =
+        apply[QLatin1String("params")][QLatin1String("edit")][QLatin1String("documentChanges")][0].toObject();
+    QCOMPARE(change[QLatin1String("textDocument")].toObject(), (QJsonObject{{"uri", kUri}, {"version", 1}}));
+    QVERIFY(
+        change[QLatin1String("edits")][0][QLatin1String("newText")].toString().contains("<!DOCTYPE html>"));
+    client.Send(JsonRpc::Response(apply.value(QLatin1String("id")), QJsonObject{{"applied", true}}));
+
+    // Without a filter file, hiding is refused with a message.
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", QJsonObject{{"quillmark", Options({{"filterFile", ""}})}}}});
+    QCOMPARE(
+        ErrorCode(client.WaitForResponse(client.Request(QStringLiteral("workspace/executeCommand"), hide))),
+        -32803);
+    QCOMPARE(CTempFiles::Read(filterFile), QByteArray("1,Error: <zzz> is not recognized!\r\n"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// The settings decide the checks, and a change to them checks the open documents again.
+void TestLspServer::settings()
+{
+    CTempFiles files;
+    files.Write("quiet.cfg", "show-warnings: no\n");
+    files.Write("site.flt", "1,Error: <zzz> is not recognized!\r\n");
+    CLspClient client;
+    client.Initialize({}, QJsonObject{{"quillmark", Options({{"configFile", "quiet.cfg"}})}},
+                      files.PathOf(""));
+    client.Open(kUri, "<p><zzz>\n");
+    QStringList texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QVERIFY(texts.contains("Error: <zzz> is not recognized!"));
+    QVERIFY(!texts.join('\n').contains(QLatin1String("Warning:")));
+
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", Options({{"configFile", ""}, {"filterFile", "site.flt"}})}});
+    texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QVERIFY(!texts.contains("Error: <zzz> is not recognized!"));
+    QVERIFY(texts.contains("Warning: missing <!DOCTYPE> declaration"));
+
+    // A setting of the wrong type is named, the others kept.
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", Options({{"configFile", 5}})}});
+    const QJsonObject said =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY(said[QLatin1String("params")][QLatin1String("message")].toString().contains("configFile"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// A worker that dies costs the check it was on, answered as an error; the server lives on.
+void TestLspServer::workerDies()
+{
+    CLspClient client;
+    client.Initialize({}, Options({{"debounceMs", 0}}));
+    client.Open(kUri, SlowPage());
+    QList<qint64> workers;
+    for (int i = 0; i < 100 && workers.isEmpty(); ++i) {
+        QTest::qWait(20);
+        workers = ChildrenOf(client.Process().processId());
+    }
+    QCOMPARE(workers.size(), 1);
+    ::kill(pid_t(workers.first()), SIGKILL);
+    const QJsonObject failed = client.WaitForDiagnostics(kUri, 1);
+    const QJsonObject diagnostic =
+        failed[QLatin1String("params")][QLatin1String("diagnostics")][0].toObject();
+    QCOMPARE(diagnostic.value(QLatin1String("severity")).toInt(), 1);
+    QVERIFY2(diagnostic.value(QLatin1String("message")).toString().contains(QLatin1String("Killed")),
+             qPrintable(diagnostic.value(QLatin1String("message")).toString()));
+
+    client.Notify(QStringLiteral("textDocument/didChange"),
+                  QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}, {"version", 2}}},
+                              {"contentChanges", QJsonArray{QJsonObject{{"text", "<p><zzz>\n"}}}}});
+    QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 2)).contains("Error: <zzz> is not recognized!"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// A document past the size the server checks is kept in step but not checked, and every
+// request about it is answered with an error; a real one of 200 MB changes nothing else.
+void TestLspServer::largeDocuments()
+{
+    CLspClient client;
+    client.Initialize({}, Options({{"maxDocumentBytes", 1000}}));
+    client.Open(kUri, QByteArray("<p>x</p>\n").repeated(200));
+    const QJsonObject said =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY(said[QLatin1String("params")][QLatin1String("message")].toString().contains("1800 bytes"));
+    QCOMPARE(ErrorCode(client.WaitForResponse(
+                 client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri)))),
+             -32803);
+    QCOMPARE(ErrorCode(client.WaitForResponse(
+                 client.Request(QStringLiteral("textDocument/formatting"), Document(kUri)))),
+             -32803);
+    // Cut below the limit by an edit, it is checked again.
+    Edit(client, kUri, 2, {Change(1, 0, 200, 0, "<zzz>")});
+    QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 2)).contains("Error: <zzz> is not recognized!"));
+    QCOMPARE(client.Finish(), 0);
+
+    CLspClient big;
+    big.Initialize();
+    const QString bigUri = QStringLiteral("file:///site/big.html");
+    QByteArray open =
+        R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" +
+        bigUri.toUtf8() + R"(","languageId":"html","version":1,"text":")" +
+        QByteArray("<p>some text, \\u00e9</p>\\n").repeated((200 << 20) / 21 + 1) + R"("}}})";
+    QVERIFY(open.size() > (200 << 20)); // and the text it holds, 21 bytes for each 26 here, too
+    big.SendRaw("Content-Length: " + QByteArray::number(open.size()) + "\r\n\r\n");
+    big.SendRaw(open);
+    open.clear();
+    QVERIFY(!big.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); }, 120000)
+                 .isEmpty());
+    big.Open(kUri, "<p><zzz>\n");
+    QVERIFY(DiagnosticTexts(big.WaitForDiagnostics(kUri, 1)).contains("Error: <zzz> is not recognized!"));
+    QCOMPARE(big.Finish(), 0);
+}
+
+void TestLspServer::languages_data()
+{
+    QTest::addColumn<QString>("languageId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // a message of the check; empty: not checked
+    const QString asXml = QStringLiteral("Error: unexpected </root> in <a>");
+    const QString asHtml = QStringLiteral("Error: <root> is not recognized!");
+    QTest::newRow("xml id, any name") << "xml"
+                                      << "notes.txt" << asXml;
+    QTest::newRow("html id over an xml name") << "html"
+                                              << "feed.xml" << asHtml;
+    QTest::newRow("unknown id, xml name") << "plaintext"
+                                          << "feed.svg" << asXml;
+    QTest::newRow("unknown id, xhtml name") << ""
+                                            << "page.xhtml" << asHtml;
+    QTest::newRow("css") << "css"
+                         << "style.css" << QString();
+}
+
+void TestLspServer::languages()
+{
+    QFETCH(QString, languageId);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    CLspClient client;
+    client.Initialize(QJsonObject{{"textDocument", QJsonObject{{"diagnostic", QJsonObject()}}}});
+    const QString uri = QStringLiteral("file:///site/") + name;
+    client.Open(uri, "<root><a></root>\n", 1, languageId);
+    const QJsonObject response =
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/diagnostic"), Document(uri)));
+    if (expected.isEmpty())
+        QCOMPARE(ErrorCode(response), -32602);
+    else
+        QVERIFY2(DiagnosticTexts(response).contains(expected),
+                 qPrintable(DiagnosticTexts(response).join('\n')));
+    QCOMPARE(client.Finish(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLspServer)
+#include "tst_lspserver.moc"

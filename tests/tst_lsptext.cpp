@@ -1,0 +1,199 @@
+#include "engine/Check.h"
+#include "lsp/LspDiagnostics.h"
+#include "lsp/LspText.h"
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+// The protocol's view of a text, kept as UTF-16 the way an editor keeps it: where its lines
+// start (after "\n", "\r\n" or a lone "\r").
+QList<qsizetype> LineStarts(const QString& text)
+{
+    QList<qsizetype> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
+            starts << i + 1;
+    }
+    return starts;
+}
+
+// A position that lands on a character of the reference text (never inside a surrogate pair).
+CLspPosition RandomPosition(const QString& text, QRandomGenerator& random, qsizetype* index)
+{
+    const QList<qsizetype> starts = LineStarts(text);
+    const int line = int(random.bounded(qsizetype(starts.size())));
+    qsizetype end = line + 1 < starts.size() ? starts[line + 1] : text.size();
+    while (end > starts[line] && (text[end - 1] == u'\n' || text[end - 1] == u'\r'))
+        --end;
+    qsizetype at = starts[line] + random.bounded(end - starts[line] + 1);
+    if (at < end && at > starts[line] && text[at].isLowSurrogate())
+        --at;
+    *index = at;
+    return {line, int(at - starts[line])};
+}
+
+CLspPosition PositionJsonValue(const QJsonObject& range, const char* which)
+{
+    bool ok = false;
+    return PositionFromJson(range.value(QLatin1String(which)), &ok);
+}
+
+} // namespace
+
+class TestLspText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void positions_data();
+    void positions();
+    void edits();
+    void tidyPlaces_data();
+    void tidyPlaces();
+    void messageRanges_data();
+    void messageRanges();
+};
+
+void TestLspText::positions_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("character");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("backLine"); // the position the offset gives back
+    QTest::addColumn<int>("backCharacter");
+    const QByteArray mixed = "a\xc3\xa9\xf0\x9f\x98\x80z\r\nx\ry\n";
+    QTest::newRow("ascii") << mixed << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("after two-byte") << mixed << 0 << 2 << 3 << 0 << 2;
+    QTest::newRow("after astral") << mixed << 0 << 4 << 7 << 0 << 4;
+    QTest::newRow("inside astral") << mixed << 0 << 3 << 3 << 0 << 2;
+    QTest::newRow("past line end") << mixed << 0 << 99 << 8 << 0 << 5;
+    QTest::newRow("after crlf") << mixed << 1 << 0 << 10 << 1 << 0;
+    QTest::newRow("after lone cr") << mixed << 2 << 1 << 13 << 2 << 1;
+    QTest::newRow("empty last line") << mixed << 3 << 0 << 14 << 3 << 0;
+    QTest::newRow("line past end") << mixed << 7 << 3 << 14 << 3 << 0;
+}
+
+void TestLspText::positions()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(int, character);
+    QFETCH(int, offset);
+    QFETCH(int, backLine);
+    QFETCH(int, backCharacter);
+    const CLspText lsp(text);
+    QCOMPARE(lsp.LineCount(), 4);
+    QCOMPARE(lsp.OffsetOf({line, character}), offset);
+    QCOMPARE(lsp.PositionOf(offset), (CLspPosition{backLine, backCharacter}));
+}
+
+// Incremental changes against an editor's own UTF-16 text, line breaks made and split at
+// every place (a "\r" typed before a "\n", a "\n" deleted after a "\r").
+void TestLspText::edits()
+{
+    static const QStringList pieces = {"a",  "\n", "\r", "\r\n", "\xc3\xa9", "\xf0\x9f\x98\x80",
+                                       "\t", "",   "xy"};
+    QRandomGenerator random(26);
+    for (int round = 0; round < 200; ++round) {
+        QString reference = QStringLiteral("<p>\r\nx\ry\n");
+        CLspText text(reference.toUtf8());
+        for (int step = 0; step < 40; ++step) {
+            qsizetype fromIndex = 0;
+            qsizetype toIndex = 0;
+            CLspPosition from = RandomPosition(reference, random, &fromIndex);
+            CLspPosition to = RandomPosition(reference, random, &toIndex);
+            if (fromIndex > toIndex) {
+                std::swap(from, to);
+                std::swap(fromIndex, toIndex);
+            }
+            QString inserted;
+            for (int i = int(random.bounded(3)); i > 0; --i)
+                inserted += pieces[random.bounded(pieces.size())];
+            QVERIFY(text.Replace(from, to, inserted.toUtf8()));
+            reference.replace(fromIndex, toIndex - fromIndex, inserted);
+            QCOMPARE(text.Bytes(), reference.toUtf8());
+            const QList<qsizetype> starts = LineStarts(reference);
+            QCOMPARE(text.LineCount(), starts.size());
+            for (int line = 0; line < starts.size(); ++line)
+                QCOMPARE(text.OffsetOf({line, 0}), reference.left(starts[line]).toUtf8().size());
+            QCOMPARE(text.End(),
+                     (CLspPosition{int(starts.size()) - 1, int(reference.size() - starts.last())}));
+        }
+    }
+    CLspText text("abc");
+    QVERIFY(!text.Replace({0, 2}, {0, 1}, "x"));
+    QCOMPARE(text.Bytes(), QByteArray("abc"));
+}
+
+void TestLspText::tidyPlaces_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("keepTabs");
+    QTest::addColumn<int>("character"); // on that line, in UTF-16 code units
+    QTest::newRow("tab to the next stop") << QByteArray("\tx") << 1 << 9 << false << 1;
+    QTest::newRow("tab after text") << QByteArray("ab\tx") << 1 << 9 << false << 3;
+    QTest::newRow("kept tab") << QByteArray("\tx") << 1 << 2 << true << 1;
+    QTest::newRow("astral counts one") << QByteArray("\xf0\x9f\x98\x80<b>") << 1 << 2 << false << 2;
+    QTest::newRow("control not counted") << QByteArray("\xc3\xa9\x01<b>") << 1 << 2 << false << 2;
+    QTest::newRow("column past the line") << QByteArray("ab\ncd") << 1 << 10 << false << 2;
+    QTest::newRow("second line") << QByteArray("ab\r\n\tcd") << 2 << 10 << false << 2;
+}
+
+void TestLspText::tidyPlaces()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(bool, keepTabs);
+    QFETCH(int, character);
+    const CLspText lsp(text);
+    QCOMPARE(lsp.PositionOf(lsp.OffsetOfTidyPlace(line, column, 8, keepTabs)),
+             (CLspPosition{line - 1, character}));
+}
+
+// Real Tidy runs: each message's range starts where the text has what it names and runs to
+// the start of the next line.
+void TestLspText::messageRanges_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("character");
+    QTest::addColumn<int>("endLine");
+    QTest::addColumn<int>("endCharacter");
+    QTest::newRow("tab, two-byte and astral")
+        << QByteArray("<p>\t\xc3\xa9\xf0\x9f\x98\x80<zzz>x\n") << 0 << 7 << 1 << 0;
+    QTest::newRow("crlf lines") << QByteArray("<p>a</p>\r\n<p>\xc3\xa9<zzz></p>\r\n") << 1 << 4 << 2 << 0;
+    QTest::newRow("last line without a break")
+        << QByteArray("<p>\n\xf0\x9f\x98\x80 <zzz>") << 1 << 3 << 1 << 8;
+}
+
+void TestLspText::messageRanges()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(int, character);
+    QFETCH(int, endLine);
+    QFETCH(int, endCharacter);
+    const CCheckResult result = RunCheck({QStringLiteral("page.html"), text, false}, QString());
+    const CLspText lsp(text);
+    const QJsonArray diagnostics = DiagnosticsOf(FileReportOf(result, {}), lsp, CTidyColumns());
+    QJsonObject found;
+    for (const QJsonValue& diagnostic : diagnostics)
+        if (diagnostic[QLatin1String("message")].toString().contains(
+                QLatin1String("<zzz> is not recognized")))
+            found = diagnostic.toObject();
+    QVERIFY2(!found.isEmpty(), qPrintable(QString::number(diagnostics.size())));
+    QCOMPARE(found.value(QLatin1String("severity")).toInt(), 1);
+    QCOMPARE(found.value(QLatin1String("source")).toString(), QStringLiteral("tidy"));
+    const QJsonObject range = found.value(QLatin1String("range")).toObject();
+    QCOMPARE(PositionJsonValue(range, "start"), (CLspPosition{line, character}));
+    QCOMPARE(PositionJsonValue(range, "end"), (CLspPosition{endLine, endCharacter}));
+}
+
+QTEST_GUILESS_MAIN(TestLspText)
+#include "tst_lsptext.moc"
