@@ -205,7 +205,8 @@ void CMainDialog::connectControls()
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &CResultsTree::nodeDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
     // The popups' commands and their keys act on the current node.
-    connect(m_Tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CMainDialog::UpdateControls);
+    connect(m_Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CMainDialog::UpdateControls);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryMenuAboutToShow, this, &CMainDialog::UpdateControls);
     auto* summary = new CTreeSummary(m_Store, m_Tree);

@@ -285,7 +285,7 @@ private slots:
         f.Add("site/broken.htm", kBroken);
         f.window().OnTidyAll();
         FinishWork(f.window());
-        f.Add("site/later.htm", kClean);                                   // not tidied yet
+        f.Add("site/later.htm", kClean);                          // not tidied yet
         QCOMPARE(f.Store().GetNodeState(clean), int(Kind::Info)); // the HTML5 note
         f.window().RunCommand(Cmd::DropCleanedFiles);
         QCOMPARE(f.Store().CountFiles(), 3); // notes only: not "cleaned"

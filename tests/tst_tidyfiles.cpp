@@ -10,9 +10,9 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/StoreNodes.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
-#include "tests/support/StoreNodes.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ResultsTree.h"
@@ -147,8 +147,7 @@ private slots:
         const QString secondPath = f.Store().GetNodePath(second);
         QCOMPARE(f.window().EditedFile().Path == secondPath, loadsOther);
         QCOMPARE(f.Store().GetNodeState(second), loadsOther ? 5 : 0);
-        QCOMPARE(CTempFiles::Read(f.Store().GetNodePath(first)) == QByteArray("X") + kClean,
-                 firstSaved);
+        QCOMPARE(CTempFiles::Read(f.Store().GetNodePath(first)) == QByteArray("X") + kClean, firstSaved);
         if (loadsOther)
             QVERIFY(!f.window().IsModified());
     }
@@ -420,8 +419,7 @@ private slots:
     {
         Fixture f;
         CResultNode file = f.Add("s.htm", "one\ntwo\n");
-        CResultNode node =
-            AddShownMessage(f.Store(), file, QStringLiteral("[002,001] Warning: x"), 4);
+        CResultNode node = AddShownMessage(f.Store(), file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
         f.window().RunCommand(Cmd::ShowSource);
         f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), "zero\n");

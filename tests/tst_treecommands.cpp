@@ -271,7 +271,8 @@ private slots:
         QVERIFY(f.window().EditedNode().IsNull());
         QCOMPARE(f.window().EditedFile().Path, path);
         QVERIFY(QFile::exists(path));
-        QVERIFY2(f.window().StatusBar()->currentMessage().endsWith(QStringLiteral(": 2 files removed from the list")),
+        QVERIFY2(f.window().StatusBar()->currentMessage().endsWith(
+                     QStringLiteral(": 2 files removed from the list")),
                  qPrintable(f.window().StatusBar()->currentMessage()));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
