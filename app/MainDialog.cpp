@@ -1,12 +1,13 @@
 #include "app/MainDialog.h"
 
 #include "app/BusyProgress.h"
-#include "app/ClientArea.h"
 #include "app/DialogPrompts.h"
 #include "app/MainMenus.h"
+#include "app/MainSplitter.h"
 #include "app/TidyRunFlow.h"
 #include "app/WindowKeys.h"
 #include "app/WindowSession.h"
+#include "core/PathCodec.h"
 #include "core/RegistryString.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorKeys.h"
@@ -27,7 +28,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,13 +41,11 @@
 #include <QVBoxLayout>
 
 CMainDialog::CMainDialog(IWindowPrompts* prompts, QWidget* parent)
-    : QDialog(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
+    : QMainWindow(parent), m_OwnedPrompts(prompts ? nullptr : std::make_unique<CDialogPrompts>(this)),
       m_Prompts(prompts ? *prompts : *m_OwnedPrompts)
 {
     setWindowTitle(QString::fromUtf8(Str::AppName));
     setWindowIcon(Images::AppIcon());
-    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(false);
     createControls();
     createMenus();
     placeControls();
@@ -75,7 +73,7 @@ void CMainDialog::createMenus()
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
     m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
-    static_cast<QVBoxLayout*>(layout())->setMenuBar(m_MenuBar);
+    setMenuBar(m_MenuBar);
     m_ErrorSummary->SetMenuMaker(&CMainMenus::CreateSummaryPopup);
     for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
@@ -90,46 +88,26 @@ void CMainDialog::createKeys()
     new CWindowKeys(*m_Editor, *m_Actions.value(Cmd::CancelWork));
 }
 
-// The client area with the menu bar above it and the status bar below.
-void CMainDialog::createFrame()
-{
-    m_Client = new CClientArea(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_Client, 1);
-    // Below the client area: the tree's figures, always, and the menus' tips and the
-    // commands' notes for a while beside them.
-    m_StatusBar = new QStatusBar(this);
-    m_StatusBar->setSizeGripEnabled(false);
-    m_StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_Counts = new QLabel(m_StatusBar);
-    m_Counts->setTextFormat(Qt::PlainText);
-    m_StatusBar->addPermanentWidget(m_Counts);
-    layout->addWidget(m_StatusBar);
-}
-
 void CMainDialog::createControls()
 {
-    createFrame();
-    m_Progress = new QProgressBar(m_Client);
+    m_Progress = new QProgressBar(this);
     m_Progress->setTextVisible(false);
-    m_CancelButton = new QPushButton(QString::fromUtf8(Str::CancelWork), m_Client);
+    m_CancelButton = new QPushButton(QString::fromUtf8(Str::CancelWork), this);
     m_CancelButton->setAutoDefault(false);
     m_CancelButton->setFocusPolicy(Qt::NoFocus);
     m_Busy = new CBusyProgress(*m_Progress, *m_CancelButton, this);
-    m_ModifiedMarker = new QLabel(m_Client);
+    m_ModifiedMarker = new QLabel(this);
     m_ModifiedMarker->setAlignment(Qt::AlignCenter);
-    m_ErrorSummary = new CErrorSummaryCombo(m_Store, m_Client);
-    m_NameLine = new QLabel(m_Client);
+    m_ErrorSummary = new CErrorSummaryCombo(m_Store, this);
+    m_NameLine = new QLabel(this);
     m_NameLine->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_NameLine->setTextFormat(Qt::PlainText);
     m_NameLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_CloseButton = new QPushButton(m_Client);
+    m_CloseButton = new QPushButton(this);
     m_CloseButton->setIcon(Images::CloseButton());
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
-    m_Tree = new CResultsTree(m_Store, m_Client);
+    m_Tree = new CResultsTree(m_Store, this);
     m_Adder = new CFileAdder(m_Store, this);
     m_Run = new CTidyRunFlow(m_Store, this);
     m_TreeHelp = new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
@@ -137,7 +115,7 @@ void CMainDialog::createControls()
                                                  CMainMenus::ShortcutText(Cmd::AddFolder),
                                                  CMainMenus::ShortcutText(Cmd::TidyAll)));
     createEditor();
-    m_StatusLine = new QLabel(m_Client);
+    m_StatusLine = new QLabel(this);
     m_StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_StatusLine->setTextFormat(Qt::PlainText);
     m_StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -148,11 +126,12 @@ void CMainDialog::createControls()
     setTabOrder(m_Tree, m_Editor);
     setTabOrder(m_Editor, m_CloseButton);
     setTabOrder(m_CloseButton, m_ErrorSummary);
+    createFrame();
 }
 
 void CMainDialog::createEditor()
 {
-    m_Editor = new CSourceEditor(m_Client);
+    m_Editor = new CSourceEditor(this);
     m_Editor->SetTextFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_Colouring = std::make_unique<CSyntaxColouring>(*m_Editor);
     m_Colouring->SetFont(m_Editor->font());
@@ -162,34 +141,8 @@ void CMainDialog::createEditor()
     m_Search = std::make_unique<CTextSearch>(*m_Editor);
 }
 
-void CMainDialog::placeControls()
-{
-    const QFontMetrics metrics(font());
-    m_Layout = CMainLayout::Initial(metrics.averageCharWidth(), metrics.height());
-    QSize client(m_Layout.progress.right() + 1, m_Layout.tree.bottom() + 1);
-    // The template suits a small screen: on a larger one start at three quarters of it, the
-    // tree taking the template's share of the width, so that messages can be read.
-    if (const QScreen* display = screen()) {
-        const QSize room = display->availableGeometry().size() * 3 / 4;
-        const QSize larger = client.expandedTo(room);
-        const int treeWidth = m_Layout.tree.width() * larger.width() / client.width();
-        m_Layout.MoveSplitter(treeWidth - m_Layout.tree.width(), client);
-        m_Layout.Resize(larger);
-        client = larger;
-    }
-    applyLayout();
-    resize(client.width(),
-           client.height() + m_MenuBar->sizeHint().height() + m_StatusBar->sizeHint().height());
-    const int hc = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    setMinimumSize(m_Layout.MinimumSize(hc));
-}
-
 void CMainDialog::connectControls()
 {
-    connect(m_Client, &CClientArea::resized, this, &CMainDialog::OnClientResized);
-    connect(m_Client, &CClientArea::mousePressed, this, &CMainDialog::OnSplitterPress);
-    connect(m_Client, &CClientArea::mouseMoved, this, &CMainDialog::OnSplitterMove);
-    connect(m_Client, &CClientArea::mouseReleased, this, &CMainDialog::OnSplitterRelease);
     connect(m_CloseButton, &QPushButton::clicked, this, &CMainDialog::OnCloseFile);
     connect(m_CancelButton, &QPushButton::clicked, this, [this] { RunCommand(Cmd::CancelWork); });
     connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
@@ -251,10 +204,8 @@ void CMainDialog::RestoreSession()
     m_CompareBeforeReplacing = session.compareBeforeReplacing;
     if (!session.geometry.isEmpty())
         restoreGeometry(session.geometry);
-    if (session.treeWidth > 0) {
-        m_Layout.MoveSplitter(session.treeWidth - m_Layout.tree.width(), m_Client->size());
-        applyLayout();
-    }
+    if (session.treeWidth > 0)
+        SetTreeSideWidth(session.treeWidth);
     QList<CResultNode> files;
     for (const QString& path : session.files)
         if (!path.isEmpty())
@@ -266,7 +217,7 @@ void CMainDialog::StoreSession()
 {
     CWindowSession session;
     session.geometry = saveGeometry();
-    session.treeWidth = m_Layout.tree.width();
+    session.treeWidth = m_Splitter->sizes().value(0);
     for (CResultNode node : m_Store.FileNodesInOrder())
         session.files << m_Store.GetNodePath(node);
     session.colouring = m_Colouring->Enabled();
@@ -346,7 +297,8 @@ void CMainDialog::UpdateControls()
     m_ModifiedMarker->setText(modified ? QStringLiteral("*") : QString());
     // The file's name first, as a window list shows it, with the modified mark beside it.
     const QString app = QString::fromUtf8(Str::AppName);
-    setWindowTitle(loaded ? QFileInfo(m_EditedFile.Path).fileName() + QStringLiteral("[*] - ") + app : app);
+    setWindowTitle(loaded ? DisplayPath(FileNameOf(m_EditedFile.Path)) + QStringLiteral("[*] - ") + app
+                          : app);
     setWindowModified(loaded && modified);
 
     for (QWidget* w : {static_cast<QWidget*>(m_NameLine), static_cast<QWidget*>(m_CloseButton),
@@ -356,87 +308,7 @@ void CMainDialog::UpdateControls()
     m_ErrorSummary->setVisible(m_ErrorSummary->count() >= 2);
 }
 
-// ---- Layout and splitter
-
-void CMainDialog::applyLayout()
-{
-    // While work is under way its Cancel button takes the right end of the progress bar's row.
-    QRect progress = m_Layout.progress;
-    const int buttonWidth = std::min(m_CancelButton->sizeHint().width(), progress.width() / 2);
-    m_CancelButton->setGeometry(progress.right() + 1 - buttonWidth, progress.top(), buttonWidth,
-                                progress.height());
-    if (m_Busy->IsShown())
-        progress.setRight(progress.right() - buttonWidth);
-    m_Progress->setGeometry(progress);
-    m_ModifiedMarker->setGeometry(m_Layout.marker);
-    m_ErrorSummary->setGeometry(m_Layout.summary);
-    m_NameLine->setGeometry(m_Layout.nameLine);
-    m_CloseButton->setGeometry(m_Layout.closeButton);
-    m_Tree->setGeometry(m_Layout.tree);
-    m_Editor->setGeometry(m_Layout.editor);
-    m_StatusLine->setGeometry(m_Layout.statusLine);
-    m_Client->SetSplitter(QRect(QPoint(m_Layout.tree.right() + 1, m_Layout.tree.top()),
-                                QPoint(m_Layout.editor.left() - 1, m_Layout.tree.bottom())));
-}
-
-void CMainDialog::OnClientResized(const QSize& size)
-{
-    m_Layout.Resize(size);
-    applyLayout();
-}
-
-void CMainDialog::OnSplitterPress(const QPoint& pos)
-{
-    if (!m_Layout.IsOverSplitter(pos))
-        return;
-    m_SplitterDragging = true;
-    m_Client->setCursor(Qt::SplitHCursor); // even when no move came before the press
-    m_SplitterLastX = pos.x();
-    m_SplitterLastY = pos.y();
-}
-
-void CMainDialog::OnSplitterMove(const QPoint& pos)
-{
-    if (!m_SplitterDragging) {
-        if (m_Layout.IsOverSplitter(pos))
-            m_Client->setCursor(Qt::SplitHCursor);
-        else
-            m_Client->unsetCursor();
-        return;
-    }
-    // The pointer cannot be confined on every platform: the boundary is kept in the band instead.
-    const int hc = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int x = std::clamp(pos.x(), CMainLayout::DragMin(hc),
-                             std::max(CMainLayout::DragMin(hc), CMainLayout::DragMax(m_Client->width(), hc)));
-    m_Layout.MoveSplitter(x - m_SplitterLastX, m_Client->size());
-    applyLayout();
-    m_SplitterLastX = x;
-    m_SplitterLastY = pos.y();
-}
-
-void CMainDialog::OnSplitterRelease(const QPoint& pos)
-{
-    m_SplitterDragging = false;
-    if (!m_Layout.IsOverSplitter(pos))
-        m_Client->unsetCursor();
-}
-
 // ---- Window
-
-void CMainDialog::reject() {}
-
-void CMainDialog::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape: // while work is under way Cancel takes it
-    case Qt::Key_Return: // on a node of the tree Show Source takes it
-    case Qt::Key_Enter:
-        event->accept(); // it never closes the window
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
 
 void CMainDialog::closeEvent(QCloseEvent* event)
 {
@@ -446,8 +318,6 @@ void CMainDialog::closeEvent(QCloseEvent* event)
     }
     StoreSession();
     event->accept();
-    setResult(QDialog::Accepted);
-    QDialog::accept();
 }
 
 bool CMainDialog::SettleChangesBeforeExit()
@@ -457,10 +327,8 @@ bool CMainDialog::SettleChangesBeforeExit()
 
 void CMainDialog::OnExit()
 {
-    if (!SettleChangesBeforeExit())
-        return;
-    StoreSession();
-    QDialog::accept();
+    // As the window's close button: the same questions, the same end.
+    close();
 }
 
 void CMainDialog::OnAbout()

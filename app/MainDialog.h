@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/CommandTable.h"
-#include "app/MainLayout.h"
 #include "app/WindowPrompts.h"
 #include "document/EditedFile.h"
 #include "editor/MessageMarker.h"
@@ -13,18 +12,18 @@
 #include "filters/FilterList.h"
 #include "results/ResultsStore.h"
 
-#include <QDialog>
 #include <QHash>
+#include <QMainWindow>
 #include <memory>
 #include <optional>
 
 class CBusyProgress;
-class CClientArea;
 class CConfigCommands;
 class CEditorMargins;
 class CErrorSummaryCombo;
 class CFileAdder;
 class CFindDialog;
+class CMainSplitter;
 class CMessageMarks;
 class CSyntaxColouring;
 class CTextSearch;
@@ -45,8 +44,9 @@ class CSourceEditor;
 // (CommandTable, WorkTexts, DiskQuestions and those of the lower layers). The handlers
 // sit in files by group: MainDialogWork (tidying, adding), MainDialogBuffer (the edited
 // file), MainDialogSource (a message's place, marks, printing), MainDialogTree (tree,
-// filters, configuration), MainDialogEditor (the editor's own commands).
-class CMainDialog : public QDialog
+// filters, configuration), MainDialogEditor (the editor's own commands), MainDialogFrame (the
+// layout of the window's parts).
+class CMainDialog : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -127,7 +127,7 @@ public:
     QPushButton* CancelButton() const { return m_CancelButton; }
     CTidyRunFlow& RunFlow() const { return *m_Run; }
     CFileAdder& Adder() const { return *m_Adder; }
-    CClientArea* ClientArea() const { return m_Client; }
+    CMainSplitter* Splitter() const { return m_Splitter; }
     QAction* Action(int id) const { return m_Actions.value(id); }
     CFilterList& Filters() { return m_Filters; }
     bool UseFilters() const { return m_UseFilters != 0; }
@@ -136,7 +136,6 @@ public:
     const QString& ConfigFileName() const { return m_ConfigFileName; }
     const CEditedFile& EditedFile() const { return m_EditedFile; }
     CResultNode EditedNode() const { return m_EditedNode; }
-    const CMainLayout& Layout() const { return m_Layout; }
 
     // Commands.
     void OnAddFiles();
@@ -182,8 +181,6 @@ public:
     // What the window remembers for the next start (also stored when it closes).
     void StoreSession();
 
-    void reject() override; // Escape does nothing
-
 signals:
     // Adding or tidying has ended (done, or cancelled); IsBusy is false again.
     void workEnded();
@@ -192,21 +189,20 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createMenus();
     void createFrame();
     void createControls();
     void createEditor();
+    QWidget* createProgressRow();
+    QWidget* createTreeSide();
+    QWidget* createEditorSide();
     void placeControls();
+    // The tree's side of the splitter takes that width, the editor's the rest.
+    void SetTreeSideWidth(int width);
     void connectControls();
     void OnInitDialog();
-    void applyLayout();
-    void OnClientResized(const QSize& size);
-    void OnSplitterPress(const QPoint& pos);
-    void OnSplitterMove(const QPoint& pos);
-    void OnSplitterRelease(const QPoint& pos);
     void OnTreeContextMenu(const QPoint& pos);
     std::unique_ptr<QMenu> CreateKindPopup(CResultNode node);
     void OnTreeDoubleClicked(CResultNode node);
@@ -254,7 +250,7 @@ private:
 
     QMenuBar* m_MenuBar = nullptr;
     QHash<int, QAction*> m_Actions;
-    CClientArea* m_Client = nullptr;
+    CMainSplitter* m_Splitter = nullptr;
     QProgressBar* m_Progress = nullptr;
     QPushButton* m_CancelButton = nullptr;
     CBusyProgress* m_Busy = nullptr;
@@ -268,7 +264,6 @@ private:
     CResultsTree* m_Tree = nullptr;
     CSourceEditor* m_Editor = nullptr;
     QLabel* m_StatusLine = nullptr;
-    CMainLayout m_Layout;
 
     CEditedFile m_EditedFile;
     CResultNode m_EditedNode;
@@ -289,7 +284,4 @@ private:
     int32_t m_UseFilters = 1;
     CFilterList m_Filters;
     std::optional<QFont> m_PrintFont;
-    bool m_SplitterDragging = false;
-    int m_SplitterLastX = 0;
-    int m_SplitterLastY = 0;
 };

@@ -2,6 +2,7 @@
 #include "app/MainDialog.h"
 #include "editor/SourceEditor.h"
 
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "editor/EditorMargins.h"
 #include "editor/MessageMarks.h"
@@ -13,7 +14,6 @@
 #include "results/ResultsStore.h"
 #include "views/ResultsTree.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 
@@ -129,7 +129,7 @@ void CMainDialog::OnPrintHtml()
 {
     QPrinter printer(QPrinter::HighResolution);
     // The name a printout to a file is offered under; the job itself is named as the program.
-    printer.setDocName(QFileInfo(m_EditedFile.Path).fileName());
+    printer.setDocName(DisplayPath(FileNameOf(m_EditedFile.Path)));
     if (!m_Prompts.ChoosePrinter(printer))
         return;
     if (!m_PrintFont)

@@ -166,14 +166,12 @@ void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited
         const CTidyRunFlow::CProgress& p = m_Run->Progress();
         return CBusyProgress::CState{p.done, p.total, WorkTexts::Tidying(p)};
     });
-    applyLayout();
     UpdateControls();
 }
 
 void CMainDialog::OnRunFinished(bool cancelled)
 {
     m_Busy->Stop();
-    applyLayout();
     UpdateControls();
     if (cancelled)
         m_StatusBar->showMessage(WorkTexts::TidyingCancelled(m_Run->Progress()));
@@ -252,7 +250,6 @@ void CMainDialog::StartAdd(const QStringList& roots, bool walkFolders)
         return CBusyProgress::CState{m_Adder->AddedFiles(), m_Adder->FoundFiles(),
                                      WorkTexts::Adding(m_Adder->AddedFiles())};
     });
-    applyLayout();
     UpdateControls();
 }
 
@@ -264,7 +261,6 @@ void CMainDialog::OnAddFinished()
 void CMainDialog::FinishAdding(bool cancelled)
 {
     m_Busy->Stop();
-    applyLayout();
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
     const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);

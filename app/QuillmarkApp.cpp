@@ -93,8 +93,9 @@ int CQuillmarkApp::InitInstance(int& argc, char** argv)
     QStringList paths;
     QStringList refused;
     PathsFromArguments(argc, argv, paths, refused);
-    CMainDialog dialog;
+    CMainDialog window;
     if (!paths.isEmpty() || !refused.isEmpty())
-        dialog.AddPaths(paths, refused);
-    return dialog.exec() == QDialog::Accepted ? 0 : 1;
+        window.AddPaths(paths, refused);
+    window.show();
+    return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "check/LineQuoting.h"
 #include "check/PathGlobs.h"
 #include "check/StableHash.h"
+#include "core/FileIO.h"
 #include "core/FolderWalk.h"
 #include "core/PathCodec.h"
 
@@ -21,7 +22,7 @@ QString CleanPath(const QString& path)
 // The same file however the argument spelled it (relative, "./", doubled slashes).
 QString IdentityOf(const CCheckInput& input)
 {
-    return input.standardInput ? QStringLiteral("-") : CleanPath(AbsoluteRoot(input.path));
+    return input.standardInput ? QStringLiteral("-") : CleanAbsolutePath(input.path);
 }
 
 QString NameOf(const QString& path)
@@ -40,7 +41,8 @@ class CCollector
 public:
     explicit CCollector(const CInputRules& rules)
         : m_Rules(rules), m_Include(rules.include), m_Exclude(rules.exclude),
-          m_Default(rules.defaultExcludes ? DefaultExcludes() : QStringList())
+          m_Default(rules.defaultExcludes ? DefaultExcludes() : QStringList()),
+          m_Output(rules.outputDir.isEmpty() ? CFileStatus() : ReadFileStatus(rules.outputDir))
     {
     }
 
@@ -57,7 +59,8 @@ public:
         walk.enterFolder = [&](const QString& path) {
             const QString relative = Below(root, path);
             const bool excluded = m_Exclude.Matches(relative, path);
-            return !excluded && !m_Default.Matches(relative.mid(relative.lastIndexOf(u'/') + 1));
+            return !excluded && !m_Default.Matches(relative.mid(relative.lastIndexOf(u'/') + 1)) &&
+                   !IsOutputFolder(path);
         };
         walk.followLinksOut = m_Rules.followLinks;
         walk.crossFileSystems = m_Rules.crossFileSystems;
@@ -107,12 +110,22 @@ private:
         return "not followed: " + QuotedName(item.path) + ": " + why;
     }
 
+    // The output folder of an earlier run inside the tree holds copies, not the site.
+    bool IsOutputFolder(const QString& path) const
+    {
+        if (!m_Output.valid)
+            return false;
+        const CFileStatus folder = ReadFileStatus(path);
+        return folder.valid && folder.device == m_Output.device && folder.inode == m_Output.inode;
+    }
+
     const CInputRules& m_Rules;
     QList<QByteArray> m_Skipped;
     const CNamePatterns m_Names = CNamePatterns::PageTypes();
     CPathGlobs m_Include;
     CPathGlobs m_Exclude;
     CPathGlobs m_Default;
+    CFileStatus m_Output;
 };
 
 } // namespace

@@ -15,6 +15,7 @@ struct CInputRules
     bool defaultExcludes = true;   // --no-default-excludes turns it off
     bool followLinks = false;      // --follow-links: also links that lead out of the folder
     bool crossFileSystems = false; // --cross-filesystems: also folders on other file systems
+    QString outputDir;             // --output-dir: not walked, so that no copy is taken for an input
 };
 
 // The folders passed over by default: version control's own and installed dependencies,

@@ -2,9 +2,9 @@
 
 #include "check/OptionTable.h"
 #include "check/PathGlobs.h"
+#include "core/FolderWalk.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <tidy/tidy.h>
 
 namespace {
@@ -89,7 +89,7 @@ QString ReadReports(const QCommandLineParser& parser, CCheckerOptions& options)
     }
     QStringList files;
     for (const CReportTarget& target : options.reports) {
-        const QString identity = QDir::cleanPath(QDir::current().absoluteFilePath(target.file));
+        const QString identity = CleanAbsolutePath(target.file);
         if (!target.file.isEmpty() && files.contains(identity))
             return QStringLiteral("two reports would be written to %1").arg(target.file);
         files << identity;
@@ -195,6 +195,7 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.walk.defaultExcludes = !IsSet(parser, "no-default-excludes");
     options.walk.followLinks = IsSet(parser, "follow-links");
     options.walk.crossFileSystems = IsSet(parser, "cross-filesystems");
+    options.walk.outputDir = options.outputDir;
     if (QString bad = BadGlob(options.walk); !bad.isEmpty())
         return bad;
     return Conflicts(parser, options);

@@ -91,7 +91,8 @@ class CCheck
 public:
     CCheck(const CCheckerOptions& options, QIODevice& in, QIODevice& out, QIODevice& err)
         : m_Options(options), m_In(in), m_Out(out), m_Err(err),
-          m_Fix(options.outputDir, options.walk.followLinks), m_ReportStream(options.toStdout ? err : out)
+          m_Fix(options.outputDir, options.paths, options.walk.followLinks),
+          m_ReportStream(options.toStdout ? err : out)
     {
     }
 

@@ -1,21 +1,58 @@
 #include "check/FixWriter.h"
 
 #include "core/FolderWalk.h"
-#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "resources/Strings.h"
 
-#include <QDir>
-#include <QFileInfo>
+namespace {
 
-QString CFixWriter::TargetOf(const CCheckInput& input) const
+const char* const kStandardInputName = "stdin";
+
+QStringList NamesOf(const QString& path)
 {
-    if (m_OutputDir.isEmpty())
-        return input.path;
+    return CleanAbsolutePath(path).split(u'/', Qt::SkipEmptyParts);
+}
+
+// The deepest folder that holds every argument (a file argument's own folder).
+QString CommonFolder(const QStringList& arguments)
+{
+    bool first = true;
+    QStringList common;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-"))
+            continue;
+        QStringList names = NamesOf(argument);
+        if (CheckRegularFile(argument) != EISDIR && !names.isEmpty())
+            names.removeLast();
+        if (first) {
+            common = names;
+            first = false;
+            continue;
+        }
+        qsizetype shared = 0;
+        while (shared < common.size() && shared < names.size() && common[shared] == names[shared])
+            ++shared;
+        common.resize(shared);
+    }
+    return u'/' + common.join(u'/');
+}
+
+} // namespace
+
+CFixWriter::CFixWriter(const QString& outputDir, const QStringList& arguments, bool followLinks)
+    : m_OutputDir(outputDir), m_Common(CommonFolder(arguments)), m_FollowLinks(followLinks)
+{
+}
+
+QString CFixWriter::PlaceOf(const CCheckInput& input) const
+{
     // Standard input without a name of its own (--stdin-filename) is written as "stdin".
-    const bool unnamed = input.standardInput && input.relative == QLatin1String("-");
-    const QString below = unnamed ? QStringLiteral("stdin") : input.relative;
-    return QDir::cleanPath(m_OutputDir + u'/' + below);
+    if (input.standardInput)
+        return input.relative == QLatin1String("-") ? QString::fromLatin1(kStandardInputName)
+                                                    : input.relative;
+    const QString path = u'/' + NamesOf(input.path).join(u'/');
+    const QString folder = m_Common.endsWith(u'/') ? m_Common : m_Common + u'/';
+    return path.startsWith(folder) ? path.mid(folder.size()) : QString();
 }
 
 QString CFixWriter::Refusal(const CCheckResult& result)
@@ -41,38 +78,59 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
     };
     if (const QString refusal = Refusal(result); !refusal.isEmpty())
         return settle(FixResult::Refused, refusal);
-    const QString target = TargetOf(input);
-    const QString identity = QFileInfo(target).absoluteFilePath();
-    if (m_Written.contains(identity))
-        return settle(FixResult::Refused,
-                      QStringLiteral("another file of this run was already written to %1").arg(target));
-    // Over the file itself: no output folder, or one that leads back to the file.
-    const CFileStatus now = ReadFileStatus(target);
-    const bool inPlace = m_OutputDir.isEmpty() || (!input.standardInput && now.valid && before.valid &&
-                                                   now.device == before.device && now.inode == before.inode);
+    const CWrite write =
+        m_OutputDir.isEmpty() ? WriteInPlace(input, result, before) : WriteCopy(input, result.run.output);
+    settle(write.fix, write.detail);
+}
+
+CFixWriter::CWrite CFixWriter::WriteInPlace(const CCheckInput& input, const CCheckResult& result,
+                                            const CFileStatus& before) const
+{
+    const QString& target = input.path;
     const QByteArray& output = result.run.output;
-    if (inPlace && output.size() == result.textBytes && ReadWholeFile(target).bytes == output)
-        return settle(FixResult::Unchanged, QString());
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!inPlace && !QDir().mkpath(folder))
-        return settle(FixResult::Failed, QStringLiteral("cannot make the folder %1").arg(folder));
+    const CFileStatus now = ReadFileStatus(target);
+    if (output.size() == result.textBytes && ReadWholeFile(target).bytes == output)
+        return {FixResult::Unchanged, QString()};
     // The walk passed over links that lead out of the folder; one made since is not written
     // through either. The save then writes only the version checked, so a link changed after
     // this look cannot lead elsewhere.
-    if (inPlace && !m_FollowLinks && !input.root.isEmpty() && !LeadsInto(target, input.root))
-        return settle(
+    if (!m_FollowLinks && !input.root.isEmpty() && !LeadsInto(target, input.root))
+        return {
             FixResult::Refused,
             QStringLiteral("it leads out of %1 through a symbolic link (--follow-links writes through it)")
-                .arg(input.root));
-    // In place, the file must still be the version checked: a change made meanwhile would be lost.
+                .arg(input.root)};
+    // The file must still be the version checked: a change made meanwhile would be lost.
     const QString changed = QStringLiteral("the file changed on disk while it was checked");
-    if (inPlace && !(before.valid && before.SameVersion(now)))
-        return settle(FixResult::Refused, changed);
-    const CFileWriteResult written = WriteFileSafely(target, output, inPlace ? before : CFileStatus());
+    if (!(before.valid && before.SameVersion(now)))
+        return {FixResult::Refused, changed};
+    const CFileWriteResult written = WriteFileSafely(target, output, before);
     if (written.error == FileError::ChangedWhileSaving)
-        return settle(FixResult::Refused, changed);
+        return {FixResult::Refused, changed};
     if (written.error != 0)
-        return settle(FixResult::Failed, QStringLiteral("%1: %2").arg(target, ErrorText(written.error)));
-    m_Written.insert(identity);
-    settle(FixResult::Written, target);
+        return {FixResult::Failed, QStringLiteral("%1: %2").arg(target, ErrorText(written.error))};
+    return {FixResult::Written, target};
+}
+
+CFixWriter::CWrite CFixWriter::WriteCopy(const CCheckInput& input, const QByteArray& output)
+{
+    const QString place = PlaceOf(input);
+    if (place.isEmpty())
+        return {FixResult::Failed, QStringLiteral("its place below %1 cannot be told").arg(m_OutputDir)};
+    const QString target =
+        m_OutputDir + (m_OutputDir.endsWith(u'/') ? QString() : QStringLiteral("/")) + place;
+    if (m_Written.contains(place))
+        return {FixResult::Refused,
+                QStringLiteral("another file of this run was already written to %1").arg(target)};
+    const CFileWriteResult written = CreateFileBelow(m_OutputDir, place, output);
+    // A file there already is no copy of this run: an input, or what a person keeps there.
+    if (written.error == EEXIST)
+        return {FixResult::Refused,
+                QStringLiteral("%1 exists already: --output-dir writes only new files").arg(target)};
+    if (written.error == ELOOP || written.error == ENOTDIR)
+        return {FixResult::Refused,
+                QStringLiteral("a link or a file stands where a folder of %1 would be made").arg(target)};
+    if (written.error != 0)
+        return {FixResult::Failed, QStringLiteral("%1: %2").arg(target, ErrorText(written.error))};
+    m_Written.insert(place);
+    return {FixResult::Written, target};
 }

@@ -73,3 +73,10 @@ CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, c
 
 // The same without a check against an expected version; on failure error holds the code.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, int& error);
+
+// Makes a new file at relative ("a/b.html", "/"-separated) below folder and writes bytes as
+// its contents; the folder, and those between, are made as needed. Never over anything that
+// is there already (EEXIST, a link to nowhere included), and never through a link below the
+// folder (ELOOP or ENOTDIR where a folder was to be): what it writes it has made itself. A
+// failure leaves no new file behind.
+CFileWriteResult CreateFileBelow(const QString& folder, const QString& relative, const QByteArray& bytes);

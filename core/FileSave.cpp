@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -351,4 +353,82 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, int& error)
 {
     error = WriteFileSafely(path, bytes, CFileStatus()).error;
     return error == 0;
+}
+
+namespace {
+
+// Makes the folder and those above it that are missing, following links as the path names
+// them (the folder is the caller's own choice). An open descriptor of it, or -1 with errno.
+int OpenMadeFolder(const QByteArray& folder)
+{
+    int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    const QByteArray parent = FolderOf(folder);
+    if (parent != folder) {
+        const CFd above(OpenMadeFolder(parent));
+        if (!above.IsOpen())
+            return -1;
+    }
+    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+        return -1;
+    return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The folder named below the open one, made when missing; never one reached through a link.
+int OpenChildFolder(int parent, const QByteArray& name)
+{
+    if (::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
+        return -1;
+    return ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+CFileWriteResult CreateFileBelow(const QString& folder, const QString& relative, const QByteArray& bytes)
+{
+    CFileWriteResult result;
+    bool folderOk = false, relativeOk = false;
+    QByteArray base = EncodePath(folder, &folderOk);
+    while (base.size() > 1 && base.endsWith('/'))
+        base.chop(1);
+    const QByteArray below = EncodePath(relative, &relativeOk);
+    if (!folderOk || !relativeOk || base.isEmpty() || below.isEmpty()) {
+        result.error = folderOk && relativeOk ? ENOENT : EILSEQ;
+        return result;
+    }
+    QList<QByteArray> names = below.split('/');
+    // Only names that go down: ".." or "." would leave the folder or name it again.
+    if (std::any_of(names.begin(), names.end(),
+                    [](const QByteArray& name) { return name.isEmpty() || name == "." || name == ".."; })) {
+        result.error = EINVAL;
+        return result;
+    }
+    auto dir = std::make_unique<CFd>(OpenMadeFolder(base));
+    for (qsizetype i = 0; dir->IsOpen() && i + 1 < names.size(); ++i)
+        dir = std::make_unique<CFd>(OpenChildFolder(dir->Get(), names[i]));
+    if (!dir->IsOpen()) {
+        result.error = LastError();
+        return result;
+    }
+    const QByteArray& name = names.last();
+    const CFd fd(
+        ::openat(dir->Get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.IsOpen()) {
+        result.error = LastError();
+        return result;
+    }
+    int error = WriteAll(fd.Get(), bytes.constData(), bytes.size(), 0);
+    if (error == 0 && ::fsync(fd.Get()) != 0)
+        error = LastError();
+    if (error != 0) {
+        ::unlinkat(dir->Get(), name.constData(), 0);
+        result.error = error;
+        return result;
+    }
+    ::fsync(dir->Get()); // the data is written already; this only hastens the name
+    struct stat now;
+    if (::fstat(fd.Get(), &now) == 0)
+        result.status = StatusOf(now, RealPath(base + '/' + below));
+    return result;
 }

@@ -344,6 +344,13 @@ QString AbsoluteRoot(const QString& path)
     return DecodePath(QByteArrayView(resolved, qsizetype(std::strlen(resolved))));
 }
 
+QString CleanAbsolutePath(const QString& path)
+{
+    QStringList names = AbsoluteRoot(path).split(u'/');
+    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
+    return u'/' + names.join(u'/');
+}
+
 bool LeadsInto(const QString& path, const QString& folder)
 {
     bool pathOk = false, folderOk = false;

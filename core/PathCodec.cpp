@@ -46,6 +46,18 @@ bool IsPlainPath(QStringView path)
     return true;
 }
 
+QString FileNameOf(QStringView path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1).toString();
+}
+
+QString SuffixOf(QStringView path)
+{
+    const QString name = FileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
 QString ResolveDialogPath(const QString& shown, bool& ambiguous)
 {
     ambiguous = false;

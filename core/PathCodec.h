@@ -28,6 +28,11 @@ QString DisplayPath(QStringView path);
 // True when Qt's own classes would carry the path unchanged: every byte is UTF-8.
 bool IsPlainPath(QStringView path);
 
+// The last name of a path ("site/a.html" gives "a.html"), and what follows the last dot in
+// it ("html"; empty without a dot): text alone, no look at the disk, every byte kept.
+QString FileNameOf(QStringView path);
+QString SuffixOf(QStringView path);
+
 // The raw names in a folder (its bytes as the system has them), "." and ".." left out, in
 // the system's order; empty when it cannot be listed.
 QList<QByteArray> ListFolderNames(const QByteArray& folder);

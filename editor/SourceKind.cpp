@@ -1,6 +1,6 @@
 #include "editor/SourceKind.h"
 
-#include <QFileInfo>
+#include "core/PathCodec.h"
 
 namespace {
 
@@ -38,6 +38,6 @@ SourceKind KindOfContent(QByteArrayView bytes)
 
 SourceKind DetectSourceKind(const QString& path, QByteArrayView bytes)
 {
-    const SourceKind byName = KindOfExtension(QFileInfo(path).suffix());
+    const SourceKind byName = KindOfExtension(SuffixOf(path));
     return byName != SourceKind::Plain ? byName : KindOfContent(bytes);
 }

@@ -4,8 +4,6 @@
 #include "core/PathCodec.h"
 #include "engine/TidyRun.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <climits>
 #include <sys/stat.h>
 
@@ -123,5 +121,5 @@ bool IsXmlFileName(const QString& fileName)
     static const QStringList kSuffixes = {QStringLiteral("xml"),  QStringLiteral("xsl"),
                                           QStringLiteral("xslt"), QStringLiteral("svg"),
                                           QStringLiteral("rss"),  QStringLiteral("atom")};
-    return kSuffixes.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
+    return kSuffixes.contains(SuffixOf(fileName), Qt::CaseInsensitive);
 }

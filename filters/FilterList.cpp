@@ -1,12 +1,11 @@
 #include "filters/FilterList.h"
 
 #include "core/FileIO.h"
+#include "core/FolderWalk.h"
 #include "core/Prompts.h"
 #include "core/TextFormat.h"
 #include "core/Utf8.h"
 #include "resources/Strings.h"
-
-#include <QFileInfo>
 
 #include <functional>
 
@@ -127,7 +126,7 @@ bool CFilterList::SaveFile(QString& name, IPrompts& prompts) const
         if (path.isEmpty())
             return false;
     }
-    path = QFileInfo(path).absoluteFilePath();
+    path = AbsoluteRoot(path);
 
     QByteArray bytes;
     for (const CMessageFilter& entry : m_Entries) {
@@ -158,7 +157,7 @@ bool CFilterList::LoadFile(QString& name, IPrompts& prompts)
         if (path.isEmpty())
             return false;
     }
-    path = QFileInfo(path).absoluteFilePath();
+    path = AbsoluteRoot(path);
 
     // The file is read whole before anything changes, so that a read error leaves the
     // list as it was instead of half replaced. Only a plain file is read: a pipe would

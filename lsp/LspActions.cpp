@@ -1,9 +1,9 @@
 // Code actions, commands and formatting: hiding a message through the filter file, and
 // Tidy's cleaned text as an edit.
 #include "core/FileIO.h"
-#include "core/Prompts.h"
 #include "core/Utf8.h"
 #include "lsp/LspChecks.h"
+#include "lsp/LspPrompts.h"
 #include "lsp/LspServer.h"
 #include "resources/LspStrings.h"
 
@@ -13,24 +13,6 @@ namespace {
 
 const QLatin1String kHideCommand("quillmark.hideMessage");
 const QLatin1String kTidyCommand("quillmark.tidyDocument");
-
-class CQuietPrompts : public IPrompts
-{
-public:
-    Prompt::Answer Message(const QString& text, Prompt::Icon, Prompt::Buttons buttons,
-                           Prompt::Answer) override
-    {
-        m_Said << text;
-        return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::No;
-    }
-    QString Said() const { return m_Said.join(QLatin1Char('\n')); }
-
-protected:
-    QStringList ShowFileDialog(const Prompt::FileRequest&) override { return {}; }
-
-private:
-    QStringList m_Said;
-};
 
 // Whether a code action of this kind was asked for (context.only: none means every kind).
 bool Wanted(const QJsonObject& context, const QString& kind)
@@ -224,12 +206,12 @@ void CLspServer::HideMessage(const QJsonValue& id, const QString& text)
     }
     // Read again first: another editor, or the window, may have changed the file since.
     CFilterList filters;
-    CQuietPrompts prompts;
+    CLspPrompts prompts;
     const bool read = CheckRegularFile(name) == ENOENT || filters.LoadFile(name, prompts);
     if (read)
         filters.Add(text, 1);
     if (!read || !filters.SaveFile(name, prompts)) {
-        Fail(id, JsonRpc::RequestFailed, prompts.Said());
+        Fail(id, JsonRpc::RequestFailed, prompts.Said().join(QLatin1Char('\n')));
         return;
     }
     m_Filters = filters;

@@ -23,6 +23,7 @@ void CLspChecks::Run(const QString& key, CJob& job)
 {
     job.runner = std::make_unique<CCheckRunner>();
     CCheckRunner* runner = job.runner.get();
+    connect(runner, &CCheckRunner::notice, this, &CLspChecks::notice);
     connect(runner, &CCheckRunner::resultsReady, this,
             [this, key, runner](qsizetype, const QList<CCheckResult>& results) {
                 OnResults(key, runner, results);

@@ -33,6 +33,8 @@ public:
 
 signals:
     void done(const QString& key, int version, const CCheckResult& result);
+    // What the check runner says once, such as that it checks in this process.
+    void notice(const QString& text);
 
 private:
     struct CJob

@@ -1,10 +1,10 @@
 #include "lsp/LspServer.h"
 
 #include "core/FileIO.h"
-#include "core/Prompts.h"
 #include "core/TextFormat.h"
 #include "engine/TidyRun.h"
 #include "lsp/LspChecks.h"
+#include "lsp/LspPrompts.h"
 #include "lsp/LspUri.h"
 #include "resources/LspStrings.h"
 
@@ -16,23 +16,6 @@ namespace {
 // The protocol's MessageType.
 constexpr int kErrorMessage = 1;
 constexpr int kWarningMessage = 2;
-
-// Prompts of a server that no person watches: what is said is kept for the client, a
-// question is answered No (a filter file with a bad line is not half read).
-class CKeptPrompts : public IPrompts
-{
-public:
-    Prompt::Answer Message(const QString& text, Prompt::Icon, Prompt::Buttons buttons,
-                           Prompt::Answer) override
-    {
-        m_Said << text;
-        return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::No;
-    }
-    QStringList m_Said;
-
-protected:
-    QStringList ShowFileDialog(const Prompt::FileRequest&) override { return {}; }
-};
 
 } // namespace
 
@@ -66,6 +49,8 @@ const QHash<QString, CLspServer::Handler>& CLspServer::Handlers()
 CLspServer::CLspServer(QObject* parent) : QObject(parent), m_Checks(std::make_unique<CLspChecks>())
 {
     connect(m_Checks.get(), &CLspChecks::done, this, &CLspServer::OnCheckDone);
+    connect(m_Checks.get(), &CLspChecks::notice, this,
+            [this](const QString& text) { ShowMessage(kWarningMessage, text); });
 }
 
 CLspServer::~CLspServer() = default;
@@ -131,7 +116,20 @@ void CLspServer::Dispatch(const QJsonObject& message)
             Fail(id, JsonRpc::InvalidParams, QString::fromUtf8(Str::LspBadParams).arg(name, "not an object"));
         return;
     }
+    // A request sent as a notification could never be answered; a notification sent with an
+    // id is answered once handled, so that nothing waits for its answer.
+    static const QStringList requests = {"initialize",
+                                         "shutdown",
+                                         "textDocument/diagnostic",
+                                         "textDocument/formatting",
+                                         "textDocument/codeAction",
+                                         "workspace/executeCommand"};
+    const bool answers = requests.contains(name);
+    if (answers && !isRequest)
+        return;
     (this->*handler)(id, params.toObject());
+    if (!answers && isRequest)
+        Reply(id, QJsonValue::Null);
 }
 
 void CLspServer::HandleResponse(const QJsonObject& message)
@@ -328,9 +326,9 @@ void CLspServer::LoadFilters()
     // A filter file not made yet is an empty one: hiding a message makes it.
     if (name.isEmpty() || CheckRegularFile(name) == ENOENT)
         return;
-    CKeptPrompts prompts;
+    CLspPrompts prompts;
     m_Filters.LoadFile(name, prompts);
-    for (const QString& said : prompts.m_Said)
+    for (const QString& said : prompts.Said())
         ShowMessage(kWarningMessage, said);
 }
 

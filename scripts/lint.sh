@@ -12,6 +12,8 @@ parts=${3:-format tidy}
 status=0
 # The layers: no folder includes one above it.
 bash scripts/layers.sh || status=1
+# Users' files only through core/FileIO.h: Qt's file classes only where the allow-list says why.
+bash scripts/qtfiles.sh || status=1
 
 # third_party/ holds other projects' code as they wrote it: not ours to format or lint.
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' ':!third_party/')

@@ -439,7 +439,6 @@ private slots:
         QVERIFY(f->window().IsBusy());
         f->window().RunCommand(Cmd::Exit);
         QVERIFY(f->window().isHidden());
-        QCOMPARE(f->window().result(), int(QDialog::Accepted));
         QVERIFY(f->prompts.m_Messages.isEmpty());
         f.reset();
         QCOMPARE(ChildProcesses(), QStringList()); // no worker is left behind

@@ -1,11 +1,13 @@
 // quillmark-check over trees someone else wrote (a pull request's checkout, run by CI): what
 // it walks, what it writes, what its exit status and reports tell, and what it refuses. The
 // real program over real files in temporary folders.
+#include "core/PathCodec.h"
 #include "tests/support/CheckerProcess.h"
 #include "tests/support/TempFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <algorithm>
@@ -61,6 +63,10 @@ private slots:
     void fixDetailKeepsTheExactName();
     void linksOutAreNotFollowedNorWritten();
     void procEndsWithoutWalkingTheDisk();
+    void copiesKeepDistinctPlaces();
+    void outputDirWritesOnlyNewFiles();
+    void outputDirInsideTheTreeIsNotWalked();
+    void outputDirWithANameThatIsNotUtf8();
 };
 
 void TestCheckSafety::junitCountsFollowTheExitStatus_data()
@@ -346,6 +352,100 @@ void TestCheckSafety::procEndsWithoutWalkingTheDisk()
     QVERIFY2(run.err.contains(
                  "quillmark-check: not followed: /proc/self/root: a link that leads out of /proc/self"),
              run.err.constData());
+}
+
+// Two files of one name in different folders: each copy keeps its own path below the
+// arguments' common folder.
+void TestCheckSafety::copiesKeepDistinctPlaces()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("site/sub/b.html"), kBroken);
+    files.Write(QStringLiteral("site/b.html"), kWarnings);
+    files.Write(QStringLiteral("other/c.html"), kWarnings);
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun run =
+        RunChecker({"--fix", "--output-dir", "out", "site/sub/b.html", "site/b.html", "-"}, cwd, kBroken);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("out/sub/b.html"))),
+             CTempFiles::Read(files.PathOf(QStringLiteral("out/stdin"))));
+    QVERIFY(CTempFiles::Read(files.PathOf(QStringLiteral("out/b.html"))).contains("<p>x</p>"));
+    // Two folders: each under its own name.
+    const CCheckerRun folders = RunChecker({"--fix", "--output-dir", "out2", "site", "other"}, cwd);
+    QCOMPARE(folders.status, 1);
+    for (const char* copy : {"out2/site/sub/b.html", "out2/site/b.html", "out2/other/c.html"})
+        QVERIFY2(QFile::exists(files.PathOf(QLatin1String(copy))), copy);
+}
+
+// A copy is always a new file: never an input, never what a person keeps in the output
+// folder, never through a link planted there.
+void TestCheckSafety::outputDirWritesOnlyNewFiles()
+{
+    CTempFiles files;
+    const QString inner = files.Write(QStringLiteral("site/sub/b.html"), kBroken);
+    const QString outer = files.Write(QStringLiteral("site/b.html"), kWarnings);
+    const QString kept = files.Write(QStringLiteral("out/b.html"), "kept");
+    files.Write(QStringLiteral("site/deep/d.html"), kBroken);
+    QVERIFY(QDir().mkpath(files.PathOf(QStringLiteral("elsewhere"))));
+    QCOMPARE(
+        ::symlink("../elsewhere", QFile::encodeName(files.PathOf(QStringLiteral("out/deep"))).constData()),
+        0);
+    const QString cwd = files.PathOf(QString());
+
+    // The output folder is the inputs' own: each copy would land on an input.
+    const CCheckerRun over =
+        RunChecker({"--fix", "--format=json", "--output-dir", "site", "site/sub/b.html", "site/b.html"}, cwd);
+    QCOMPARE(over.status, 2);
+    QCOMPARE(CTempFiles::Read(inner), kBroken);
+    QCOMPARE(CTempFiles::Read(outer), kWarnings);
+    for (const QJsonValue& file : over.Json().value(QLatin1String("files")).toArray()) {
+        const QJsonObject fix = file[QLatin1String("fix")].toObject();
+        QCOMPARE(fix.value(QLatin1String("result")).toString(), QStringLiteral("refused"));
+        QVERIFY2(fix.value(QLatin1String("detail"))
+                     .toString()
+                     .endsWith(QLatin1String("exists already: --output-dir writes only new files")),
+                 qPrintable(fix.value(QLatin1String("detail")).toString()));
+    }
+
+    const CCheckerRun run = RunChecker({"--fix", "--output-dir", "out", "site"}, cwd);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(CTempFiles::Read(kept), QByteArray("kept"));
+    QVERIFY(QFile::exists(files.PathOf(QStringLiteral("out/sub/b.html"))));
+    QVERIFY(QDir(files.PathOf(QStringLiteral("elsewhere"))).isEmpty());
+    QVERIFY2(run.out.contains("error: not fixed: out/b.html exists already"), run.out.constData());
+    QVERIFY2(run.out.contains("error: not fixed: a link or a file stands where a folder of "
+                              "out/deep/d.html would be made"),
+             run.out.constData());
+}
+
+// Run after run into a folder inside the tree: its copies are not checked as the site.
+void TestCheckSafety::outputDirInsideTheTreeIsNotWalked()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("site/a.html"), kBroken);
+    files.Write(QStringLiteral("site/cleaned/old.html"), kBroken);
+    const CCheckerRun run = RunChecker({"--fix", "--format=json", "--output-dir", "site/cleaned", "site"},
+                                       files.PathOf(QString()));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(JsonPaths(run), QStringList{"site/a.html"});
+    QVERIFY(QFile::exists(files.PathOf(QStringLiteral("site/cleaned/a.html"))));
+}
+
+void TestCheckSafety::outputDirWithANameThatIsNotUtf8()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("site/sub/a.html"), kBroken);
+    // The folder's name as bytes on the command line: a shell makes them, as a script would.
+    QProcess shell;
+    shell.setWorkingDirectory(files.PathOf(QString()));
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" --fix --output-dir \"$(printf 'out\\351')\" site"),
+                 CheckerProgram()});
+    QVERIFY(shell.waitForFinished(300000));
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(CTempFiles::ListNative(files.NativePathOf(QByteArray())),
+             (QList<QByteArray>{"out\xe9", "site"}));
+    QVERIFY(CTempFiles::ReadNativeOr(files.NativePathOf("out\xe9/sub/a.html"), QByteArray()).contains("<p>"));
 }
 
 QTEST_GUILESS_MAIN(TestCheckSafety)

@@ -1,7 +1,6 @@
 // The editor's and the window's own features beyond the menus of old: colouring by file
 // kind, marks by kind, search and replace, go to line, message navigation, the comparison
 // before a replacement, the second drop command and what the window remembers.
-#include "app/ClientArea.h"
 #include "app/MainDialog.h"
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
@@ -351,14 +350,10 @@ private slots:
             window.RunCommand(Cmd::SyntaxColouring); // off
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            // Drag the splitter 40 pixels to the right.
-            const QRect tree = window.Layout().tree;
-            const QPoint grip(tree.right() + 1, tree.center().y());
-            QTest::mousePress(window.ClientArea(), Qt::LeftButton, {}, grip);
-            QTest::mouseMove(window.ClientArea(), grip + QPoint(40, 0));
-            QTest::mouseRelease(window.ClientArea(), Qt::LeftButton, {}, grip + QPoint(40, 0));
-            treeWidth = window.Layout().tree.width();
-            QCOMPARE(treeWidth, tree.width() + 40);
+            const int before = TreeSideWidth(window);
+            DragSplitter(window, 40);
+            treeWidth = TreeSideWidth(window);
+            QCOMPARE(treeWidth, before + 40);
             window.RunCommand(Cmd::Exit);
         }
         CScriptedPrompts prompts;
@@ -368,7 +363,9 @@ private slots:
             paths << window.Store().GetNodePath(node);
         QCOMPARE(paths, QStringList{a});
         QVERIFY(!window.Colouring().Enabled());
-        QCOMPARE(window.Layout().tree.width(), treeWidth);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(TreeSideWidth(window), treeWidth);
         // The three values of old keep their names and meaning.
         QCOMPARE(CTestSettings::Stored("Path"), files.PathOf(QStringLiteral("site/")));
     }

@@ -1,9 +1,9 @@
-// The main window's geometry: how its controls follow a change of size, the smallest size
-// it takes, and the splitter between tree and editor, on the real widgets.
-#include "app/ClientArea.h"
+// The main window's parts as a person sees them: where they stand, how they follow a change
+// of the window's size, the smallest size it takes, and the boundary between tree and editor.
 #include "app/MainDialog.h"
-#include "app/MainLayout.h"
+#include "app/MainSplitter.h"
 #include "editor/SourceEditor.h"
+#include "engine/TidyMessage.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ResultsTree.h"
@@ -15,28 +15,30 @@
 #include <QTest>
 
 namespace {
-// The controls' rectangles in the client area's coordinates, as the widgets hold them.
+// The parts' rectangles in the window's client area (below the menu bar).
 struct Geometry
 {
     QSize client;
     QRect progress, marker, summary, nameLine, closeButton, tree, editor, statusLine;
 
     explicit Geometry(const CMainDialog& w)
-        : client(w.ClientArea()->size()), progress(w.Progress()->geometry()),
-          marker(w.ModifiedMarker()->geometry()), summary(w.ErrorSummary()->geometry()),
-          nameLine(w.NameLine()->geometry()), closeButton(w.CloseButton()->geometry()),
-          tree(w.Tree()->geometry()), editor(w.Editor()->geometry()), statusLine(w.StatusLine()->geometry())
+        : client(w.centralWidget()->size()), progress(Of(w, w.Progress())), marker(Of(w, w.ModifiedMarker())),
+          summary(Of(w, w.ErrorSummary())), nameLine(Of(w, w.NameLine())),
+          closeButton(Of(w, w.CloseButton())), tree(Of(w, w.Tree())), editor(Of(w, w.Editor())),
+          statusLine(Of(w, w.StatusLine()))
     {
     }
-    // Right and bottom edges as the first pixel past the control.
+    static QRect Of(const CMainDialog& w, const QWidget* part)
+    {
+        return QRect(part->mapTo(w.centralWidget(), QPoint(0, 0)), part->size());
+    }
+    // Right and bottom edges as the first pixel past the part.
     static int Right(const QRect& r) { return r.x() + r.width(); }
     static int Bottom(const QRect& r) { return r.y() + r.height(); }
-    int GapMiddle() const { return (Right(tree) + editor.x()) / 2; }
-    int MiddleY() const { return tree.y() + tree.height() / 2; }
 };
 
-// The rules that hold at any size that leaves the editor some width.
-void VerifyRules(const Geometry& g)
+// What holds at any size that leaves the editor some width.
+void VerifyArrangement(const Geometry& g)
 {
     QCOMPARE(Geometry::Bottom(g.tree), g.client.height());
     QCOMPARE(Geometry::Right(g.editor), g.client.width());
@@ -47,9 +49,13 @@ void VerifyRules(const Geometry& g)
     QCOMPARE(Geometry::Right(g.closeButton), g.client.width());
     QCOMPARE(g.nameLine.x(), g.editor.x());
     QCOMPARE(Geometry::Right(g.nameLine), g.closeButton.x());
-    QCOMPARE(g.summary.width(), g.tree.width() - g.summary.x());
-    QCOMPARE(Geometry::Right(g.progress), g.client.width());
-    QVERIFY(Geometry::Right(g.tree) < g.editor.x()); // the gap between them is the splitter
+    QCOMPARE(g.editor.y(), g.tree.y());
+    // Left column: marker, drop-down and tree; the gap between tree and editor is the splitter's.
+    QVERIFY(Geometry::Right(g.marker) <= g.summary.x());
+    QVERIFY(Geometry::Right(g.summary) <= Geometry::Right(g.tree));
+    QVERIFY(Geometry::Bottom(g.summary) <= g.tree.y());
+    QVERIFY(Geometry::Bottom(g.nameLine) <= g.editor.y());
+    QVERIFY(Geometry::Right(g.tree) < g.editor.x());
 }
 
 struct Fixture : CWindowFixture
@@ -58,23 +64,23 @@ struct Fixture : CWindowFixture
 
     Fixture()
     {
+        // A file in the editor, so that its parts show.
+        const QList<CResultNode> nodes = AddFiles({{"a.htm", "<p>x</p>\n"}});
+        window().ShowNodeSource(nodes.value(0));
+        window().ErrorSummary()->ResetWithHeader();
+        CTidyMessage message;
+        message.Text = QStringLiteral("Info: x");
+        window().ErrorSummary()->AddMessage(message, 3);
+        window().UpdateControls();
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         hc = window().style()->pixelMetric(QStyle::PM_TitleBarHeight);
     }
-    QWidget* Client() const { return window().ClientArea(); }
     void Resize(int width, int height)
     {
         window().resize(width, height);
+        QTest::qWait(1);
         QCoreApplication::processEvents();
-    }
-    // The cursor shown at a point of the client area: that of the control under it, which
-    // shows its parent's cursor unless it has one of its own.
-    Qt::CursorShape CursorAt(const QPoint& p)
-    {
-        QTest::mouseMove(Client(), p);
-        QWidget* under = Client()->childAt(p);
-        return (under ? under : Client())->cursor().shape();
     }
 };
 } // namespace
@@ -83,22 +89,36 @@ class TestLayout : public QObject
 {
     Q_OBJECT
 private slots:
-    void startsInTheTemplatesArrangement()
+    // The tree takes somewhat more than a third of the width, as the window's first figures
+    // (a tree's side of 120 of 320), the editor the rest.
+    void startsInItsArrangement()
     {
         Fixture f;
         const Geometry g(f.window());
-        VerifyRules(g);
-        // Left column: marker, drop-down and tree; right column: name line, editor, status line.
-        QVERIFY(Geometry::Right(g.marker) <= g.summary.x());
-        QVERIFY(Geometry::Right(g.summary) <= g.tree.width());
-        QVERIFY(Geometry::Bottom(g.summary) <= g.tree.y());
-        QVERIFY(Geometry::Bottom(g.nameLine) <= g.editor.y());
-        QCOMPARE(g.editor.y(), g.tree.y());
-        QVERIFY(g.tree.width() < g.editor.width());
+        VerifyArrangement(g);
+        QVERIFY(!g.editor.isEmpty() && !g.summary.isEmpty() && !g.nameLine.isEmpty());
+        const double share = double(Geometry::Right(g.tree)) / g.client.width();
+        QVERIFY2(share > 0.35 && share < 0.40, qPrintable(QString::number(share)));
         QVERIFY(f.window().Progress()->isHidden());
     }
 
-    void controlsFollowTheWindowSize_data()
+    // Work under way shows its progress across the top without moving anything below.
+    void progressMovesNothing()
+    {
+        Fixture f;
+        const Geometry before(f.window());
+        f.window().Progress()->show();
+        f.window().CancelButton()->show();
+        QCoreApplication::processEvents();
+        const Geometry during(f.window());
+        QCOMPARE(during.tree, before.tree);
+        QCOMPARE(during.editor, before.editor);
+        QCOMPARE(during.summary, before.summary);
+        QVERIFY(Geometry::Bottom(during.progress) <= during.summary.y());
+        QCOMPARE(Geometry::Right(Geometry::Of(f.window(), f.window().CancelButton())), during.client.width());
+    }
+
+    void partsFollowTheWindowSize_data()
     {
         QTest::addColumn<int>("dw");
         QTest::addColumn<int>("dh");
@@ -108,7 +128,7 @@ private slots:
         QTest::newRow("narrower and lower") << -120 << -60;
     }
 
-    void controlsFollowTheWindowSize()
+    void partsFollowTheWindowSize()
     {
         QFETCH(int, dw);
         QFETCH(int, dh);
@@ -117,7 +137,7 @@ private slots:
         f.Resize(f.window().width() + dw, f.window().height() + dh);
         const Geometry after(f.window());
         QCOMPARE(after.client, before.client + QSize(dw, dh));
-        VerifyRules(after);
+        VerifyArrangement(after);
         // The left column keeps its widths; the right one takes the change.
         QCOMPARE(after.tree.width(), before.tree.width());
         QCOMPARE(after.marker, before.marker);
@@ -127,12 +147,12 @@ private slots:
         QCOMPARE(after.editor.width(), before.editor.width() + dw);
         QCOMPARE(after.editor.height(), before.editor.height() + dh);
         QCOMPARE(after.nameLine.width(), before.nameLine.width() + dw);
-        QCOMPARE(after.statusLine.width(), before.statusLine.width() + dw);
         QCOMPARE(after.statusLine.height(), before.statusLine.height());
         QCOMPARE(after.closeButton.size(), before.closeButton.size());
-        QCOMPARE(after.closeButton.y(), before.closeButton.y());
     }
 
+    // The smallest window is three caption heights wider than the tree's left edge and five
+    // high; narrower than the tree, the tree keeps its width and the editor has none.
     void windowHasAMinimumSize()
     {
         Fixture f;
@@ -142,114 +162,64 @@ private slots:
         QCOMPARE(f.window().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         f.Resize(1, 1);
         QCOMPARE(f.window().size(), minimum);
-        // Narrower than the tree: the tree keeps its width, the editor has none.
         const Geometry narrow(f.window());
         QCOMPARE(narrow.tree.width(), g.tree.width());
-        QCOMPARE(narrow.editor.width(), 0);
-        QCOMPARE(Geometry::Bottom(narrow.tree), narrow.client.height());
-        // Back to a size with room: every rule holds again.
+        QVERIFY2(narrow.editor.x() >= narrow.client.width(), "the editor still shows");
+        // Back to a size with room: the arrangement holds again, the tree as wide as before.
         f.Resize(900, 600);
-        VerifyRules(Geometry(f.window()));
+        const Geometry again(f.window());
+        VerifyArrangement(again);
+        QCOMPARE(again.tree.width(), g.tree.width());
     }
 
     void splitCursorShowsOverTheGapOnly()
     {
         Fixture f;
+        QSplitterHandle* handle = f.window().Splitter()->handle(1);
+        QCOMPARE(handle->cursor().shape(), Qt::SplitHCursor);
         const Geometry g(f.window());
-        const int gap = g.GapMiddle();
-        QCOMPARE(f.CursorAt({gap, g.MiddleY()}), Qt::SplitHCursor);
-        // Straight from the gap into the controls beside it: theirs, not the gap's.
-        QCOMPARE(f.CursorAt({Geometry::Right(g.tree) - 3, g.MiddleY()}), Qt::ArrowCursor);
-        QCOMPARE(f.CursorAt({gap, g.MiddleY()}), Qt::SplitHCursor);
-        QVERIFY(f.CursorAt({g.editor.x() + 3, g.MiddleY()}) != Qt::SplitHCursor);
-        QCOMPARE(f.CursorAt({gap, g.MiddleY()}), Qt::SplitHCursor);
-        QCOMPARE(f.CursorAt({g.nameLine.x() + 5, g.nameLine.y() + 3}), Qt::ArrowCursor);
-        // At the gap's x, but level with the tree's top edge or above it.
-        QCOMPARE(f.CursorAt({gap, g.tree.y()}), Qt::ArrowCursor);
-        QCOMPARE(f.CursorAt({gap, g.tree.y() - 2}), Qt::ArrowCursor);
+        const QRect gap = Geometry::Of(f.window(), handle) - handle->contentsMargins();
+        QCOMPARE(gap.x(), Geometry::Right(g.tree));
+        QCOMPARE(Geometry::Right(gap), g.editor.x());
+        QVERIFY(f.window().Tree()->viewport()->cursor().shape() != Qt::SplitHCursor);
+        QVERIFY(f.window().Editor()->cursor().shape() != Qt::SplitHCursor);
     }
 
-    void splitterRules()
-    {
-        // Both vertical bounds are exclusive, the left one of the gap inclusive.
-        CMainLayout l;
-        l.tree = QRect(2, 40, 100, 200);
-        l.editor = QRect(105, 40, 300, 180);
-        QVERIFY(l.IsOverSplitter({102, 41}));
-        QVERIFY(l.IsOverSplitter({104, 239}));
-        QVERIFY(!l.IsOverSplitter({101, 100}));
-        QVERIFY(!l.IsOverSplitter({105, 100}));
-        QVERIFY(!l.IsOverSplitter({103, 40}));
-        QVERIFY(!l.IsOverSplitter({103, 240}));
-    }
-
-    // Dragging moves the boundary live, kept three caption heights from either edge.
+    // Dragging moves the boundary live, kept three caption heights from either edge; the
+    // width it leaves the tree survives a change of the window's size.
     void draggingMovesTheBoundary_data()
     {
-        QTest::addColumn<int>("to"); // where the pointer goes, as an offset from the gap
-        QTest::addColumn<bool>("farLeft");
-        QTest::addColumn<bool>("farRight");
-        QTest::newRow("right") << 60 << false << false;
-        QTest::newRow("left") << -40 << false << false;
-        QTest::newRow("past the left edge") << -2000 << true << false;
-        QTest::newRow("past the right edge") << 4000 << false << true;
+        QTest::addColumn<int>("dx");
+        QTest::newRow("right") << 60;
+        QTest::newRow("left") << -40;
+        QTest::newRow("past the left edge") << -2000;
+        QTest::newRow("past the right edge") << 4000;
     }
 
     void draggingMovesTheBoundary()
     {
-        QFETCH(int, to);
-        QFETCH(bool, farLeft);
-        QFETCH(bool, farRight);
+        QFETCH(int, dx);
         Fixture f;
         f.Resize(900, 600);
-        QWidget* client = f.Client();
         const Geometry before(f.window());
-        const QPoint press(before.GapMiddle(), before.MiddleY());
-        int x = press.x() + to;
-        if (farLeft)
-            x = 3 * f.hc;
-        if (farRight)
-            x = before.client.width() - 3 * f.hc;
-        const int d = x - press.x();
+        const int grip = Geometry::Of(f.window(), f.window().Splitter()->handle(1)).center().x();
+        const int band = 3 * f.hc;
+        const int to = std::clamp(grip + dx, band, before.client.width() - band);
+        DragSplitter(f.window(), dx);
+        const Geometry after(f.window());
+        QCOMPARE(after.tree.width(), before.tree.width() + (to - grip));
+        QCOMPARE(after.tree.x(), before.tree.x());
+        QCOMPARE(after.tree.height(), before.tree.height());
+        QCOMPARE(after.editor.x(), before.editor.x() + (to - grip));
+        QCOMPARE(Geometry::Right(after.editor), Geometry::Right(before.editor));
+        QCOMPARE(after.summary.width(), before.summary.width() + (to - grip));
+        VerifyArrangement(after);
 
-        QTest::mousePress(client, Qt::LeftButton, {}, press);
-        QTest::mouseMove(client, QPoint(press.x() + to / 2, press.y() + 7));
-        QTest::mouseMove(client, QPoint(press.x() + to, press.y() + 11));
-        const Geometry during(f.window());
-        QCOMPARE(during.tree.width(), before.tree.width() + d);
-        QCOMPARE(during.tree.x(), before.tree.x());
-        QCOMPARE(during.tree.height(), before.tree.height());
-        QCOMPARE(during.editor.x(), before.editor.x() + d);
-        QCOMPARE(Geometry::Right(during.editor), Geometry::Right(before.editor));
-        QCOMPARE(during.editor.height(), before.editor.height());
-        VerifyRules(during);
-        QCOMPARE(client->cursor().shape(), Qt::SplitHCursor);
-        QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(press.x() + to, press.y()));
-        // Released over the gap it has followed, or beyond the band, away from it.
-        QCOMPARE(client->cursor().shape(), farLeft || farRight ? Qt::ArrowCursor : Qt::SplitHCursor);
-
-        // Released: the pointer moves freely again, the boundary stays.
-        QTest::mouseMove(client, QPoint(press.x(), press.y()));
-        QCOMPARE(Geometry(f.window()).tree, during.tree);
-        // The width set by dragging survives a change of the window's size.
         f.Resize(1000, 700);
         const Geometry resized(f.window());
-        QCOMPARE(resized.tree.width(), during.tree.width());
-        QCOMPARE(resized.editor.x(), during.editor.x());
-        VerifyRules(resized);
-    }
-
-    void pressAwayFromTheGapDragsNothing()
-    {
-        Fixture f;
-        const Geometry before(f.window());
-        QWidget* client = f.Client();
-        const QPoint above(before.GapMiddle(), before.tree.y() - 2);
-        QTest::mousePress(client, Qt::LeftButton, {}, above);
-        QTest::mouseMove(client, above + QPoint(50, 0));
-        QTest::mouseRelease(client, Qt::LeftButton, {}, above + QPoint(50, 0));
-        QCOMPARE(Geometry(f.window()).tree, before.tree);
-        QCOMPARE(Geometry(f.window()).editor, before.editor);
+        QCOMPARE(resized.tree.width(), after.tree.width());
+        QCOMPARE(resized.editor.x(), after.editor.x());
+        VerifyArrangement(resized);
     }
 };
 

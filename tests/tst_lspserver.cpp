@@ -99,6 +99,7 @@ private slots:
     void codeActions();
     void settings();
     void workerDies();
+    void noWorkerProgram();
     void largeDocuments();
     void languages_data();
     void languages();
@@ -420,6 +421,25 @@ void TestLspServer::workerDies()
                   QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}, {"version", 2}}},
                               {"contentChanges", QJsonArray{QJsonObject{{"text", "<p><zzz>\n"}}}}});
     QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 2)).contains("Error: <zzz> is not recognized!"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// Without its worker program the server says so once and checks in its own process.
+void TestLspServer::noWorkerProgram()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLMARK_WORKER"), QStringLiteral("/nonexistent/quillmark-worker"));
+    CLspClient client(env);
+    client.Initialize();
+    // Sent as a notification, a request is not answered; a notification sent with an id is.
+    client.Notify(QStringLiteral("shutdown"));
+    QVERIFY(client.WaitForResponse(client.Request(QStringLiteral("initialized")))
+                .contains(QLatin1String("result")));
+    client.Open(kUri, "<p><zzz>\n");
+    QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 1)).contains("Error: <zzz> is not recognized!"));
+    const QJsonObject said =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY(said[QLatin1String("params")][QLatin1String("message")].toString().contains("/nonexistent"));
     QCOMPARE(client.Finish(), 0);
 }
 

@@ -83,7 +83,6 @@ private slots:
         QCOMPARE(prompts.m_AboutShown, 1);
         window.RunCommand(Cmd::Exit);
         QVERIFY(!window.isVisible());
-        QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 
     void runSetsMessagesAndTheFileState_data()

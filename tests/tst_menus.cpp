@@ -576,7 +576,7 @@ private slots:
         if (id == Cmd::UseFilterList)
             QVERIFY(!f.window().UseFilters() && !f.window().Action(id)->isChecked());
         if (id == Cmd::Exit)
-            QVERIFY(f.window().isHidden() && f.window().result() == QDialog::Accepted);
+            QVERIFY(f.window().isHidden());
     }
 };
 

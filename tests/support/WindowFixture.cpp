@@ -1,5 +1,6 @@
 #include "tests/support/WindowFixture.h"
 
+#include "app/MainSplitter.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ResultsTree.h"
 
@@ -18,6 +19,22 @@ bool FinishWork(CMainDialog& window, int timeoutMs)
     }
     return QTest::qVerify(!window.IsBusy(), "FinishWork", "the window's work did not end", __FILE__,
                           __LINE__);
+}
+
+void DragSplitter(CMainDialog& window, int dx)
+{
+    // The handle moves with the pointer: each point is taken from where it started.
+    QSplitterHandle* handle = window.Splitter()->handle(1);
+    const QPoint start = handle->mapToGlobal(handle->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(start));
+    QTest::mouseMove(handle, handle->mapFromGlobal(start + QPoint(dx / 2, 7)));
+    QTest::mouseMove(handle, handle->mapFromGlobal(start + QPoint(dx, 11)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(start + QPoint(dx, 11)));
+}
+
+int TreeSideWidth(const CMainDialog& window)
+{
+    return window.Splitter()->widget(0)->width();
 }
 
 CWindowFixture::CWindowFixture() : m_Window(std::make_unique<CMainDialog>(&prompts)) {}

@@ -14,6 +14,12 @@
 // waits for the progress bar to go; records a failure when it does not end in time.
 bool FinishWork(CMainDialog& window, int timeoutMs = 120000);
 
+// Drags the boundary between the tree's side and the editor's by dx pixels, as a person does
+// with the mouse on the handle between them.
+void DragSplitter(CMainDialog& window, int dx);
+// The width of the tree's side of the window.
+int TreeSideWidth(const CMainDialog& window);
+
 // The main window as the tests meet it: a temporary settings store, a temporary folder for
 // files and a person's answers scripted. Restart() starts the program again over the same
 // settings and files.
