@@ -236,8 +236,9 @@ private:
     // The filter list and its use as they are now: the store shows and hides at once.
     void FiltersChanged();
     CConfigCommands ConfigCommands();
-    // bufferForEdited: the file in the editor is checked as the buffer holds it.
-    void StartRun(const QList<CResultNode>& files, bool bufferForEdited);
+    // bufferForEdited: the file in the editor is checked as the buffer holds it. paths: the
+    // files' paths when known (else each is made from its node).
+    void StartRun(const QList<CResultNode>& files, bool bufferForEdited, const QStringList& paths = {});
     void StartAdd(const QStringList& roots, bool walkFolders);
     void OnRunFinished(bool cancelled);
     void OnAddFinished();

@@ -128,7 +128,9 @@ void CMainDialog::OnTidyThisFile()
 void CMainDialog::OnTidyAll()
 {
     m_ErrorSummary->ResetWithHeader();
-    StartRun(m_Store.FileNodesInOrder(), true);
+    QStringList paths;
+    const QList<CResultNode> files = m_Store.FileNodesInOrder(&paths);
+    StartRun(files, true, paths);
 }
 
 int CMainDialog::WorkerCount()
@@ -143,25 +145,26 @@ int CMainDialog::WorkerCount()
     return number && count >= 0 ? count : DefaultWorkerCount();
 }
 
-void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited)
+void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited, const QStringList& paths)
 {
     // The store hides what the list holds now, whatever changed it since.
     FiltersChanged();
-    QList<CTidyRunFlow::CFile> jobs;
-    jobs.reserve(files.size());
+    QList<CCheckRequest> requests;
+    requests.reserve(files.size());
     const bool useBuffer = bufferForEdited && !m_EditedFile.Path.isEmpty();
-    for (CResultNode node : files) {
-        CTidyRunFlow::CFile file{node, {m_Store.GetNodePath(node), std::nullopt, false}};
-        if (useBuffer && file.request.path == m_EditedFile.Path) {
-            RelinkEditedNode(node);
-            file.request.text = EditorBytes(*m_Editor);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        CCheckRequest request{i < paths.size() ? paths[i] : m_Store.GetNodePath(files[i]), std::nullopt,
+                              false};
+        if (useBuffer && request.path == m_EditedFile.Path) {
+            RelinkEditedNode(files[i]);
+            request.text = EditorBytes(*m_Editor);
         }
-        jobs.append(std::move(file));
+        requests.append(std::move(request));
     }
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
     options.workers = WorkerCount();
-    m_Run->Start(jobs, options);
+    m_Run->Start(files, std::move(requests), options);
     m_Busy->Start([this] {
         const CTidyRunFlow::CProgress& p = m_Run->Progress();
         return CBusyProgress::CState{p.done, p.total, WorkTexts::Tidying(p)};

@@ -54,28 +54,25 @@ CTidyRunFlow::~CTidyRunFlow()
     m_ReaderHome.reset();
 }
 
-void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options)
+void CTidyRunFlow::Start(QList<CResultNode> nodes, QList<CCheckRequest> requests,
+                         const CCheckOptions& options)
 {
     if (m_Running) // until the runner has said it finished, the last run is under way
         return;
-    m_Files = files;
+    m_Files = std::move(nodes);
     m_Results.clear();
     m_NextShown = 0;
     m_Progress = CProgress();
-    m_Progress.total = files.size();
+    m_Progress.total = m_Files.size();
     m_Running = true;
     m_RunnerDone = false;
     m_Cancelled = false;
-    QList<CCheckRequest> requests;
-    requests.reserve(files.size());
-    for (const CFile& file : files)
-        requests.append(file.request);
-    if (files.isEmpty()) {
+    if (m_Files.isEmpty()) {
         m_RunnerDone = true;
         PostSlice();
         return;
     }
-    QMetaObject::invokeMethod(m_RunnerHome.get(), [this, requests, options] {
+    QMetaObject::invokeMethod(m_RunnerHome.get(), [this, requests = std::move(requests), options] {
         if (!m_Runner->Start(requests, options))
             QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); // refused: nothing comes
     });
@@ -112,16 +109,18 @@ void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& resul
         shown.append(
             {run, std::move(results), result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
     }
-    QMetaObject::invokeMethod(this, [this, first, shown] { OnResults(first, shown); });
+    QMetaObject::invokeMethod(
+        this, [this, first, shown = std::move(shown)]() mutable { OnResults(first, std::move(shown)); });
 }
 
-void CTidyRunFlow::OnResults(qsizetype first, const QList<CShown>& shown)
+void CTidyRunFlow::OnResults(qsizetype first, QList<CShown> shown)
 {
     if (!m_Running || m_Cancelled)
         return; // after Cancel only what is shown counts as done
     Q_ASSERT(first == m_NextShown + qsizetype(m_Results.size()));
     Q_UNUSED(first);
-    m_Results.insert(m_Results.end(), shown.begin(), shown.end());
+    m_Results.insert(m_Results.end(), std::make_move_iterator(shown.begin()),
+                     std::make_move_iterator(shown.end()));
     PostSlice();
 }
 
@@ -151,6 +150,7 @@ void CTidyRunFlow::ShowSlice()
         DropUnshown();
     while (!m_Results.empty() && clock.elapsed() < kSliceMs)
         ShowFront();
+    ReturnShown();
     if (!m_Results.empty())
         PostSlice();
     else if (m_RunnerDone)
@@ -164,10 +164,10 @@ void CTidyRunFlow::DropUnshown()
 
 void CTidyRunFlow::ShowFront()
 {
-    const CResultNode node = m_Files[m_NextShown].node;
+    const CResultNode node = m_Files[m_NextShown];
     CShown& front = m_Results.front();
     if (front.run) {
-        m_Store.SetFileResults(node, std::move(front.results));
+        m_Store.SetFileResults(node, front.results);
         // From here on the node's messages are the new ones, and a place looked up for them
         // must be one of their text.
         emit messagesInTree(node, front.digest);
@@ -175,7 +175,19 @@ void CTidyRunFlow::ShowFront()
         ++m_Progress.done;
     }
     ++m_NextShown;
+    m_Shown.push_back(std::move(front));
     m_Results.pop_front();
+}
+
+// What is left of the results shown goes back to the reader's thread to be freed there: most
+// of it was allocated there, and the window's thread freeing it would wait for the reader's
+// allocator, busy with the next reports.
+void CTidyRunFlow::ReturnShown()
+{
+    if (m_Shown.empty())
+        return;
+    QMetaObject::invokeMethod(m_ReaderHome.get(), [shown = std::move(m_Shown)] {});
+    m_Shown.clear();
 }
 
 void CTidyRunFlow::End()
@@ -186,7 +198,7 @@ void CTidyRunFlow::End()
         QList<CResultNode> unreached;
         unreached.reserve(m_Files.size() - m_NextShown);
         for (qsizetype i = m_NextShown; i < m_Files.size(); ++i)
-            unreached.append(m_Files[i].node);
+            unreached.append(m_Files[i]);
         m_Store.IncludeInSummary(unreached);
     }
     m_Running = false;

@@ -29,12 +29,6 @@ class CTidyRunFlow : public QObject
 {
     Q_OBJECT
 public:
-    struct CFile
-    {
-        CResultNode node;
-        CCheckRequest request;
-    };
-
     struct CProgress
     {
         qsizetype done = 0;
@@ -46,8 +40,9 @@ public:
     explicit CTidyRunFlow(CResultsStore& store, QObject* parent = nullptr);
     ~CTidyRunFlow() override; // stops the workers
 
-    // Does nothing while a run is under way.
-    void Start(const QList<CFile>& files, const CCheckOptions& options);
+    // Checks the files of `nodes` as `requests` (one each, in order) ask. Does nothing while a
+    // run is under way.
+    void Start(QList<CResultNode> nodes, QList<CCheckRequest> requests, const CCheckOptions& options);
     void Cancel();
     bool IsRunning() const { return m_Running; }
     const CProgress& Progress() const { return m_Progress; }
@@ -71,12 +66,13 @@ signals:
 
 private:
     void ReadResults(qsizetype first, const QList<CCheckResult>& results); // on the reader's thread
-    void OnResults(qsizetype first, const QList<CShown>& shown);
+    void OnResults(qsizetype first, QList<CShown> shown);
     void OnRunnerFinished();
     void PostSlice();
     void ShowSlice();
     void ShowFront();
     void DropUnshown(); // after Cancel
+    void ReturnShown();
     void End();
 
     CResultsStore& m_Store;
@@ -85,8 +81,9 @@ private:
     std::unique_ptr<CCheckRunner> m_Runner; // made, used and deleted on m_RunnerThread
     QThread m_ReaderThread;                 // where the reports are read
     std::unique_ptr<QObject> m_ReaderHome;
-    QList<CFile> m_Files;
+    QList<CResultNode> m_Files;
     std::deque<CShown> m_Results; // received, in order, not yet shown
+    std::vector<CShown> m_Shown;  // shown in this slice, to be freed on the reader's thread
     qsizetype m_NextShown = 0;    // index of the file m_Results.front() belongs to
     CProgress m_Progress;
     bool m_Running = false;

@@ -50,7 +50,7 @@ QStringList FindCorpus(const QStringList& roots)
 }
 
 // Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
-void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool engine,
+void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool dense, bool engine,
                   const QStringList& modes, bool runner, bool checker)
 {
     if (docs)
@@ -59,9 +59,12 @@ void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generate
         QTemporaryDir site;
         BenchParallelTidyAll(QStringLiteral("5000 generated pages"), WriteSite(site.path(), 5000, false),
                              rounds);
+    }
+    if (dense) {
         // Where every file brings tens of messages, showing them is what takes the time.
-        QTemporaryDir dense;
-        BenchParallelTidyAll(QStringLiteral("5000 dense pages"), WriteSite(dense.path(), 5000, true), rounds);
+        QTemporaryDir folder;
+        BenchParallelTidyAll(QStringLiteral("6000 dense pages"), WriteSite(folder.path(), 6000, true),
+                             rounds);
     }
     if (engine)
         BenchEngine(found, rounds, modes);
@@ -294,11 +297,21 @@ void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
         std::printf("warning: the window was not shown\n");
     prompts.QueueFiles({path});
     window.OnAddFiles();
+    WaitForWork(window); // the add goes on away from the window
+    Settle();
     const double bare = TimeMs([&] { BareLoop({path}); });
-    const double tidyAll = TimeMs([&] { window.OnTidyAll(); });
+    // To the end of the run and the repaint after it, not only its start.
+    const double tidyAll = TimeMs([&] {
+        window.OnTidyAll();
+        WaitForWork(window);
+        Settle();
+    });
     const CResultNode file = window.Store().FileNodesInOrder().value(0);
-    if (!file)
+    if (!file || window.Store().GetNodeState(file) == 0) {
+        std::printf("warning: minified page: %s\n",
+                    file ? "the page was not tidied" : "the page was not added");
         return;
+    }
     const auto run = [&](CResultNode node, int command) {
         window.Tree()->SetCurrentNode(node);
         return TimeMs([&] {
@@ -349,7 +362,7 @@ int main(int argc, char** argv)
         return 0;
     }
     int rounds = 5;
-    // --only tidyall (docs, generated),engine,runner,add,big,keystroke,minified,filters (or one of
+    // --only tidyall (docs, generated, dense),engine,runner,add,big,keystroke,minified,filters (or one of
     // the filters' parts): some of the measurements; --editor-only: the large-buffer ones.
     QStringList only;
     if (args.removeAll(QStringLiteral("--editor-only")) > 0)
@@ -377,7 +390,8 @@ int main(int argc, char** argv)
     const bool tidyAll = wanted("tidyall") || wanted("tidy-all");
     if (!found.isEmpty())
         BenchTidyAll(found, rounds, tidyAll || wanted("docs"), tidyAll || wanted("generated"),
-                     wanted("engine"), modes, wanted("runner"), wanted("checker"));
+                     tidyAll || wanted("dense"), wanted("engine"), modes, wanted("runner"),
+                     wanted("checker"));
     if (wanted("add"))
         BenchAdding(3);
     if (!found.isEmpty() && wanted("big"))
@@ -393,10 +407,13 @@ int main(int argc, char** argv)
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     }
+    if (wanted("million"))
+        BenchMillion();
     if (wanted("lsp"))
         BenchLsp(rounds);
-    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs",      "generated", "runner", "checker",
-                                       "add",     "big",      "keystroke", "minified",  "lsp",    "print"};
+    static const QStringList kOwnParts{"tidyall",  "tidy-all", "docs", "generated", "dense",
+                                       "runner",   "checker",  "add",  "big",       "keystroke",
+                                       "minified", "million",  "lsp",  "print"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {

@@ -75,16 +75,20 @@ public:
     bool IsShown(const CStoredMessage& message) const;
 
     int CountFiles() const { return m_Counts.files; }
-    QList<CResultNode> FileNodesInOrder() const; // depth first, in the tree's order
-    int NodeCount() const;                       // every shown row
+    // Depth first, in the tree's order; with paths, each one's GetNodePath too, made as the
+    // walk goes (a folder's path once for all its files).
+    QList<CResultNode> FileNodesInOrder(QStringList* paths = nullptr) const;
+    int NodeCount() const; // every shown row
 
     // The digest of the text a file's messages were found in (TextDigest); empty when none.
     QByteArray CheckedDigest(CResultNode file) const;
     void SetCheckedDigest(CResultNode file, const QByteArray& digest);
 
     // ---- Results of a check
-    // The file's messages become these, in the tree's order; its state follows.
-    void SetFileResults(CResultNode file, CFileResults results);
+    // The file's messages become these, in the tree's order; its state follows. The store
+    // takes the messages over; the rest of results stays with the caller.
+    void SetFileResults(CResultNode file, CFileResults& results);
+    void SetFileResults(CResultNode file, CFileResults&& results) { SetFileResults(file, results); }
     // The messages join those the file has, each at its place in the tree's order.
     void AddFileResults(CResultNode file, CFileResults results);
     void SetFileError(CResultNode file, const QString& text);

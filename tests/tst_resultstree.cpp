@@ -155,6 +155,10 @@ private slots:
             QCOMPARE(store.GetNodeKind(node), int(NodeKind::Directory));
         QCOMPARE(store.AddFilePath(path), file);
         QCOMPARE(store.CountFiles(), 1);
+        // The walk that makes every file's path as it goes makes the same one.
+        QStringList paths;
+        QCOMPARE(store.FileNodesInOrder(&paths), QList<CResultNode>{file});
+        QCOMPARE(paths, QStringList{path});
     }
 
     void mixedSlashesShareNodes()
