@@ -6,6 +6,8 @@
 #include "resources/Strings.h"
 #include "views/ResultsTree.h"
 
+#include <Scintilla.h>
+
 #include <QHash>
 
 namespace Commands {
@@ -36,12 +38,12 @@ std::vector<CCommand> FileRows()
         {Cmd::AddFiles, Str::MenuAddFiles, Standard(QKeySequence::Open), CKeyScope::Window, &W::OnAddFiles},
         {Cmd::AddFolder, Str::MenuAddFolder, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_O), CKeyScope::Window,
          &W::OnAddFolder},
-        {Cmd::CloseFile,
-         Str::MenuCloseFile,
-         {},
-         CKeyScope::Window,
-         &W::OnCloseFile,
-         CNeeds::EditorFile,
+        // Each entry of their submenus runs the command with its path.
+        {Cmd::RecentFiles, Str::MenuRecentFiles, Keys(), CKeyScope::Window, &W::OnOpenRecentFile,
+         CNeeds::RecentFiles},
+        {Cmd::RecentFolders, Str::MenuRecentFolders, Keys(), CKeyScope::Window, &W::OnOpenRecentFolder,
+         CNeeds::RecentFolders},
+        {Cmd::CloseFile, Str::MenuCloseFile, Keys(), CKeyScope::Window, &W::OnCloseFile, CNeeds::EditorFile,
          kBusyToo},
         {Cmd::SaveCurrentFile, Str::MenuSaveCurrentFile, Standard(QKeySequence::Save), CKeyScope::Window,
          &W::OnSaveCurrentFile, CNeeds::ModifiedFile, kBusyToo},
@@ -52,6 +54,25 @@ std::vector<CCommand> FileRows()
          &W::OnPrintHtml, CNeeds::EditorFile, kBusyToo},
         {Cmd::Exit, Str::MenuExit, Standard(QKeySequence::Quit), CKeyScope::Window, &W::OnExit,
          CNeeds::Nothing, kBusyToo},
+    };
+}
+
+// The editor's own edits; their keys are the editor's only, so that the tree keeps its own.
+std::vector<CCommand> EditorRows()
+{
+    return {
+        {Cmd::Undo, Str::MenuUndo, Standard(QKeySequence::Undo), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_UNDO); }, CNeeds::CanUndo, kBusyToo},
+        {Cmd::Redo, Str::MenuRedo, Standard(QKeySequence::Redo), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_REDO); }, CNeeds::CanRedo, kBusyToo},
+        {Cmd::Cut, Str::MenuCut, Standard(QKeySequence::Cut), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_CUT); }, CNeeds::Selection, kBusyToo},
+        {Cmd::Copy, Str::MenuCopy, Standard(QKeySequence::Copy), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_COPY); }, CNeeds::Selection, kBusyToo},
+        {Cmd::Paste, Str::MenuPaste, Standard(QKeySequence::Paste), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_PASTE); }, CNeeds::CanPaste, kBusyToo},
+        {Cmd::SelectAll, Str::MenuSelectAll, Standard(QKeySequence::SelectAll), CKeyScope::Editor,
+         [](W& w) { w.OnEdit(SCI_SELECTALL); }, CNeeds::EditorFile, kBusyToo},
     };
 }
 
@@ -111,7 +132,7 @@ std::vector<CCommand> ViewRows()
 std::vector<CCommand> FilterAndConfigurationRows()
 {
     return {
-        {Cmd::EditFilterList, Str::MenuEditFilterList, {}, CKeyScope::Window, &W::OnEditFilterList},
+        {Cmd::EditFilterList, Str::MenuEditFilterList, Keys(), CKeyScope::Window, &W::OnEditFilterList},
         {Cmd::UseFilterList,
          Str::MenuUseFilterList,
          {},
@@ -134,20 +155,22 @@ std::vector<CCommand> FilterAndConfigurationRows()
          &W::OnSaveFiltersAs,
          CNeeds::Nothing,
          kBusyToo},
-        {Cmd::LoadFilters, Str::MenuLoadFilters, {}, CKeyScope::Window, &W::OnLoadFilters},
+        {Cmd::LoadFilters, Str::MenuLoadFilters, Keys(), CKeyScope::Window, &W::OnLoadFilters},
         {Cmd::SetConfigurationFile,
          Str::MenuSetConfigurationFile,
          {},
          CKeyScope::Window,
          &W::OnSetConfigurationFile},
-        {Cmd::EditConfiguration, Str::MenuEditConfiguration, {}, CKeyScope::Window, &W::OnEditConfiguration},
+        {Cmd::EditConfiguration, Str::MenuEditConfiguration, Keys(), CKeyScope::Window,
+         &W::OnEditConfiguration},
     };
 }
 
 std::vector<CCommand> TreeRows()
 {
     return {
-        {Cmd::ExpandAll, Str::MenuExpandAll, {}, CKeyScope::Window, &W::OnExpandAll, CNeeds::Nodes, kBusyToo},
+        {Cmd::ExpandAll, Str::MenuExpandAll, Keys(), CKeyScope::Window, &W::OnExpandAll, CNeeds::Nodes,
+         kBusyToo},
         {Cmd::ExpandErrors,
          Str::MenuExpandErrors,
          {},
@@ -181,8 +204,8 @@ std::vector<CCommand> TreeRows()
          &W::OnClearFileList,
          CNeeds::Nodes},
         {Cmd::TidyAll, Str::MenuTidyAll, Key(Qt::Key_F5), CKeyScope::Window, &W::OnTidyAll, CNeeds::Nodes},
-        {Cmd::About, Str::MenuAbout, {}, CKeyScope::Window, &W::OnAbout, CNeeds::Nothing, kBusyToo},
-        {Cmd::SysAbout, Str::AboutMenu, {}, CKeyScope::Window, &W::OnAbout, CNeeds::Nothing, kBusyToo},
+        {Cmd::About, Str::MenuAbout, Keys(), CKeyScope::Window, &W::OnAbout, CNeeds::Nothing, kBusyToo},
+        {Cmd::SysAbout, Str::AboutMenu, Keys(), CKeyScope::Window, &W::OnAbout, CNeeds::Nothing, kBusyToo},
         // Escape stops the work wherever the focus is.
         {Cmd::CancelWork, Str::CancelWork, Key(Qt::Key_Escape), CKeyScope::Window, &W::CancelWork,
          CNeeds::Work, kBusyToo},
@@ -204,7 +227,8 @@ std::vector<CCommand> PopupRows()
          CKeyScope::Window,
          &W::OnAddToFilterList,
          CNeeds::CurrentMessage},
-        {Cmd::IgnoreAll, Str::MenuIgnoreAll, {}, CKeyScope::Window, &W::OnIgnoreAll, CNeeds::CurrentMessage},
+        {Cmd::IgnoreAll, Str::MenuIgnoreAll, Keys(), CKeyScope::Window, &W::OnIgnoreAll,
+         CNeeds::CurrentMessage},
         {Cmd::DeleteMessage, Str::MenuDeleteMessage, remove, CKeyScope::Tree, &W::OnDeleteMessage,
          CNeeds::CurrentMessage},
         {Cmd::DeleteFile, Str::MenuDeleteFile, remove, CKeyScope::Tree, &W::OnDeleteFile,
@@ -242,14 +266,16 @@ std::vector<CCommand> PopupRows()
          {},
          CKeyScope::Window,
          &W::OnSummaryAddToFilterList},
-        {Cmd::SummaryIgnoreError, Str::SummaryIgnoreError, {}, CKeyScope::Window, &W::OnSummaryIgnoreError},
+        {Cmd::SummaryIgnoreError, Str::SummaryIgnoreError, Keys(), CKeyScope::Window,
+         &W::OnSummaryIgnoreError},
     };
 }
 
 std::vector<CCommand> MakeAll()
 {
     std::vector<CCommand> all;
-    for (auto rows : {FileRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows, PopupRows}) {
+    for (auto rows :
+         {FileRows, EditorRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows, PopupRows}) {
         std::vector<CCommand> part = rows();
         all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
@@ -312,6 +338,10 @@ bool IsEnabled(const CCommand& command, const CCommandState& state)
         return state.editorFile && state.selection;
     case CNeeds::CanPaste:
         return state.editorFile && state.canPaste;
+    case CNeeds::RecentFiles:
+        return state.recentFiles;
+    case CNeeds::RecentFolders:
+        return state.recentFolders;
     }
     return false;
 }

@@ -26,6 +26,8 @@ enum class CNeeds
     CanRedo,              // the editor has an edit to redo
     Selection,            // text selected in the editor
     CanPaste,             // the editor can take what the clipboard holds
+    RecentFiles,          // files opened before
+    RecentFolders,        // folders added before
 };
 
 // Where a command's keys act.
@@ -33,6 +35,7 @@ enum class CKeyScope
 {
     Window, // anywhere in the window
     Tree,   // while the tree has the focus
+    Editor, // while the editor has the focus
     Shown,  // only shown beside the text: another command takes the key
 };
 
@@ -50,6 +53,8 @@ struct CCommandState
     bool canRedo = false;
     bool selection = false;
     bool canPaste = false;
+    bool recentFiles = false;
+    bool recentFolders = false;
 };
 
 // One command: everything the menus, the popups, the keys and the enabled states know of

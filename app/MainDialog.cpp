@@ -9,6 +9,7 @@
 #include "app/WindowSession.h"
 #include "core/PathCodec.h"
 #include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "editor/EditorChangeNotifier.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMargins.h"
@@ -67,7 +68,7 @@ CMainDialog::~CMainDialog()
 
 void CMainDialog::createMenus()
 {
-    m_Actions = CMainMenus::CreateActions(*this, *m_Tree);
+    m_Actions = CMainMenus::CreateActions(*this, *m_Tree, *m_Editor);
     for (QAction* action : std::as_const(m_Actions)) {
         const int id = action->data().toInt();
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -75,6 +76,7 @@ void CMainDialog::createMenus()
     m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
     setMenuBar(m_MenuBar);
     m_ErrorSummary->SetMenuMaker(&CMainMenus::CreateSummaryPopup);
+    createRecentMenus();
     for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
         connect(menu, &QMenu::hovered, this, &CMainDialog::ShowStatusTip);
@@ -148,6 +150,7 @@ void CMainDialog::connectControls()
     connect(m_Adder, &CFileAdder::finished, this, &CMainDialog::OnAddFinished);
     connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
     connect(m_Run, &CTidyRunFlow::messagesInTree, this, &CMainDialog::NoteCheckedDigest);
+    connect(m_Run, &CTidyRunFlow::configurationRead, this, &CMainDialog::ShowConfigurationMessages);
     connect(m_Tree, &CResultsTree::pathsDropped, this, &CMainDialog::AddPaths);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
     auto* notifier = new CEditorChangeNotifier(*m_Editor);
@@ -246,6 +249,20 @@ void CMainDialog::ShowCounts(const QString& text)
     UpdateControls();
 }
 
+// Said where it stays while the status line changes, until a run reads the configuration again.
+void CMainDialog::ShowConfigurationMessages(const QStringList& messages)
+{
+    m_ConfigurationNote->setVisible(!messages.isEmpty());
+    if (messages.isEmpty())
+        return;
+    m_ConfigurationNote->setText(
+        messages.size() == 1
+            ? messages.first()
+            : FormatText(Str::ConfigurationMore, {messages.first(), QString::number(messages.size() - 1)}));
+    m_ConfigurationNote->setToolTip(FormatText(Str::ConfigurationSaid, {DisplayPath(m_ConfigFileName)}) +
+                                    u'\n' + messages.join(u'\n'));
+}
+
 void CMainDialog::RunCommand(int id)
 {
     // A menu opened before the state changed (the work began, the file went) still offers
@@ -270,6 +287,9 @@ CCommandState CMainDialog::CommandState(CResultNode current) const
     state.currentKind = m_Store.GetNodeKind(current);
     state.currentIsEditorFile = state.currentKind == NodeKind::File && state.editorFile &&
                                 m_Store.GetNodePath(current) == m_EditedFile.Path;
+    ReadEditState(state);
+    state.recentFiles = !m_RecentFiles.isEmpty();
+    state.recentFolders = !m_RecentFolders.isEmpty();
     return state;
 }
 

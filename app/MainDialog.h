@@ -107,6 +107,7 @@ public:
     CFindDialog* FindDialog(); // made on first use
     QStatusBar* StatusBar() const { return m_StatusBar; }
     QLabel* Counts() const { return m_Counts; }
+    QLabel* ConfigurationNote() const { return m_ConfigurationNote; }
     CTreeHelp* TreeHelp() const { return m_TreeHelp; }
 
     // Popups of the tree: the menu a right-click on `node` (null: empty space, nothing
@@ -140,6 +141,8 @@ public:
     // Commands.
     void OnAddFiles();
     void OnAddFolder();
+    void OnOpenRecentFile();
+    void OnOpenRecentFolder();
     void OnTidyAll();
     void OnTidyThisFile();
     void OnExpandAll();
@@ -175,6 +178,8 @@ public:
     void OnZoom(int step); // 0: back to the normal size
     void OnSyntaxColouring();
     void OnCompareBeforeReplacing();
+    // One of the editor's own edits (SCI_UNDO, SCI_CUT, ...).
+    void OnEdit(int message);
     void OnDropFilesWithoutProblems();
     // Delete on a drive or folder node: its files leave the list.
     void OnDeleteFolder();
@@ -208,6 +213,13 @@ private:
     void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
     void ShowCounts(const QString& text);
+    void ShowConfigurationMessages(const QStringList& messages);
+    void createRecentMenus();
+    void FillRecentMenu(QMenu& menu, int id);
+    QStringList& RecentList(int id); // Cmd::RecentFiles or Cmd::RecentFolders
+    void RememberRecent(int id, const QString& path);
+    void ForgetRecent(int id, const QString& path);
+    void ReadEditState(CCommandState& state) const;
     void RestoreSession();
     void ShowNewFiles(const QList<CResultNode>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).
@@ -257,7 +269,10 @@ private:
     CBusyProgress* m_Busy = nullptr;
     CFileAdder* m_Adder = nullptr;
     CTidyRunFlow* m_Run = nullptr;
-    QStringList m_Refused; // dropped paths that cannot be carried exactly, for the message at the end
+    QStringList m_RecentFiles; // as the settings hold them, most recent first
+    QStringList m_RecentFolders;
+    QString m_RecentChoice; // the path of the Recent entry chosen, for its command
+    QStringList m_Refused;  // dropped paths that cannot be carried exactly, for the message at the end
     QLabel* m_ModifiedMarker = nullptr;
     CErrorSummaryCombo* m_ErrorSummary = nullptr;
     QLabel* m_NameLine = nullptr;
@@ -278,6 +293,8 @@ private:
     CTreeHelp* m_TreeHelp = nullptr;
     QStatusBar* m_StatusBar = nullptr;
     QLabel* m_Counts = nullptr; // the tree's figures, always shown in the status bar
+    // What libtidy said about the configuration when the last run read it; hidden when nothing.
+    QLabel* m_ConfigurationNote = nullptr;
     bool m_CompareBeforeReplacing = false;
     CMessagePlaces m_Places;   // of m_EditedNode's messages in the editor's text
     bool m_MarksShown = false; // the editor shows the marks of m_EditedNode's messages

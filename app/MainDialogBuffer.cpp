@@ -12,6 +12,7 @@
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
+#include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
 #include "views/ResultsTree.h"
@@ -52,7 +53,9 @@ bool CMainDialog::SaveEditedFile(CEditedFile& file)
     CFileStatus agreed;
     if (!ConfirmOverwrite(file, agreed))
         return false;
-    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed);
+    // A file deleted since it was loaded, and agreed to be made again, gets back its mode.
+    const int mode = !agreed.valid && file.Status.valid ? int(file.Status.mode & 0777) : -1;
+    const CFileWriteResult written = WriteFileSafely(file.Path, EditorBytes(*m_Editor), agreed, mode);
     if (written.error != 0) {
         m_Prompts.Error(FileErrorText(file.Path, written.error, written.keptCopy));
         return false;
@@ -117,7 +120,7 @@ void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
 {
     // The lexer is chosen while the editor is empty: it then has nothing to colour yet.
     SetBufferText(QByteArray());
-    m_Colouring->Apply(DetectSourceKind(path, bytes));
+    m_Colouring->Apply(DetectSourceKind(path, bytes), bytes);
     SetBufferText(bytes);
 }
 
@@ -171,6 +174,7 @@ void CMainDialog::NameBufferFile(const QString& path, const CFileStatus& status,
     m_EditedFile.Path = path;
     m_EditedFile.Status = status;
     SetEditedNode(fileNode);
+    RememberRecent(Cmd::RecentFiles, path);
 }
 
 // Asks before a save writes over anything but the version the buffer represents; false when

@@ -12,6 +12,9 @@
 #include "views/ResultsTree.h"
 #include "views/TreeSummary.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QStatusBar>
 
 // ---- Editor commands
@@ -82,6 +85,21 @@ void CMainDialog::OnSyntaxColouring()
     // The marks are made again for the styles as they now are.
     if (!m_EditedFile.Path.isEmpty() && m_EditedNode)
         HighlightMessages(m_EditedNode, QColor(255, 0, 0));
+}
+
+void CMainDialog::OnEdit(int message)
+{
+    m_Editor->Send(unsigned(message));
+    m_Editor->setFocus();
+}
+
+void CMainDialog::ReadEditState(CCommandState& state) const
+{
+    state.canUndo = m_Editor->Send(SCI_CANUNDO) != 0;
+    state.canRedo = m_Editor->Send(SCI_CANREDO) != 0;
+    state.selection = m_Editor->Send(SCI_GETSELECTIONEMPTY) == 0;
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    state.canPaste = m_Editor->Send(SCI_CANPASTE) != 0 && clipboard && clipboard->hasText();
 }
 
 void CMainDialog::OnCompareBeforeReplacing()

@@ -80,6 +80,10 @@ void CMainDialog::createFrame()
     // while beside them.
     m_StatusBar = new QStatusBar(this);
     m_StatusBar->setSizeGripEnabled(false);
+    m_ConfigurationNote = new QLabel(m_StatusBar);
+    m_ConfigurationNote->setTextFormat(Qt::PlainText);
+    m_ConfigurationNote->hide();
+    m_StatusBar->addPermanentWidget(m_ConfigurationNote);
     m_Counts = new QLabel(m_StatusBar);
     m_Counts->setTextFormat(Qt::PlainText);
     m_StatusBar->addPermanentWidget(m_Counts);

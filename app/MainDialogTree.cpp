@@ -190,8 +190,10 @@ void CMainDialog::OnSummaryIgnoreError()
 void CMainDialog::OnEditFilterList()
 {
     {
+        // Cancel leaves the list as it was, and so the file: nothing is written.
         CFiltersDialog dialog(m_Filters, this);
-        m_Prompts.RunDialog(dialog);
+        if (m_Prompts.RunDialog(dialog) != QDialog::Accepted)
+            return;
     }
     FiltersChanged();
     CRegistryString current(Str::FiltersValue);

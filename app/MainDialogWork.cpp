@@ -11,8 +11,10 @@
 #include "core/TextDigest.h"
 #include "core/TextFormat.h"
 #include "editor/EditorText.h"
+#include "editor/SyntaxColouring.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
+#include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
 #include "views/ErrorSummaryCombo.h"
@@ -27,8 +29,11 @@ CCheckResult CMainDialog::RunTidy(const QByteArray& text, CResultNode fileNode, 
 {
     CCheckResult result = RunCheck({m_Store.GetNodePath(fileNode), text, replace}, m_ConfigFileName);
     ShowCheckResult(fileNode, result);
-    if (replace && result.run.hasOutput)
+    if (replace && result.run.hasOutput) {
+        // Tidy's output may have long lines where the text had none, or none where it had.
+        m_Colouring->Apply(m_Colouring->Kind(), result.run.output);
         ReplaceEditorBytes(*m_Editor, result.run.output);
+    }
     NoteCheckedText(fileNode, text);
     return result;
 }
@@ -226,6 +231,7 @@ void CMainDialog::OnAddFolder()
         return;
     }
     RememberFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
+    RememberRecent(Cmd::RecentFolders, chosen);
     AddPaths({chosen});
 }
 
@@ -267,6 +273,8 @@ void CMainDialog::FinishAdding(bool cancelled)
     ShowNewFiles(m_Adder->Added());
     // One message for everything that could not be added, not a box per path.
     const QString notAdded = WorkTexts::PathsNotAdded(m_Adder->Missing(), m_Refused);
+    for (const CFoundPath& missing : m_Adder->Missing())
+        ForgetRecent(Cmd::RecentFolders, missing.path);
     const QString notFollowed = WorkTexts::PathsNotFollowed(m_Adder->Skipped());
     m_Refused.clear();
     UpdateControls();

@@ -21,11 +21,13 @@ struct CMenuLayout
 // The bar's menus in their order; "Tidy &All!" stands on the bar itself, before Help.
 const CMenuLayout kBarMenus[] = {
     {Str::MenuFile,
-     {Cmd::AddFiles, Cmd::AddFolder, Cmd::CloseFile, Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs, kSeparator,
-      Cmd::PrintHtml, kSeparator, Cmd::Exit}},
+     {Cmd::AddFiles, Cmd::AddFolder, Cmd::RecentFiles, Cmd::RecentFolders, Cmd::CloseFile,
+      Cmd::SaveCurrentFile, Cmd::SaveCurrentFileAs, kSeparator, Cmd::PrintHtml, kSeparator, Cmd::Exit}},
     {Str::MenuEdit,
-     {Cmd::Find, Cmd::FindNext, Cmd::FindPrevious, Cmd::Replace, kSeparator, Cmd::GoToLine, kSeparator,
-      Cmd::NextMessage, Cmd::PreviousMessage, kSeparator, Cmd::CompareBeforeReplacing}},
+     {Cmd::Undo,     Cmd::Redo,         kSeparator,           Cmd::Cut,   Cmd::Copy,
+      Cmd::Paste,    kSeparator,        Cmd::SelectAll,       kSeparator, Cmd::Find,
+      Cmd::FindNext, Cmd::FindPrevious, Cmd::Replace,         kSeparator, Cmd::GoToLine,
+      kSeparator,    Cmd::NextMessage,  Cmd::PreviousMessage, kSeparator, Cmd::CompareBeforeReplacing}},
     {Str::MenuView, {Cmd::ZoomIn, Cmd::ZoomOut, Cmd::ZoomReset, kSeparator, Cmd::SyntaxColouring}},
     {Str::MenuFilters,
      {Cmd::EditFilterList, Cmd::UseFilterList, kSeparator, Cmd::SaveFilters, Cmd::SaveFiltersAs,
@@ -80,17 +82,20 @@ std::unique_ptr<QMenu> Popup(const char* title, std::initializer_list<int> ids)
 }
 } // namespace
 
-QHash<int, QAction*> CMainMenus::CreateActions(QWidget& window, QWidget& tree)
+QHash<int, QAction*> CMainMenus::CreateActions(QWidget& window, QWidget& tree, QWidget& editor)
 {
     QHash<int, QAction*> actions;
     for (const CCommand& command : Commands::All()) {
-        QWidget& home = command.scope == CKeyScope::Tree ? tree : window;
-        QAction* action = MakeAction(command, &home);
+        QWidget* home = &window;
+        if (command.scope == CKeyScope::Tree)
+            home = &tree;
+        else if (command.scope == CKeyScope::Editor)
+            home = &editor;
+        QAction* action = MakeAction(command, home);
         if (command.scope == CKeyScope::Shown)
             action->setShortcuts({});
-        action->setShortcutContext(command.scope == CKeyScope::Tree ? Qt::WidgetShortcut
-                                                                    : Qt::WindowShortcut);
-        home.addAction(action);
+        action->setShortcutContext(home == &window ? Qt::WindowShortcut : Qt::WidgetShortcut);
+        home->addAction(action);
         actions.insert(command.id, action);
     }
     return actions;
@@ -99,6 +104,9 @@ QHash<int, QAction*> CMainMenus::CreateActions(QWidget& window, QWidget& tree)
 QMenuBar* CMainMenus::CreateMenuBar(QWidget* parent, const QHash<int, QAction*>& actions)
 {
     auto* bar = new QMenuBar(parent);
+    // Filled by the window each time they open.
+    for (int id : {Cmd::RecentFiles, Cmd::RecentFolders})
+        actions.value(id)->setMenu(new QMenu(bar));
     for (const CMenuLayout& layout : kBarMenus)
         AddEntries(*bar->addMenu(QString::fromUtf8(layout.title)), layout.ids, actions);
     bar->addAction(actions.value(Cmd::TidyAll));

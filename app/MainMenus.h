@@ -16,7 +16,7 @@ class CMainMenus
 public:
     // One action per command, its keys taking effect where its row says: in the window,
     // or in the tree only. Their enabled and checked states are the window's to set.
-    static QHash<int, QAction*> CreateActions(QWidget& window, QWidget& tree);
+    static QHash<int, QAction*> CreateActions(QWidget& window, QWidget& tree, QWidget& editor);
     // The bar, made of those actions.
     static QMenuBar* CreateMenuBar(QWidget* parent, const QHash<int, QAction*>& actions);
     // The "Message Right-Click popup", the "File Popup Menu" and the "Error Summary Popup",

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kVersion = "1.0";
+const char* const kVersion = QUILLMARK_VERSION;
 
 void AddOptions(QCommandLineParser& parser)
 {

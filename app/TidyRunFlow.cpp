@@ -36,6 +36,14 @@ CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(pare
             connect(
                 m_Runner.get(), &CCheckRunner::resultsReady, m_ReaderHome.get(),
                 [this](qsizetype first, const QList<CCheckResult>& results) { ReadResults(first, results); });
+            // Through the reader's thread too, so that it comes before the first results.
+            connect(m_Runner.get(), &CCheckRunner::configurationRead, m_ReaderHome.get(),
+                    [this](const QStringList& messages) {
+                        QMetaObject::invokeMethod(this, [this, messages] {
+                            if (m_Running && !m_Cancelled)
+                                emit configurationRead(messages);
+                        });
+                    });
             connect(m_Runner.get(), &CCheckRunner::finished, m_ReaderHome.get(),
                     [this] { QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); });
         },

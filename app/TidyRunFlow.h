@@ -61,6 +61,9 @@ public:
 signals:
     // A file's new messages are in the store; digest names the text they were found in.
     void messagesInTree(CResultNode fileNode, const QByteArray& digest);
+    // What libtidy said about the run's configuration when it read it, once a run, before
+    // its first messages.
+    void configurationRead(const QStringList& messages);
     // The run has ended: everything shown, or cancelled.
     void finished(bool cancelled);
 

@@ -4,6 +4,7 @@
 #include "core/FileIO.h"
 #include "engine/Check.h"
 #include "engine/DepthGuard.h"
+#include "engine/ReportParser.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
@@ -61,19 +62,38 @@ QByteArray BareRun(const QByteArray& bytes, TidyAllocator* allocator, TidyDoc pr
     return report.ToByteArray();
 }
 
-// How many texts TidyText and a worker's loop give the bare loop's very report for.
+// The messages a report parser keeps of the bare loop's report, and those of a run's records,
+// each as its kind and display text.
+QStringList KeptOfReport(const QByteArray& report)
+{
+    QStringList kept;
+    CReportParser::ParseReport(report, {}, [&kept](const CTidyMessage&, const QString& display, int kind) {
+        kept << QString::number(kind) + u' ' + display;
+    });
+    return kept;
+}
+
+QStringList KeptOfRecords(const QList<CMessageRecord>& records)
+{
+    QStringList kept;
+    for (const CMessageRecord& record : records)
+        kept << QString::number(record.kind) + u' ' + record.message.DisplayText();
+    return kept;
+}
+
+// How many texts TidyText and a worker's loop give the very messages of the bare loop's report for.
 void CompareReports(const QList<CText>& texts)
 {
     qsizetype same = 0, sameOnThread = 0;
     for (const CText& t : texts) {
-        const QByteArray bare = BareRun(t.bytes, nullptr, nullptr);
-        same += TidyText(t.bytes, QString(), false, t.path).report == bare;
-        QByteArray onThread;
-        TidyThread::Run([&] { onThread = RunCheck({t.path, t.bytes, false}, QString()).run.report; });
-        sameOnThread += onThread == bare;
+        const QStringList bare = KeptOfReport(BareRun(t.bytes, nullptr, nullptr));
+        same += KeptOfRecords(TidyText(t.bytes, QString(), false, t.path).messages) == bare;
+        QList<CMessageRecord> onThread;
+        TidyThread::Run([&] { onThread = RunCheck({t.path, t.bytes, false}, QString()).run.messages; });
+        sameOnThread += KeptOfRecords(onThread) == bare;
     }
-    std::printf("reports byte for byte those of the bare loop: TidyText %lld of %lld, RunCheck on the Tidy "
-                "thread %lld of %lld\n",
+    std::printf("messages exactly those of the bare loop's report: TidyText %lld of %lld, RunCheck on the "
+                "Tidy thread %lld of %lld\n",
                 qlonglong(same), qlonglong(texts.size()), qlonglong(sameOnThread), qlonglong(texts.size()));
 }
 

@@ -36,6 +36,18 @@ qint64 PssKib(qint64 pid)
     return 0;
 }
 
+// The same for the process and its children (the server and the workers it keeps).
+qint64 PssWithChildrenKib(qint64 pid)
+{
+    qint64 total = PssKib(pid);
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray& child : children.readAll().split(' '))
+            if (!child.trimmed().isEmpty())
+                total += PssKib(child.trimmed().toLongLong());
+    return total;
+}
+
 // One keystroke in the middle of the page, timed to its diagnostics; -1 when none came.
 double KeystrokeMs(CLspClient& client, const QString& uri, int version, int line)
 {
@@ -108,9 +120,10 @@ void BenchIdle()
     client.Open(uri, Page(100 * 1024));
     client.WaitForDiagnostics(uri, 1);
     client.Drain(500);
-    const qint64 withPage = PssKib(client.Process().processId());
-    std::printf("lsp-idle-pss-kib %lld (with a 100 KB page open and checked: %lld)\n", qlonglong(idle),
-                qlonglong(withPage));
+    const qint64 pid = client.Process().processId();
+    std::printf("lsp-idle-pss-kib %lld (with a 100 KB page open and checked: %lld, and the worker it keeps "
+                "warm: %lld)\n",
+                qlonglong(idle), qlonglong(PssKib(pid)), qlonglong(PssWithChildrenKib(pid)));
     client.Finish();
 }
 

@@ -2,7 +2,9 @@
 
 #include "check/OptionTable.h"
 #include "check/PathGlobs.h"
+#include "config/ProjectFile.h"
 #include "core/FolderWalk.h"
+#include "core/PathCodec.h"
 
 #include <QCommandLineParser>
 #include <tidy/tidy.h>
@@ -193,6 +195,7 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.walk.include = parser.values(QStringLiteral("include"));
     options.walk.exclude = parser.values(QStringLiteral("exclude"));
     options.walk.defaultExcludes = !IsSet(parser, "no-default-excludes");
+    options.projectFile = !IsSet(parser, "no-project-file");
     options.walk.followLinks = IsSet(parser, "follow-links");
     options.walk.crossFileSystems = IsSet(parser, "cross-filesystems");
     options.walk.outputDir = options.outputDir;
@@ -236,4 +239,38 @@ CParsedOptions ParseCheckOptions(const QStringList& arguments)
     if (const QString wrong = ReadValues(parser, parsed.options); !wrong.isEmpty())
         return fail(wrong);
     return parsed;
+}
+
+QString ApplyProjectFile(CCheckerOptions& options, QStringList& notes)
+{
+    if (!options.projectFile)
+        return QString();
+    const CProjectFileRead read = FindProjectFile(WorkingFolder());
+    notes << read.notes;
+    if (!read.found)
+        return QString();
+    if (!read.ok)
+        return read.error;
+    const CProjectSettings& project = read.settings;
+    if (options.report.thresholds.maxWarnings < 0)
+        options.report.thresholds.maxWarnings = project.maxWarnings;
+    if (options.merge) // the shards were checked already: only the verdict's threshold is left
+        return QString();
+    if (!options.hasConfig && !project.config.isEmpty()) {
+        options.hasConfig = true;
+        options.config = project.config;
+    }
+    if (!options.hasFilters && !project.filters.isEmpty()) {
+        options.hasFilters = true;
+        options.filters = project.filters;
+    }
+    if (options.profile.isEmpty())
+        options.profile = project.profile;
+    if (options.walk.include.isEmpty())
+        options.walk.include = project.include;
+    if (options.walk.exclude.isEmpty())
+        options.walk.exclude = project.exclude;
+    if (QString bad = BadGlob(options.walk); !bad.isEmpty())
+        return DisplayPath(project.path) + QStringLiteral(": ") + bad;
+    return QString();
 }

@@ -39,7 +39,9 @@ struct CCheckerOptions
     bool toStdout = false; // with fix: the cleaned text goes to standard output
     int jobs = -1;         // worker processes; -1: the runner's default
     bool merge = false;
-    CInputRules walk; // the window's name patterns, or --include; --exclude
+    CInputRules walk;        // the window's name patterns, or --include; --exclude
+    QString profile;         // which messages a profile leaves out; empty: none
+    bool projectFile = true; // read .quillmark.ini (--no-project-file: not)
 };
 
 struct CParsedOptions
@@ -57,3 +59,8 @@ struct CParsedOptions
 
 // Reads the arguments (without the program name). Nothing is read from the window's settings.
 CParsedOptions ParseCheckOptions(const QStringList& arguments);
+
+// Fills in what the options leave open from the project file found upward from the working
+// folder (config/ProjectFile.h), unless --no-project-file: the command line wins. Notes about
+// the file go to notes; the result is what is wrong with it (empty when nothing is).
+QString ApplyProjectFile(CCheckerOptions& options, QStringList& notes);

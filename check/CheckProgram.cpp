@@ -9,6 +9,7 @@
 #include "check/Progress.h"
 #include "check/ReportMerge.h"
 #include "check/ReportSet.h"
+#include "check/RunIdentity.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "engine/CheckRunner.h"
@@ -113,6 +114,7 @@ public:
         }
         CCheckerOptions options = m_Options;
         options.report.shardTotal = all.size();
+        options.report.run = CRunIdentity::Of(m_Options).ToJson();
         for (qsizetype i = 0; i < all.size(); ++i)
             if (options.report.shardCount == 0 ||
                 InShard(all[i], options.report.shardIndex, options.report.shardCount))
@@ -183,6 +185,13 @@ private:
                          });
         QObject::connect(&runner, &CCheckRunner::notice, &loop,
                          [this](const QString& text) { Complain(m_Err, text); });
+        // Said once for the run, not for each file that was checked with it.
+        QObject::connect(
+            &runner, &CCheckRunner::configurationRead, &loop, [this](const QStringList& messages) {
+                for (const QString& message : messages)
+                    Complain(m_Err, DisplayPath(m_Options.config) + QStringLiteral(": ") + message);
+                m_Reports->SetConfigurationMessages(messages);
+            });
         QObject::connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
@@ -213,7 +222,8 @@ private:
         file.error = report.errorText;
         file.state = report.state;
         for (const CReportedMessage& kept : report.messages)
-            file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
+            if (kept.IsShown())
+                file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
         if (m_Options.fix && file.checked && m_Options.toStdout)
             PrintCleaned(result, file);
         else if (m_Options.fix && file.checked)
@@ -276,7 +286,7 @@ private:
 
 int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err)
 {
-    const CParsedOptions parsed = ParseCheckOptions(arguments);
+    CParsedOptions parsed = ParseCheckOptions(arguments);
     switch (parsed.action) {
     case CParsedOptions::Action::Print:
         out.write(parsed.text.toUtf8());
@@ -287,6 +297,14 @@ int RunCheckProgram(const QStringList& arguments, QIODevice& in, QIODevice& out,
         return ExitStatus::Trouble;
     case CParsedOptions::Action::Run:
         break;
+    }
+    QStringList notes;
+    const QString wrong = ApplyProjectFile(parsed.options, notes);
+    for (const QString& note : notes)
+        Complain(err, note);
+    if (!wrong.isEmpty()) {
+        Complain(err, wrong);
+        return ExitStatus::Trouble;
     }
     if (parsed.options.merge)
         return MergeReports(parsed.options, out, err);

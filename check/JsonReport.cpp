@@ -66,6 +66,10 @@ public:
     CJsonWriter(QIODevice& out, const CReportContext& context) : m_Out(out), m_Context(context) {}
 
     void Add(const CCheckedFile& file) override { m_Files.append(JsonReport::FileToJson(file)); }
+    void SetConfigurationMessages(const QStringList& messages) override
+    {
+        m_ConfigurationMessages = QJsonArray::fromStringList(messages);
+    }
 
     void Finish(const CCheckSummary& summary, int exitStatus) override
     {
@@ -74,9 +78,12 @@ public:
                            {QStringLiteral("tool"),
                             QJsonObject{{QStringLiteral("name"), QStringLiteral("quillmark-check")},
                                         {QStringLiteral("version"), QStringLiteral(QUILLMARK_VERSION)}}},
+                           {QStringLiteral("configurationMessages"), m_ConfigurationMessages},
                            {QStringLiteral("files"), m_Files},
                            {QStringLiteral("summary"), JsonReport::SummaryToJson(summary)},
                            {QStringLiteral("exitStatus"), exitStatus}};
+        if (!m_Context.run.isEmpty())
+            report.insert(QStringLiteral("run"), m_Context.run);
         if (m_Context.shardCount > 0)
             report.insert(QStringLiteral("shard"),
                           QJsonObject{{QStringLiteral("index"), m_Context.shardIndex},
@@ -89,6 +96,7 @@ private:
     QIODevice& m_Out;
     CReportContext m_Context;
     QJsonArray m_Files;
+    QJsonArray m_ConfigurationMessages;
 };
 
 } // namespace

@@ -70,6 +70,8 @@ QList<COptionRow> MakeTable()
                    "through them).")),
         Switch(QStringLiteral("cross-filesystems"),
                QStringLiteral("Also enter folders on another file system than the folder argument's.")),
+        Switch(QStringLiteral("no-project-file"),
+               QStringLiteral("Do not read .quillmark.ini (found from the working folder upward).")),
         Row(QStringLiteral("shard"), V::Other, QStringLiteral("K/N"),
             QStringLiteral("Check only the K-th of N parts of the files (K from 1).")),
         Switch(QStringLiteral("merge"),

@@ -4,6 +4,7 @@
 #include "check/JsonReport.h"
 #include "check/LineQuoting.h"
 #include "check/ReportSet.h"
+#include "check/RunIdentity.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 
@@ -21,7 +22,10 @@ struct CShardReport
     bool sharded = false;
     int index = 0, count = 0;
     int64_t total = 0;
+    QStringList configurationMessages;
     QList<CCheckedFile> files;
+    CRunIdentity run;
+    QJsonObject runJson;
 };
 
 bool ReadReport(const QString& path, CShardReport& report, QString& error)
@@ -45,6 +49,11 @@ bool ReadReport(const QString& path, CShardReport& report, QString& error)
         return false;
     }
     report.path = path;
+    report.runJson = root.value(QLatin1String("run")).toObject();
+    if (!CRunIdentity::FromJson(report.runJson, report.run)) {
+        error = QStringLiteral("it names no run (its \"run\" is missing or not as the checker writes it)");
+        return false;
+    }
     const QJsonObject shard = root.value(QLatin1String("shard")).toObject();
     report.sharded = !shard.isEmpty();
     int64_t index = 0, count = 0;
@@ -58,6 +67,8 @@ bool ReadReport(const QString& path, CShardReport& report, QString& error)
     }
     report.index = int(index);
     report.count = int(count);
+    for (const auto& value : root.value(QLatin1String("configurationMessages")).toArray())
+        report.configurationMessages.append(value.toString());
     for (const auto& value : root.value(QLatin1String("files")).toArray()) {
         CCheckedFile entry;
         if (!JsonReport::FileFromJson(value.toObject(), entry, error))
@@ -86,6 +97,9 @@ QString CheckParts(const QList<CShardReport>& reports)
     QMap<int, QString> seen;
     int64_t files = 0;
     for (const CShardReport& report : reports) {
+        if (const QString field = report.run.Differs(first.run); !field.isEmpty())
+            return QStringLiteral("%1 is not of the same run as %2: they differ in their %3")
+                .arg(report.path, first.path, field);
         if (!report.sharded || report.count != first.count || report.total != first.total)
             return QStringLiteral("%1 is not a shard of the same run as %2").arg(report.path, first.path);
         if (seen.contains(report.index))
@@ -122,7 +136,7 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
         reports.append(std::move(report));
     }
     if (const QString wrong = CheckParts(reports); !wrong.isEmpty()) {
-        err.write("quillmark-check: " + wrong.toUtf8() + '\n');
+        err.write("quillmark-check: " + EscapedText(wrong) + '\n');
         return ExitStatus::Trouble;
     }
     QList<CCheckedFile> files;
@@ -140,7 +154,12 @@ int MergeReports(const CCheckerOptions& options, QIODevice& out, QIODevice& err)
         err.write("quillmark-check: no files to check: the reports hold none\n");
         return ExitStatus::Trouble;
     }
-    CReportSet writer(options, out, StreamColor(options.color, out));
+    // The joined report is the whole run's: it names the run its parts agree on.
+    CCheckerOptions whole = options;
+    whole.report.run = reports.first().runJson;
+    CReportSet writer(whole, out, StreamColor(options.color, out));
+    // The shards of one run read one configuration: what the first heard of it stands for all.
+    writer.SetConfigurationMessages(reports.first().configurationMessages);
     CCheckSummary summary;
     for (CCheckedFile& file : files) {
         if (options.report.thresholds.errorsOnly)

@@ -34,6 +34,12 @@ void CReportSet::Add(const CCheckedFile& file)
         report.writer->Add(file);
 }
 
+void CReportSet::SetConfigurationMessages(const QStringList& messages)
+{
+    for (CReport& report : m_Reports)
+        report.writer->SetConfigurationMessages(messages);
+}
+
 bool CReportSet::Finish(const CCheckSummary& summary, int exitStatus, QIODevice& err)
 {
     bool written = true;

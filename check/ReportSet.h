@@ -21,6 +21,8 @@ public:
     ~CReportSet();
 
     void Add(const CCheckedFile& file);
+    // What libtidy said about the run's configuration, once, for the reports that hold it.
+    void SetConfigurationMessages(const QStringList& messages);
     // Finishes every report and writes the files; false, with why on err, when one could not
     // be written.
     bool Finish(const CCheckSummary& summary, int exitStatus, QIODevice& err);

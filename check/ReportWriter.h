@@ -3,6 +3,7 @@
 #include "check/CheckSummary.h"
 
 #include <QIODevice>
+#include <QJsonObject>
 #include <QStringList>
 #include <memory>
 
@@ -30,6 +31,7 @@ struct CReportContext
     int shardCount = 0;
     int64_t shardTotal = 0; // files in the whole list the shard was taken from
     bool color = false;     // the text format colours the kinds (a terminal, or --color=always)
+    QJsonObject run;        // the run's identity (RunIdentity.h), which the JSON report records
 };
 
 // Writes one report, file by file in the order of the run. The text formats write each file
@@ -39,6 +41,8 @@ class IReportWriter
 public:
     virtual ~IReportWriter() = default;
     virtual void Add(const CCheckedFile& file) = 0;
+    // What libtidy said about the run's configuration when it read it, once, before Finish.
+    virtual void SetConfigurationMessages(const QStringList& messages) { Q_UNUSED(messages); }
     // The whole run is in; the summary holds every file added.
     virtual void Finish(const CCheckSummary& summary, int exitStatus) = 0;
 };

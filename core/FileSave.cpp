@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -173,6 +174,33 @@ int WrittenStatus(int fd, const QByteArray& path, CFileStatus& status)
     return 0;
 }
 
+// Two saves of one file (two windows, two --fix runs, a window and a run) could each find the
+// version they expect and then each put their own text in its place, the first one's lost
+// without a word. Each save holds the file's lock from that look until its text is in place,
+// so that the look and the replacing are one step to every other save. A save that finds the
+// lock held leaves the file to the other, which is changing it: ChangedWhileSaving, at once,
+// never a wait. A file system without locks has none to take.
+int LockFile(const CSaveTarget& target, CFd& lock)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(target.path.constData(), O_RDONLY | flags);
+    if (fd < 0 && IsPermissionError(errno))
+        fd = ::open(target.path.constData(), O_WRONLY | flags); // a file its owner may write, not read
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? FileError::ChangedWhileSaving : LastError();
+    CFd opened(fd);
+    struct stat status;
+    if (::fstat(opened.Get(), &status) != 0)
+        return LastError();
+    if (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)
+        return FileError::ChangedWhileSaving;
+    if (::flock(opened.Get(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EINVAL &&
+        errno != EOPNOTSUPP)
+        return errno == EWOULDBLOCK ? FileError::ChangedWhileSaving : LastError();
+    lock.Reset(opened.Release());
+    return 0;
+}
+
 // A file this save made, removed again unless the save keeps it.
 class CMadeFile
 {
@@ -254,8 +282,11 @@ int Reserve(int fd, qint64 oldSize, qint64 newSize)
     // A file system that reserves nothing leaves the writes to report a full disk.
     if (error == 0 || error == EOPNOTSUPP || error == EINVAL)
         return 0;
-    if (newSize > oldSize)
-        ::ftruncate(fd, off_t(oldSize)); // a partial reservation may have grown the file
+    // A partial reservation may have grown the file. Should shrinking it back fail as well, the
+    // reservation's error is still the one that stopped the save.
+    if (newSize > oldSize) {
+        [[maybe_unused]] const int shrunk = ::ftruncate(fd, off_t(oldSize));
+    }
     return error;
 }
 
@@ -302,13 +333,17 @@ int RewriteInPlace(const CSaveTarget& target, const QByteArray& bytes, const CFi
     return error;
 }
 
-int CreateNew(const CSaveTarget& target, const QByteArray& bytes, CFileStatus& written)
+int CreateNew(const CSaveTarget& target, const QByteArray& bytes, int mode, CFileStatus& written)
 {
-    // The mode the user's umask and the folder's default access list give a new file.
-    const CFd fd(::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    // The mode the user's umask and the folder's default access list give a new file; or
+    // the one asked for, set before any byte is in it: made private, then given its mode.
+    const CFd fd(::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        mode < 0 ? 0666 : 0600));
     if (!fd.IsOpen())
         return LastError();
     CMadeFile made(target.path);
+    if (mode >= 0 && ::fchmod(fd.Get(), mode_t(mode) & 0777) != 0)
+        return LastError();
     int error = WriteAll(fd.Get(), bytes.constData(), bytes.size(), 0);
     if (error == 0 && ::fsync(fd.Get()) != 0)
         error = LastError();
@@ -321,7 +356,8 @@ int CreateNew(const CSaveTarget& target, const QByteArray& bytes, CFileStatus& w
 
 } // namespace
 
-CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected)
+CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected,
+                                 int newFileMode)
 {
     CFileWriteResult result;
     bool encodable = false;
@@ -335,13 +371,16 @@ CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, c
     if (result.error != 0)
         return result;
     if (!target.exists) {
-        result.error = CreateNew(target, bytes, result.status);
+        result.error = CreateNew(target, bytes, newFileMode, result.status);
         return result;
     }
     if (expected.valid && !expected.SameVersion(StatusOf(target.status, QByteArray()))) {
         result.error = FileError::ChangedWhileSaving;
         return result;
     }
+    CFd lock;
+    if (result.error = LockFile(target, lock); result.error != 0)
+        return result;
     result.error = RenameKeepsIdentity(target) ? ReplaceByRename(target, bytes, expected, result.status)
                                                : FallBackInPlace;
     if (result.error == FallBackInPlace)

@@ -3,6 +3,7 @@
 #include "core/FileIO.h"
 
 #include <QByteArray>
+#include <utility>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -23,6 +24,10 @@ public:
     ~CFd();
     int Get() const { return m_Fd; }
     bool IsOpen() const { return m_Fd >= 0; }
+    // Gives the descriptor up without closing it.
+    int Release() { return std::exchange(m_Fd, -1); }
+    // Closes the one held, and holds fd.
+    void Reset(int fd);
 
 private:
     int m_Fd = -1;

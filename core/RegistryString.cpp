@@ -3,41 +3,45 @@
 #include "core/PathCodec.h"
 #include "resources/Strings.h"
 
-#include <QSettings>
-
-namespace {
-QSettings OpenStore()
+QSettings OpenSettings()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromUtf8(Str::AppName));
 }
-} // namespace
+
+QVariant StoredPath(const QString& path)
+{
+    return IsPlainPath(path) ? QVariant(path) : QVariant(EncodePath(path));
+}
+
+std::optional<QString> PathOfStored(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    if (value.typeId() == QMetaType::QByteArray)
+        return DecodePath(value.toByteArray());
+    return std::nullopt;
+}
 
 CRegistryString::CRegistryString(const char* valueName) : m_Name(QString::fromUtf8(valueName)) {}
 
 bool CRegistryString::Load(const QString& defaultText)
 {
-    QSettings store = OpenStore();
-    const QVariant value = store.value(m_Name);
-    const bool text = value.typeId() == QMetaType::QString;
-    if (store.status() != QSettings::NoError || (!text && value.typeId() != QMetaType::QByteArray)) {
+    const QSettings store = OpenSettings();
+    const std::optional<QString> path = PathOfStored(store.value(m_Name));
+    if (store.status() != QSettings::NoError || !path) {
         m_Text = defaultText;
         return false;
     }
-    m_Text = text ? value.toString() : DecodePath(value.toByteArray());
+    m_Text = *path;
     return true;
 }
 
 bool CRegistryString::Store()
 {
-    QSettings store = OpenStore();
+    QSettings store = OpenSettings();
     if (store.status() != QSettings::NoError || !store.isWritable())
         return false;
-    // The values are paths. The store writes text as UTF-8, which would turn the bytes of a
-    // name that is not UTF-8 into U+FFFD, so such a path is kept as its bytes.
-    if (IsPlainPath(m_Text))
-        store.setValue(m_Name, m_Text);
-    else
-        store.setValue(m_Name, EncodePath(m_Text));
+    store.setValue(m_Name, StoredPath(m_Text));
     store.sync();
     return store.status() == QSettings::NoError;
 }

@@ -57,6 +57,17 @@ CFindDialog::CFindDialog(CTextSearch& search, QWidget* parent) : QDialog(parent)
     button(Str::CloseButtonText, &QDialog::close);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 6, 1);
+
+    // The marks of Find All belong to the search that made them: another search drops them.
+    connect(m_Find, &QLineEdit::textChanged, this, &CFindDialog::SearchChanged);
+    for (QCheckBox* option : {m_MatchCase, m_WholeWord, m_Regex})
+        connect(option, &QCheckBox::toggled, this, &CFindDialog::SearchChanged);
+}
+
+void CFindDialog::SearchChanged()
+{
+    if (!m_Search.Found().empty())
+        m_Search.ClearFound();
 }
 
 CSearchOptions CFindDialog::Options() const

@@ -32,6 +32,7 @@ signals:
     void status(const QString& text);
 
 private:
+    void SearchChanged();
     void Report(CTextSearch::Result result);
     void Say(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "editor/SyntaxColouring.h"
 
 #include "editor/SourceEditor.h"
+#include "editor/WindowStyler.h"
 
 #include <ILexer.h>
 #include <LexerModule.h>
@@ -91,11 +92,28 @@ const CStyleColour kHtmlColours[] = {
 
 } // namespace
 
-CSyntaxColouring::CSyntaxColouring(CSourceEditor& editor) : m_Editor(editor), m_Font(editor.font()) {}
+CSyntaxColouring::CSyntaxColouring(CSourceEditor& editor)
+    : m_Editor(editor), m_Font(editor.font()), m_Window(new CWindowStyler(editor))
+{
+    // Without a lexer the editor asks its owner to colour the text before every paint, and
+    // while nobody does it counts the styles as changed each time: every line's layout is then
+    // checked byte by byte, a long line's on every caret move. What is not coloured keeps its
+    // style (plain, or the marks'), so it is declared done.
+    QObject::connect(&editor, &CSourceEditor::styleNeeded, &editor, [this](Scintilla::Position end) {
+        if (!m_Editor.HasLexer() && !m_Window->On())
+            m_Editor.Send(SCI_STARTSTYLING, uptr_t(end));
+    });
+}
 
 void CSyntaxColouring::Apply(SourceKind kind)
 {
+    Apply(kind, QByteArrayView());
+}
+
+void CSyntaxColouring::Apply(SourceKind kind, QByteArrayView text)
+{
     m_Kind = kind;
+    m_LongLines = HasLongLine(text);
     Update();
 }
 
@@ -107,38 +125,51 @@ void CSyntaxColouring::SetEnabled(bool enabled)
 
 bool CSyntaxColouring::Active() const
 {
-    return m_Editor.HasLexer();
+    return m_Editor.HasLexer() || m_Window->On();
+}
+
+bool CSyntaxColouring::Windowed() const
+{
+    return m_Window->On();
 }
 
 void CSyntaxColouring::SetFont(const QFont& font)
 {
     m_Font = font;
-    m_Lexed = SourceKind::Plain; // the styles are set again below
-    Update();
+    ApplyStyles();
 }
 
 void CSyntaxColouring::Update()
 {
     const SourceKind wanted = m_Enabled ? m_Kind : SourceKind::Plain;
-    if (wanted == m_Lexed && (wanted == SourceKind::Plain) == !Active())
+    const bool windowed = wanted != SourceKind::Plain && m_LongLines;
+    if (wanted == m_Lexed && windowed == m_Window->On() && (wanted == SourceKind::Plain) == !Active())
         return;
     m_Lexed = wanted;
+    m_Window->SetOn(windowed);
     // The editor takes the lexer over and releases it when it is replaced.
     Scintilla::ILexer5* lexer = nullptr;
-    if (wanted == SourceKind::Html)
+    if (wanted == SourceKind::Html && !windowed)
         lexer = lmHTML.Create();
-    else if (wanted == SourceKind::Xml)
+    else if (wanted == SourceKind::Xml && !windowed)
         lexer = lmXML.Create();
     m_Editor.Send(SCI_SETILEXER, 0, lexer);
     // The styles of the text were another lexer's, or the marks': the new lexer colours the
     // text from its start as it is shown.
     m_Editor.Send(SCI_CLEARDOCUMENTSTYLE);
+    if (lexer) {
+        m_Editor.Send(SCI_SETKEYWORDS, 0, wanted == SourceKind::Html ? kHtmlWords : "");
+        m_Editor.Send(SCI_SETKEYWORDS, 1, kJavaScriptWords);
+    }
+    ApplyStyles();
+}
+
+void CSyntaxColouring::ApplyStyles()
+{
     // Every style in the editor's face; a lexer's styles get their colours on top.
     m_Editor.SetTextFont(m_Font);
-    if (!lexer)
+    if (m_Lexed == SourceKind::Plain)
         return;
-    m_Editor.Send(SCI_SETKEYWORDS, 0, wanted == SourceKind::Html ? kHtmlWords : "");
-    m_Editor.Send(SCI_SETKEYWORDS, 1, kJavaScriptWords);
     for (const CStyleColour& style : kHtmlColours)
         m_Editor.Send(SCI_STYLESETFORE, uptr_t(style.style), CSourceEditor::Bgr(style.colour));
 }

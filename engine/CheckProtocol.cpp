@@ -1,8 +1,10 @@
 #include "engine/CheckProtocol.h"
 
 #include <QDataStream>
+#include <QHash>
 #include <QIODevice>
 #include <QtEndian>
+#include <climits>
 #include <functional>
 
 namespace CheckProtocol {
@@ -12,6 +14,7 @@ namespace {
 enum FrameType : quint8
 {
     Configuration = 'C',
+    ConfigurationRead = 'K',
     Request = 'R',
     Result = 'A'
 };
@@ -49,11 +52,157 @@ private:
     bool m_Ok = false;
 };
 
+// A run's messages, packed: a dense page has thousands, and a run hundreds of thousands.
+// Numbers are LEB128 varints (signed ones zigzagged), texts UTF-8 with their length before
+// them; each distinct key is written once and then named by its index.
+class CRecordWriter
+{
+public:
+    void Number(quint64 value)
+    {
+        while (value >= 0x80) {
+            m_Bytes.append(char(value | 0x80));
+            value >>= 7;
+        }
+        m_Bytes.append(char(value));
+    }
+    void Signed(qint64 value) { Number((quint64(value) << 1) ^ quint64(value >> 63)); }
+    void Bytes(QByteArrayView bytes)
+    {
+        Number(quint64(bytes.size()));
+        m_Bytes.append(bytes);
+    }
+    QByteArray Take() { return std::move(m_Bytes); }
+
+private:
+    QByteArray m_Bytes;
+};
+
+class CRecordReader
+{
+public:
+    explicit CRecordReader(QByteArrayView bytes) : m_Bytes(bytes) {}
+    bool Ok() const { return m_Ok; }
+    bool AtEnd() const { return m_At == m_Bytes.size(); }
+
+    quint64 Number()
+    {
+        quint64 value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (m_At >= m_Bytes.size())
+                break;
+            const auto byte = quint8(m_Bytes[m_At++]);
+            value |= quint64(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return value;
+        }
+        m_Ok = false;
+        return 0;
+    }
+    qint64 Signed()
+    {
+        const quint64 value = Number();
+        return qint64(value >> 1) ^ -qint64(value & 1);
+    }
+    // A count of items that each take at least one byte: no more than the bytes left.
+    qsizetype Count()
+    {
+        const quint64 count = Number();
+        if (count > quint64(m_Bytes.size() - m_At)) {
+            m_Ok = false;
+            return 0;
+        }
+        return qsizetype(count);
+    }
+    QByteArrayView Bytes()
+    {
+        const qsizetype size = Count();
+        const QByteArrayView bytes = m_Bytes.sliced(m_At, size);
+        m_At += size;
+        return bytes;
+    }
+    int32_t Int32()
+    {
+        const qint64 value = Signed();
+        if (value < INT32_MIN || value > INT32_MAX)
+            m_Ok = false;
+        return int32_t(value);
+    }
+
+private:
+    QByteArrayView m_Bytes;
+    qsizetype m_At = 0;
+    bool m_Ok = true;
+};
+
+QByteArray EncodeRecords(const QList<CMessageRecord>& records)
+{
+    CRecordWriter out;
+    QList<QByteArray> keys;
+    QHash<QByteArray, quint64> keyIndex;
+    for (const CMessageRecord& record : records)
+        if (!keyIndex.contains(record.key)) {
+            keyIndex.insert(record.key, quint64(keys.size()));
+            keys.append(record.key);
+        }
+    out.Number(quint64(keys.size()));
+    for (const QByteArray& key : keys)
+        out.Bytes(key);
+    out.Number(quint64(records.size()));
+    for (const CMessageRecord& record : records) {
+        out.Signed(record.message.Line);
+        out.Signed(record.message.Column);
+        out.Bytes(record.message.Text.toUtf8());
+        out.Number(quint64(record.kind));
+        out.Number(keyIndex.value(record.key));
+        out.Number(quint64(record.arguments.size()));
+        for (const QString& argument : record.arguments)
+            out.Bytes(argument.toUtf8());
+        out.Signed(record.charColumn);
+        out.Signed(record.start);
+        out.Signed(record.end);
+    }
+    return out.Take();
+}
+
+bool DecodeRecords(QByteArrayView bytes, QList<CMessageRecord>& records)
+{
+    CRecordReader in(bytes);
+    QList<QByteArray> keys(in.Count());
+    for (QByteArray& key : keys)
+        key = in.Bytes().toByteArray();
+    records.resize(in.Count());
+    for (CMessageRecord& record : records) {
+        record.message.Line = in.Int32();
+        record.message.Column = in.Int32();
+        record.message.Text = QString::fromUtf8(in.Bytes());
+        record.kind = int(in.Number());
+        const quint64 key = in.Number();
+        if (key >= quint64(keys.size()) || record.kind < Kind::Info || record.kind > Kind::Error)
+            return false;
+        record.key = keys[qsizetype(key)];
+        record.arguments.resize(in.Count());
+        for (QString& argument : record.arguments)
+            argument = QString::fromUtf8(in.Bytes());
+        record.charColumn = in.Int32();
+        record.start = in.Signed();
+        record.end = in.Signed();
+        if (!in.Ok())
+            return false;
+    }
+    return in.Ok() && in.AtEnd();
+}
+
 } // namespace
 
 QByteArray EncodeConfiguration(const QString& configFileName)
 {
     return Frame([&](QDataStream& out) { out << quint8(Configuration) << configFileName; });
+}
+
+QByteArray EncodeConfigurationRead(const QStringList& messages)
+{
+    return Frame([&](QDataStream& out) { out << quint8(ConfigurationRead) << messages; });
 }
 
 QByteArray EncodeRequest(qint64 id, const CCheckRequest& request)
@@ -69,8 +218,8 @@ QByteArray EncodeResult(qint64 id, const CCheckResult& result)
     return Frame([&](QDataStream& out) {
         const CTidyRunResult& run = result.run;
         out << quint8(Result) << id << qint32(result.outcome) << qint32(result.error) << result.failure
-            << qint64(result.textBytes) << qint32(run.status) << run.report << run.hasOutput << run.output
-            << run.tooDeep << run.asXml << qint64(run.checkedBytes) << result.textDigest;
+            << qint64(result.textBytes) << qint32(run.status) << EncodeRecords(run.messages) << run.hasOutput
+            << run.output << run.tooDeep << run.asXml << qint64(run.checkedBytes) << result.textDigest;
     });
 }
 
@@ -78,6 +227,13 @@ bool DecodeConfiguration(const QByteArray& frame, QString& configFileName)
 {
     CFrameIn in(frame, Configuration);
     in.Stream() >> configFileName;
+    return in.Ok();
+}
+
+bool DecodeConfigurationRead(const QByteArray& frame, QStringList& messages)
+{
+    CFrameIn in(frame, ConfigurationRead);
+    in.Stream() >> messages;
     return in.Ok();
 }
 
@@ -97,10 +253,11 @@ bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
     qint32 outcome = 0, error = 0, status = 0;
     qint64 textBytes = 0, checkedBytes = 0;
     CTidyRunResult& run = result.run;
-    in.Stream() >> id >> outcome >> error >> result.failure >> textBytes >> status >> run.report >>
+    QByteArray records;
+    in.Stream() >> id >> outcome >> error >> result.failure >> textBytes >> status >> records >>
         run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >> result.textDigest;
     if (outcome < qint32(CCheckResult::Outcome::NotRun) ||
-        outcome > qint32(CCheckResult::Outcome::WorkerFailed))
+        outcome > qint32(CCheckResult::Outcome::WorkerFailed) || !DecodeRecords(records, run.messages))
         return false;
     result.outcome = CCheckResult::Outcome(outcome);
     result.error = error;

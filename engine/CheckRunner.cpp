@@ -3,6 +3,7 @@
 #include "core/CpuCount.h"
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyThread.h"
 #include "resources/Strings.h"
 
@@ -40,7 +41,8 @@ struct CCheckRunner::CWorker
     QProcess* process = nullptr; // a child of the runner
     std::deque<qsizetype> inFlight;
     CheckProtocol::CFrameReader reader;
-    bool answered = false; // it has sent a result: it did start
+    bool configurationRead = false; // it has said what libtidy said of the configuration
+    bool answered = false;          // it has sent a result: it did start
 };
 
 int DefaultWorkerCount()
@@ -91,6 +93,9 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
     if (m_Running)
         return false;
     WaitForThisProcess(); // a file of a cancelled run may still be on the Tidy thread
+    // Workers kept idle by the last run serve this one when they read the same configuration.
+    if (!options.keepWorkers || options.configFileName != m_Options.configFileName)
+        StopWorkers();
     m_Requests = std::move(requests);
     const qsizetype count = m_Requests.size();
     m_Results.assign(size_t(count), std::nullopt);
@@ -110,14 +115,26 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
     if (count == 0) {
         ScheduleDelivery(0);
     } else if (m_WantedWorkers == 0) {
+        StopWorkers();
+        ForgetConfigurationMessages();
         m_InProcess = true;
         PostInProcess();
     } else {
-        m_Program = WorkerProgram();
+        const QString program = WorkerProgram();
+        if (program != m_Program)
+            StopWorkers();
+        m_Program = program;
+        // Kept workers read the configuration already: what they heard of it holds for this run too.
+        if (m_Workers.empty())
+            ForgetConfigurationMessages();
+        else if (m_ConfigurationKnown)
+            emit configurationRead(m_ConfigurationMessages);
         if (m_Program.isEmpty()) {
             SwitchToThisProcess(QString::fromUtf8(Str::CheckerNotFound));
         } else {
-            for (int i = 0; i < m_WantedWorkers && !m_InProcess; ++i)
+            for (const std::unique_ptr<CWorker>& kept : m_Workers)
+                Feed(*kept);
+            for (int i = int(m_Workers.size()); i < m_WantedWorkers && !m_InProcess; ++i)
                 StartWorker();
         }
     }
@@ -158,8 +175,8 @@ void CCheckRunner::Feed(CWorker& worker)
         worker.inFlight.push_back(id);
         worker.process->write(CheckProtocol::EncodeRequest(id, m_Requests[id]));
     }
-    // Nothing more for it: its end of input lets it finish.
-    if (worker.inFlight.empty() && m_Pending.empty())
+    // Nothing more for it: its end of input lets it finish, unless it is kept for the next run.
+    if (worker.inFlight.empty() && m_Pending.empty() && !m_Options.keepWorkers)
         worker.process->closeWriteChannel();
 }
 
@@ -167,6 +184,16 @@ void CCheckRunner::OnWorkerOutput(CWorker* worker)
 {
     worker->reader.Append(worker->process->readAllStandardOutput());
     while (std::optional<QByteArray> frame = worker->reader.Next()) {
+        if (!worker->configurationRead) {
+            QStringList messages;
+            if (!CheckProtocol::DecodeConfigurationRead(*frame, messages)) {
+                worker->process->kill();
+                return;
+            }
+            worker->configurationRead = true;
+            TakeConfigurationMessages(messages);
+            continue;
+        }
         qint64 id = -1;
         CCheckResult result;
         if (!CheckProtocol::DecodeResult(*frame, id, result) || worker->inFlight.empty() ||
@@ -252,10 +279,43 @@ void CCheckRunner::SwitchToThisProcess(const QString& reason)
     PostInProcess();
 }
 
+void CCheckRunner::ForgetConfigurationMessages()
+{
+    m_ConfigurationKnown = false;
+    m_ConfigurationMessages.clear();
+}
+
+void CCheckRunner::TakeConfigurationMessages(const QStringList& messages)
+{
+    if (m_ConfigurationKnown)
+        return; // every worker reads the same
+    m_ConfigurationKnown = true;
+    m_ConfigurationMessages = messages;
+    emit configurationRead(messages);
+}
+
 void CCheckRunner::PostInProcess()
 {
     if (!m_Running || m_InProcessBusy || m_Pending.empty())
         return;
+    if (!m_ConfigurationKnown) {
+        m_InProcessBusy = true;
+        const quint64 generation = m_Generation;
+        TidyThread::Post([this, generation, config = m_Options.configFileName] {
+            QStringList messages = CurrentConfiguration(config).Messages();
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, messages = std::move(messages)] {
+                    if (generation != m_Generation || !m_Running)
+                        return;
+                    m_InProcessBusy = false;
+                    TakeConfigurationMessages(messages);
+                    PostInProcess();
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     const qsizetype id = m_Pending.front();
     m_Pending.pop_front();
     m_InProcessBusy = true;
@@ -314,7 +374,8 @@ void CCheckRunner::Deliver()
     if (generation != m_Generation || !m_Running || m_Delivered < Total())
         return;
     m_Running = false;
-    StopWorkers();
+    if (!m_Options.keepWorkers)
+        StopWorkers();
     emit finished();
 }
 
@@ -352,7 +413,7 @@ void CCheckRunner::WaitForThisProcess()
 }
 
 QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, const CCheckOptions& options,
-                                         QString* notice)
+                                         QString* notice, QStringList* configurationMessages)
 {
     QList<CCheckResult> results(requests.size());
     CCheckRunner runner;
@@ -370,5 +431,7 @@ QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, c
     runner.Start(requests, options);
     if (runner.IsRunning())
         loop.exec();
+    if (configurationMessages)
+        *configurationMessages = runner.ConfigurationMessages();
     return results;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <deque>
 #include <memory>
@@ -12,7 +13,7 @@
 #include <vector>
 
 // Checks many files on as many worker processes as asked and hands the results back in
-// the order asked. libtidy 5.6 is not safe on two threads of one process, so each worker
+// the order asked. libtidy is not safe on two threads of one process, so each worker
 // is a process of its own (quillmark-worker), fed over its standard input and answering
 // on its standard output, one file at a time; the workers start with the run and end with
 // it. Nothing here knows of a tree: requests are paths (or texts) and results are what
@@ -40,6 +41,10 @@ struct CCheckOptions
     QString configFileName;
     int workers = -1; // worker processes; 0 checks in this process; below 0: DefaultWorkerCount()
     int batchMs = 20; // how long ready results wait for others to be handed over with them
+    // The workers stay, idle, when the run ends, and the next Start with the same configuration
+    // hands them its files: an editor's checks one after another, each of which would otherwise
+    // pay for a new process and a cold heap. Cancel and the runner's end stop them.
+    bool keepWorkers = false;
 };
 
 // QUILLMARK_WORKERS when it holds a number (0 for this process only), else one per CPU the
@@ -70,17 +75,24 @@ public:
     // Worker processes now running; 0 when the run checks in this process.
     int WorkerCount() const { return int(m_Workers.size()); }
     bool InProcess() const { return m_InProcess; }
+    // What libtidy said about the run's configuration when it read it ("Config: unknown
+    // option: x"), once for the whole run: every file of it is checked with that reading.
+    // Known from configurationRead on, which comes before the first results.
+    const QStringList& ConfigurationMessages() const { return m_ConfigurationMessages; }
 
     // Runs the whole list from an event loop of its own and returns every result in order.
     // notice, when given, receives what the notice signal said (empty when nothing).
     static QList<CCheckResult> RunAll(const QList<CCheckRequest>& requests, const CCheckOptions& options,
-                                      QString* notice = nullptr);
+                                      QString* notice = nullptr,
+                                      QStringList* configurationMessages = nullptr);
 
 signals:
     // The results of requests first, first + 1, ... in order; every request gets its result
     // exactly once, and the batches come in request order.
     void resultsReady(qsizetype first, const QList<CCheckResult>& results);
     void notice(const QString& text);
+    // Once a run, before its first results (a run of no files has none).
+    void configurationRead(const QStringList& messages);
     void finished();
 
 private:
@@ -94,6 +106,8 @@ private:
     void DropWorker(CWorker* worker, bool requeue);
     void Requeue(std::deque<qsizetype>& ids);
     void SwitchToThisProcess(const QString& reason);
+    void TakeConfigurationMessages(const QStringList& messages);
+    void ForgetConfigurationMessages();
     void PostInProcess();
     void OnInProcessResult(quint64 generation, qsizetype id, CCheckResult result);
     void Complete(qsizetype id, CCheckResult result);
@@ -116,5 +130,7 @@ private:
     bool m_InProcess = false;
     bool m_InProcessBusy = false;
     quint64 m_Generation = 0;
+    bool m_ConfigurationKnown = false;
+    QStringList m_ConfigurationMessages;
     QTimer m_DeliveryTimer;
 };

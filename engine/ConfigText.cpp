@@ -6,11 +6,30 @@
 
 namespace {
 
-// libtidy reads a configuration as ASCII and drops these bytes before it looks at them.
+// What libtidy's reader makes of the bytes 0x80 to 0x9F, which it reads as Windows-1252:
+// the character's code, of which an option name keeps the low byte; 0 for the five that
+// Windows-1252 leaves undefined, which it drops.
+constexpr char16_t kWindows1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// libtidy reads a configuration as ASCII and drops these bytes before it looks at them:
+// control characters other than tab, the line ends and escape, and the undefined ones above.
 bool IsUnseen(char c)
 {
     const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 && u < 0xA0)
+        return kWindows1252[u - 0x80] == 0;
     return u < 0x20 && c != '\t' && c != '\n' && c != '\r' && u != 0x1b;
+}
+
+// The byte an option name holds for a byte libtidy sees: the low byte of its character.
+// So 0x87 (U+2021) reads as '!', and "unknown\x87" names libtidy's placeholder "unknown!".
+char NameByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 && u < 0xA0 ? char(kWindows1252[u - 0x80] & 0xFF) : c;
 }
 
 bool IsBlank(char c)
@@ -106,7 +125,7 @@ void CConfigText::ReadName(Entry& entry, qsizetype begin, qsizetype end) const
     QByteArray name;
     for (qsizetype at = first; at < colon; ++at)
         if (!IsUnseen(m_Text[at]))
-            name.append(m_Text[at]);
+            name.append(NameByte(m_Text[at]));
     const TidyOptions::Named named = TidyOptions::Find(name);
     entry.option = named.id;
     entry.unreadable = named.unreadable;
@@ -132,6 +151,19 @@ QList<QByteArray> CConfigText::Values(TidyOptionId option) const
         if (entry.option == option && entry.valueBegin >= 0)
             values.append(m_Text.mid(entry.valueBegin, entry.headEnd - entry.valueBegin));
     return values;
+}
+
+QByteArray CConfigText::EntriesFor(std::initializer_list<TidyOptionId> options) const
+{
+    QByteArray entries;
+    for (const Entry& entry : m_Entries) {
+        if (std::find(options.begin(), options.end(), entry.option) == options.end())
+            continue;
+        entries.append(QByteArrayView(m_Text).sliced(entry.begin, entry.end - entry.begin));
+        if (entry.end == entry.contentEnd)
+            entries.append('\n'); // the text's last line
+    }
+    return entries;
 }
 
 bool CConfigText::HasUnreadableOption() const

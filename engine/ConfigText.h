@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <initializer_list>
 #include <tidy/tidy.h>
 
 // The text of a Tidy configuration file, kept byte for byte and read the way libtidy 5.6
@@ -26,6 +27,11 @@ public:
     // The value bytes of each entry for the option, first to last, each as written on its
     // entry's first line after the ':' and the blanks that follow it.
     QList<QByteArray> Values(TidyOptionId option) const;
+
+    // Every entry for one of options, in order, continuation lines and all, each ending with
+    // a line end: a configuration of those options alone that libtidy reads as it reads them
+    // in the whole text.
+    QByteArray EntriesFor(std::initializer_list<TidyOptionId> options) const;
 
     // True when an entry names an option that libtidy has no reader for ("doctype-mode",
     // "unknown!"): libtidy 5.6 crashes on loading such a line.

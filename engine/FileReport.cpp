@@ -3,6 +3,8 @@
 #include "core/TextFormat.h"
 #include "resources/Strings.h"
 
+#include <algorithm>
+
 namespace {
 
 QString ErrorTextOf(const CCheckResult& result)
@@ -19,15 +21,33 @@ QString ErrorTextOf(const CCheckResult& result)
     }
 }
 
-void Keep(CFileReport& report, const CTidyMessage& message, const QString& display, int kind)
+void Keep(CFileReport& report, const CMessageRecord& record, const CReportParser::HiddenTest& isFiltered)
 {
-    report.messages.append({message, display, kind});
-    report.state = std::max(report.state, kind);
+    CReportedMessage kept;
+    static_cast<CMessageRecord&>(kept) = record;
+    kept.displayText = record.message.DisplayText();
+    if (isFiltered && isFiltered(record.message.Text))
+        kept.hidden = HiddenBy::FilterList;
+    else
+        report.state = std::max(report.state, record.kind);
+    report.messages.append(std::move(kept));
 }
 
 } // namespace
 
-CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isHidden)
+qsizetype CFileReport::ShownCount() const
+{
+    return std::count_if(messages.begin(), messages.end(),
+                         [](const CReportedMessage& m) { return m.IsShown(); });
+}
+
+qsizetype CFileReport::HiddenCount(HiddenBy reason) const
+{
+    return std::count_if(messages.begin(), messages.end(),
+                         [reason](const CReportedMessage& m) { return m.hidden == reason; });
+}
+
+CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered)
 {
     CFileReport report;
     if (result.outcome == CCheckResult::Outcome::NotRun)
@@ -37,16 +57,15 @@ CFileReport FileReportOf(const CCheckResult& result, const CReportParser::Hidden
         report.state = Kind::Error;
         return report;
     }
-    CReportParser::ParseReport(result.run.report, isHidden,
-                               [&report](const CTidyMessage& message, const QString& display, int kind) {
-                                   Keep(report, message, display, kind);
-                               });
+    report.messages.reserve(result.run.messages.size() + 1);
+    for (const CMessageRecord& record : result.run.messages)
+        Keep(report, record, isFiltered);
     if (result.run.checkedBytes < result.textBytes) {
-        CTidyMessage partly;
-        partly.Text = FormatText(Str::PartlyChecked, {QString::number(result.run.checkedBytes),
-                                                      QString::number(result.textBytes)});
-        if (!isHidden || !isHidden(partly.Text))
-            Keep(report, partly, partly.DisplayText(), MessageKind(partly.DisplayText()));
+        CMessageRecord partly;
+        partly.message.Text = FormatText(Str::PartlyChecked, {QString::number(result.run.checkedBytes),
+                                                              QString::number(result.textBytes)});
+        partly.kind = MessageKind(partly.message.Text);
+        Keep(report, partly, isFiltered);
     }
     if (report.state == Kind::None)
         report.state = Kind::Clean;

@@ -89,7 +89,8 @@ std::optional<CTidyMessage> CReportParser::ParseMessageLine(const QString& line)
     return message;
 }
 
-void CReportParser::ParseReport(const QByteArray& report, const HiddenTest& isHidden, const Sink& sink)
+void CReportParser::ReadLines(const QByteArray& report,
+                              const std::function<void(CTidyMessage& message)>& each)
 {
     QString text = QString::fromUtf8(report);
     text.remove(u'\r');
@@ -98,13 +99,21 @@ void CReportParser::ParseReport(const QByteArray& report, const HiddenTest& isHi
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        const std::optional<CTidyMessage> message = ParseMessageLine(text.mid(start, end - start));
+        std::optional<CTidyMessage> message = ParseMessageLine(text.mid(start, end - start));
         start = end + 1;
-        if (!message || (isHidden && isHidden(message->Text)))
-            continue;
-        const QString display = message->DisplayText();
+        if (message)
+            each(*message);
+    }
+}
+
+void CReportParser::ParseReport(const QByteArray& report, const HiddenTest& isHidden, const Sink& sink)
+{
+    ReadLines(report, [&](CTidyMessage& message) {
+        if (isHidden && isHidden(message.Text))
+            return;
+        const QString display = message.DisplayText();
         const int kind = MessageKind(display);
         if (kind != Kind::None)
-            sink(*message, display, kind);
-    }
+            sink(message, display, kind);
+    });
 }

@@ -23,4 +23,8 @@ public:
     // sink: dropped are lines that are no message, texts isHidden hides (nothing when it
     // is empty) and messages without a kind.
     static void ParseReport(const QByteArray& report, const HiddenTest& isHidden, const Sink& sink);
+
+    // The lines of the report that are messages, in order, each as ParseMessageLine reads it
+    // (carriage returns removed), kind or none: ParseReport's first step.
+    static void ReadLines(const QByteArray& report, const std::function<void(CTidyMessage& message)>& each);
 };

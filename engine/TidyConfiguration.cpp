@@ -2,6 +2,7 @@
 
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
+#include "engine/ConfigText.h"
 #include "engine/TidyRun.h"
 
 #include <climits>
@@ -59,14 +60,25 @@ thread_local CCachedConfiguration t_Cache;
 
 CTidyConfiguration::CTidyConfiguration(const QString& fileName) : m_FileName(fileName)
 {
-    if (!fileName.isEmpty())
-        LoadConfiguration(m_Options.Get(), fileName);
+    if (fileName.isEmpty())
+        return;
+    LoadConfiguration(m_Options.Get(), fileName, &m_Messages);
     ConfineToBuffers(m_Options.Get());
+    const CFileReadResult file =
+        CheckRegularFile(fileName) == 0 ? ReadWholeFile(fileName) : CFileReadResult();
+    const QByteArray lists = CConfigText(file.bytes).EntriesFor({TidyMuteReports, TidyPriorityAttributes});
+    if (lists.isEmpty())
+        return;
+    m_Lists = std::make_unique<QTemporaryFile>();
+    if (!m_Lists->open() || m_Lists->write(lists) != lists.size() || !m_Lists->flush())
+        m_Lists.reset();
 }
 
 void CTidyConfiguration::ApplyTo(TidyDoc doc, bool xmlFile) const
 {
     tidyOptCopyConfig(doc, xmlFile ? XmlPrototype() : m_Options.Get());
+    if (m_Lists)
+        LoadConfiguration(doc, m_Lists->fileName());
 }
 
 int CTidyConfiguration::TabSize() const

@@ -2,6 +2,7 @@
 
 #include "engine/ConfigText.h"
 #include "engine/DepthGuard.h"
+#include "engine/MessageCollector.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyConfiguration.h"
 #include "engine/TidyDocument.h"
@@ -16,11 +17,6 @@
 #include <climits>
 
 namespace {
-
-Bool TIDY_CALL DiscardReport(TidyDoc, TidyReportLevel, uint, uint, ctmbstr)
-{
-    return no;
-}
 
 // TidyLib fixes the report's encoding and line end from the output options when the
 // buffer is attached. A configuration with UTF-16 output or "newline: CR" would make
@@ -64,19 +60,23 @@ bool SaveOutput(TidyDoc doc, CTidyBuffer& output)
     return tidySaveBuffer(doc, output.Get()) >= 0;
 }
 
-// Loads with TidyLib's complaints about the file discarded: without a filter it prints
-// them on stderr.
-int LoadQuietly(TidyDoc doc, const QByteArray& name)
+// Loads with TidyLib's complaints about the file kept from standard error, where it prints
+// them without a listener.
+int LoadQuietly(TidyDoc doc, const QByteArray& name, QStringList* messages)
 {
-    tidySetReportFilter(doc, DiscardReport);
+    CMessageCollector collector;
+    collector.Listen(doc);
     const int result = tidyLoadConfig(doc, name.constData());
-    tidySetReportFilter(doc, nullptr);
+    tidySetMessageCallback(doc, nullptr);
+    tidySetAppData(doc, nullptr);
+    if (messages)
+        *messages += collector.ConfigurationMessages();
     return result;
 }
 
 } // namespace
 
-bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
+bool LoadConfiguration(TidyDoc doc, const QString& configFileName, QStringList* messages)
 {
     // Only a plain file is a configuration: TidyLib opens a folder without complaint and
     // would wait for ever on a pipe.
@@ -87,17 +87,17 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName)
         const CFileReadResult file = ReadWholeFile(configFileName);
         const CConfigText text(file.bytes);
         if (file.ok && text.HasUnreadableOption())
-            return LoadConfigurationText(doc, text.WithoutUnreadableOptions());
+            return LoadConfigurationText(doc, text.WithoutUnreadableOptions(), messages);
     }
-    return LoadQuietly(doc, EncodePath(configFileName)) >= 0;
+    return LoadQuietly(doc, EncodePath(configFileName), messages) >= 0;
 }
 
-bool LoadConfigurationText(TidyDoc doc, const QByteArray& text)
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text, QStringList* messages)
 {
     QTemporaryFile copy;
     if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
         return false;
-    return LoadConfiguration(doc, copy.fileName());
+    return LoadConfiguration(doc, copy.fileName(), messages);
 }
 
 void ConfineToBuffers(TidyDoc doc)
@@ -124,9 +124,12 @@ CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileNam
     CDepthGuard guard(stackTop, stackLimit);
     CTidyBuffer report;
     CTidyBuffer output;
+    CMessageCollector messages(report.Get());
     CTidyDocument document(guard.Allocator());
     const TidyDoc doc = document.Get();
-    CurrentConfiguration(configFileName).ApplyTo(doc, xmlFile);
+    const CTidyConfiguration& configuration = CurrentConfiguration(configFileName);
+    configuration.ApplyTo(doc, xmlFile);
+    messages.Listen(doc);
 
     CTidyRunResult result;
     result.asXml = tidyOptGetBool(doc, TidyXmlTags);
@@ -151,7 +154,8 @@ CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileNam
         }
         tidyBufDetach(&input);
     }
-    result.report = report.ToByteArray();
+    result.messages =
+        messages.Records(QByteArrayView(text).first(result.checkedBytes), configuration.TabSize());
     // Output of a text only partly read would drop the rest.
     if (produceOutput && result.status >= 0 && result.checkedBytes == text.size() &&
         SaveOutput(doc, output)) {

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "engine/TidyMessage.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <tidy/tidy.h>
 
 struct CTidyRunResult
 {
-    int status = 0;         // TidyLib's status of the last step carried out
-    QByteArray report;      // TidyLib's report, UTF-8 with "\n" line ends
-    bool hasOutput = false; // true when TidyLib was asked for the cleaned document and wrote it
-    QByteArray output;      // the cleaned document (may be empty even when hasOutput)
-    bool tooDeep = false;   // stopped as nested too deeply: no report, no output
-    bool asXml = false;     // checked as XML (input-xml)
+    int status = 0;                 // TidyLib's status of the last step carried out
+    QList<CMessageRecord> messages; // what TidyLib's report said, in its order (CMessageCollector)
+    bool hasOutput = false;         // true when TidyLib was asked for the cleaned document and wrote it
+    QByteArray output;              // the cleaned document (may be empty even when hasOutput)
+    bool tooDeep = false;           // stopped as nested too deeply: no report, no output
+    bool asXml = false;             // checked as XML (input-xml)
     // The bytes of the text Tidy read: all of them, except past what one TidyLib buffer
     // holds (4 GiB), when the messages describe only this many and no output is taken.
     qsizetype checkedBytes = 0;
@@ -42,12 +46,13 @@ int ConfiguredTabSize(const QString& configFileName);
 
 // tidyLoadConfig; false when it reports a severe failure (such as a file that cannot be
 // opened); lines with unknown options or bad values do not make it fail. What TidyLib
-// says about bad lines is discarded, not printed. Tidy runs and the configuration
-// commands load through here alike. Entries that libtidy 5.6 would crash on (options it
-// has no reader for, such as "doctype-mode") are left out of what it reads.
-bool LoadConfiguration(TidyDoc doc, const QString& configFileName);
+// says about bad lines is not printed: its texts go to messages when given ("Config:
+// unknown option: x"). Tidy runs and the configuration commands load through here alike.
+// Entries that libtidy would crash on (options it has no reader for, such as
+// "doctype-mode") are left out of what it reads.
+bool LoadConfiguration(TidyDoc doc, const QString& configFileName, QStringList* messages = nullptr);
 // The same for a configuration's text, which libtidy reads from a temporary copy.
-bool LoadConfigurationText(TidyDoc doc, const QByteArray& text);
+bool LoadConfigurationText(TidyDoc doc, const QByteArray& text, QStringList* messages = nullptr);
 
 // The options by which a configuration could make TidyLib write files of its own.
 inline constexpr TidyOptionId FileWritingOptions[] = {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile,

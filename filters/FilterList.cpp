@@ -2,11 +2,14 @@
 
 #include "core/FileIO.h"
 #include "core/FolderWalk.h"
+#include "core/PathCodec.h"
 #include "core/Prompts.h"
 #include "core/TextFormat.h"
 #include "core/Utf8.h"
 #include "resources/Strings.h"
 
+#include <QSet>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -118,16 +121,8 @@ void CFilterList::Assign(const QList<CMessageFilter>& entries)
         Append(entry.m_Text, entry.m_Enabled);
 }
 
-bool CFilterList::SaveFile(QString& name, IPrompts& prompts) const
+QByteArray CFilterList::FileBytes() const
 {
-    QString path = name;
-    if (path.isEmpty()) {
-        path = prompts.ChooseFile(FilterFileRequest(Prompt::FileRequest::Mode::Save));
-        if (path.isEmpty())
-            return false;
-    }
-    path = AbsoluteRoot(path);
-
     QByteArray bytes;
     for (const CMessageFilter& entry : m_Entries) {
         bytes += entry.m_Enabled != 0 ? "1," : "0,";
@@ -137,15 +132,96 @@ bool CFilterList::SaveFile(QString& name, IPrompts& prompts) const
         bytes += exact ? text : entry.m_Text.toUtf8();
         bytes += "\r\n"; // the file's line break on every platform
     }
+    return bytes;
+}
+
+bool CFilterList::SaveFile(QString& name, IPrompts& prompts)
+{
+    const bool asked = name.isEmpty();
+    QString path = name;
+    if (asked) {
+        path = prompts.ChooseFile(FilterFileRequest(Prompt::FileRequest::Mode::Save));
+        if (path.isEmpty())
+            return false;
+    }
+    path = AbsoluteRoot(path);
+    if (!asked && m_Source.known && path == m_Source.path) {
+        if (!SaveOverSource(prompts))
+            return false;
+        name = path;
+        return true;
+    }
     // The safe save of documents: it refuses what is not a plain file, keeps the file's
     // identity, and leaves the old bytes whole (or names the copy holding them) when any
     // step fails.
-    const CFileWriteResult written = WriteFileSafely(path, bytes, CFileStatus());
+    const CFileWriteResult written = WriteFileSafely(path, FileBytes(), CFileStatus());
     if (written.error != 0) {
         ReportUnableToOpen(prompts, path, written.error, written.keptCopy);
         return false;
     }
+    m_Source = {path, true, written.status, m_Entries};
     name = path;
+    return true;
+}
+
+bool CFilterList::SaveOverSource(IPrompts& prompts)
+{
+    const QString& path = m_Source.path;
+    bool tookIn = false;
+    // A version written between the look and the save sends the save round again; a file
+    // that keeps changing is left alone after a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        const CFileStatus now = ReadFileStatus(path);
+        if (now.valid != m_Source.status.valid || (now.valid && !now.SameVersion(m_Source.status))) {
+            const CFileReadResult newer = ReadWholeFile(path);
+            if (!newer.ok && newer.error != ENOENT) {
+                ReportUnableToOpen(prompts, path, newer.error);
+                return false;
+            }
+            if (!TakeInNewerVersion(newer.bytes, newer.status)) {
+                prompts.Error(FormatText(Str::FiltersChangedUnreadable, {DisplayPath(path)}));
+                return false;
+            }
+            tookIn = tookIn || newer.ok;
+        }
+        const CFileWriteResult written = WriteFileSafely(path, FileBytes(), m_Source.status);
+        if (written.error == FileError::ChangedWhileSaving)
+            continue;
+        if (written.error != 0) {
+            ReportUnableToOpen(prompts, path, written.error, written.keptCopy);
+            return false;
+        }
+        m_Source = {path, true, written.status, m_Entries};
+        if (tookIn)
+            prompts.Message(FormatText(Str::FiltersMerged, {DisplayPath(path)}), Prompt::Icon::Information,
+                            Prompt::Buttons::Ok, Prompt::Answer::Ok);
+        return true;
+    }
+    ReportUnableToOpen(prompts, path, FileError::ChangedWhileSaving);
+    return false;
+}
+
+bool CFilterList::TakeInNewerVersion(const QByteArray& bytes, const CFileStatus& status)
+{
+    QList<CMessageFilter> entries;
+    const bool readable = ForEachLine(bytes, [&entries](QByteArrayView line) {
+        if (!IsGoodLine(line))
+            return false;
+        entries.append(CMessageFilter(LineText(line), line[0] == '1' ? 1 : 0));
+        return true;
+    });
+    if (!readable)
+        return false;
+    // New are the texts the version this list knew did not hold; one this list holds
+    // already keeps this list's flag, as this list is what is being saved.
+    QSet<QString> known;
+    for (const CMessageFilter& entry : m_Source.entries)
+        known.insert(entry.m_Text);
+    for (const CMessageFilter& entry : entries)
+        if (!known.contains(entry.m_Text) && Find(entry.m_Text) < 0)
+            Append(entry.m_Text, entry.m_Enabled);
+    m_Source.status = status;
+    m_Source.entries = std::move(entries);
     return true;
 }
 
@@ -164,10 +240,15 @@ bool CFilterList::LoadFile(QString& name, IPrompts& prompts)
     // never end, nor would a device such as /dev/zero.
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
+        // A file that is not there yet is known to be absent: a save to it that finds one
+        // there takes that one's entries in.
+        if (file.error == ENOENT)
+            m_Source = {path, true, CFileStatus(), {}};
         ReportUnableToOpen(prompts, path, file.error);
         return false;
     }
     bool replaced = false;
+    QList<CMessageFilter> read; // the file's entries, to tell later what another program added
     const bool completed = ForEachLine(file.bytes, [&](QByteArrayView line) {
         if (!IsGoodLine(line)) {
             const QString text = FormatText(Str::BadFilterLine, {QString::fromUtf8(line)});
@@ -180,11 +261,13 @@ bool CFilterList::LoadFile(QString& name, IPrompts& prompts)
             replaced = true;
         }
         // Appended as read, not through Add: a repeated "0," line stays disabled.
-        Append(LineText(line), line[0] == '1' ? 1 : 0);
+        read.append(CMessageFilter(LineText(line), line[0] == '1' ? 1 : 0));
+        Append(read.last().m_Text, read.last().m_Enabled);
         return true;
     });
     if (!completed)
         return false;
+    m_Source = {path, true, file.status, std::move(read)};
     name = path;
     return true;
 }

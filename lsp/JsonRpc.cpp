@@ -109,12 +109,17 @@ QJsonObject ErrorResponse(const QJsonValue& id, int code, const QString& message
 
 QJsonObject Notification(const QString& method, const QJsonValue& params)
 {
-    return {{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+    QJsonObject message{{"jsonrpc", "2.0"}, {"method", method}};
+    if (params.isObject() || params.isArray()) // else left out: params is structured or absent
+        message.insert(QLatin1String("params"), params);
+    return message;
 }
 
 QJsonObject Request(const QJsonValue& id, const QString& method, const QJsonValue& params)
 {
-    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
+    QJsonObject message = Notification(method, params);
+    message.insert(QLatin1String("id"), id);
+    return message;
 }
 
 } // namespace JsonRpc

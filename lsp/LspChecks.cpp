@@ -2,7 +2,19 @@
 
 #include "engine/CheckRunner.h"
 
-CLspChecks::CLspChecks(QObject* parent) : QObject(parent), m_MaxRunning(std::max(DefaultWorkerCount(), 1)) {}
+namespace {
+
+// How long idle workers are kept: long enough for the pauses of typing, short enough that a
+// server left open in an editor gives them back.
+constexpr int kKeepIdleMs = 30000;
+
+} // namespace
+
+CLspChecks::CLspChecks(QObject* parent) : QObject(parent), m_MaxRunning(std::max(DefaultWorkerCount(), 1))
+{
+    m_IdleTimer.setSingleShot(true);
+    connect(&m_IdleTimer, &QTimer::timeout, this, &CLspChecks::DropIdle);
+}
 
 CLspChecks::~CLspChecks() = default;
 
@@ -13,40 +25,63 @@ void CLspChecks::Start(const QString& key, const CCheckRequest& request, int ver
     job->request = request;
     job->version = version;
     m_Jobs.insert(key, job);
-    if (m_Running < m_MaxRunning)
-        Run(key, *job);
-    else
+    if (!Run(key, *job))
         m_Waiting.push_back(key);
 }
 
-void CLspChecks::Run(const QString& key, CJob& job)
+CCheckRunner* CLspChecks::IdleRunner()
 {
-    job.runner = std::make_unique<CCheckRunner>();
-    CCheckRunner* runner = job.runner.get();
+    if (!m_Idle.empty()) {
+        CCheckRunner* runner = m_Idle.back();
+        m_Idle.pop_back();
+        return runner;
+    }
+    if (int(m_Runners.size()) >= m_MaxRunning)
+        return nullptr;
+    m_Runners.push_back(std::make_unique<CCheckRunner>());
+    CCheckRunner* runner = m_Runners.back().get();
     connect(runner, &CCheckRunner::notice, this, &CLspChecks::notice);
     connect(runner, &CCheckRunner::resultsReady, this,
-            [this, key, runner](qsizetype, const QList<CCheckResult>& results) {
-                OnResults(key, runner, results);
-            });
+            [this, runner](qsizetype, const QList<CCheckResult>& results) { OnResults(runner, results); });
+    // Once it has finished handing over, not while it is still in its own signal.
+    connect(
+        runner, &CCheckRunner::finished, this, [this, runner] { OnFinished(runner); }, Qt::QueuedConnection);
+    return runner;
+}
+
+bool CLspChecks::Run(const QString& key, CJob& job)
+{
+    CCheckRunner* runner = IdleRunner();
+    if (!runner)
+        return false;
     CCheckOptions options;
     options.configFileName = m_ConfigFile;
     options.workers = 1;
     options.batchMs = 0;
-    ++m_Running;
+    options.keepWorkers = true;
+    job.runner = runner;
+    m_Working.insert(runner, key);
     runner->Start({job.request}, options);
+    return true;
 }
 
-void CLspChecks::OnResults(const QString& key, CCheckRunner* runner, const QList<CCheckResult>& results)
+void CLspChecks::OnResults(CCheckRunner* runner, const QList<CCheckResult>& results)
 {
+    const QString key = m_Working.value(runner);
     const auto it = m_Jobs.find(key);
-    if (it == m_Jobs.end() || (*it)->runner.get() != runner || results.isEmpty())
+    if (it == m_Jobs.end() || (*it)->runner != runner || results.isEmpty())
         return;
     const std::shared_ptr<CJob> job = std::move(*it);
     m_Jobs.erase(it);
-    --m_Running;
-    // The runner is the sender: it goes once it has finished handing over.
-    job->runner.release()->deleteLater();
     emit done(key, job->version, results.first());
+}
+
+void CLspChecks::OnFinished(CCheckRunner* runner)
+{
+    if (!m_Working.remove(runner))
+        return; // dropped meanwhile
+    m_Idle.push_back(runner);
+    m_IdleTimer.start(kKeepIdleMs);
     StartWaiting();
 }
 
@@ -55,14 +90,26 @@ void CLspChecks::Stop(const QString& key)
     const auto it = m_Jobs.find(key);
     if (it == m_Jobs.end())
         return;
-    if ((*it)->runner) {
-        --m_Running;
-        (*it)->runner.reset(); // stops its worker; its result is never handed over
-    } else {
-        std::erase(m_Waiting, key);
-    }
+    CCheckRunner* runner = (*it)->runner;
     m_Jobs.erase(it);
+    if (runner)
+        DropRunner(runner); // its worker is busy with the old text: it goes with the runner
+    else
+        std::erase(m_Waiting, key);
     StartWaiting();
+}
+
+void CLspChecks::DropRunner(CCheckRunner* runner)
+{
+    m_Working.remove(runner);
+    std::erase(m_Idle, runner);
+    std::erase_if(m_Runners, [runner](const std::unique_ptr<CCheckRunner>& r) { return r.get() == runner; });
+}
+
+void CLspChecks::DropIdle()
+{
+    while (!m_Idle.empty())
+        DropRunner(m_Idle.back());
 }
 
 bool CLspChecks::IsBusy(const QString& key) const
@@ -70,12 +117,20 @@ bool CLspChecks::IsBusy(const QString& key) const
     return m_Jobs.contains(key);
 }
 
+int CLspChecks::WorkerCount() const
+{
+    int count = 0;
+    for (const std::unique_ptr<CCheckRunner>& runner : m_Runners)
+        count += runner->WorkerCount();
+    return count;
+}
+
 void CLspChecks::StartWaiting()
 {
-    while (m_Running < m_MaxRunning && !m_Waiting.empty()) {
-        const QString key = m_Waiting.front();
+    while (!m_Waiting.empty()) {
+        const auto it = m_Jobs.constFind(m_Waiting.front());
+        if (it != m_Jobs.constEnd() && !Run(it.key(), **it))
+            return;
         m_Waiting.pop_front();
-        if (const auto it = m_Jobs.constFind(key); it != m_Jobs.constEnd())
-            Run(key, **it);
     }
 }

@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class CCheckRunner;
 
@@ -14,7 +16,8 @@ class CCheckRunner;
 // so that a document that crashes Tidy costs a worker, not the server. Jobs are named by a key
 // (a document's check, a formatting request): starting a key again stops its job still going,
 // whose result then never comes. At most a few jobs run at once; the others wait their turn
-// in the order they came.
+// in the order they came. The runners keep their workers between jobs, so that a keystroke's
+// check meets a warm process; after a while without checks they let them go.
 class CLspChecks : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,8 @@ public:
     // Stops key's job, running or waiting; no result comes for it.
     void Stop(const QString& key);
     bool IsBusy(const QString& key) const;
+    // The worker processes kept or working now.
+    int WorkerCount() const;
 
 signals:
     void done(const QString& key, int version, const CCheckResult& result);
@@ -41,16 +46,23 @@ private:
     {
         CCheckRequest request;
         int version = 0;
-        std::unique_ptr<CCheckRunner> runner; // while it runs
+        CCheckRunner* runner = nullptr; // while it runs
     };
 
-    void Run(const QString& key, CJob& job);
-    void OnResults(const QString& key, CCheckRunner* runner, const QList<CCheckResult>& results);
+    bool Run(const QString& key, CJob& job);
+    CCheckRunner* IdleRunner();
+    void OnResults(CCheckRunner* runner, const QList<CCheckResult>& results);
+    void OnFinished(CCheckRunner* runner);
+    void DropRunner(CCheckRunner* runner);
+    void DropIdle();
     void StartWaiting();
 
     QString m_ConfigFile;
     int m_MaxRunning = 1;
-    int m_Running = 0;
     QHash<QString, std::shared_ptr<CJob>> m_Jobs;
     std::deque<QString> m_Waiting;
+    std::vector<std::unique_ptr<CCheckRunner>> m_Runners; // every one, working or idle
+    std::vector<CCheckRunner*> m_Idle;                    // the ones free for a job, last used last
+    QHash<CCheckRunner*, QString> m_Working;              // the job each working runner is on
+    QTimer m_IdleTimer;
 };

@@ -58,6 +58,8 @@ QJsonArray DiagnosticsOf(const CFileReport& report, const CLspText& text, const 
         return diagnostics;
     }
     for (const CReportedMessage& reported : report.messages) {
+        if (!reported.IsShown())
+            continue;
         diagnostics.append(QJsonObject{{"range", MessageRange(reported.message, text, columns)},
                                        {"severity", SeverityOf(reported.kind)},
                                        {"source", "tidy"},

@@ -1,4 +1,5 @@
 // The open documents: their text kept in step with the editor, and their checks.
+#include "config/ProjectFile.h"
 #include "engine/TidyConfiguration.h"
 #include "lsp/LspChecks.h"
 #include "lsp/LspServer.h"
@@ -257,6 +258,10 @@ void CLspServer::OnDidSave(const QJsonValue&, const QJsonObject& params)
         params.value(QLatin1String("textDocument")).toObject().value(QLatin1String("uri")).toString());
     if (path.isEmpty())
         return;
+    if (path.endsWith(QLatin1Char('/') + QLatin1String(ProjectFileName))) {
+        ApplyEditorSettings();
+        return;
+    }
     if (path == m_Settings.filterFile) {
         LoadFilters();
         RefilterAll();
@@ -285,9 +290,11 @@ void CLspServer::OnDidClose(const QJsonValue&, const QJsonObject& params)
 void CLspServer::RecheckAll()
 {
     for (auto& [uri, document] : m_Documents) {
+        document->resultVersion = -1; // checked with the old settings: a pull waits for the new check
         Changed(*document);
         StartCheck(uri);
     }
+    RefreshPulls();
 }
 
 void CLspServer::RefilterAll()
@@ -295,4 +302,12 @@ void CLspServer::RefilterAll()
     for (auto& [uri, document] : m_Documents)
         if (document->result && document->resultVersion == document->version)
             Publish(*document);
+    RefreshPulls();
+}
+
+// A pulling client learns only by asking that the diagnostics of unchanged texts changed.
+void CLspServer::RefreshPulls()
+{
+    if (m_PullClient && m_RefreshClient)
+        AskClient(QStringLiteral("workspace/diagnostic/refresh"), QJsonValue::Null, nullptr);
 }

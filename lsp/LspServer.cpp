@@ -25,25 +25,26 @@ QString KeyOf(const QJsonValue& id)
                          : QLatin1Char('n') + QString::number(id.toDouble(), 'g', 17);
 }
 
-const QHash<QString, CLspServer::Handler>& CLspServer::Handlers()
+// Each method's handler, and whether it is a request (answered) or a notification.
+const QHash<QString, CLspServer::CMethod>& CLspServer::Methods()
 {
-    static const QHash<QString, Handler> handlers = {
-        {"initialize", &CLspServer::OnInitialize},
-        {"initialized", &CLspServer::OnInitialized},
-        {"shutdown", &CLspServer::OnShutdown},
-        {"exit", &CLspServer::OnExit},
-        {"$/cancelRequest", &CLspServer::OnCancelRequest},
-        {"workspace/didChangeConfiguration", &CLspServer::OnChangeConfiguration},
-        {"textDocument/didOpen", &CLspServer::OnDidOpen},
-        {"textDocument/didChange", &CLspServer::OnDidChange},
-        {"textDocument/didSave", &CLspServer::OnDidSave},
-        {"textDocument/didClose", &CLspServer::OnDidClose},
-        {"textDocument/diagnostic", &CLspServer::OnPullDiagnostics},
-        {"textDocument/formatting", &CLspServer::OnFormatting},
-        {"textDocument/codeAction", &CLspServer::OnCodeAction},
-        {"workspace/executeCommand", &CLspServer::OnExecuteCommand},
+    static const QHash<QString, CMethod> methods = {
+        {"initialize", {&CLspServer::OnInitialize, true}},
+        {"initialized", {&CLspServer::OnInitialized, false}},
+        {"shutdown", {&CLspServer::OnShutdown, true}},
+        {"exit", {&CLspServer::OnExit, false}},
+        {"$/cancelRequest", {&CLspServer::OnCancelRequest, false}},
+        {"workspace/didChangeConfiguration", {&CLspServer::OnChangeConfiguration, false}},
+        {"textDocument/didOpen", {&CLspServer::OnDidOpen, false}},
+        {"textDocument/didChange", {&CLspServer::OnDidChange, false}},
+        {"textDocument/didSave", {&CLspServer::OnDidSave, false}},
+        {"textDocument/didClose", {&CLspServer::OnDidClose, false}},
+        {"textDocument/diagnostic", {&CLspServer::OnPullDiagnostics, true}},
+        {"textDocument/formatting", {&CLspServer::OnFormatting, true}},
+        {"textDocument/codeAction", {&CLspServer::OnCodeAction, true}},
+        {"workspace/executeCommand", {&CLspServer::OnExecuteCommand, true}},
     };
-    return handlers;
+    return methods;
 }
 
 CLspServer::CLspServer(QObject* parent) : QObject(parent), m_Checks(std::make_unique<CLspChecks>())
@@ -93,19 +94,15 @@ void CLspServer::Dispatch(const QJsonObject& message)
         return;
     }
     const QString name = method.toString();
-    const Handler handler = Handlers().value(name, nullptr);
-    const bool lifecycle = name == QLatin1String("initialize") || name == QLatin1String("exit");
-    if (m_State == State::Starting && !lifecycle) {
+    const std::optional<QString> refusal = Refusal(name);
+    if (refusal) {
         if (isRequest)
-            Fail(id, JsonRpc::ServerNotInitialized, QString::fromUtf8(Str::LspNotInitialized));
-        return; // notifications before initialize are dropped
+            Fail(id, m_State == State::Starting ? JsonRpc::ServerNotInitialized : JsonRpc::InvalidRequest,
+                 *refusal);
+        return; // a notification the server cannot take now is dropped
     }
-    if (m_State == State::ShutDown && name != QLatin1String("exit")) {
-        if (isRequest)
-            Fail(id, JsonRpc::InvalidRequest, QString::fromUtf8(Str::LspShutDown));
-        return;
-    }
-    if (!handler) {
+    const auto found = Methods().constFind(name);
+    if (found == Methods().constEnd()) {
         if (isRequest)
             Fail(id, JsonRpc::MethodNotFound, QString::fromUtf8(Str::LspUnknownMethod).arg(name));
         return; // unknown notifications, $/ ones among them, may be ignored
@@ -118,18 +115,23 @@ void CLspServer::Dispatch(const QJsonObject& message)
     }
     // A request sent as a notification could never be answered; a notification sent with an
     // id is answered once handled, so that nothing waits for its answer.
-    static const QStringList requests = {"initialize",
-                                         "shutdown",
-                                         "textDocument/diagnostic",
-                                         "textDocument/formatting",
-                                         "textDocument/codeAction",
-                                         "workspace/executeCommand"};
-    const bool answers = requests.contains(name);
-    if (answers && !isRequest)
+    if (found->answers && !isRequest)
         return;
-    (this->*handler)(id, params.toObject());
-    if (!answers && isRequest)
+    (this->*found->handler)(id, params.toObject());
+    if (!found->answers && isRequest)
         Reply(id, QJsonValue::Null);
+}
+
+// Why the method is not taken in the server's state: before initialize only initialize and
+// exit are, after shutdown only exit.
+std::optional<QString> CLspServer::Refusal(const QString& method) const
+{
+    const bool exit = method == QLatin1String("exit");
+    if (m_State == State::Starting && !exit && method != QLatin1String("initialize"))
+        return QString::fromUtf8(Str::LspNotInitialized);
+    if (m_State == State::ShutDown && !exit)
+        return QString::fromUtf8(Str::LspShutDown);
+    return std::nullopt;
 }
 
 void CLspServer::HandleResponse(const QJsonObject& message)
@@ -183,37 +185,46 @@ void CLspServer::OnInitialize(const QJsonValue& id, const QJsonObject& params)
             Fail(id, JsonRpc::InvalidRequest, QString::fromUtf8(Str::LspInitializedTwice));
         return;
     }
-    const QJsonObject capabilities = params.value(QLatin1String("capabilities")).toObject();
-    const QJsonObject textDocument = capabilities.value(QLatin1String("textDocument")).toObject();
-    const QJsonObject workspace = capabilities.value(QLatin1String("workspace")).toObject();
-    m_PullClient = textDocument.value(QLatin1String("diagnostic")).isObject();
-    m_ConfigurationClient = workspace.value(QLatin1String("configuration")).toBool();
-    m_DocumentChanges = workspace.value(QLatin1String("workspaceEdit"))
-                            .toObject()
-                            .value(QLatin1String("documentChanges"))
-                            .toBool();
+    ReadClientCapabilities(params.value(QLatin1String("capabilities")).toObject());
     m_Root = RootPathOf(params);
     QStringList rejected;
     m_EditorSettings = SettingsWith(
         CLspSettings(), OwnSection(params.value(QLatin1String("initializationOptions"))), m_Root, &rejected);
     m_State = State::Running;
-    const QJsonObject sync{{"openClose", true}, {"change", 2}, {"save", QJsonObject{{"includeText", false}}}};
-    const QJsonObject serverCapabilities{
-        {"positionEncoding", "utf-16"},
-        {"textDocumentSync", sync},
-        {"diagnosticProvider",
-         QJsonObject{{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
-        {"documentFormattingProvider", true},
-        {"codeActionProvider", QJsonObject{{"codeActionKinds", QJsonArray{"quickfix", "source"}}}},
-        {"executeCommandProvider",
-         QJsonObject{{"commands", QJsonArray{"quillmark.hideMessage", "quillmark.tidyDocument"}}}}};
-    Reply(id, QJsonObject{{"capabilities", serverCapabilities},
+    Reply(id, QJsonObject{{"capabilities", ServerCapabilities()},
                           {"serverInfo", QJsonObject{{"name", QCoreApplication::applicationName()},
                                                      {"version", QCoreApplication::applicationVersion()}}}});
     for (const QString& key : rejected)
         ShowMessage(kWarningMessage,
                     QString::fromUtf8(Str::LspUnreadableSetting).arg(key, "initializationOptions"));
-    ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+    ApplyEditorSettings();
+}
+
+void CLspServer::ReadClientCapabilities(const QJsonObject& capabilities)
+{
+    const QJsonObject textDocument = capabilities.value(QLatin1String("textDocument")).toObject();
+    const QJsonObject workspace = capabilities.value(QLatin1String("workspace")).toObject();
+    const auto flag = [](const QJsonObject& object, const char* group, const char* name) {
+        return object.value(QLatin1String(group)).toObject().value(QLatin1String(name)).toBool();
+    };
+    m_PullClient = textDocument.value(QLatin1String("diagnostic")).isObject();
+    m_ConfigurationClient = workspace.value(QLatin1String("configuration")).toBool();
+    m_RefreshClient = flag(workspace, "diagnostics", "refreshSupport");
+    m_DocumentChanges = flag(workspace, "workspaceEdit", "documentChanges");
+}
+
+// Incremental sync, diagnostics pushed or pulled, formatting, and the two code actions' commands.
+QJsonObject CLspServer::ServerCapabilities()
+{
+    const QJsonObject sync{{"openClose", true}, {"change", 2}, {"save", QJsonObject{{"includeText", false}}}};
+    return {{"positionEncoding", "utf-16"},
+            {"textDocumentSync", sync},
+            {"diagnosticProvider",
+             QJsonObject{{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+            {"documentFormattingProvider", true},
+            {"codeActionProvider", QJsonObject{{"codeActionKinds", QJsonArray{"quickfix", "source"}}}},
+            {"executeCommandProvider",
+             QJsonObject{{"commands", QJsonArray{"quillmark.hideMessage", "quillmark.tidyDocument"}}}}};
 }
 
 void CLspServer::OnInitialized(const QJsonValue&, const QJsonObject&)
@@ -283,7 +294,7 @@ void CLspServer::OnChangeConfiguration(const QJsonValue&, const QJsonObject& par
     m_EditorSettings = SettingsWith(m_EditorSettings, own, m_Root, &rejected);
     for (const QString& key : rejected)
         ShowMessage(kWarningMessage, QString::fromUtf8(Str::LspUnreadableSetting).arg(key, "settings"));
-    ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+    ApplyEditorSettings();
 }
 
 void CLspServer::RequestConfiguration()
@@ -294,8 +305,18 @@ void CLspServer::RequestConfiguration()
         if (values.isEmpty() || !values.first().isObject())
             return;
         m_EditorSettings = SettingsWith(m_EditorSettings, OwnSection(values.first()), m_Root);
-        ApplySettings(WithProjectFile(m_EditorSettings, m_Root));
+        ApplyEditorSettings();
     });
+}
+
+// The editor's settings, under those of the project file.
+void CLspServer::ApplyEditorSettings()
+{
+    QStringList said;
+    const CLspSettings settings = WithProjectFile(m_EditorSettings, m_Root, &said);
+    for (const QString& text : said)
+        ShowMessage(kWarningMessage, text);
+    ApplySettings(settings);
 }
 
 void CLspServer::ApplySettings(const CLspSettings& settings)

@@ -63,6 +63,11 @@ private:
         ShutDown
     };
     using Handler = void (CLspServer::*)(const QJsonValue& id, const QJsonObject& params);
+    struct CMethod
+    {
+        Handler handler;
+        bool answers; // a request, not a notification
+    };
     struct CPending // a request answered later
     {
         QJsonValue id;
@@ -71,6 +76,7 @@ private:
     };
 
     void Dispatch(const QJsonObject& message);
+    std::optional<QString> Refusal(const QString& method) const;
     void HandleResponse(const QJsonObject& message);
     void Send(const QJsonObject& message);
     void Reply(const QJsonValue& id, const QJsonValue& result);
@@ -82,11 +88,14 @@ private:
 
     // Lifecycle (LspServer.cpp).
     void OnInitialize(const QJsonValue& id, const QJsonObject& params);
+    void ReadClientCapabilities(const QJsonObject& capabilities);
+    static QJsonObject ServerCapabilities();
     void OnInitialized(const QJsonValue& id, const QJsonObject& params);
     void OnShutdown(const QJsonValue& id, const QJsonObject& params);
     void OnExit(const QJsonValue& id, const QJsonObject& params);
     void OnCancelRequest(const QJsonValue& id, const QJsonObject& params);
     void OnChangeConfiguration(const QJsonValue& id, const QJsonObject& params);
+    void ApplyEditorSettings();
     void ApplySettings(const CLspSettings& settings);
     void RequestConfiguration();
     void LoadFilters();
@@ -106,6 +115,7 @@ private:
     void AnswerPulls(CLspDocument& document, const QString& failure = QString());
     void RecheckAll();
     void RefilterAll();
+    void RefreshPulls();
     CCheckRequest RequestOf(const CLspDocument& document, bool wantOutput) const;
 
     // Code actions and formatting (LspActions.cpp).
@@ -125,6 +135,7 @@ private:
     bool m_PullClient = false;          // the client pulls diagnostics: none are pushed
     bool m_ConfigurationClient = false; // the client answers workspace/configuration
     bool m_DocumentChanges = false;     // its workspace edits take versioned documents
+    bool m_RefreshClient = false;       // it pulls again when asked to (workspace/diagnostic/refresh)
     QString m_Root;
     CLspSettings m_EditorSettings;
     CLspSettings m_Settings;
@@ -136,7 +147,7 @@ private:
     QHash<QString, std::function<void(const QJsonObject&)>> m_Asked;
     int m_NextRequest = 1;
     int m_NextJob = 1;
-    static const QHash<QString, Handler>& Handlers();
+    static const QHash<QString, CMethod>& Methods();
 };
 
 // A request's id as a key: numbers and strings kept apart.

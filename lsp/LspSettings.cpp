@@ -1,5 +1,7 @@
 #include "lsp/LspSettings.h"
 
+#include "config/ProjectFile.h"
+
 #include <QDir>
 #include <QJsonValue>
 
@@ -49,10 +51,25 @@ QJsonObject OwnSection(const QJsonValue& value)
     return own.isObject() ? own.toObject() : object;
 }
 
-CLspSettings WithProjectFile(const CLspSettings& editor, const QString& root)
+CLspSettings WithProjectFile(const CLspSettings& editor, const QString& root, QStringList* said)
 {
-    // The project file (.quillmark.ini) is read by the base library's project class once it
-    // is there; until then the editor's settings hold.
-    Q_UNUSED(root);
-    return editor;
+    if (root.isEmpty())
+        return editor;
+    const CProjectFileRead read = FindProjectFile(root);
+    *said << read.notes;
+    if (!read.found)
+        return editor;
+    if (!read.ok) {
+        *said << read.error;
+        return editor;
+    }
+    CLspSettings settings = editor;
+    const CProjectSettings& project = read.settings;
+    if (!project.config.isEmpty())
+        settings.configFile = project.config;
+    if (!project.filters.isEmpty())
+        settings.filterFile = project.filters;
+    if (!project.profile.isEmpty())
+        settings.profile = project.profile;
+    return settings;
 }

@@ -26,6 +26,7 @@ CLspSettings SettingsWith(const CLspSettings& base, const QJsonObject& values, c
 // server: its "quillmark" section when it has one, else the value itself.
 QJsonObject OwnSection(const QJsonValue& value);
 
-// The project file's settings over those of the editor. The project file, when the folder
-// holds one, is read here.
-CLspSettings WithProjectFile(const CLspSettings& editor, const QString& root);
+// The settings of the project file (config/ProjectFile.h) of root or a folder above it over
+// those of the editor, for each it names. What it holds that is not understood, or why it
+// cannot be read, goes to *said.
+CLspSettings WithProjectFile(const CLspSettings& editor, const QString& root, QStringList* said);

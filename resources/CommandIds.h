@@ -54,6 +54,14 @@ enum Id : int
     CompareBeforeReplacing = 33012,
     DropWithoutProblems = 33013,
     CancelWork = 33014,
+    Undo = 33015,
+    Redo = 33016,
+    Cut = 33017,
+    Copy = 33018,
+    Paste = 33019,
+    SelectAll = 33020,
+    RecentFiles = 33021,
+    RecentFolders = 33022,
     DeleteFolder = 33050,
 };
 } // namespace Cmd

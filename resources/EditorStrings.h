@@ -5,6 +5,14 @@
 namespace Str {
 // The Edit and View menus, and the Tree menu's second drop command.
 inline constexpr const char* MenuEdit = "&Edit";
+inline constexpr const char* MenuRecentFiles = "&Recent Files";
+inline constexpr const char* MenuRecentFolders = "Recent Fold&ers";
+inline constexpr const char* MenuUndo = "&Undo";
+inline constexpr const char* MenuRedo = "Re&do";
+inline constexpr const char* MenuCut = "Cu&t";
+inline constexpr const char* MenuCopy = "Cop&y";
+inline constexpr const char* MenuPaste = "Pa&ste";
+inline constexpr const char* MenuSelectAll = "Select &All";
 inline constexpr const char* MenuFind = "&Find...";
 inline constexpr const char* MenuFindNext = "Find &Next";
 inline constexpr const char* MenuFindPrevious = "Find &Previous";
@@ -68,4 +76,7 @@ inline constexpr const char* SplitterValue = "Splitter";
 inline constexpr const char* FileListValue = "File List";
 inline constexpr const char* SyntaxColouringValue = "Syntax Colouring";
 inline constexpr const char* CompareValue = "Compare Before Replacing";
+// The files last opened in the editor and the folders last added, most recent first.
+inline constexpr const char* RecentFilesValue = "Recent Files";
+inline constexpr const char* RecentFoldersValue = "Recent Folders";
 } // namespace Str

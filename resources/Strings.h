@@ -17,6 +17,13 @@ inline constexpr const char* FilterFileTypes = "Filter files(*.flt)|*.flt|All fi
 inline constexpr const char* BadFilterLine =                                                      // 109
     "Saved filter file has line with bad format\n%s\n[Yes] Continue reading lines\n[No] Stop reading lines "
     "(filter list may be incomplete)";
+// Saving the filter file over a version another program (or window) wrote since it was read.
+inline constexpr const char* FiltersMerged =
+    "The filter file\n%s\nwas changed by another program since it was read.\nIts new entries were kept and "
+    "saved beside yours.";
+inline constexpr const char* FiltersChangedUnreadable =
+    "The filter file\n%s\nwas changed by another program and now holds lines in a form this program "
+    "cannot read.\nIt was not written, so that nothing of it is lost.";
 inline constexpr const char* FiltersValue = "Filters";           // 110
 inline constexpr const char* SummaryHeader = " * Error Summary"; // 111
 // The Filters dialog (134) and the "Error Summary Popup" of menu 136.
@@ -100,6 +107,10 @@ inline constexpr const char* ChangedWhileSaving =
     "about the copy now on disk.";
 inline constexpr const char* EarlierContentsKept =
     "The save failed part way; the file's earlier contents are kept in\n%s";
+inline constexpr const char* GoneFromDisk =
+    "File\n%s\nis no longer on disk: it was deleted or moved away since it was loaded.\nIf you write this "
+    "buffer back you will create the file again\n[Yes] Create it again\n[No] Do not save. Use Save As... to "
+    "save the contents elsewhere";
 inline constexpr const char* OtherFileOnDisk =
     "File\n%s\nno longer leads to the file that was loaded: it now leads to\n%s\nIf you write this buffer "
     "back you will overwrite that file\n[Yes] Overwrite it\n[No] Do not save. Use Save As... to save the "
@@ -117,6 +128,10 @@ inline constexpr const char* CheckerExitCode = "exit code %s";
 inline constexpr const char* CheckerUnavailable =
     "The checker program %s could not be started (%s). Files are checked one at a time in this process.";
 inline constexpr const char* CheckerNotFound = "quillmark-worker was not found";
+// What libtidy said about the configuration file when a run read it, in the status bar: the
+// first of its messages, how many more, and all of them in the tip.
+inline constexpr const char* ConfigurationMore = "%s (and %s more)";
+inline constexpr const char* ConfigurationSaid = "What HTML Tidy said about the configuration file %s:";
 // The message added for a text of which Tidy read only a part.
 inline constexpr const char* PartlyChecked =
     "Warning: only the first %s of the %s bytes of this text were checked";
@@ -215,7 +230,7 @@ inline constexpr const char* MessagePlaceGone =
 
 inline constexpr const char* AppName = "Quillmark";
 inline constexpr const char* AboutCaption = "About Quillmark";
-inline constexpr const char* AboutVersion = "Quillmark Version 1.0";
+inline constexpr const char* AboutVersion = "Quillmark Version " QUILLMARK_VERSION;
 inline constexpr const char* AboutLicence =
     "Copyright (C) 2026 the Quillmark developers. Free software under the MIT licence; "
     "it comes with no warranty.";

@@ -132,6 +132,7 @@ CFileResults FileResultsOf(const CFileReport& report)
         return results;
     }
     for (const CReportedMessage& kept : report.messages)
-        results.Add(kept.message, kept.kind);
+        if (kept.IsShown())
+            results.Add(kept.message, kept.kind);
     return results;
 }

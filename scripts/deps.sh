@@ -3,14 +3,17 @@
 # so that a prepared machine stays fast. `deps.sh bench` also makes sure the
 # benchmark has its corpus of HTML pages.
 set -euo pipefail
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
 # dpkg-dev and file build the Debian package (dpkg-shlibdeps finds its dependencies); the
-# package check validates the installed files with desktop-file-utils and appstream; `make lint`
+# package check validates them with lintian and the installed files with desktop-file-utils and
+# appstream; `make lint`
 # uses clang-format and clang-tidy; the language server's test runs a real Neovim as its client.
 # The checker's tests run the tools it works with: Vim's quickfix list, pre-commit (with git),
 # and the shells its completions are for.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
           poppler-utils libqt6svg6 clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
-          dpkg-dev file desktop-file-utils appstream neovim vim-nox pre-commit git bash zsh fish)
+          dpkg-dev file desktop-file-utils appstream lintian neovim vim-nox pre-commit git bash zsh fish)
 # Scintilla's Qt widget (third_party/scintilla) converts text with Qt's Core5Compat.
 packages+=(qt6-5compat-dev)
 
@@ -31,6 +34,19 @@ if [ "${1:-}" = bench ]; then
     fi
 fi
 
+# `deps.sh slurm`: Slurm and munge for the Slurm test, which starts daemons of its own in a
+# folder of its own. Their packages would start the system's services on install, so a
+# policy-rc.d that refuses every start is in place while they install (a machine that has one
+# already keeps its own).
+policy=""
+if [ "${1:-}" = slurm ]; then
+    packages=(slurmctld slurmd slurm-client munge)
+    if [ ! -e /usr/sbin/policy-rc.d ]; then
+        policy=/usr/sbin/policy-rc.d
+        trap '$SUDO rm -f "$policy"' EXIT
+    fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -38,6 +54,10 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
+if [ -n "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod 755 "$policy"
+fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,29 +1,56 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with dpkg, and checks the installed programs and data
-# files: the checker runs from /usr/bin, the desktop entry and the AppStream file validate. The
-# package is removed again at the end, whatever happened.
+# Builds the two Debian packages, checks them with lintian, installs quillmark-check alone and
+# checks it (the checker, its worker and the language server run from the installed files, with
+# no display library), then installs quillmark beside it and checks the window's files. Both are
+# purged again at the end, whatever happened.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
+rm -f "$build"/quillmark_*.deb "$build"/quillmark-check_*.deb
 cmake --build "$build" --target package
-deb=$(ls "$build"/quillmark_*_*.deb)
+check_deb=$(ls "$build"/quillmark-check_*_*.deb)
+window_deb=$(ls "$build"/quillmark_*_*.deb)
+version=$(dpkg-deb -f "$check_deb" Version)
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 work=$(mktemp -d)
-cleanup() {
-    $SUDO dpkg --purge quillmark >/dev/null || true
-    rm -rf "$work"
+purge() {
+    $SUDO dpkg --purge quillmark quillmark-check >/dev/null 2>&1 || true
 }
-trap cleanup EXIT
-$SUDO dpkg -i "$deb"
+trap 'purge; rm -rf "$work"' EXIT
+purge # a copy left by an earlier run would hide a missing dependency
 
 fail() {
     echo "package check: $*" >&2
     exit 1
 }
-[ "$(/usr/bin/quillmark-check --version)" = "quillmark-check $(dpkg-deb -f "$deb" Version)
+
+# No error or warning (lintian's notes about libtidy's translations and the like do not fail it).
+lintian --fail-on error,warning "$check_deb" "$window_deb" ||
+    fail "lintian found errors or warnings (above)"
+
+# The version is PROJECT_VERSION's everywhere a person reads one.
+[ "$(dpkg-deb -f "$window_deb" Version)" = "$version" ] || fail "the two packages' versions differ"
+grep -q "^project(Quillmark VERSION $version " CMakeLists.txt || fail "the packages are not of PROJECT_VERSION"
+[ "$(zcat "$build"/packaging/changelog.gz | head -n1 | sed -n 's/^quillmark (\([^)]*\)).*/\1/p')" = "$version" ] ||
+    fail "packaging/changelog's newest entry is not version $version"
+grep -q "<release version=\"$version\"" packaging/org.quillmark.Quillmark.metainfo.xml ||
+    fail "the metainfo's releases lack version $version"
+
+# quillmark cannot go in without the checker's package, whose worker it runs.
+if $SUDO dpkg -i "$window_deb" >"$work/alone" 2>&1; then
+    fail "quillmark installed without quillmark-check"
+fi
+purge
+
+# The checker's package alone: it needs QtCore and nothing of a display.
+$SUDO dpkg -i "$check_deb"
+dpkg-deb -f "$check_deb" Depends | grep -Eq 'libqt6(gui|widgets)|qscintilla|tidy' &&
+    fail "quillmark-check depends on a display library or a libtidy package: $(dpkg-deb -f "$check_deb" Depends)"
+[ "$(/usr/bin/quillmark-check --version)" = "quillmark-check $version
 libtidy 5.8.0" ] || fail "quillmark-check --version does not name the package's version and libtidy 5.8.0"
+/usr/bin/quillmark-lsp --version | grep -qx "quillmark-lsp $version" || fail "quillmark-lsp --version is not $version"
 
 # A small check from the installed files: one error in one file, exit status 1.
 printf '<p>hi<zzz>\n' >"$work/a.html"
@@ -52,21 +79,39 @@ lsp_send() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
 grep -qF '"message":"Error: <zzz> is not recognized!"' "$work/lsp" ||
     fail "the installed language server sent no diagnostic: $(cat "$work/lsp")"
 
-if ldd /usr/bin/quillmark /usr/bin/quillmark-check /usr/bin/quillmark-lsp /usr/libexec/quillmark/quillmark-worker | grep -q 'not found'; then
-    fail "an installed program misses a library the package does not depend on"
-fi
-ldd /usr/bin/quillmark-check /usr/bin/quillmark-lsp | grep -Eq 'libQt6(Gui|Widgets)' && fail "quillmark-check or quillmark-lsp links a display library"
-
-# libtidy is linked in, so the package neither depends on a libtidy package nor lacks its licence.
-dpkg-deb -f "$deb" Depends | grep -q tidy && fail "the package depends on a libtidy package"
-grep -q '^License: W3C-Tidy' /usr/share/doc/quillmark/copyright || fail "the copyright file lacks libtidy's licence"
-
-desktop-file-validate /usr/share/applications/org.quillmark.Quillmark.desktop
-appstreamcli validate --no-net /usr/share/metainfo/org.quillmark.Quillmark.metainfo.xml
-for f in /usr/share/icons/hicolor/scalable/apps/org.quillmark.Quillmark.svg \
-         /usr/share/man/man1/quillmark.1.gz /usr/share/man/man1/quillmark-check.1.gz \
-         /usr/share/man/man1/quillmark-lsp.1.gz; do
+for program in /usr/bin/quillmark-check /usr/bin/quillmark-lsp /usr/libexec/quillmark/quillmark-worker; do
+    ldd "$program" | grep -q 'not found' && fail "$program misses a library the package does not depend on"
+    ldd "$program" | grep -Eq 'libQt6(Gui|Widgets)' && fail "$program links a display library"
+done
+# libtidy is linked in, so neither package lacks its licence.
+grep -q '^License: W3C-Tidy' /usr/share/doc/quillmark-check/copyright || fail "the copyright file lacks libtidy's licence"
+for f in /usr/share/man/man1/quillmark-check.1.gz /usr/share/man/man1/quillmark-lsp.1.gz \
+         /usr/share/bash-completion/completions/quillmark-check /usr/share/zsh/vendor-completions/_quillmark-check \
+         /usr/share/fish/vendor_completions.d/quillmark-check.fish /usr/share/doc/quillmark-check/changelog.gz; do
     [ -s "$f" ] || fail "$f is not installed"
 done
 zcat /usr/share/man/man1/quillmark-check.1.gz | grep -qF -- '\-\-merge' || fail "the man page lacks --merge"
-echo "package check: $(basename "$deb") installs and works"
+zcat /usr/share/man/man1/quillmark-check.1.gz | grep -q "^\.TH .*\"Quillmark $version\"" ||
+    fail "the man page does not name version $version"
+# The installed bash completion completes the installed program.
+bash --norc -c 'source /usr/share/bash-completion/completions/quillmark-check
+    COMP_WORDS=(quillmark-check --form); COMP_CWORD=1; _quillmark_check; echo "${COMPREPLY[*]}"' |
+    grep -qx -- --format || fail "the installed bash completion does not complete --form"
+
+# Then the window beside it.
+$SUDO dpkg -i "$window_deb"
+[ "$(/usr/bin/quillmark --version)" = "Quillmark $version" ] || fail "quillmark --version is not $version"
+ldd /usr/bin/quillmark | grep -q 'not found' && fail "quillmark misses a library the package does not depend on"
+desktop-file-validate /usr/share/applications/org.quillmark.Quillmark.desktop
+grep -qx 'Exec=quillmark %F' /usr/share/applications/org.quillmark.Quillmark.desktop ||
+    fail "the desktop entry does not pass the files it opens"
+appstreamcli validate --no-net /usr/share/metainfo/org.quillmark.Quillmark.metainfo.xml
+for f in /usr/share/icons/hicolor/scalable/apps/org.quillmark.Quillmark.svg /usr/share/man/man1/quillmark.1.gz \
+         /usr/share/doc/quillmark/copyright /usr/share/doc/quillmark/changelog.gz; do
+    [ -s "$f" ] || fail "$f is not installed"
+done
+grep -q '^License: Scintilla' /usr/share/doc/quillmark/copyright || fail "the copyright file lacks Scintilla's licence"
+# Removing the window leaves the checker working.
+$SUDO dpkg --purge quillmark >/dev/null
+(cd "$work" && /usr/bin/quillmark-check -j2 b.html) >/dev/null || fail "quillmark-check stopped working without quillmark"
+echo "package check: $(basename "$check_deb") and $(basename "$window_deb") install and work, alone and together"

@@ -4,6 +4,7 @@
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
 #include "app/TidyRunFlow.h"
+#include "core/RecentPaths.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "editor/MessagePosition.h"
@@ -11,6 +12,7 @@
 #include "engine/Check.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
+#include "resources/EditorStrings.h"
 #include "resources/Strings.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/WindowFixture.h"
@@ -325,6 +327,8 @@ private slots:
         QFETCH(int, id);
         Fixture f;
         SetWorkers(QStringLiteral("1"));
+        CRecentPaths(Str::RecentFoldersValue).Add(f.files.PathOf(QStringLiteral("site")));
+        f.Restart();
         f.AddSite(200, 400);
         f.SerialTidyAll();
         // The node the command acts on, in the editor: a file, or its first message.

@@ -226,6 +226,7 @@ private slots:
     void walkFollowsTheWindowsNamesOrTheGlobs_data();
     void walkFollowsTheWindowsNamesOrTheGlobs();
     void configAndFiltersAsTheWindowReadsThem();
+    void aConfigurationLineThatCrashedTidyIsLeftOut();
     void badFilterFileStopsTheRun();
     void storedSettingsAreNotRead();
     void summaryCountsTextsAndFiles();
@@ -530,12 +531,44 @@ void TestCheckCli::configAndFiltersAsTheWindowReadsThem()
     const CCheckerRun quiet = RunChecker({"--format=json", "--config", "quiet.cfg", "x.html"}, cwd);
     QCOMPARE(JsonMessages(quiet.Json()),
              all.filter(QStringLiteral("|error|")) + all.filter(QStringLiteral("|info|")));
+    // What libtidy says about the configuration is said once for the run, whatever the
+    // number of files and workers, on standard error and in the report.
+    files.Write(QStringLiteral("y.html"), kBroken);
+    files.Write(QStringLiteral("z.html"), kBroken);
+    for (const char* jobs : {"-j1", "-j3"}) {
+        const CCheckerRun three =
+            RunChecker({"--format=json", jobs, "--config", "quiet.cfg", "x.html", "y.html", "z.html"}, cwd);
+        QCOMPARE(WithoutSanitizerNotices(three.err),
+                 QByteArray("quillmark-check: quiet.cfg: Config: unknown option: no-such-option\n"));
+        QCOMPARE(three.Json().value(QLatin1String("configurationMessages")).toArray(),
+                 QJsonArray{QStringLiteral("Config: unknown option: no-such-option")});
+    }
+    QCOMPARE(
+        RunChecker({"--format=json", "x.html"}, cwd).Json().value(QLatin1String("configurationMessages")),
+        QJsonValue(QJsonArray()));
 
     const CCheckerRun filtered = RunChecker({"--format=json", "--filters=f.flt", "x.html"}, cwd);
     QStringList expected = all;
     expected.removeAll(QStringLiteral("x.html|1|6|error|Error: <zzz> is not recognized!"));
     QCOMPARE(JsonMessages(filtered.Json()), expected);
     QCOMPARE(filtered.status, 1);
+}
+
+// The fuzzer's find: libtidy drops 0x8F and reads "unknown!", its placeholder option, which
+// it has no reader for. The rest of the file is read, in the workers and in this process.
+void TestCheckCli::aConfigurationLineThatCrashedTidyIsLeftOut()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("x.html"), kBroken);
+    files.Write(QStringLiteral("crash.cfg"), "show-warnings: no\nunkno\x8fwn!:");
+    const QString cwd = files.PathOf(QString());
+    for (const char* jobs : {"-j1", "-j2"}) {
+        const CCheckerRun run = RunChecker({"--format=json", jobs, "--config", "crash.cfg", "x.html"}, cwd);
+        QCOMPARE(run.status, 1);
+        const QStringList messages = JsonMessages(run.Json());
+        QVERIFY(messages.contains(QStringLiteral("x.html|1|6|error|Error: <zzz> is not recognized!")));
+        QVERIFY2(messages.filter(QStringLiteral("|warning|")).isEmpty(), qPrintable(messages.join(u'\n')));
+    }
 }
 
 void TestCheckCli::badFilterFileStopsTheRun()

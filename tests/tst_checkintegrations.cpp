@@ -110,6 +110,7 @@ private slots:
     void vimQuickfixReadsEveryLine();
     void vscodeMatcherReadsEveryLine();
     void preCommitRunsTheHooks();
+    void githubActionStepsRun();
     void bashCompletesFromTheOptionTable_data();
     void bashCompletesFromTheOptionTable();
     void zshAndFishScriptsAreValid();
@@ -233,6 +234,55 @@ void TestCheckIntegrations::preCommitRunsTheHooks()
     configure("quillmark-check");
     const CToolRun passing = RunTool("pre-commit", {"run", "--all-files"}, project, env);
     QVERIFY2(passing.status == 0, passing.out + passing.err);
+}
+
+// The steps of action.yml that run on the runner, each with the environment the action gives it:
+// the install finds the checker on the PATH and installs nothing; the check writes annotations
+// and the SARIF report and says the status; the verdict fails the job by it.
+void TestCheckIntegrations::githubActionStepsRun()
+{
+    REQUIRE_TOOL("python3");
+    const CToolRun read = RunTool(
+        "python3",
+        {"-c",
+         "import json, sys, yaml\n"
+         "steps = yaml.safe_load(open(sys.argv[1]))['runs']['steps']\n"
+         "print(json.dumps({s.get('id', s.get('name')): s.get('run', s.get('uses')) for s in steps}))",
+         SourceFile("action.yml")},
+        QDir::tempPath());
+    QVERIFY2(read.status == 0, read.err.constData());
+    const QJsonObject steps = QJsonDocument::fromJson(read.out).object();
+    QVERIFY(steps["Upload the SARIF report"].toString().startsWith("github/codeql-action/upload-sarif@"));
+
+    CTempFiles files;
+    files.Write(QStringLiteral("site/a.html"), kBroken);
+    files.Write(QStringLiteral("site/b.html"), kClean);
+    const QString cwd = files.PathOf(QString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", QFileInfo(CheckerProgram()).absolutePath() + u':' + env.value("PATH"));
+    env.insert("GITHUB_OUTPUT", files.PathOf(QStringLiteral("output")));
+    env.insert("PACKAGE", QString());
+    const auto step = [&](const char* id) {
+        return RunTool("bash", {"-e", "-c", steps[QLatin1String(id)].toString()}, cwd, env);
+    };
+    const CToolRun install = step("install");
+    QVERIFY2(install.status == 0, install.err.constData());
+    QVERIFY(install.out.startsWith("quillmark-check "));
+
+    env.insert("PATHS", QStringLiteral("site"));
+    env.insert("ARGS", QStringLiteral("--max-warnings 100"));
+    env.insert("SARIF_FILE", QStringLiteral("tidy.sarif"));
+    const CToolRun check = step("check");
+    QVERIFY2(check.status == 0, check.err.constData());
+    QVERIFY2(check.out.contains("::error file=site/a.html,line=1,col=6::"), check.out.constData());
+    QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("output"))), QByteArray("exit-status=1\n"));
+    const QJsonObject sarif = QJsonDocument::fromJson(CTempFiles::Read(files.PathOf("tidy.sarif"))).object();
+    QCOMPARE(sarif["version"].toString(), QStringLiteral("2.1.0"));
+
+    env.insert("STATUS", QStringLiteral("1"));
+    QCOMPARE(step("Verdict").status, 1);
+    env.insert("STATUS", QStringLiteral("0"));
+    QCOMPARE(step("Verdict").status, 0);
 }
 
 void TestCheckIntegrations::bashCompletesFromTheOptionTable_data()

@@ -7,6 +7,7 @@
 #include "tests/support/TempFiles.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -79,6 +80,12 @@ struct CMixedSet
         requests.append({files.Write(name, bytes), {}, false});
     }
 };
+
+bool Says(const CCheckResult& result, QStringView part)
+{
+    return std::any_of(result.run.messages.begin(), result.run.messages.end(),
+                       [part](const CMessageRecord& record) { return record.message.Text.contains(part); });
+}
 
 CCheckOptions Workers(int count)
 {
@@ -297,6 +304,55 @@ private slots:
     // Past the Tidy thread's limit a page is reported, not followed into a stack overflow,
     // and the next file is checked as usual: in this process and in a worker, whose loop
     // runs on its Tidy thread.
+    // What libtidy says about the configuration comes once for the run, in or out of
+    // this process, and never among a file's messages.
+    void theConfigurationsMessagesComeOnceARun_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::newRow("this process") << 0;
+        QTest::newRow("workers") << 3;
+    }
+
+    void theConfigurationsMessagesComeOnceARun()
+    {
+        QFETCH(int, workers);
+        CTempFiles files;
+        CCheckOptions options = Workers(workers);
+        options.configFileName =
+            files.Write("bad.cfg", "mute: FAKE_TAG\nbogus-option: 1\nshow-info: no\nwrap: abc\n");
+        QList<CCheckRequest> requests;
+        for (int i = 0; i < 5; ++i)
+            requests.append({files.Write(QStringLiteral("p%1.htm").arg(i), "<p>x<zzz>\n"), {}, false});
+        QStringList messages;
+        int reads = 0;
+        CCheckRunner runner;
+        QEventLoop loop;
+        connect(&runner, &CCheckRunner::configurationRead, &loop, [&](const QStringList& read) {
+            messages = read;
+            ++reads;
+        });
+        connect(&runner, &CCheckRunner::resultsReady, &loop,
+                [&](qsizetype, const QList<CCheckResult>& results) {
+                    QCOMPARE(reads, 1); // before the first results
+                    for (const CCheckResult& result : results)
+                        for (const CMessageRecord& record : result.run.messages)
+                            QVERIFY2(!record.message.Text.startsWith(QLatin1String("Config:")),
+                                     qPrintable(record.message.Text));
+                });
+        connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
+        QVERIFY(runner.Start(requests, options));
+        loop.exec();
+        QCOMPARE(reads, 1);
+        QCOMPARE(messages,
+                 (QStringList{QStringLiteral("Config: option \"mute\" given bad argument \"FAKE_TAG\""),
+                              QStringLiteral("Config: unknown option: bogus-option"),
+                              QStringLiteral("Config: missing or malformed argument for option: wrap")}));
+        QCOMPARE(runner.ConfigurationMessages(), messages);
+        QStringList again;
+        CCheckRunner::RunAll(requests.mid(0, 1), options, nullptr, &again);
+        QCOMPARE(again, messages);
+    }
+
     void tooDeepIsAnErrorAndTheRunGoesOn_data()
     {
         QTest::addColumn<int>("workers");
@@ -327,7 +383,18 @@ private slots:
     {
         CCheckResult result;
         result.outcome = Outcome::Checked;
-        result.run.report = "line 1 column 1 - Warning: x\n";
+        CMessageRecord record;
+        record.message = {1, 9, 0, 0, QStringLiteral("Warning: <div> proprietary attribute \"\u00e9\"")};
+        record.kind = Kind::Warning;
+        record.key = "PROPRIETARY_ATTRIBUTE";
+        record.arguments = {QStringLiteral("<div>"), QStringLiteral("\u00e9")};
+        record.charColumn = 2;
+        record.start = 1;
+        record.end = 12;
+        CMessageRecord placeless;
+        placeless.message.Text = QStringLiteral("Info: Document content looks like HTML5");
+        placeless.kind = Kind::Info;
+        result.run.messages = {record, placeless, record};
         result.run.output = QByteArray(100000, 'o');
         result.textBytes = 5;
         const QByteArray bytes =
@@ -345,7 +412,56 @@ private slots:
         QVERIFY(CheckProtocol::DecodeResult(frames[1], id, back));
         QCOMPARE(id, 42);
         QCOMPARE(CheckProtocol::EncodeResult(42, back), CheckProtocol::EncodeResult(42, result));
+        QCOMPARE(back.run.messages.size(), 3);
+        const CMessageRecord& read = back.run.messages[2];
+        QCOMPARE(read.message.Text, record.message.Text);
+        QCOMPARE(read.key, record.key);
+        QCOMPARE(read.arguments, record.arguments);
+        QCOMPARE(
+            (QList<qint64>{read.message.Line, read.message.Column, read.charColumn, read.start, read.end}),
+            (QList<qint64>{1, 9, 2, 1, 12}));
+        QCOMPARE(back.run.messages[1].start, -1);
         QVERIFY(!CheckProtocol::DecodeRequest(frames[0], id, *std::make_unique<CCheckRequest>()));
+    }
+
+    // Kept workers serve the next run with the same configuration, and only that.
+    void keptWorkersServeTheNextRun()
+    {
+        CTempFiles files;
+        const QString quiet = files.Write("quiet.cfg", "show-warnings: no\n");
+        const QList<CCheckRequest> page = {{files.PathOf("a.html"), QByteArray("<p><zzz>\n"), false}};
+        CCheckRunner runner;
+        CCheckOptions options = Workers(1);
+        options.keepWorkers = true;
+        QList<CCheckResult> results;
+        connect(&runner, &CCheckRunner::resultsReady, this,
+                [&](qsizetype, const QList<CCheckResult>& batch) { results += batch; });
+        int reads = 0; // a kept worker's reading of the configuration is told to each run
+        connect(&runner, &CCheckRunner::configurationRead, this, [&] { ++reads; });
+        const auto run = [&](const CCheckOptions& with) {
+            results.clear();
+            reads = 0;
+            QVERIFY(runner.Start(page, with));
+            QVERIFY(QTest::qWaitFor([&] { return !runner.IsRunning(); }, 60000));
+            QCOMPARE(results.size(), 1);
+            QCOMPARE(reads, 1);
+        };
+        run(options);
+        QCOMPARE(runner.WorkerCount(), 1);
+        const QProcess* worker = runner.findChild<QProcess*>();
+        const qint64 pid = worker->processId();
+        run(options);
+        QCOMPARE(runner.findChild<QProcess*>()->processId(), pid);
+        QVERIFY(Says(results[0], u"Warning:"));
+        options.configFileName = quiet;
+        run(options);
+        QCOMPARE(runner.WorkerCount(), 1);
+        QVERIFY(runner.findChild<QProcess*>()->processId() != pid);
+        QVERIFY(!Says(results[0], u"Warning:"));
+        QVERIFY(Says(results[0], u"Error:"));
+        options.keepWorkers = false;
+        run(options);
+        QCOMPARE(runner.WorkerCount(), 0);
     }
 };
 

@@ -67,6 +67,9 @@ private slots:
     void outputDirWritesOnlyNewFiles();
     void outputDirInsideTheTreeIsNotWalked();
     void outputDirWithANameThatIsNotUtf8();
+    void twoFixRunsNeverBothWriteOneFile();
+    void mergeRefusesReportsOfAnotherRun_data();
+    void mergeRefusesReportsOfAnotherRun();
 };
 
 void TestCheckSafety::junitCountsFollowTheExitStatus_data()
@@ -446,6 +449,109 @@ void TestCheckSafety::outputDirWithANameThatIsNotUtf8()
     QCOMPARE(CTempFiles::ListNative(files.NativePathOf(QByteArray())),
              (QList<QByteArray>{"out\xe9", "site"}));
     QVERIFY(CTempFiles::ReadNativeOr(files.NativePathOf("out\xe9/sub/a.html"), QByteArray()).contains("<p>"));
+}
+
+// Two CI jobs, or --fix beside a window, over one tree: for each file one run's text is in
+// it and that run alone says "written"; the other says why not. The runs differ in their
+// configuration, so the file shows whose text it holds.
+void TestCheckSafety::twoFixRunsNeverBothWriteOneFile()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("lower.cfg"), "indent: no\n");
+    files.Write(QStringLiteral("upper.cfg"), "uppercase-tags: yes\n");
+    const QString cwd = files.PathOf(QString());
+    constexpr int kFiles = 200;
+    // A few rounds: before saves were kept apart, every round lost some files' texts.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kFiles; ++i)
+            files.Write(QStringLiteral("site/f%1.html").arg(i), QByteArray("<p>x ") + QByteArray::number(i));
+        QProcess runs[2];
+        const char* configs[2] = {"--config=lower.cfg", "--config=upper.cfg"};
+        for (int k = 0; k < 2; ++k) {
+            runs[k].setWorkingDirectory(cwd);
+            runs[k].start(CheckerProgram(),
+                          {"--fix", "--format=json", "-j2", QLatin1String(configs[k]), "site"});
+        }
+        QJsonArray reports[2];
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY(runs[k].waitForFinished(300000));
+            reports[k] = QJsonDocument::fromJson(runs[k].readAllStandardOutput())
+                             .object()
+                             .value(QLatin1String("files"))
+                             .toArray();
+            QCOMPARE(reports[k].size(), kFiles);
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            const QString path = reports[0][i][QLatin1String("path")].toString();
+            const auto written = [&](int k) {
+                return reports[k][i][QLatin1String("fix")][QLatin1String("result")].toString() ==
+                       QLatin1String("written");
+            };
+            QVERIFY2(written(0) != written(1), qPrintable(path));
+            const QByteArray text = CTempFiles::Read(files.PathOf(path));
+            QVERIFY2(text.contains(written(1) ? "<P>" : "<p>"),
+                     qPrintable(path + u' ' + QString::fromUtf8(text)));
+        }
+    }
+}
+
+void TestCheckSafety::mergeRefusesReportsOfAnotherRun_data()
+{
+    QTest::addColumn<QStringList>("other"); // the second shard's arguments in place of the first's
+    QTest::addColumn<QString>("edit");      // a field of its "run" changed by hand
+    QTest::addColumn<QByteArray>("said");
+    const QStringList same{"--config=a.cfg", "--filters=a.flt", "site"};
+    QTest::newRow("another tree") << QStringList{"--config=a.cfg", "--filters=a.flt", "other"} << QString()
+                                  << QByteArray("they differ in their roots");
+    QTest::newRow("another configuration") << QStringList{"--config=b.cfg", "--filters=a.flt", "site"}
+                                           << QString() << QByteArray("they differ in their config");
+    QTest::newRow("another filter file") << QStringList{"--config=a.cfg", "--filters=b.flt", "site"}
+                                         << QString() << QByteArray("they differ in their filters");
+    QTest::newRow("another exclusion")
+        << same + QStringList{"--exclude=b.html"} << QString() << QByteArray("they differ in their options");
+    QTest::newRow("errors only") << same + QStringList{"--errors-only"} << QString()
+                                 << QByteArray("they differ in their options");
+    QTest::newRow("another program") << same << "tool" << QByteArray("they differ in their tool");
+    QTest::newRow("no run named") << same << "run" << QByteArray("it names no run");
+}
+
+// Shards of other runs must not pass for the missing parts of this one.
+void TestCheckSafety::mergeRefusesReportsOfAnotherRun()
+{
+    QFETCH(QStringList, other);
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, said);
+    CTempFiles files;
+    for (const char* name :
+         {"site/a.html", "site/b.html", "site/c.html", "other/a.html", "other/b.html", "other/c.html"})
+        files.Write(QLatin1String(name), kWarnings);
+    files.Write(QStringLiteral("a.cfg"), "indent: yes\n");
+    files.Write(QStringLiteral("b.cfg"), "indent: no\n");
+    files.Write(QStringLiteral("a.flt"), "1,Info: Document content looks like HTML5\r\n");
+    files.Write(QStringLiteral("b.flt"), "0,Info: Document content looks like HTML5\r\n");
+    const QString cwd = files.PathOf(QString());
+    const QStringList json{"--format=json"};
+    files.Write(
+        QStringLiteral("1.json"),
+        RunChecker(json + QStringList{"--config=a.cfg", "--filters=a.flt", "site", "--shard=1/2"}, cwd).out);
+    QJsonObject second = RunChecker(json + other + QStringList{"--shard=2/2"}, cwd).Json();
+    if (edit == QLatin1String("run")) {
+        second.remove(edit);
+    } else if (!edit.isEmpty()) {
+        QJsonObject run = second.value(QLatin1String("run")).toObject();
+        run.insert(edit, QStringLiteral("quillmark-check 0.9, libtidy 5.6.0"));
+        second.insert(QStringLiteral("run"), run);
+    }
+    files.Write(QStringLiteral("2.json"), QJsonDocument(second).toJson());
+    const CCheckerRun merged = RunChecker({"--merge", "1.json", "2.json"}, cwd);
+    QCOMPARE(merged.status, 2);
+    QVERIFY(merged.out.isEmpty());
+    QVERIFY2(merged.err.contains(said), merged.err.constData());
+    // The same run's parts join.
+    files.Write(
+        QStringLiteral("2.json"),
+        RunChecker(json + QStringList{"--config=a.cfg", "--filters=a.flt", "site", "--shard=2/2"}, cwd).out);
+    QCOMPARE(RunChecker({"--merge", "1.json", "2.json"}, cwd).status, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCheckSafety)

@@ -12,15 +12,18 @@
 #include "sheet/Misc.h"
 #include "sheet/Tags.h"
 #include "sheet/TidyPropertySheet.h"
+#include "tests/support/BareTidy.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ResultsTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include <functional>
@@ -106,6 +109,32 @@ class TestConfigFlow : public QObject
 {
     Q_OBJECT
 private slots:
+    // What libtidy says about the configuration shows in the status bar after a run, stays
+    // while the status line changes, and goes with a run whose configuration it likes.
+    void whatTidySaysOfTheConfigurationIsShown()
+    {
+        Fixture f;
+        f.Add(kBroken);
+        const QString bad = f.files.Write(QStringLiteral("bad.cfg"), "bogus-option: 1\nwrap: abc\n");
+        f.SetName(bad);
+        QCOMPARE(f.window().ConfigFileName(), bad);
+        QVERIFY(!f.window().ConfigurationNote()->isVisibleTo(&f.window()));
+        QVERIFY(AnyContains(f.TidyAll(), kUnknownTag));
+        QLabel* note = f.window().ConfigurationNote();
+        QVERIFY(note->isVisibleTo(&f.window()));
+        QCOMPARE(note->text(), QStringLiteral("Config: unknown option: bogus-option (and 1 more)"));
+        QVERIFY(note->toolTip().endsWith(QStringLiteral("\nConfig: unknown option: bogus-option\nConfig: "
+                                                        "missing or malformed argument for option: wrap")));
+        f.window().StatusBar()->showMessage(QStringLiteral("something else"));
+        QVERIFY(note->isVisibleTo(&f.window()));
+        // Not among the file's messages.
+        QVERIFY(!AnyContains(f.TidyAll(), QStringLiteral("Config:")));
+
+        f.files.Write(QStringLiteral("bad.cfg"), "wrap: 40\n");
+        f.TidyAll();
+        QVERIFY(!note->isVisibleTo(&f.window()));
+    }
+
     void savedConfigurationReachesTheNextRun()
     {
         Fixture f;
@@ -329,7 +358,7 @@ private slots:
         QCOMPARE(correctedOutput, plainOutput);
         QVERIFY(!plain.isEmpty() && !plainOutput.isEmpty());
         // And what the window's run reports is that same report.
-        QCOMPARE(TidyText(text, path, false).report, plain);
+        QCOMPARE(Kept(TidyText(text, path, false)), KeptOfReport(plain));
     }
 };
 

@@ -13,8 +13,10 @@
 #include "editor/SourceKind.h"
 #include "editor/SyntaxColouring.h"
 #include "editor/TextSearch.h"
+#include "editor/WindowStyler.h"
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
+#include "resources/EditorStrings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
@@ -24,10 +26,16 @@
 #include "views/TreeSummary.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <SciLexer.h>
 
 namespace {
 const QByteArray kBroken =
@@ -171,6 +179,145 @@ private slots:
         QCOMPARE(EditorBytes(editor), QByteArray("cat Cat catalog CAT cot\n"));
     }
 
+    void rightAtTheEndOfAVeryLongLine()
+    {
+        // One line of 20 MB: every character keeps its own place on screen, so that the caret,
+        // a click and a mark land on the character they are meant for, and the end is drawn.
+        CSourceEditor editor;
+        editor.SetTextFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        editor.resize(600, 200);
+        QByteArray text = QByteArray("0123456789abcdefghij").repeated(1024 * 1024);
+        text += "ZZZ";
+        SetEditorBytes(editor, text);
+        CTextSearch search(editor);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.Send(SCI_DOCUMENTEND);
+        QCOMPARE(search.FindAll({QStringLiteral("ZZZ"), true, false, false}).size(), size_t(1));
+        QCoreApplication::processEvents();
+        const long end = long(text.size());
+        const auto x = [&](long at) { return long(editor.Send(SCI_POINTXFROMPOSITION, 0, at)); };
+        const long y = long(editor.Send(SCI_POINTYFROMPOSITION, 0, end)) + 2;
+        // The width of one character, as the first half of the line has it; the second half
+        // is as wide for as many characters (each end of it a pixel out at most, as Scintilla
+        // answers whole pixels), and the end is in view.
+        const long middle = end / 2;
+        const double width = double(x(middle) - x(0)) / double(middle);
+        QVERIFY(width > 1);
+        QVERIFY(std::abs(double(x(end) - x(middle)) - width * double(end - middle)) <= 3.0);
+        QVERIFY(x(end) > 0 && x(end) < editor.viewport()->width());
+        for (long at = end - 8; at < end; ++at) {
+            QVERIFY(std::abs(double(x(at + 1) - x(at)) - width) < 1.0);
+            QCOMPARE(long(editor.Send(SCI_CHARPOSITIONFROMPOINTCLOSE, uptr_t(x(at) + width / 2), y)), at);
+        }
+        // The mark of the last three characters is drawn there.
+        const QImage shown = editor.viewport()->grab().toImage();
+        bool marked = false;
+        for (long px = x(end - 3); px < x(end) && !marked; ++px) {
+            const QColor pixel = shown.pixelColor(int(px), int(y));
+            marked = pixel.red() > 200 && pixel.green() > 150 && pixel.blue() < 200 &&
+                     pixel.blue() < pixel.green();
+        }
+        QVERIFY(marked);
+    }
+
+    void markupStylesOfAWindow_data()
+    {
+        // One character per byte: the style numbers of Lexilla's HTML lexer, as digits from '0'
+        // (tag 1, attribute 3, "string" 6, 'string' 7, = 8, comment 9, entity 10 ':', value
+        // 19 'C', declaration 21 'E', tag end 11 ';').
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("styles");
+        QTest::newRow("tag and text") << QByteArray("<p>ab</p>") << QByteArray("111001111");
+        QTest::newRow("attributes") << QByteArray("<a href=\"x\" n='y' v=z>")
+                                    << QByteArray("11033338666038777038C1");
+        QTest::newRow("entity") << QByteArray("a &amp; b &x") << QByteArray("00:::::00000");
+        QTest::newRow("comment") << QByteArray("<!-- <p> -->x") << QByteArray("9999999999990");
+        QTest::newRow("declaration and empty tag")
+            << QByteArray("<!DOCTYPE html><br/>") << QByteArray("EEEEEEEEEEEEEEE111;;");
+        // Cut by the window's end: what there is is styled.
+        QTest::newRow("tag cut") << QByteArray("<p class=\"ab") << QByteArray("110333338666");
+    }
+    void markupStylesOfAWindow()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, styles);
+        QByteArray got;
+        for (char style : MarkupStyles(text, 0, text.size()))
+            got += char('0' + style);
+        QCOMPARE(got, styles);
+    }
+
+    void veryLongLineColouredAroundWhatIsShown()
+    {
+        // A minified page of 2 MB: no lexer, the part that is shown coloured as the lexer would,
+        // and the colours follow the view and a change; far from the view nothing is coloured.
+        const QByteArray piece = "<p class=\"a\">The quick brown fox, <b>again</b>.</p>";
+        const QByteArray page =
+            "<html><body>" + piece.repeated(2 * 1024 * 1024 / piece.size()) + "</body></html>";
+        CSourceEditor editor;
+        CSyntaxColouring colouring(editor);
+        colouring.SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        colouring.Apply(SourceKind::Html, page);
+        SetEditorBytes(editor, page);
+        editor.resize(600, 200);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(colouring.Windowed() && colouring.Active() && !editor.HasLexer());
+        const auto styleAt = [&](qsizetype at) { return int(editor.Send(SCI_GETSTYLEAT, uptr_t(at))); };
+        const auto tagAfter = [&](qsizetype at) { return page.indexOf("<b>", at) + 1; };
+        QCoreApplication::processEvents();
+        QCOMPARE(styleAt(tagAfter(0)), SCE_H_TAG);
+        const qsizetype middle = page.size() / 2;
+        QCOMPARE(styleAt(tagAfter(middle)), SCE_H_DEFAULT);
+        editor.Send(SCI_GOTOPOS, uptr_t(tagAfter(middle)));
+        QCoreApplication::processEvents();
+        QCOMPARE(styleAt(tagAfter(middle)), SCE_H_TAG);
+        QCOMPARE(styleAt(page.indexOf("class", middle)), SCE_H_ATTRIBUTE);
+        QCOMPARE(styleAt(tagAfter(middle + 200 * 1024)), SCE_H_DEFAULT);
+        // Typed into the tag's name, it stays a tag.
+        QTest::keyClick(&editor, Qt::Key_X);
+        QCoreApplication::processEvents();
+        QCOMPARE(styleAt(tagAfter(middle)), SCE_H_TAG);
+        // An ordinary page keeps the lexer.
+        colouring.Apply(SourceKind::Html, QByteArray("<p>short</p>\n").repeated(1000));
+        QVERIFY(!colouring.Windowed() && editor.HasLexer());
+    }
+
+    void findAllMarksGoWhenTheSearchChanges_data()
+    {
+        QTest::addColumn<QString>("change"); // the text looked for, or the option ticked
+        QTest::newRow("other text") << QStringLiteral("dog");
+        QTest::newRow("match case") << QString::fromUtf8(Str::MatchCase);
+        QTest::newRow("whole word") << QString::fromUtf8(Str::WholeWord);
+        QTest::newRow("regular expression") << QString::fromUtf8(Str::RegularExpression);
+    }
+    void findAllMarksGoWhenTheSearchChanges()
+    {
+        QFETCH(QString, change);
+        CSourceEditor editor;
+        SetEditorBytes(editor, "cat Cat dog\n");
+        CTextSearch search(editor);
+        CFindDialog dialog(search, nullptr);
+        dialog.Start(QStringLiteral("cat"), false);
+        dialog.FindAll();
+        const auto marked = [&](long at) {
+            return editor.Send(SCI_INDICATORVALUEAT, CTextSearch::kFoundIndicator, at) != 0;
+        };
+        QVERIFY(marked(0) && marked(4));
+        bool ticked = false;
+        for (QCheckBox* option : dialog.findChildren<QCheckBox*>()) {
+            if (option->text() == change) {
+                option->setChecked(true);
+                ticked = true;
+            }
+        }
+        if (!ticked)
+            dialog.Start(change, false);
+        QVERIFY(search.Found().empty());
+        QVERIFY(!marked(0) && !marked(4));
+    }
+
     void replaceInTheWindowMarksTheBufferModified()
     {
         Fixture f;
@@ -225,6 +372,51 @@ private slots:
         f.window().Tree()->SetCurrentNode(f.Store().Child(b, f.Store().ChildCount(b) - 1));
         f.window().RunCommand(Cmd::NextMessage);
         QCOMPARE(f.window().Tree()->CurrentNode(), f.Store().Child(a, 0));
+    }
+
+    // Undo, Redo, Cut, Copy, Paste and Select All are the editor's own, on when they apply;
+    // their keys act in the editor only.
+    void editCommandsActOnTheEditor()
+    {
+        Fixture f;
+        QGuiApplication::clipboard()->clear();
+        const QByteArray text = "<p>one</p>\n";
+        f.Show(f.Add("a.htm", text));
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        const auto enabled = [&](int id) {
+            f.window().UpdateControls(); // as before the Edit menu opens
+            return f.window().Action(id)->isEnabled();
+        };
+        for (int id : {Cmd::Undo, Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste})
+            QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(enabled(Cmd::SelectAll));
+
+        f.window().RunCommand(Cmd::SelectAll);
+        QVERIFY(enabled(Cmd::Copy) && enabled(Cmd::Cut));
+        f.window().RunCommand(Cmd::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), text);
+        QVERIFY(enabled(Cmd::Paste));
+        f.window().RunCommand(Cmd::Cut);
+        QCOMPARE(f.Text(), QByteArray());
+        QVERIFY(f.window().IsModified());
+        QVERIFY(enabled(Cmd::Undo) && !enabled(Cmd::Cut));
+        f.window().RunCommand(Cmd::Undo);
+        QCOMPARE(f.Text(), text);
+        QVERIFY(enabled(Cmd::Redo));
+        f.window().RunCommand(Cmd::Redo);
+        QCOMPARE(f.Text(), QByteArray());
+        f.window().RunCommand(Cmd::Paste);
+        QCOMPARE(f.Text(), text);
+        QVERIFY(!f.window().IsModified());
+
+        // Ctrl+A in the tree is the tree's; in the editor, the editor's.
+        f.window().Tree()->setFocus();
+        QTest::keyClick(f.window().Tree(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(f.Editor().Send(SCI_GETSELECTIONEMPTY) != 0);
+        f.Editor().setFocus();
+        QTest::keyClick(&f.Editor(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.Editor().Send(SCI_GETSELECTIONEND) - f.Editor().Send(SCI_GETSELECTIONSTART), text.size());
     }
 
     void enterOnAMessageShowsItsSource()
@@ -368,6 +560,59 @@ private slots:
         QCOMPARE(TreeSideWidth(window), treeWidth);
         // The three values of old keep their names and meaning.
         QCOMPARE(CTestSettings::Stored("Path"), files.PathOf(QStringLiteral("site/")));
+    }
+
+    // The files last opened in the editor and the folders last added come back in the File
+    // menu, in the next run too; one gone since is said, forgotten and adds nothing.
+    void recentFilesAndFolders()
+    {
+        CTestSettings settings;
+        CTempFiles files;
+        const QString page = files.Write("site/R&D/a.htm", kClean);
+        const QString gone = files.Write("site/b.htm", kBroken);
+        const QString site = files.PathOf(QStringLiteral("site"));
+        {
+            CScriptedPrompts prompts;
+            CMainDialog window(&prompts);
+            QVERIFY(!window.Action(Cmd::RecentFiles)->isEnabled());
+            prompts.QueueFile(site);
+            window.RunCommand(Cmd::AddFolder);
+            FinishWork(window);
+            for (const QString& path : {gone, page})
+                window.ShowNodeSource(window.Store().AddFilePath(path));
+            window.RunCommand(Cmd::Exit);
+        }
+        QVERIFY(QFile::remove(gone));
+        CScriptedPrompts prompts;
+        CMainDialog window(&prompts);
+        window.RunCommand(Cmd::ClearFileList);
+        const auto entries = [&](int id) {
+            QMenu* menu = window.Action(id)->menu<QMenu*>();
+            emit menu->aboutToShow();
+            return menu->actions();
+        };
+        QVERIFY(window.Action(Cmd::RecentFiles)->isEnabled());
+        const QList<QAction*> recentFiles = entries(Cmd::RecentFiles);
+        QCOMPARE(recentFiles.size(), 2);
+        QCOMPARE(recentFiles[0]->text(), QStringLiteral("&1 ") + QString(page).replace(u'&', "&&"));
+
+        recentFiles[1]->trigger(); // the file gone
+        QCOMPARE(prompts.m_Messages.size(), 1);
+        QVERIFY(prompts.m_Messages[0].text.contains(gone));
+        QCOMPARE(window.Store().TopLevelCount(), 0);
+        QCOMPARE(entries(Cmd::RecentFiles).size(), 1);
+
+        entries(Cmd::RecentFiles)[0]->trigger();
+        QCOMPARE(window.EditedFile().Path, page);
+        QCOMPARE(window.Store().CountFiles(), 1);
+
+        window.RunCommand(Cmd::ClearFileList);
+        const QList<QAction*> recentFolders = entries(Cmd::RecentFolders);
+        QCOMPARE(recentFolders.size(), 1);
+        recentFolders[0]->trigger();
+        FinishWork(window);
+        QCOMPARE(window.Store().CountFiles(), 1); // a.htm; b.htm is gone
+        QCOMPARE(prompts.m_Messages.size(), 1);
     }
 
     void shortcutsAreTheStandardOnes()

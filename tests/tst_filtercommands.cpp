@@ -3,6 +3,7 @@
 #include "app/MainDialog.h"
 #include "app/MainMenus.h"
 #include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "dialogs/FiltersDialog.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -400,9 +401,10 @@ private slots:
     {
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("written");
-        // OK rebuilds the list in sorted order without the deleted item; Cancel keeps it.
+        // OK rebuilds the list in sorted order without the deleted item and writes it; Cancel
+        // keeps the list and writes nothing.
         QTest::newRow("ok") << true << QByteArray("1,A\r\n0,c\r\n");
-        QTest::newRow("cancel") << false << QByteArray("1,b\r\n1,A\r\n0,c\r\n");
+        QTest::newRow("cancel") << false << QByteArray("0,old\r\n");
     }
 
     void editFilterListWritesTheCurrentFile()
@@ -491,7 +493,7 @@ private slots:
         int shownWhileOpen = -1;
         f.QueueDialog<CFiltersDialog>([&](CFiltersDialog& dialog) {
             shownWhileOpen = int(f.prompts.m_Messages.size());
-            QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
         f.window().RunCommand(Cmd::EditFilterList);
         QVERIFY(f.prompts.AllUsed());
@@ -586,6 +588,25 @@ private slots:
         QCOMPARE(CTempFiles::Read(path), QByteArray("1,Warning: x\r\n0,Info: y\r\n"));
         QVERIFY(f.prompts.m_Messages.isEmpty());
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
+    }
+
+    // Another window, or another program, wrote the filter file since it was read: Save
+    // Filters keeps its new entries and says so.
+    void saveFiltersKeepsWhatAnotherWindowAdded()
+    {
+        Fixture f;
+        const QString path = f.files.Write("shared.flt", "1,Warning: old\r\n");
+        SetFiltersValue(path);
+        f.Restart();
+        QVERIFY(CTempFiles::WriteTo(path, "1,Warning: old\r\n1,Warning: theirs\r\n"));
+        f.window().Filters().Add(QStringLiteral("Warning: mine"), 1);
+        f.prompts.Clear();
+        f.window().RunCommand(Cmd::SaveFilters);
+        QCOMPARE(CTempFiles::Read(path),
+                 QByteArray("1,Warning: old\r\n1,Warning: mine\r\n1,Warning: theirs\r\n"));
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QCOMPARE(f.prompts.m_Messages[0].text, FormatText(Str::FiltersMerged, {path}));
+        QVERIFY(f.window().Filters().IsFiltered(QStringLiteral("Warning: theirs")));
     }
 
     void saveFiltersAsAlwaysAsksAndRemembersTheNewFile()

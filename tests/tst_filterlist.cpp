@@ -426,6 +426,61 @@ private slots:
                  QStringList{"target.flt"});
     }
 
+    // Two windows on one filter file: each save keeps what the other added since it read
+    // the file, says so, and never writes over lines it cannot read.
+    void saveTakesInWhatAnotherWindowAdded()
+    {
+        CTempFiles files;
+        const QString path = files.Write("shared.flt", "1,Warning: old\r\n");
+        CScriptedQuestions prompts;
+        CFilterList first, second;
+        QString firstName = path, secondName = path;
+        QVERIFY(first.LoadFile(firstName, prompts));
+        QVERIFY(second.LoadFile(secondName, prompts));
+        first.Add(QStringLiteral("Warning: first"), 1);
+        QVERIFY(first.SaveFile(firstName, prompts));
+        QVERIFY(prompts.m_Messages.isEmpty());
+        second.Add(QStringLiteral("Info: second"), 0);
+        QVERIFY(second.SaveFile(secondName, prompts));
+        const QByteArray both = "1,Warning: old\r\n0,Info: second\r\n1,Warning: first\r\n";
+        QCOMPARE(ReadBytes(path), both);
+        QCOMPARE(FilterEntries(second),
+                 (QStringList{"1,Warning: old", "0,Info: second", "1,Warning: first"}));
+        QCOMPARE(Shown(prompts), QStringList{FormatText(Str::FiltersMerged, {path})});
+        QCOMPARE(prompts.m_Messages[0].icon, Prompt::Icon::Information);
+        // The first window's next save takes in the second's entry in turn.
+        prompts.Clear();
+        QVERIFY(first.SaveFile(firstName, prompts));
+        QCOMPARE(FilterEntries(first), (QStringList{"1,Warning: old", "1,Warning: first", "0,Info: second"}));
+        // Its own save since then is no change: the next save asks nothing.
+        prompts.Clear();
+        QVERIFY(first.SaveFile(firstName, prompts));
+        QVERIFY(prompts.m_Messages.isEmpty());
+
+        // A line another program wrote that cannot be read: the file is left as it is.
+        QVERIFY(WriteBytes(path, "1,Warning: old\r\nnot a filter line\r\n"));
+        prompts.Clear();
+        QVERIFY(!first.SaveFile(firstName, prompts));
+        QCOMPARE(ReadBytes(path), QByteArray("1,Warning: old\r\nnot a filter line\r\n"));
+        QCOMPARE(Shown(prompts), QStringList{FormatText(Str::FiltersChangedUnreadable, {path})});
+    }
+
+    // The remembered file was missing when the list was read; one made since is taken in.
+    void saveTakesInAFileMadeSinceItWasMissing()
+    {
+        CTempFiles files;
+        const QString path = files.PathOf("later.flt");
+        CScriptedQuestions prompts;
+        CFilterList list;
+        QString name = path;
+        QVERIFY(!list.LoadFile(name, prompts));
+        QVERIFY(WriteBytes(path, "0,Info: made elsewhere\r\n"));
+        list.Add(QStringLiteral("Warning: mine"), 1);
+        name = path;
+        QVERIFY(list.SaveFile(name, prompts));
+        QCOMPARE(ReadBytes(path), QByteArray("1,Warning: mine\r\n0,Info: made elsewhere\r\n"));
+    }
+
     void isFilteredComparesExactly()
     {
         CFilterList list;

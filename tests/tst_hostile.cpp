@@ -322,7 +322,7 @@ private slots:
         QDir::setCurrent(before);
 
         QVERIFY(run.hasOutput);
-        QVERIFY(!run.report.isEmpty());
+        QVERIFY(!run.messages.isEmpty());
         QVERIFY(QDir(sink).isEmpty());
         QCOMPARE(CTempFiles::Read(page), kPage);
         QCOMPARE(CTempFiles::Read(configPath), config);

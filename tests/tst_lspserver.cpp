@@ -98,6 +98,7 @@ private slots:
     void formatting();
     void codeActions();
     void settings();
+    void projectFile();
     void workerDies();
     void noWorkerProgram();
     void largeDocuments();
@@ -255,8 +256,12 @@ void TestLspServer::fastClient()
 
 void TestLspServer::pulledDiagnostics()
 {
+    CTempFiles files;
+    const QString filterFile = files.Write("site.flt", "1,Error: <zzz> is not recognized!\r\n");
     CLspClient client;
-    client.Initialize(QJsonObject{{"textDocument", QJsonObject{{"diagnostic", QJsonObject()}}}});
+    client.Initialize(
+        QJsonObject{{"textDocument", QJsonObject{{"diagnostic", QJsonObject()}}},
+                    {"workspace", QJsonObject{{"diagnostics", QJsonObject{{"refreshSupport", true}}}}}});
     client.Open(kUri, "<p><zzz>\n");
     const QJsonObject full =
         client.WaitForResponse(client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri)));
@@ -269,6 +274,22 @@ void TestLspServer::pulledDiagnostics()
                  .value(QLatin1String("result"))[QLatin1String("kind")]
                  .toString(),
              QStringLiteral("unchanged"));
+
+    // New settings: the client is asked to pull again, and gets what they show.
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", Options({{"filterFile", filterFile}})}});
+    QVERIFY(!client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "workspace/diagnostic/refresh"); })
+                 .isEmpty());
+    QVERIFY(!DiagnosticTexts(client.WaitForResponse(
+                                 client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri))))
+                 .contains("Error: <zzz> is not recognized!"));
+    // Another configuration: a pull waits for the check with it, not the last one's messages.
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings",
+                               Options({{"configFile", files.Write("quiet.cfg", "show-warnings: no\n")}})}});
+    const QStringList quiet = DiagnosticTexts(
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/diagnostic"), Document(kUri))));
+    QVERIFY2(!quiet.join('\n').contains(QLatin1String("Warning:")), qPrintable(quiet.join('\n')));
 
     // Asked while a slow check goes, then cancelled.
     client.Notify(
@@ -394,6 +415,31 @@ void TestLspServer::settings()
     const QJsonObject said =
         client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
     QVERIFY(said[QLatin1String("params")][QLatin1String("message")].toString().contains("configFile"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// The project's own file wins over the editor's settings; saved in the editor, it applies at once.
+void TestLspServer::projectFile()
+{
+    CTempFiles files;
+    files.Write("quiet.cfg", "show-warnings: no\n");
+    const QString project = files.Write(".quillmark.ini", "config = quiet.cfg\ncolour = blue\n");
+    QDir().mkpath(files.PathOf("pages"));
+    CLspClient client;
+    client.Initialize({}, Options({{"configFile", ""}}), files.PathOf("pages"));
+    const QJsonObject note =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY2(note[QLatin1String("params")][QLatin1String("message")].toString().contains("colour"),
+             qPrintable(note[QLatin1String("params")][QLatin1String("message")].toString()));
+    client.Open(kUri, "<p><zzz>\n");
+    QStringList texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QVERIFY(texts.contains("Error: <zzz> is not recognized!"));
+    QVERIFY(!texts.join('\n').contains(QLatin1String("Warning:")));
+
+    QVERIFY(CTempFiles::WriteTo(project, "filters = none.flt\n"));
+    client.Notify(QStringLiteral("textDocument/didSave"), Document(CLspClient::UriOf(project)));
+    texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QVERIFY(texts.contains("Warning: missing <!DOCTYPE> declaration"));
     QCOMPARE(client.Finish(), 0);
 }
 

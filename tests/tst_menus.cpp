@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -105,6 +106,7 @@ struct Fixture : CWindowFixture
 
     explicit Fixture(Setup setup)
     {
+        QGuiApplication::clipboard()->clear();
         if (setup == Empty)
             return;
         const QString pathA = files.Write("site/a.htm", kBroken);
@@ -178,6 +180,9 @@ const QList<int> kEditorCommands = {Cmd::CloseFile, Cmd::SaveCurrentFileAs, Cmd:
                                     Cmd::FindNext,  Cmd::FindPrevious,      Cmd::Replace,   Cmd::GoToLine,
                                     Cmd::ZoomIn,    Cmd::ZoomOut,           Cmd::ZoomReset};
 const QList<int> kMessageCommands = {Cmd::NextMessage, Cmd::PreviousMessage};
+// The editor's edits that need an edit to undo or redo, a selection, or a clipboard's text,
+// and the folders added before (none of which the fixtures make).
+const QList<int> kEditsWithout = {Cmd::Undo, Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::RecentFolders};
 const QStringList kTidyThisFile = {"&Delete file from set of files", "Tidy this &file",
                                    "(&Replace with tidied text)", "(&Save text)", "(Save text &as...)"};
 const QStringList kRetidyUnmodified = {"&Delete file from set of files", "Re-&tidy text",
@@ -241,6 +246,8 @@ private slots:
         const QStringList expected = {"&File",
                                       "  32772 &Add Files to List...",
                                       "  32806 Add Fol&der...",
+                                      "  33021 &Recent Files",
+                                      "  33022 Recent Fold&ers",
                                       "  32790 Cl&ose file",
                                       "  32779 &Save current file",
                                       "  32789 Save current &file as...",
@@ -249,6 +256,15 @@ private slots:
                                       "  -",
                                       "  32771 E&xit",
                                       "&Edit",
+                                      "  33015 &Undo",
+                                      "  33016 Re&do",
+                                      "  -",
+                                      "  33017 Cu&t",
+                                      "  33018 Cop&y",
+                                      "  33019 Pa&ste",
+                                      "  -",
+                                      "  33020 Select &All",
+                                      "  -",
                                       "  33001 &Find...",
                                       "  33002 Find &Next",
                                       "  33003 Find &Previous",
@@ -312,10 +328,12 @@ private slots:
         QTest::addColumn<bool>("filtersChecked");
         QTest::addColumn<QStringList>("popup");
 
-        const QList<int> all =
-            kTreeCommands + kEditorCommands + kMessageCommands + QList<int>{Cmd::SaveCurrentFile};
-        const QList<int> saves = kEditorCommands + kMessageCommands + QList<int>{Cmd::SaveCurrentFile};
-        const QList<int> save = {Cmd::SaveCurrentFile};
+        const QList<int> all = kTreeCommands + kEditorCommands + kMessageCommands + kEditsWithout +
+                               QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles};
+        const QList<int> saves = kEditorCommands + kMessageCommands + kEditsWithout +
+                                 QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles};
+        const QList<int> save = kEditsWithout + QList<int>{Cmd::SaveCurrentFile};
+        const QList<int> typed = {Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::RecentFolders};
         QTest::newRow("empty tree") << int(Empty) << int(NoNode) << true << all << false << true
                                     << kTreePopup;
         QTest::newRow("added, nothing in the editor")
@@ -325,9 +343,9 @@ private slots:
         QTest::newRow("loaded, another file")
             << int(Loaded) << int(FileB) << false << save << false << true << kTidyThisFile;
         QTest::newRow("modified, the loaded file")
-            << int(Modified) << int(FileA) << false << QList<int>() << true << true << kRetidyModified;
+            << int(Modified) << int(FileA) << false << typed << true << true << kRetidyModified;
         QTest::newRow("modified, another file")
-            << int(Modified) << int(FileB) << false << QList<int>() << true << true << kTidyThisFile;
+            << int(Modified) << int(FileB) << false << typed << true << true << kTidyThisFile;
         QTest::newRow("message") << int(Loaded) << int(MessageOfA) << false << save << false << true
                                  << kMessagePopup;
         QTest::newRow("empty space, message selected")

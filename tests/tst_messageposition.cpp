@@ -3,6 +3,7 @@
 #include "editor/MessagePlaces.h"
 #include "editor/MessagePosition.h"
 #include "editor/SourceEditor.h"
+#include "engine/TextPlaces.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -25,6 +26,8 @@ private slots:
     void rangeOfRealTidyMessage();
     void rangesOfManyMessagesAtOnce_data();
     void rangesOfManyMessagesAtOnce();
+    void placesFoundWithoutTheEditorAreTheEditors_data();
+    void placesFoundWithoutTheEditorAreTheEditors();
     void placesFollowEdits_data();
     void placesFollowEdits();
     void placesComeOnlyFromTheCheckedText();
@@ -247,6 +250,60 @@ void TestMessagePosition::rangesOfManyMessagesAtOnce()
         QVERIFY2(ranges[i].start == start && ranges[i].end == end, where.constData());
         const CByteRange alone = MessageRange(editor, line, column, tabSize);
         QVERIFY2(alone.start == start && alone.end == end, where.constData());
+    }
+}
+
+void TestMessagePosition::placesFoundWithoutTheEditorAreTheEditors_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("tabSize");
+    QTest::newRow("tabs and CRLF") << QByteArray("a\tb\t\tc\r\n\t x\ty\r\n\r\nlast") << 4;
+    QTest::newRow("CR and LF alone") << QByteArray("ab\rc\td\ne\r\rf\n") << 8;
+    QTest::newRow("UTF-8") << QByteArray("\xc3\xa9\t\xe2\x82\xac<b>\xf0\x9f\x98\x80\t\xe4\xb8\xad\n\xc3\xa9x")
+                           << 8;
+    QTest::newRow("broken UTF-8") << QByteArray(
+                                         "\xe2\x82x\x80\x80\xc0\x80\xed\xa0\x80\xef\xbf\xbe\xc3\n\xa9\t\xe2")
+                                  << 8;
+    QTest::newRow("Latin-1") << QByteArray("\xe9\t\xe9\xe9<b>\r\n\xff\t\xfe") << 8;
+    QTest::newRow("zero bytes") << QByteArray("a\0\tb\0\n\0c", 8) << 8;
+    QTest::newRow("empty") << QByteArray() << 8;
+    QTest::newRow("tab-size 0") << QByteArray("\t\tx\n") << 0;
+    QTest::newRow("one long line") << QByteArray("<p>").append(QByteArray("<b>\xc3\xa9</b>\t").repeated(200))
+                                   << 3;
+}
+
+void TestMessagePosition::placesFoundWithoutTheEditorAreTheEditors()
+{
+    // Where a worker places a message in the bytes Tidy read is where the editor, holding
+    // those bytes, places it: for every line and column, in and beyond the text.
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, tabSize);
+    CSourceEditor editor;
+    SetEditorBytes(editor, bytes);
+    const int lines = int(editor.Send(SCI_GETLINECOUNT));
+    std::vector<CLineAndColumn> places;
+    std::vector<CLineColumn> editorPlaces;
+    for (int line = -1; line <= lines + 1; ++line)
+        for (int column = 0; column <= int(bytes.size()) + 2; ++column) {
+            places.push_back({line, column});
+            editorPlaces.push_back({line, column});
+        }
+    const std::vector<CTextPlace> found = TextPlaces(bytes, places, tabSize);
+    const std::vector<CByteRange> shown = MessageRanges(editor, editorPlaces, tabSize);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const QByteArray where =
+            "line " + QByteArray::number(places[i].line) + " column " + QByteArray::number(places[i].column);
+        QVERIFY2(found[i].start == shown[i].start && found[i].end == shown[i].end, where.constData());
+        const int line = places[i].line;
+        if (line < 1 || line > lines) {
+            QVERIFY2(found[i].charColumn == 0, where.constData());
+            continue;
+        }
+        // Characters as the editor counts them, from the line's start.
+        const auto lineStart = editor.Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+        const auto characters =
+            editor.Send(SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), long(found[i].start));
+        QVERIFY2(found[i].charColumn == characters + 1, where.constData());
     }
 }
 

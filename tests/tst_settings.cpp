@@ -1,4 +1,6 @@
+#include "core/RecentPaths.h"
 #include "core/RegistryString.h"
+#include "resources/EditorStrings.h"
 #include "resources/Strings.h"
 #include "tests/support/TestSettings.h"
 
@@ -97,6 +99,47 @@ private slots:
         file.close();
         QCOMPARE(CTestSettings::Stored(Str::FiltersValue), path);
         QCOMPARE(store.contains("@ByteArray"), !asText);
+    }
+
+    // Recent paths: most recent first, each once, at most ten; they read back exactly in the
+    // next run, one alone, names with commas or quotes and names that are not UTF-8 too.
+    void recentPathsComeBackInOrder()
+    {
+        QByteArray store;
+        const QString odd = QStringLiteral("/srv/caf") + QChar(0xDCE9) + QStringLiteral("/a, \"b\".htm");
+        {
+            CTestSettings settings;
+            const CRecentPaths recent(Str::RecentFilesValue);
+            QCOMPARE(recent.Load(), QStringList());
+            QVERIFY(recent.Add(odd));
+            {
+                QFile file(settings.StoreFile());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                store = file.readAll();
+            }
+            for (int i = 0; i < 12; ++i)
+                QVERIFY(recent.Add(QStringLiteral("/p/%1.htm").arg(i)));
+            QVERIFY(recent.Add(QStringLiteral("/p/5.htm")));
+            const QStringList paths = recent.Load();
+            QCOMPARE(paths.size(), CRecentPaths::kMost);
+            QCOMPARE(paths.first(), QStringLiteral("/p/5.htm"));
+            QCOMPARE(paths.count(QStringLiteral("/p/5.htm")), 1);
+            QCOMPARE(paths.at(1), QStringLiteral("/p/11.htm"));
+            QVERIFY(!paths.contains(odd)); // the oldest went
+            QVERIFY(recent.Remove(QStringLiteral("/p/11.htm")));
+            QCOMPARE(recent.Load().at(1), QStringLiteral("/p/10.htm"));
+            QVERIFY(CRecentPaths(Str::RecentFoldersValue).Load().isEmpty());
+        }
+        // The next run reads the store written with the one odd path in it.
+        CTestSettings next;
+        QVERIFY(QDir().mkpath(QFileInfo(next.StoreFile()).absolutePath()));
+        QFile file(next.StoreFile());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(store) == store.size());
+        file.close();
+        QCOMPARE(CRecentPaths(Str::RecentFilesValue).Load(), QStringList{odd});
+        // A value of another kind reads as none.
+        CTestSettings::Store(Str::RecentFilesValue, QString());
+        QCOMPARE(CRecentPaths(Str::RecentFilesValue).Load(), QStringList());
     }
 
     void defaultTextWhenMissing()

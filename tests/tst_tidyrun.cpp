@@ -1,9 +1,11 @@
+#include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyConfiguration.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
+#include "tests/support/BareTidy.h"
 #include "tests/support/TempFiles.h"
 
 #include <QDir>
@@ -21,22 +23,18 @@ const QByteArray ValidHtml5 = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>
 // Two warnings on line 1 and an unknown element (an error) at column 6.
 const QByteArray Broken = "<p>hi<zzz>\n";
 
-// The kept messages of a report, as "kind display".
-QStringList Kept(const QByteArray& report)
-{
-    QStringList kept;
-    CReportParser::ParseReport(report, {}, [&kept](const CTidyMessage&, const QString& display, int kind) {
-        kept << QString::number(kind) + u' ' + display;
-    });
-    return kept;
-}
-
-QSet<int> Kinds(const QByteArray& report)
+QSet<int> Kinds(const CTidyRunResult& run)
 {
     QSet<int> kinds;
-    for (const QString& message : Kept(report))
-        kinds.insert(message.left(1).toInt());
+    for (const CMessageRecord& record : run.messages)
+        kinds.insert(record.kind);
     return kinds;
+}
+
+bool Says(const CTidyRunResult& run, QStringView part)
+{
+    return std::any_of(run.messages.begin(), run.messages.end(),
+                       [part](const CMessageRecord& record) { return record.message.Text.contains(part); });
 }
 
 // Collects what is written to stderr while it lives (TidyLib's default message sink).
@@ -91,54 +89,110 @@ private:
     QTemporaryDir m_Dir;
 };
 
-// A run as it was made before configurations were read once per run: a fresh document
-// that loads the file itself, and the text as a zero-terminated string.
-CTidyRunResult ReadEveryTime(const QByteArray& text, const QString& config)
-{
-    CTidyRunResult result;
-    TidyThread::Run([&] {
-        CTidyBuffer report;
-        CTidyBuffer output;
-        CTidyDocument document;
-        const TidyDoc doc = document.Get();
-        if (!config.isEmpty())
-            LoadConfiguration(doc, config);
-        ConfineToBuffers(doc);
-        const ulong encoding = tidyOptGetInt(doc, TidyOutCharEncoding);
-        const ulong newline = tidyOptGetInt(doc, TidyNewline);
-        tidyOptSetInt(doc, TidyOutCharEncoding, TidyEncUtf8);
-        tidyOptSetInt(doc, TidyNewline, TidyLF);
-        tidySetErrorBuffer(doc, report.Get());
-        tidyOptSetInt(doc, TidyOutCharEncoding, encoding);
-        tidyOptSetInt(doc, TidyNewline, newline);
-        result.status = tidyParseString(doc, text.constData());
-        if (result.status >= 0)
-            result.status = tidyCleanAndRepair(doc);
-        if (result.status >= 0)
-            result.status = tidyRunDiagnostics(doc);
-        result.report = report.ToByteArray();
-        if (result.status >= 0 && tidyOptSetBool(doc, TidyForceOutput, yes) &&
-            tidyOptGetBool(doc, TidyShowMarkup))
-            result.hasOutput = tidySaveBuffer(doc, output.Get()) >= 0;
-        result.output = output.ToByteArray();
-    });
-    return result;
-}
-
 } // namespace
 
 class TestTidyRun : public QObject
 {
     Q_OBJECT
 private slots:
+    // The pages and configurations of libtidy's own regression tests (hundreds of real
+    // and hostile pages): each run's records are exactly the messages the report parser
+    // keeps of libtidy's report, text for text and kind for kind, in order, with the
+    // accessibility messages it dropped now kept as warnings, their text unchanged; and the
+    // cleaned output is libtidy's own.
+    void recordsAreTheReportsMessages_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("config");
+        const QDir cases(
+            QStringLiteral(QUILLMARK_SOURCE_DIR "/third_party/tidy-html5/regression_testing/cases"));
+        for (const QString& folder : cases.entryList({QStringLiteral("*-cases")}, QDir::Dirs)) {
+            const QDir dir(cases.filePath(folder));
+            for (const QString& name : dir.entryList(
+                     {QStringLiteral("*.html"), QStringLiteral("*.xhtml"), QStringLiteral("*.xml")})) {
+                const QString own = dir.filePath(name.section(u'@', 0, 0) + QStringLiteral(".conf"));
+                const QString config =
+                    QFile::exists(own) ? own : dir.filePath(QStringLiteral("config_default.conf"));
+                QTest::newRow(qPrintable(folder + u'/' + name)) << dir.filePath(name) << config;
+            }
+        }
+        QVERIFY(QTest::currentTestFunction() != nullptr);
+    }
+
+    void recordsAreTheReportsMessages()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, config);
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        // Read up to a zero byte as the bare run reads it.
+        const QByteArray read = text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'));
+        const CTidyRunResult run = TidyText(read, config, true);
+        const CBareRun bare = BareTidy(read, config);
+        QStringList kept;
+        qsizetype access = 0;
+        for (const CMessageRecord& record : run.messages) {
+            if (record.message.Text.startsWith(QLatin1String("Access: "))) {
+                QCOMPARE(record.kind, int(Kind::Warning));
+                ++access;
+                continue;
+            }
+            kept << QString::number(record.kind) + u' ' + record.message.DisplayText();
+        }
+        QCOMPARE(kept, KeptOfReport(bare.report));
+        QCOMPARE(access, bare.report.count(" - Access: ") + qsizetype(bare.report.startsWith("Access: ")) +
+                             bare.report.count("\nAccess: "));
+        QCOMPARE(run.status, bare.status);
+        QCOMPARE(run.output, bare.output);
+    }
+
+    // With accessibility checks on, libtidy says "Access:" where it said "<img> lacks alt":
+    // those lines are warnings, shown as they are, and a filter hides them as any other.
+    void accessibilityMessagesAreWarnings_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("priority 1") << 1;
+        QTest::newRow("priority 2") << 2;
+        QTest::newRow("priority 3") << 3;
+    }
+
+    void accessibilityMessagesAreWarnings()
+    {
+        QFETCH(int, level);
+        CConfigFolder folder;
+        const QString config =
+            folder.Write("a.cfg", "accessibility-check: " + QByteArray::number(level) + "\n");
+        const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head>\n"
+                                "<body><img src=\"a.png\"></body></html>\n";
+        const QString missingAlt = QStringLiteral("Access: [1.1.1.1]: <img> missing 'alt' text.");
+        CCheckResult result;
+        result.outcome = CCheckResult::Outcome::Checked;
+        result.run = TidyText(page, config, false);
+        const CFileReport shown = FileReportOf(result, {});
+        QCOMPARE(shown.state, int(Kind::Warning));
+        const auto it = std::find_if(shown.messages.begin(), shown.messages.end(),
+                                     [&](const CReportedMessage& m) { return m.message.Text == missingAlt; });
+        QVERIFY2(it != shown.messages.end(), qPrintable(Kept(result.run).join(u'\n')));
+        QCOMPARE(it->kind, int(Kind::Warning));
+        QCOMPARE(it->key, QByteArray("IMG_MISSING_ALT"));
+        QCOMPARE(it->displayText, QStringLiteral("[003,007] ") + missingAlt);
+        QCOMPARE(it->start, page.indexOf("<img"));
+
+        const CFileReport filtered = FileReportOf(
+            result, [&](const QString& text) { return text.startsWith(QLatin1String("Access:")); });
+        QCOMPARE(filtered.messages.size(), shown.messages.size()); // kept, hidden
+        QVERIFY(filtered.HiddenCount(HiddenBy::FilterList) >= 3);
+        QCOMPARE(filtered.state, int(Kind::Info));
+    }
+
     void warningsAndErrors()
     {
         const CTidyRunResult result = TidyText(Broken, QString(), false);
         QCOMPARE(result.status, 2);
-        QCOMPARE(Kinds(result.report), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
-        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [001,006] Error: <zzz> is not recognized!")));
-        QVERIFY(Kept(result.report)
-                    .contains(QStringLiteral("4 [001,001] Warning: missing <!DOCTYPE> declaration")));
+        QCOMPARE(Kinds(result), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [001,006] Error: <zzz> is not recognized!")));
+        QVERIFY(Kept(result).contains(QStringLiteral("4 [001,001] Warning: missing <!DOCTYPE> declaration")));
         QVERIFY(!result.hasOutput);
         QVERIFY(result.output.isEmpty());
     }
@@ -147,8 +201,7 @@ private slots:
     {
         const CTidyRunResult result = TidyText(ValidHtml5, QString(), false);
         QCOMPARE(result.status, 0);
-        QCOMPARE(Kept(result.report),
-                 QStringList{QStringLiteral("3 Info: Document content looks like HTML5")});
+        QCOMPARE(Kept(result), QStringList{QStringLiteral("3 Info: Document content looks like HTML5")});
     }
 
     // 5.6 always says which HTML version it saw; only a configuration that hides
@@ -158,7 +211,7 @@ private slots:
         CConfigFolder folder;
         const CTidyRunResult result = TidyText(ValidHtml5, folder.Write("c.cfg", "show-info: no\n"), false);
         QCOMPARE(result.status, 0);
-        QCOMPARE(Kept(result.report), QStringList());
+        QCOMPARE(Kept(result), QStringList());
     }
 
     // Tidy reads past a zero byte (and drops it, as it drops every control character),
@@ -169,7 +222,7 @@ private slots:
         text.append('\0').append("after<zzz></p>\n</body>\n</html>\n");
         const CTidyRunResult result = TidyText(text, QString(), true);
         QCOMPARE(result.status, 2);
-        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [007,015] Error: <zzz> is not recognized!")));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [007,015] Error: <zzz> is not recognized!")));
         QCOMPARE(result.checkedBytes, text.size());
         QVERIFY(result.output.contains("<p>beforeafter</p>"));
     }
@@ -180,9 +233,8 @@ private slots:
         const CTidyRunResult none = TidyText(Broken, QString(), true);
         const CTidyRunResult missing = TidyText(Broken, folder.Path("missing.cfg"), true);
         QCOMPARE(missing.status, none.status);
-        QCOMPARE(missing.report, none.report);
+        QCOMPARE(Kept(missing), Kept(none));
         QCOMPARE(missing.output, none.output);
-        QVERIFY(!missing.report.contains("config"));
     }
 
     void badConfigLinesStayOutOfReport()
@@ -194,11 +246,11 @@ private slots:
         QCOMPARE(ConfiguredTabSize(config), 8);
         TidyText(Broken, folder.Path("missing.cfg"), false);
         QCOMPARE(capture.Finish(), QByteArray());
-        QVERIFY(!result.report.contains("Config"));
-        QVERIFY(!result.report.contains("bogus"));
+        QVERIFY(!Says(result, u"Config"));
+        QVERIFY(!Says(result, u"bogus"));
         // The line it could read is in force.
-        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(!Kinds(result).contains(Kind::Warning));
+        QVERIFY(Kinds(result).contains(Kind::Error));
     }
 
     void outputDespiteErrors()
@@ -207,7 +259,7 @@ private slots:
         QCOMPARE(result.status, 2);
         QVERIFY(result.hasOutput);
         QVERIFY(result.output.contains("<p>hi</p>"));
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(Kinds(result).contains(Kind::Error));
     }
 
     void emptyText()
@@ -216,7 +268,7 @@ private slots:
         QVERIFY(result.status >= 0);
         QVERIFY(result.hasOutput);
         QVERIFY(result.output.contains("<html>"));
-        QVERIFY(Kinds(result.report).contains(Kind::Warning));
+        QVERIFY(Kinds(result).contains(Kind::Warning));
     }
 
     // "markup: no" writes no document; the caller must not take that for an empty one.
@@ -226,7 +278,7 @@ private slots:
         const CTidyRunResult result = TidyText(Broken, folder.Write("m.cfg", "markup: no\n"), true);
         QCOMPARE(result.status, 2);
         QVERIFY(!result.hasOutput);
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(Kinds(result).contains(Kind::Error));
     }
 
     void configCannotWriteFiles()
@@ -239,7 +291,7 @@ private slots:
         const CTidyRunResult result = TidyText(Broken, name, true);
         QCOMPARE(result.status, 2);
         QVERIFY(result.hasOutput);
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(Kinds(result).contains(Kind::Error));
         QCOMPARE(folder.Entries(), QStringList{QStringLiteral("files.cfg")});
         QCOMPARE(ConfiguredTabSize(name), 8);
         QCOMPARE(folder.Entries(), QStringList{QStringLiteral("files.cfg")});
@@ -261,9 +313,9 @@ private slots:
         CConfigFolder folder;
         const QString config = folder.Write("quiet.cfg", "show-warnings: no\nshow-info: no\nindent: yes\n");
         const CTidyRunResult configured = TidyText(Broken, config, true);
-        QCOMPARE(Kinds(configured.report), QSet<int>{Kind::Error});
+        QCOMPARE(Kinds(configured), QSet<int>{Kind::Error});
         const CTidyRunResult plain = TidyText(Broken, QString(), true);
-        QCOMPARE(Kinds(plain.report), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
+        QCOMPARE(Kinds(plain), (QSet<int>{Kind::Info, Kind::Warning, Kind::Error}));
         QVERIFY(plain.output != configured.output);
         QCOMPARE(plain.output, TidyText(Broken, QString(), true).output);
     }
@@ -289,7 +341,7 @@ private slots:
         CConfigFolder folder;
         const CTidyRunResult configured = TidyText(Broken, folder.Write("o.cfg", config), true);
         const CTidyRunResult plain = TidyText(Broken, QString(), false);
-        QCOMPARE(configured.report, plain.report);
+        QCOMPARE(Kept(configured), Kept(plain));
         // The document itself still follows the configuration.
         QVERIFY(configured.output.contains(lineEnd));
     }
@@ -315,9 +367,8 @@ private slots:
         QCOMPARE(ConfiguredTabSize(name), tabSize);
         // Tidy's columns agree with the size read back.
         const CTidyRunResult result = TidyText("\t\t<zzz>\n", name, false);
-        QVERIFY(Kept(result.report)
-                    .contains(QStringLiteral("5 [001,%1] Error: <zzz> is not recognized!")
-                                  .arg(column, 3, 10, QLatin1Char('0'))));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [001,%1] Error: <zzz> is not recognized!")
+                                          .arg(column, 3, 10, QLatin1Char('0'))));
     }
 
     void missingConfigTabSize()
@@ -353,8 +404,8 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             for (const QByteArray& text : texts) {
                 const CTidyRunResult once = TidyText(text, name, true);
-                const CTidyRunResult every = ReadEveryTime(text, name);
-                QCOMPARE(once.report, every.report);
+                const CBareRun every = BareTidy(text, name);
+                QCOMPARE(Kept(once), KeptOfReport(every.report));
                 QCOMPARE(once.status, every.status);
                 QCOMPARE(once.hasOutput, every.hasOutput);
                 QCOMPARE(once.output, every.output);
@@ -368,11 +419,11 @@ private slots:
     {
         CConfigFolder folder;
         const QString name = folder.Write("c.cfg", "show-info: no\n");
-        QVERIFY(!Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QVERIFY(!Kinds(TidyText(ValidHtml5, name, false)).contains(Kind::Info));
         folder.Write("c.cfg", "show-info: on\n");
-        QVERIFY(Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QVERIFY(Kinds(TidyText(ValidHtml5, name, false)).contains(Kind::Info));
         QFile::remove(name);
-        QVERIFY(Kinds(TidyText(ValidHtml5, name, false).report).contains(Kind::Info));
+        QVERIFY(Kinds(TidyText(ValidHtml5, name, false)).contains(Kind::Info));
         QCOMPARE(ConfiguredTabSize(folder.Write("c.cfg", "tab-size: 3\n")), 3);
     }
 
@@ -402,7 +453,7 @@ private slots:
         const QByteArray text = "<?xml version=\"1.0\"?>\n<root><item>x</item></root>\n";
         const CTidyRunResult result = TidyText(text, name, true, fileName);
         QCOMPARE(result.asXml, asXml);
-        QCOMPARE(result.report.contains("<root> is not recognized!"), !asXml);
+        QCOMPARE(Says(result, u"<root> is not recognized!"), !asXml);
         if (asXml)
             QVERIFY(result.output.contains("<root>\n<item>x</item>\n</root>"));
     }
@@ -414,7 +465,7 @@ private slots:
         for (char c : QByteArray("<p>one</p><p>two<zzz></p>"))
             text.append(c).append('\0');
         const CTidyRunResult result = TidyText(text, QString(), true);
-        QVERIFY(Kept(result.report).contains(QStringLiteral("5 [001,017] Error: <zzz> is not recognized!")));
+        QVERIFY(Kept(result).contains(QStringLiteral("5 [001,017] Error: <zzz> is not recognized!")));
         QVERIFY(result.output.contains("<p>two</p>"));
     }
 
@@ -425,7 +476,7 @@ private slots:
         const CTidyRunResult result = TidyText("<p>x</p><p>y<zzz></p>", QString(), true);
         SetTidyTextLimit(0);
         QCOMPARE(result.checkedBytes, 12);
-        QVERIFY(!result.report.contains("zzz"));
+        QVERIFY(!Says(result, u"zzz"));
         QVERIFY(!result.hasOutput);
         QVERIFY(result.output.isEmpty());
     }
@@ -461,10 +512,10 @@ private slots:
         TidyThread::SetStackLimit(8 << 20);
         const CTidyRunResult guarded = TidyText(text, QString(), true);
         TidyThread::SetStackLimit(0);
-        const CTidyRunResult bare = ReadEveryTime(text, QString());
+        const CBareRun bare = BareTidy(text, QString());
         QVERIFY(!guarded.tooDeep);
         QCOMPARE(guarded.status, bare.status);
-        QVERIFY(guarded.report == bare.report);
+        QVERIFY(Kept(guarded) == KeptOfReport(bare.report));
         QCOMPARE(guarded.hasOutput, bare.hasOutput);
         QVERIFY(guarded.output == bare.output);
     }
@@ -500,6 +551,13 @@ private slots:
         QTest::newRow("doctype-mode") << QByteArray("doctype-mode: strict\n");
         QTest::newRow("unknown!") << QByteArray("unknown!: x\n");
         QTest::newRow("continued") << QByteArray("Doctype-Mode: strict\n  more\n");
+        // libtidy reads the bytes 0x80 to 0x9F as Windows-1252: five undefined ones it drops,
+        // the others leave the low byte of their character in the name (0x87, U+2021: '!').
+        QTest::newRow("the fuzzer's find") << QByteArray("unkno\x8fwn!:\n");
+        QTest::newRow("a character read as !") << QByteArray("unknown\x87: x\n");
+        QTest::newRow("a dropped byte before the name") << QByteArray("\x9d\x81"
+                                                                      "doctype-mode: x\n");
+        QTest::newRow("a dropped byte in the name") << QByteArray("doctype\x90-mode: x\n");
     }
 
     void entriesTidyCannotReadAreLeftOut()
@@ -508,8 +566,8 @@ private slots:
         CConfigFolder folder;
         const QString config = folder.Write("crash.cfg", "wrap: 40\n" + entry + "show-warnings: no\n");
         const CTidyRunResult result = TidyText(Broken, config, false);
-        QVERIFY(!Kinds(result.report).contains(Kind::Warning));
-        QVERIFY(Kinds(result.report).contains(Kind::Error));
+        QVERIFY(!Kinds(result).contains(Kind::Warning));
+        QVERIFY(Kinds(result).contains(Kind::Error));
         CTidyDocument doc;
         QVERIFY(LoadConfiguration(doc.Get(), config));
         QCOMPARE(tidyOptGetInt(doc.Get(), TidyWrapLen), 40ul);

@@ -3,6 +3,7 @@
 // input. A hostile file that crashes it costs only that file: the runner starts another.
 #include "engine/Check.h"
 #include "engine/CheckProtocol.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyThread.h"
 
 #include <cerrno>
@@ -59,6 +60,8 @@ int Serve()
         std::fprintf(stderr, "quillmark-worker: the first frame is not a configuration\n");
         return 2;
     }
+    if (!WriteAll(CheckProtocol::EncodeConfigurationRead(CurrentConfiguration(configFileName).Messages())))
+        return 0;
     while ((frame = ReadFrame(reader))) {
         qint64 id = 0;
         CCheckRequest request;

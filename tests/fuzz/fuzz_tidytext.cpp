@@ -1,7 +1,7 @@
 // A whole Tidy run over any bytes, optionally with a configuration made of the same input:
 // the first byte chooses; with a configuration, it is the bytes up to the first zero byte
 // and the text follows. A configuration must never make the run write a file.
-#include "engine/ReportParser.h"
+#include "engine/CheckProtocol.h"
 #include "engine/TidyRun.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -31,7 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const CTidyRunResult run = TidyText(bytes, config, true);
     Fuzz::Check(run.hasOutput || run.output.isEmpty(), "output only when asked and written");
-    CReportParser::ParseReport(run.report, {}, [](const CTidyMessage&, const QString&, int) {});
+    for (const CMessageRecord& record : run.messages) {
+        Fuzz::Check(record.kind >= Kind::Info && record.kind <= Kind::Error, "a record has a kind");
+        Fuzz::Check(!record.HasPlace() || (record.start <= run.checkedBytes &&
+                                           record.end <= run.checkedBytes && record.charColumn >= 1),
+                    "a record's place lies in the text read");
+    }
+    // What a worker sends reads back the same.
+    CCheckResult result;
+    result.outcome = CCheckResult::Outcome::Checked;
+    result.run = run;
+    const QByteArray frame = CheckProtocol::EncodeResult(1, result);
+    CheckProtocol::CFrameReader reader;
+    reader.Append(frame);
+    qint64 id = 0;
+    CCheckResult back;
+    Fuzz::Check(CheckProtocol::DecodeResult(*reader.Next(), id, back) &&
+                    CheckProtocol::EncodeResult(1, back) == frame,
+                "a result reads back as it was sent");
     ConfiguredTabSize(config);
 
     QDir::setCurrent(before);
