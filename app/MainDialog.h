@@ -174,6 +174,8 @@ public:
     void OnFind(bool replace);
     void OnFindNext(bool forward);
     void OnGoToLine();
+    void OnOpenInExternalEditor();
+    void OnSetExternalEditor();
     void OnNeighbourMessage(bool forward);
     void OnZoom(int step); // 0: back to the normal size
     void OnSyntaxColouring();
@@ -213,6 +215,8 @@ private:
     void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
     void ShowCounts(const QString& text);
+    // Asks for the external editor's command line and stores it; false when cancelled.
+    bool ChooseExternalEditor(QString& commandLine);
     void ShowConfigurationMessages(const QStringList& messages);
     void createRecentMenus();
     void FillRecentMenu(QMenu& menu, int id);

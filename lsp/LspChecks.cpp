@@ -1,6 +1,7 @@
 #include "lsp/LspChecks.h"
 
 #include "engine/CheckRunner.h"
+#include "resources/LspStrings.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ bool CLspChecks::Run(const QString& key, CJob& job)
     options.keepWorkers = true;
     job.runner = runner;
     m_Working.insert(runner, key);
+    if (m_TimeLimitMs > 0) {
+        job.limit.setSingleShot(true);
+        connect(&job.limit, &QTimer::timeout, this, [this, key] { OnTimeLimit(key); });
+        job.limit.start(m_TimeLimitMs);
+    }
     runner->Start({job.request}, options);
     return true;
 }
@@ -74,6 +80,19 @@ void CLspChecks::OnResults(CCheckRunner* runner, const QList<CCheckResult>& resu
     const std::shared_ptr<CJob> job = std::move(*it);
     m_Jobs.erase(it);
     emit done(key, job->version, results.first());
+}
+
+void CLspChecks::OnTimeLimit(const QString& key)
+{
+    const auto it = m_Jobs.find(key);
+    if (it == m_Jobs.end() || !(*it)->runner)
+        return;
+    const std::shared_ptr<CJob> job = *it;
+    Stop(key);
+    CCheckResult stopped;
+    stopped.outcome = CCheckResult::Outcome::WorkerFailed;
+    stopped.failure = QString::fromUtf8(Str::LspTimeLimit).arg(m_TimeLimitMs / 1000.0);
+    emit done(key, job->version, stopped);
 }
 
 void CLspChecks::OnFinished(CCheckRunner* runner)

@@ -2,7 +2,6 @@
 
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
-#include "engine/TidyRun.h"
 #include "lsp/LspChecks.h"
 #include "lsp/LspPrompts.h"
 #include "lsp/LspUri.h"
@@ -324,12 +323,12 @@ void CLspServer::ApplySettings(const CLspSettings& settings)
     const CLspSettings before = m_Settings;
     m_Settings = settings;
     m_Checks->SetConfigFile(settings.configFile);
+    m_Checks->SetTimeLimit(settings.checkTimeoutMs);
     if (!settings.configFile.isEmpty()) {
         const int error = CheckRegularFile(settings.configFile);
         if (error != 0)
             ShowMessage(kErrorMessage, FileErrorText(settings.configFile, error));
     }
-    m_Columns.tabSize = ConfiguredTabSize(settings.configFile);
     const bool filtersChanged = settings.filterFile != before.filterFile;
     if (filtersChanged)
         LoadFilters();

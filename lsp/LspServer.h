@@ -139,7 +139,6 @@ private:
     QString m_Root;
     CLspSettings m_EditorSettings;
     CLspSettings m_Settings;
-    CTidyColumns m_Columns;
     CFilterList m_Filters;
     std::unique_ptr<CLspChecks> m_Checks;
     std::map<QString, std::unique_ptr<CLspDocument>> m_Documents;

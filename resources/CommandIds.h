@@ -62,6 +62,8 @@ enum Id : int
     SelectAll = 33020,
     RecentFiles = 33021,
     RecentFolders = 33022,
+    OpenExternal = 33023,
+    SetExternalEditor = 33024,
     DeleteFolder = 33050,
 };
 } // namespace Cmd

@@ -100,6 +100,7 @@ private slots:
     void settings();
     void projectFile();
     void workerDies();
+    void timeLimit();
     void noWorkerProgram();
     void largeDocuments();
     void languages_data();
@@ -467,6 +468,23 @@ void TestLspServer::workerDies()
                   QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}, {"version", 2}}},
                               {"contentChanges", QJsonArray{QJsonObject{{"text", "<p><zzz>\n"}}}}});
     QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 2)).contains("Error: <zzz> is not recognized!"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// A check that takes too long is stopped and said to be, and asking about it gets that answer.
+void TestLspServer::timeLimit()
+{
+    CLspClient client;
+    client.Initialize({}, Options({{"checkTimeoutMs", 300}, {"debounceMs", 0}}));
+    client.Open(kUri, SlowPage());
+    const int format = client.Request(QStringLiteral("textDocument/formatting"), Document(kUri));
+    QVERIFY(client.WaitForResponse(format)
+                .value(QLatin1String("error"))[QLatin1String("message")]
+                .toString()
+                .contains("checkTimeoutMs"));
+    const QStringList texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains("checkTimeoutMs"), qPrintable(texts.first()));
     QCOMPARE(client.Finish(), 0);
 }
 
