@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QTreeWidgetItem>
 #include <cstdio>
 
 namespace {
@@ -34,10 +33,10 @@ CReplaceRound ReplaceAll(CShownWindow& shown, bool check)
     CMainDialog& window = shown.window;
     window.SetCheckLossBeforeReplacing(check);
     CReplaceRound round;
-    for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder()) {
+    for (CResultNode node : window.Store().FileNodesInOrder()) {
         if (window.IsModified())
             shown.prompts.QueueAnswer(Prompt::Answer::No); // the replaced text is not saved
-        window.Tree()->setCurrentItem(node);
+        window.Tree()->SetCurrentNode(node);
         window.RunCommand(Cmd::ShowSource);
         const qsizetype questions = shown.prompts.m_Messages.size();
         shown.prompts.QueueAnswer(Prompt::Answer::Yes); // should Replace ask, it replaces
