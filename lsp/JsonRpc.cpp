@@ -40,6 +40,14 @@ std::optional<CFrame> CMessageReader::Next()
         return std::nullopt;
     }
     CFrame frame;
+    if (m_Offset == 0 && m_Buffer.size() - m_BodyLength < (1 << 16)) {
+        // A large message is most of the buffer: handed over, not copied.
+        frame.body = std::move(m_Buffer);
+        m_Buffer = frame.body.mid(m_BodyLength);
+        frame.body.truncate(m_BodyLength);
+        m_BodyLength = -1;
+        return frame;
+    }
     frame.body = m_Buffer.mid(m_Offset, m_BodyLength);
     m_Offset += m_BodyLength;
     m_BodyLength = -1;
