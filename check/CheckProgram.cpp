@@ -10,6 +10,7 @@
 #include "check/ReportMerge.h"
 #include "check/ReportSet.h"
 #include "check/RunIdentity.h"
+#include "cleaning/HtmlProfile.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "engine/CheckRunner.h"
@@ -227,13 +228,15 @@ private:
     void Report(qsizetype chosen, const CCheckResult& result)
     {
         const CChosen& item = m_Chosen[chosen];
-        const CFileReport report = FileReportOf(result, HiddenTest());
+        const CFileReport report =
+            FileReportOf(result, HiddenTest(), m_Options.ProfileOn() ? &CHtmlProfile::Standard() : nullptr);
         CCheckedFile file;
         file.index = item.index;
         file.path = item.input.path;
         file.checked = report.errorText.isEmpty();
         file.error = report.errorText;
         file.state = report.state;
+        file.profileHidden = report.HiddenCount(HiddenBy::Profile);
         for (const CReportedMessage& kept : report.messages)
             if (kept.IsShown())
                 file.messages.append(FileMessageOf(kept));
