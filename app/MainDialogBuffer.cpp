@@ -11,6 +11,7 @@
 #include "editor/EditorText.h"
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
+#include "engine/ConfigurationVetting.h"
 #include "engine/TidyRun.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -192,6 +193,12 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
         return;
+    // Replace runs Tidy in this process: only on a configuration a worker has read.
+    QString why;
+    if (!ConfigurationVetting::LoadsSafely(CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), &why)) {
+        m_Prompts.Error(FormatText(Str::ConfigurationCrashes, {DisplayPath(m_ConfigFileName), why}));
+        return;
+    }
     if (!AcceptTidiedText(node))
         return;
     const CCheckResult run = RunTidy(EditorBytes(*m_Editor), node, true);
@@ -213,7 +220,8 @@ bool CMainDialog::AcceptTidiedText(QTreeWidgetItem* node)
     // A run that gives no output replaces nothing, and an unchanged text needs no question.
     const QByteArray text = EditorBytes(*m_Editor);
     // Run as Replace runs it: the file's name decides XML.
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Tree->GetNodePath(node));
+    const CTidyRunResult run = TidyText(text, CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), true,
+                                        m_Tree->GetNodePath(node));
     if (!run.hasOutput || run.output == text)
         return true;
     CCompareDialog dialog(text, run.output, this);

@@ -34,7 +34,8 @@ CReportParser::HiddenTest CMainDialog::HiddenTest() const
 
 CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
 {
-    CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace},
+                                   CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile));
     ShowCheckResult(fileNode, result);
     if (replace && result.run.hasOutput) {
         // Tidy's output may have long lines where the text had none, or none where it had.
@@ -172,6 +173,7 @@ void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForE
     }
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
+    options.htmlProfile = kHtmlProfile;
     options.workers = WorkerCount();
     // The reports are read on another thread: it asks a copy of the filter list.
     CReportParser::HiddenTest isHidden;

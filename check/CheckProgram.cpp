@@ -195,6 +195,7 @@ private:
         QObject::connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
+        run.htmlProfile = m_Options.profile != QLatin1String("none");
         run.workers = m_Options.jobs;
         runner.Start(requests, run);
         if (runner.IsRunning())

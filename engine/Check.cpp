@@ -5,6 +5,11 @@
 
 CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileName)
 {
+    return RunCheck(request, CRunConfiguration::Read(configFileName, false));
+}
+
+CCheckResult RunCheck(const CCheckRequest& request, const CRunConfiguration& configuration)
+{
     CCheckResult result;
     QByteArray bytes;
     if (request.text) {
@@ -23,7 +28,7 @@ CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileNam
     // Which text the messages belong to: the window takes their places only while its
     // editor holds that text.
     result.textDigest = TextDigest(bytes);
-    result.run = TidyText(bytes, configFileName, request.wantOutput, request.path);
+    result.run = TidyText(bytes, configuration, request.wantOutput, request.path);
     result.outcome = result.run.tooDeep ? CCheckResult::Outcome::TooDeep : CCheckResult::Outcome::Checked;
     return result;
 }
