@@ -89,6 +89,8 @@ std::vector<CCommand> EditRows()
          [](W& w) { w.OnFind(true); }, CNeeds::EditorFile, kBusyToo},
         {Cmd::GoToLine, Str::MenuGoToLine, Key(Qt::CTRL | Qt::Key_G), CKeyScope::Window, &W::OnGoToLine,
          CNeeds::EditorFile, kBusyToo},
+        {Cmd::OpenExternal, Str::MenuOpenExternal, Keys(), CKeyScope::Window, &W::OnOpenInExternalEditor,
+         CNeeds::EditorFile, kBusyToo},
         {Cmd::NextMessage, Str::MenuNextMessage, Key(Qt::Key_F8), CKeyScope::Window,
          [](W& w) { w.OnNeighbourMessage(true); }, CNeeds::Messages, kBusyToo},
         {Cmd::PreviousMessage, Str::MenuPreviousMessage, Key(Qt::SHIFT | Qt::Key_F8), CKeyScope::Window,
@@ -163,6 +165,8 @@ std::vector<CCommand> FilterAndConfigurationRows()
          &W::OnSetConfigurationFile},
         {Cmd::EditConfiguration, Str::MenuEditConfiguration, Keys(), CKeyScope::Window,
          &W::OnEditConfiguration},
+        {Cmd::SetExternalEditor, Str::MenuSetExternalEditor, Keys(), CKeyScope::Window,
+         &W::OnSetExternalEditor, CNeeds::Nothing, kBusyToo},
     };
 }
 

@@ -15,6 +15,8 @@ QString BeforeSave(const CEditedFile& file, const CFileStatus& disk)
     case EDiskChange::OtherFile:
         return FormatText(Str::OtherFileOnDisk,
                           {DisplayPath(file.Path), DisplayPath(DecodePath(disk.target))});
+    case EDiskChange::Gone:
+        return FormatText(Str::GoneFromDisk, {DisplayPath(file.Path)});
     case EDiskChange::None:
         break;
     }
@@ -23,8 +25,10 @@ QString BeforeSave(const CEditedFile& file, const CFileStatus& disk)
 
 QString BeforeReload(const CEditedFile& file, const CFileStatus& disk)
 {
-    // Any other version on disk, the same test as before a save.
-    if (CompareWithDisk(file.Status, disk) == EDiskChange::None)
+    // Any other version on disk, the same test as before a save; a file that is gone has
+    // nothing to load, and its loading says so.
+    const EDiskChange change = CompareWithDisk(file.Status, disk);
+    if (change == EDiskChange::None || change == EDiskChange::Gone)
         return {};
     return FormatText(Str::LoadNewerCopy, {DisplayPath(file.Path), FormatFileTime(disk.modified),
                                            FormatFileTime(file.Status.modified)});

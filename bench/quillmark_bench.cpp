@@ -20,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
+#include <QFontDatabase>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,22 +95,22 @@ double TypeAndDelete(CSourceEditor& editor, long at, int times)
     return Median(both);
 }
 
-QByteArray OrdinaryText()
+QByteArray OrdinaryText(qsizetype size = 20 * 1024 * 1024)
 {
     QByteArray text = "<html><body>\n";
     const QByteArray line =
         "<p>The quick brown fox jumps over the lazy dog, again and again and again.</p>\n";
-    while (text.size() < 20 * 1024 * 1024)
+    while (text.size() < size)
         text += line;
     return text + "</body></html>\n";
 }
 
 // A minified page: the same markup with no line break at all.
-QByteArray MinifiedText()
+QByteArray MinifiedText(qsizetype size = 20 * 1024 * 1024)
 {
     QByteArray text = "<html><body>";
     const QByteArray piece = "<p class=\"a\">The quick brown fox jumps over the lazy dog, <b>again</b>.</p>";
-    while (text.size() < 20 * 1024 * 1024)
+    while (text.size() < size)
         text += piece;
     return text + "</body></html>";
 }
@@ -162,6 +163,7 @@ struct CBareEditor
     explicit CBareEditor(const QByteArray& text)
     {
         editor.resize(900, 700);
+        colouring.SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         colouring.Apply(SourceKind::Html);
         editor.Send(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
         editor.Send(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.constData());
@@ -188,7 +190,10 @@ long InATag(CSourceEditor& editor, const QByteArray& text)
     return at < 0 ? MiddleOfALine(editor) : at + 2;
 }
 
-void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool compareOpening)
+// The keystrokes in a large buffer, printed as figure; with openFigure, also the time the file
+// took to open (loaded, coloured and painted); with bare, the same in a bare editor beside it.
+void BenchLargeBuffer(const char* figure, const char* label, const QByteArray& text, int times,
+                      bool compareOpening, const char* openFigure = nullptr, bool bare = true)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.html"));
@@ -212,7 +217,11 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
             "open-20mb-lexer/plain %.2f (%s: with colouring %.1f ms, without %.1f ms; target <= 1.5)\n",
             Median(coloured) / Median(plain), label, Median(coloured), Median(plain));
     } else {
-        shown.Open(path);
+        const double open = shown.Open(path);
+        if (openFigure)
+            std::printf(
+                "%s %.1f (%s, %lld KB: loaded, coloured and painted in the shown window; target < 500)\n",
+                openFigure, open, label, qlonglong(text.size() / 1024));
     }
     if (!shown.window.Colouring().Active())
         std::printf("warning: the %s file is not coloured\n", label);
@@ -221,9 +230,9 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
     const double middle = TypeAndDelete(editor, MiddleOfALine(editor), times);
     const double end = TypeAndDelete(editor, length, times);
     const double tag = TypeAndDelete(editor, InATag(editor, text), times);
-    std::printf("keystroke-20mb-ms %.2f %s (median of %d keystrokes each in the middle %.2f ms, at the end "
+    std::printf("%s %.2f %s (median of %d keystrokes each in the middle %.2f ms, at the end "
                 "%.2f ms and in a tag %.2f ms, colouring on; target < 15)\n",
-                std::max({middle, end, tag}), label, 2 * times, middle, end, tag);
+                figure, std::max({middle, end, tag}), label, 2 * times, middle, end, tag);
     if (shown.window.IsModified())
         std::printf("warning: the buffer should be back to the text loaded\n");
 
@@ -244,25 +253,32 @@ void BenchLargeBuffer(const char* label, const QByteArray& text, int times, bool
                     withAccessibility);
     }
 
+    if (!bare)
+        return;
     // The same keystrokes in a bare editor with the same lexer and text.
-    CBareEditor bare(text);
+    CBareEditor bareEditor(text);
     const int bareTimes = std::max(1, times / 5);
-    const double bareMiddle = TypeAndDelete(bare.editor, MiddleOfALine(bare.editor), bareTimes);
+    const double bareMiddle = TypeAndDelete(bareEditor.editor, MiddleOfALine(bareEditor.editor), bareTimes);
     std::printf("  %s, bare editor with the HTML lexer: %.2f ms in the middle (median of %d)\n", label,
                 bareMiddle, 2 * bareTimes);
 }
 
 void BenchKeystroke(const QStringList& roots)
 {
-    std::printf("20 MB buffer in the shown window, colouring on:\n");
-    BenchLargeBuffer("lines", OrdinaryText(), 25, true);
-    // Every keystroke in a one-line text lays the whole line out again: seconds each.
-    BenchLargeBuffer("minified", MinifiedText(), 2, false);
+    std::printf("Large buffers in the shown window, colouring on:\n");
+    BenchLargeBuffer("keystroke-20mb-ms", "lines", OrdinaryText(), 25, true);
+    BenchLargeBuffer("keystroke-100mb-ms", "lines", OrdinaryText(100 * 1024 * 1024), 10, false, nullptr,
+                     false);
+    // A keystroke in a one-line text lays the whole changed line out again.
+    BenchLargeBuffer("keystroke-1mb-minified-ms", "minified", MinifiedText(1024 * 1024), 10, false);
+    BenchLargeBuffer("keystroke-5mb-minified-ms", "minified", MinifiedText(5 * 1024 * 1024), 5, false,
+                     "open-5mb-minified-ms", false);
+    BenchLargeBuffer("keystroke-20mb-ms", "minified", MinifiedText(), 5, false);
     const QByteArray pages = MinifiedPages(roots);
     if (pages.isEmpty())
         std::printf("minified-pages: fewer than 20 MB of pages under %s\n", qPrintable(roots.join(u' ')));
     else
-        BenchLargeBuffer("minified-pages", pages, 1, false);
+        BenchLargeBuffer("keystroke-20mb-ms", "minified-pages", pages, 3, false);
 }
 
 // A minified page: one line that holds every message. Opening it (Show Source on its file

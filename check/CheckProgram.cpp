@@ -87,6 +87,18 @@ void NameStandardInput(QList<CCheckInput>& inputs, const QString& name)
         }
 }
 
+CFileMessage FileMessageOf(const CReportedMessage& kept)
+{
+    CFileMessage message;
+    message.line = kept.message.Line;
+    message.column = kept.message.Column;
+    message.kind = kept.kind;
+    message.text = kept.message.Text;
+    message.charColumn = kept.charColumn;
+    message.key = kept.key;
+    return message;
+}
+
 class CCheck
 {
 public:
@@ -160,6 +172,7 @@ private:
             if (input.standardInput)
                 request.text = StandardInput();
             request.wantOutput = m_Options.fix;
+            request.checkLoss = m_Options.fix && !m_Options.allowLoss;
             requests.append(std::move(request));
             requested.append(i);
             if (m_Options.fix && !input.standardInput)
@@ -224,7 +237,7 @@ private:
         file.state = report.state;
         for (const CReportedMessage& kept : report.messages)
             if (kept.IsShown())
-                file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
+                file.messages.append(FileMessageOf(kept));
         if (m_Options.fix && file.checked && m_Options.toStdout)
             PrintCleaned(result, file);
         else if (m_Options.fix && file.checked)
@@ -242,11 +255,8 @@ private:
     {
         if (result.outcome != CCheckResult::Outcome::Checked)
             return;
-        if (const QString refusal = CFixWriter::Refusal(result); !refusal.isEmpty()) {
-            file.fix = FixResult::Refused;
-            file.fixDetail = refusal;
+        if (CFixWriter::Refuse(result, file))
             return;
-        }
         m_Out.write(result.run.output);
         file.fix = FixResult::Written;
         file.fixDetail = QStringLiteral("-");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cleaning/ContentLoss.h"
 #include "engine/TidyMessage.h"
 
 #include <QList>
@@ -10,9 +11,13 @@
 struct CFileMessage
 {
     int32_t line = 0;   // from 1; 0 = no location
-    int32_t column = 0; // from 1; 0 = none
+    int32_t column = 0; // from 1, as Tidy counts (tabs expanded); 0 = none
     int kind = 0;       // Kind::Info, Kind::Warning or Kind::Error
     QString text;       // Tidy's text, the one the filter list compares
+    // From 1: the characters from the line's start, a tab one, as editors and CI count
+    // columns; 0 = none. The line formats, JUnit and SARIF give this one.
+    int32_t charColumn = 0;
+    QByteArray key; // Tidy's message key, such as UNKNOWN_ELEMENT; empty for a message of ours
 };
 
 // What --fix did with one file.
@@ -36,6 +41,10 @@ struct CCheckedFile
     QList<CFileMessage> messages;
     FixResult fix = FixResult::None;
     QString fixDetail; // the path written (Written), or why not (Refused, Failed)
+    // Refused because Tidy's cleaned text leaves out content (fixLosses, none when that could
+    // not be known): a finding about the file, not a failure of the run.
+    bool fixLosesContent = false;
+    QList<CContentLoss> fixLosses;
 
     bool FixFailed() const { return fix == FixResult::Refused || fix == FixResult::Failed; }
     // --errors-only reports errors alone, as if the rest had been filtered.

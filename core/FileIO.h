@@ -27,6 +27,7 @@ struct CFileStatus
     qint64 size = 0;
     qint64 modifiedNs = 0; // modification time, nanoseconds since the epoch
     qint64 changedNs = 0;  // status change time, nanoseconds since the epoch
+    quint32 mode = 0;      // the permission bits (07777)
     QByteArray target;     // the file's path with every symlink followed
 
     // The same file and the same version of it: device, inode, size and both times.
@@ -71,7 +72,10 @@ struct CFileWriteResult
 // that file must be the version expected (FileError::ChangedWhileSaving otherwise). Saves of
 // one file are kept apart by a lock on it (flock) held from the last look at the version to
 // the new text being in place: one that finds it held fails with ChangedWhileSaving at once.
-CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected);
+// newFileMode: the permission bits (0777) a file made anew gets, whatever the umask says, so
+// that a file deleted since it was read comes back as it was; -1: what the umask gives.
+CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected,
+                                 int newFileMode = -1);
 
 // The same without a check against an expected version; on failure error holds the code.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, int& error);

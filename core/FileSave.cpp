@@ -333,13 +333,17 @@ int RewriteInPlace(const CSaveTarget& target, const QByteArray& bytes, const CFi
     return error;
 }
 
-int CreateNew(const CSaveTarget& target, const QByteArray& bytes, CFileStatus& written)
+int CreateNew(const CSaveTarget& target, const QByteArray& bytes, int mode, CFileStatus& written)
 {
-    // The mode the user's umask and the folder's default access list give a new file.
-    const CFd fd(::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    // The mode the user's umask and the folder's default access list give a new file; or
+    // the one asked for, set before any byte is in it: made private, then given its mode.
+    const CFd fd(::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        mode < 0 ? 0666 : 0600));
     if (!fd.IsOpen())
         return LastError();
     CMadeFile made(target.path);
+    if (mode >= 0 && ::fchmod(fd.Get(), mode_t(mode) & 0777) != 0)
+        return LastError();
     int error = WriteAll(fd.Get(), bytes.constData(), bytes.size(), 0);
     if (error == 0 && ::fsync(fd.Get()) != 0)
         error = LastError();
@@ -352,7 +356,8 @@ int CreateNew(const CSaveTarget& target, const QByteArray& bytes, CFileStatus& w
 
 } // namespace
 
-CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected)
+CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, const CFileStatus& expected,
+                                 int newFileMode)
 {
     CFileWriteResult result;
     bool encodable = false;
@@ -366,7 +371,7 @@ CFileWriteResult WriteFileSafely(const QString& path, const QByteArray& bytes, c
     if (result.error != 0)
         return result;
     if (!target.exists) {
-        result.error = CreateNew(target, bytes, result.status);
+        result.error = CreateNew(target, bytes, newFileMode, result.status);
         return result;
     }
     if (expected.valid && !expected.SameVersion(StatusOf(target.status, QByteArray()))) {

@@ -43,6 +43,7 @@ CFileStatus StatusOf(const struct stat& status, const QByteArray& target)
     result.size = qint64(status.st_size);
     result.modifiedNs = qint64(status.st_mtim.tv_sec) * billion + status.st_mtim.tv_nsec;
     result.changedNs = qint64(status.st_ctim.tv_sec) * billion + status.st_ctim.tv_nsec;
+    result.mode = quint32(status.st_mode & 07777);
     // Whole seconds, as the newer-copy questions show them.
     result.modified = QDateTime::fromSecsSinceEpoch(qint64(status.st_mtim.tv_sec), Qt::LocalTime);
     result.target = target;

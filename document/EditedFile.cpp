@@ -2,8 +2,10 @@
 
 EDiskChange CompareWithDisk(const CFileStatus& loaded, const CFileStatus& disk)
 {
-    if (!loaded.valid || !disk.valid)
+    if (!loaded.valid)
         return EDiskChange::None;
+    if (!disk.valid)
+        return EDiskChange::Gone;
     if (!loaded.target.isEmpty() && !disk.target.isEmpty() && loaded.target != disk.target)
         return EDiskChange::OtherFile;
     // Every field counts, to the nanosecond: a rewrite within the same second, or one that

@@ -19,5 +19,6 @@ enum class EDiskChange
     None,      // the same version, or nothing to compare (either status unknown)
     Rewritten, // the same path holds another version: rewritten, replaced or its times reset
     OtherFile, // the path now leads to another file (a symlink put in its place or changed)
+    Gone,      // no file is at the path any more (deleted, or moved away)
 };
 EDiskChange CompareWithDisk(const CFileStatus& loaded, const CFileStatus& disk);

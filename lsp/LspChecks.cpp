@@ -1,6 +1,7 @@
 #include "lsp/LspChecks.h"
 
 #include "engine/CheckRunner.h"
+#include "resources/LspStrings.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ CCheckRunner* CLspChecks::IdleRunner()
     m_Runners.push_back(std::make_unique<CCheckRunner>());
     CCheckRunner* runner = m_Runners.back().get();
     connect(runner, &CCheckRunner::notice, this, &CLspChecks::notice);
+    connect(runner, &CCheckRunner::configurationRead, this, &CLspChecks::configurationRead);
     connect(runner, &CCheckRunner::resultsReady, this,
             [this, runner](qsizetype, const QList<CCheckResult>& results) { OnResults(runner, results); });
     // Once it has finished handing over, not while it is still in its own signal.
@@ -61,6 +63,11 @@ bool CLspChecks::Run(const QString& key, CJob& job)
     options.keepWorkers = true;
     job.runner = runner;
     m_Working.insert(runner, key);
+    if (m_TimeLimitMs > 0) {
+        job.limit.setSingleShot(true);
+        connect(&job.limit, &QTimer::timeout, this, [this, key] { OnTimeLimit(key); });
+        job.limit.start(m_TimeLimitMs);
+    }
     runner->Start({job.request}, options);
     return true;
 }
@@ -74,6 +81,19 @@ void CLspChecks::OnResults(CCheckRunner* runner, const QList<CCheckResult>& resu
     const std::shared_ptr<CJob> job = std::move(*it);
     m_Jobs.erase(it);
     emit done(key, job->version, results.first());
+}
+
+void CLspChecks::OnTimeLimit(const QString& key)
+{
+    const auto it = m_Jobs.find(key);
+    if (it == m_Jobs.end() || !(*it)->runner)
+        return;
+    const std::shared_ptr<CJob> job = *it;
+    Stop(key);
+    CCheckResult stopped;
+    stopped.outcome = CCheckResult::Outcome::WorkerFailed;
+    stopped.failure = QString::fromUtf8(Str::LspTimeLimit).arg(m_TimeLimitMs / 1000.0);
+    emit done(key, job->version, stopped);
 }
 
 void CLspChecks::OnFinished(CCheckRunner* runner)

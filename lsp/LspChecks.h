@@ -27,6 +27,9 @@ public:
 
     void SetConfigFile(const QString& configFile) { m_ConfigFile = configFile; }
     void SetMaxRunning(int jobs) { m_MaxRunning = std::max(jobs, 1); }
+    // A job still running after this long is stopped, its worker with it, and comes back as a
+    // check that could not be made; 0: no limit.
+    void SetTimeLimit(int ms) { m_TimeLimitMs = std::max(ms, 0); }
 
     // Checks the request for key; version travels with the result.
     void Start(const QString& key, const CCheckRequest& request, int version);
@@ -40,6 +43,8 @@ signals:
     void done(const QString& key, int version, const CCheckResult& result);
     // What the check runner says once, such as that it checks in this process.
     void notice(const QString& text);
+    // What libtidy said of the configuration file as a job's worker read it.
+    void configurationRead(const QStringList& messages);
 
 private:
     struct CJob
@@ -47,11 +52,13 @@ private:
         CCheckRequest request;
         int version = 0;
         CCheckRunner* runner = nullptr; // while it runs
+        QTimer limit;
     };
 
     bool Run(const QString& key, CJob& job);
     CCheckRunner* IdleRunner();
     void OnResults(CCheckRunner* runner, const QList<CCheckResult>& results);
+    void OnTimeLimit(const QString& key);
     void OnFinished(CCheckRunner* runner);
     void DropRunner(CCheckRunner* runner);
     void DropIdle();
@@ -59,6 +66,7 @@ private:
 
     QString m_ConfigFile;
     int m_MaxRunning = 1;
+    int m_TimeLimitMs = 0;
     QHash<QString, std::shared_ptr<CJob>> m_Jobs;
     std::deque<QString> m_Waiting;
     std::vector<std::unique_ptr<CCheckRunner>> m_Runners; // every one, working or idle

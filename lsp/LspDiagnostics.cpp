@@ -1,5 +1,7 @@
 #include "lsp/LspDiagnostics.h"
 
+#include <limits>
+
 namespace {
 
 // The protocol's DiagnosticSeverity.
@@ -36,18 +38,21 @@ CLspPosition PositionFromJson(const QJsonValue& value, bool* ok)
     return {line.toInt(), character.toInt()};
 }
 
-QJsonObject MessageRange(const CTidyMessage& message, const CLspText& text, const CTidyColumns& columns)
+QJsonObject MessageRange(const CMessageRecord& record, const CLspText& text)
 {
-    if (!message.HasLocation())
+    if (!record.HasPlace())
         return RangeJson({}, {});
-    const qsizetype start = message.Line < 1 ? 0
-                                             : text.OffsetOfTidyPlace(message.Line, message.Column,
-                                                                      columns.tabSize, columns.keepTabs);
-    const qsizetype end = text.NextLineStart(start);
-    return RangeJson(text.PositionOf(start), text.PositionOf(end));
+    const qsizetype size = text.Bytes().size();
+    const qsizetype end = std::clamp<qsizetype>(record.end, 0, size);
+    const CLspPosition to = text.PositionOf(end);
+    CLspPosition from = text.PositionOf(std::min<qsizetype>(record.start, end));
+    // Past its line's end: the protocol's range may not start after it ends.
+    if (record.start > end && to.character == 0 && to.line > 0)
+        from = text.PositionOf(text.OffsetOf({to.line - 1, std::numeric_limits<int>::max()}));
+    return RangeJson(from, to);
 }
 
-QJsonArray DiagnosticsOf(const CFileReport& report, const CLspText& text, const CTidyColumns& columns)
+QJsonArray DiagnosticsOf(const CFileReport& report, const CLspText& text)
 {
     QJsonArray diagnostics;
     if (!report.errorText.isEmpty()) {
@@ -60,10 +65,13 @@ QJsonArray DiagnosticsOf(const CFileReport& report, const CLspText& text, const 
     for (const CReportedMessage& reported : report.messages) {
         if (!reported.IsShown())
             continue;
-        diagnostics.append(QJsonObject{{"range", MessageRange(reported.message, text, columns)},
-                                       {"severity", SeverityOf(reported.kind)},
-                                       {"source", "tidy"},
-                                       {"message", reported.message.Text}});
+        QJsonObject diagnostic{{"range", MessageRange(reported, text)},
+                               {"severity", SeverityOf(reported.kind)},
+                               {"source", "tidy"},
+                               {"message", reported.message.Text}};
+        if (!reported.key.isEmpty())
+            diagnostic.insert(QLatin1String("code"), QString::fromLatin1(reported.key));
+        diagnostics.append(diagnostic);
     }
     return diagnostics;
 }

@@ -203,7 +203,7 @@ void CLspServer::Publish(CLspDocument& document)
 {
     const CFileReport report =
         FileReportOf(*document.result, [this](const QString& text) { return IsHidden(text); });
-    document.diagnostics = DiagnosticsOf(report, document.text, m_Columns);
+    document.diagnostics = DiagnosticsOf(report, document.text);
     ++document.resultId;
     if (!m_PullClient)
         Notify(QStringLiteral("textDocument/publishDiagnostics"),
@@ -267,7 +267,7 @@ void CLspServer::OnDidSave(const QJsonValue&, const QJsonObject& params)
         RefilterAll();
     }
     if (path == m_Settings.configFile) {
-        m_Columns.tabSize = ConfiguredTabSize(m_Settings.configFile);
+        m_ConfigurationShown = false;
         RecheckAll();
     }
 }

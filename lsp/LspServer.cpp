@@ -2,7 +2,6 @@
 
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
-#include "engine/TidyRun.h"
 #include "lsp/LspChecks.h"
 #include "lsp/LspPrompts.h"
 #include "lsp/LspUri.h"
@@ -52,6 +51,7 @@ CLspServer::CLspServer(QObject* parent) : QObject(parent), m_Checks(std::make_un
     connect(m_Checks.get(), &CLspChecks::done, this, &CLspServer::OnCheckDone);
     connect(m_Checks.get(), &CLspChecks::notice, this,
             [this](const QString& text) { ShowMessage(kWarningMessage, text); });
+    connect(m_Checks.get(), &CLspChecks::configurationRead, this, &CLspServer::OnConfigurationRead);
 }
 
 CLspServer::~CLspServer() = default;
@@ -324,20 +324,33 @@ void CLspServer::ApplySettings(const CLspSettings& settings)
     const CLspSettings before = m_Settings;
     m_Settings = settings;
     m_Checks->SetConfigFile(settings.configFile);
+    m_Checks->SetTimeLimit(settings.checkTimeoutMs);
     if (!settings.configFile.isEmpty()) {
         const int error = CheckRegularFile(settings.configFile);
         if (error != 0)
             ShowMessage(kErrorMessage, FileErrorText(settings.configFile, error));
     }
-    m_Columns.tabSize = ConfiguredTabSize(settings.configFile);
     const bool filtersChanged = settings.filterFile != before.filterFile;
     if (filtersChanged)
         LoadFilters();
+    if (settings.configFile != before.configFile)
+        m_ConfigurationShown = false;
     if (settings.configFile != before.configFile || settings.profile != before.profile ||
         settings.maxDocumentBytes != before.maxDocumentBytes)
         RecheckAll();
     else if (filtersChanged)
         RefilterAll();
+}
+
+// Every check reads the configuration; what libtidy said of it is shown once for each file named.
+void CLspServer::OnConfigurationRead(const QStringList& messages)
+{
+    if (m_ConfigurationShown)
+        return;
+    m_ConfigurationShown = true;
+    if (!messages.isEmpty())
+        ShowMessage(kWarningMessage, QString::fromUtf8(Str::LspConfigurationSaid)
+                                         .arg(m_Settings.configFile, messages.join(QLatin1Char('\n'))));
 }
 
 void CLspServer::LoadFilters()

@@ -13,6 +13,7 @@ struct CLspSettings
     QString profile;    // which messages a profile leaves out; empty: every message
     int debounceMs = 150;
     qsizetype maxDocumentBytes = qsizetype(64) << 20; // larger documents are kept, not checked
+    int checkTimeoutMs = 120000;                      // a check still going then is stopped; 0: never
 
     friend bool operator==(const CLspSettings&, const CLspSettings&) = default;
 };

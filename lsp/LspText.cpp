@@ -114,37 +114,3 @@ bool CLspText::Replace(CLspPosition from, CLspPosition to, QByteArrayView utf8)
     m_LineStarts.insert(first, found.begin(), found.end());
     return true;
 }
-
-qsizetype CLspText::OffsetOfTidyPlace(int line, int column, int tabSize, bool keepTabs) const
-{
-    if (line < 1)
-        return 0;
-    if (line > LineCount())
-        return m_Bytes.size();
-    tabSize = std::max(tabSize, 1);
-    const qsizetype end = LineEnd(line - 1);
-    qsizetype at = m_LineStarts[size_t(line) - 1];
-    int counted = 1;
-    while (at < end && counted < column) {
-        const uchar c = uchar(m_Bytes[at]);
-        if (c == '\t') {
-            counted += keepTabs ? 1 : tabSize - (counted - 1) % tabSize;
-            ++at;
-        } else if (c < 0x20 && c != 0x1B) {
-            ++at; // Tidy drops it as it reads
-        } else {
-            ++counted;
-            at += SequenceAt(c).bytes;
-        }
-    }
-    // What Tidy dropped before the character it names is no part of it.
-    while (at < end && uchar(m_Bytes[at]) < 0x20 && m_Bytes[at] != '\t' && m_Bytes[at] != 0x1B)
-        ++at;
-    return std::min(at, end);
-}
-
-qsizetype CLspText::NextLineStart(qsizetype offset) const
-{
-    const int line = LineOf(std::clamp<qsizetype>(offset, 0, m_Bytes.size()));
-    return line + 1 < LineCount() ? m_LineStarts[size_t(line) + 1] : m_Bytes.size();
-}

@@ -14,8 +14,8 @@ struct CLspPosition
 };
 
 // An open document's text as UTF-8 bytes, which is what Tidy reads, with the start of every
-// line, so that the protocol's positions and Tidy's places turn into byte offsets and back
-// without walking the whole text. Lines end at "\n", "\r\n" or "\r", as both the protocol
+// line, so that the protocol's positions and the byte places of Tidy's messages turn into each
+// other without walking the whole text. Lines end at "\n", "\r\n" or "\r", as both the protocol
 // and Tidy count them.
 class CLspText
 {
@@ -37,14 +37,6 @@ public:
     // Replaces the stretch between two positions by the text; false (and nothing changes)
     // when from lies after to.
     bool Replace(CLspPosition from, CLspPosition to, QByteArrayView utf8);
-
-    // The byte offset where Tidy's place lies: line and column from 1, columns counted as
-    // Tidy counts them while reading (a tab up to the next multiple of tabSize unless
-    // keepTabs, control characters not at all, every other character one). A column past its
-    // line stands for the line's end, a line past the last for the end of the text.
-    qsizetype OffsetOfTidyPlace(int line, int column, int tabSize, bool keepTabs) const;
-    // The start of the line after the one holding offset; the end of the text on the last line.
-    qsizetype NextLineStart(qsizetype offset) const;
 
 private:
     int LineOf(qsizetype offset) const;

@@ -62,5 +62,7 @@ enum Id : int
     SelectAll = 33020,
     RecentFiles = 33021,
     RecentFolders = 33022,
+    OpenExternal = 33023,
+    SetExternalEditor = 33024,
 };
 } // namespace Cmd

@@ -7,6 +7,8 @@ namespace Str {
 inline constexpr const char* MenuEdit = "&Edit";
 inline constexpr const char* MenuRecentFiles = "&Recent Files";
 inline constexpr const char* MenuRecentFolders = "Recent Fold&ers";
+inline constexpr const char* MenuOpenExternal = "&Open in External Editor at This Line";
+inline constexpr const char* MenuSetExternalEditor = "E&xternal Editor...";
 inline constexpr const char* MenuUndo = "&Undo";
 inline constexpr const char* MenuRedo = "Re&do";
 inline constexpr const char* MenuCut = "Cu&t";
@@ -70,6 +72,22 @@ inline constexpr const char* CompareSummary =
     "%1 lines differ. Replace the editor's text with Tidy's output?";
 inline constexpr const char* CompareReplace = "&Replace";
 
+// Opening the file in the editor in another program.
+inline constexpr const char* ExternalEditorCaption = "External Editor";
+inline constexpr const char* ExternalEditorLabel =
+    "&Command line of the program that opens a file. $FILE, $LINE and $COLUMN stand for the file's path "
+    "and the place (from 1); without $FILE the path comes last. The program is started directly, not "
+    "through a shell.";
+inline constexpr const char* ExternalEditorExample = "kate --line $LINE --column $COLUMN $FILE";
+inline constexpr const char* ExternalEditorNotStarted = "The external editor could not be started:\n%1\n%2";
+inline constexpr const char* ExternalEditorNoProgram = "The command line names no program.";
+inline constexpr const char* ExternalEditorNameRefused =
+    "The name of\n%1\nis not UTF-8, so it cannot be handed to another program exactly. Nothing was "
+    "started.";
+inline constexpr const char* SaveBeforeExternal =
+    "File has changed!\n[Yes] Save current changes and open the file in the external editor\n[No] Open "
+    "the file as it is on disk\n[Cancel] Do nothing.";
+
 // Values remembered beside the three of the string table.
 inline constexpr const char* WindowGeometryValue = "Window Geometry";
 inline constexpr const char* SplitterValue = "Splitter";
@@ -79,4 +97,5 @@ inline constexpr const char* CompareValue = "Compare Before Replacing";
 // The files last opened in the editor and the folders last added, most recent first.
 inline constexpr const char* RecentFilesValue = "Recent Files";
 inline constexpr const char* RecentFoldersValue = "Recent Folders";
+inline constexpr const char* ExternalEditorValue = "External Editor";
 } // namespace Str

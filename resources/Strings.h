@@ -106,6 +106,10 @@ inline constexpr const char* ChangedWhileSaving =
     "about the copy now on disk.";
 inline constexpr const char* EarlierContentsKept =
     "The save failed part way; the file's earlier contents are kept in\n%s";
+inline constexpr const char* GoneFromDisk =
+    "File\n%s\nis no longer on disk: it was deleted or moved away since it was loaded.\nIf you write this "
+    "buffer back you will create the file again\n[Yes] Create it again\n[No] Do not save. Use Save As... to "
+    "save the contents elsewhere";
 inline constexpr const char* OtherFileOnDisk =
     "File\n%s\nno longer leads to the file that was loaded: it now leads to\n%s\nIf you write this buffer "
     "back you will overwrite that file\n[Yes] Overwrite it\n[No] Do not save. Use Save As... to save the "
@@ -140,6 +144,21 @@ inline constexpr const char* PartlyChecked =
 inline constexpr const char* ReplacePartlyChecked =
     "Tidy read only the first %s of the %s bytes of this text, so its output would drop the rest.\nThe text "
     "is left as it is.";
+
+// What Tidy's cleaned text leaves out of a page, before Replace and --fix write it.
+inline constexpr const char* LossIntro = "Tidy's cleaned text leaves out: %s";
+inline constexpr const char* LossElements = "%s × <%s>";
+inline constexpr const char* LossEmptyElements = "%s × empty <%s>";
+inline constexpr const char* LossAttribute = "the attribute %s on <%s>";
+inline constexpr const char* LossAttributes = "the attribute %s on %s × <%s>";
+inline constexpr const char* LossText = "%s characters of text (“%s”)";
+inline constexpr const char* LossTextOne = "1 character of text (“%s”)";
+inline constexpr const char* LossMore = "and %s more";
+inline constexpr const char* LossPageUnreadable =
+    "The page cannot be read as %s (%s), so what Tidy's cleaned text would leave out of it is not known.";
+inline constexpr const char* LossCleanedUnreadable =
+    "Tidy's cleaned text cannot be read as %s (%s), so what it leaves out of the page is not known.";
+inline constexpr const char* LossQuestion = "%s\n\nReplace the text with Tidy's cleaned text all the same?";
 
 inline constexpr const char* PrintFailed =
     "Printing failed: the printer could not be opened or the text could not be printed to its end.";
@@ -215,6 +234,13 @@ inline constexpr const char* LinkLeadsOutside = "%s: a link that leads out of th
 inline constexpr const char* OnOtherFileSystem = "%s: on another disk or file system";
 inline constexpr const char* AndMorePaths = "and %s more";
 inline constexpr const char* PathsArgument = "Files, and folders of HTML and XML files, to add to the list.";
+// Add Folder over a folder with a project file (.quillmark.ini in it or above it) that names
+// other configuration or filter files than the window's.
+inline constexpr const char* ProjectFileOffer =
+    "The folder's project file %s names\n%s\nUse it in this window?";
+inline constexpr const char* ProjectConfigLine = "the configuration file %s";
+inline constexpr const char* ProjectFiltersLine = "the filter file %s";
+inline constexpr const char* ProjectFileBroken = "The folder's project file was not used:\n%s";
 // The setting and the environment variable for the number of Tidy workers.
 inline constexpr const char* WorkersValue = "Workers";
 inline constexpr const char* WorkersVariable = "QUILLMARK_WORKERS";

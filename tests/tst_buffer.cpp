@@ -273,6 +273,8 @@ private slots:
         if (saveFails) // the file's folder goes: the save can only fail
             QVERIFY(QDir(f.files.PathOf("site")).removeRecursively());
         f.prompts.QueueAnswer(Answer(answer));
+        if (saveFails) // asked whether to make the file again: yes, but its folder is gone too
+            f.prompts.QueueAnswer(Answer::Yes);
         if (flow == "close") {
             f.window().RunCommand(Cmd::CloseFile);
         } else if (flow == "show other") {
@@ -284,12 +286,14 @@ private slots:
         } else {
             f.window().RunCommand(Cmd::Exit);
         }
-        QCOMPARE(f.prompts.m_Messages.size(), saveFails ? 2 : 1);
+        QCOMPARE(f.prompts.m_Messages.size(), saveFails ? 3 : 1);
         QCOMPARE(f.prompts.m_Messages[0].text,
                  QString::fromUtf8(flow == "exit" ? Str::ExitWithChanges : Str::FileChanged));
-        if (saveFails)
-            QCOMPARE(f.prompts.m_Messages[1].text,
+        if (saveFails) {
+            QCOMPARE(f.prompts.m_Messages[1].text, FormatText(Str::GoneFromDisk, {f.path}));
+            QCOMPARE(f.prompts.m_Messages[2].text,
                      FormatText(Str::UnableToOpenFile, {f.path, ErrorText(ENOENT)}));
+        }
         const bool left = flow == "exit" ? !f.window().isVisible() : f.window().EditedFile().Path != f.path;
         QCOMPARE(left, goesOn);
         if (!goesOn) {

@@ -59,14 +59,14 @@ void WriteSite(CTempFiles& files)
     files.Write(QStringLiteral("site/b.html"), kClean);
     files.Write(QStringLiteral("site/with blanks: and a colon.html"), "<p>x");
     files.Write(QStringLiteral("site/sub/c.xml"), "<?xml version=\"1.0\"?>\n<a><b></a>\n");
-    files.Write(QStringLiteral("site/sub/\u00e9t\u00e9.html"), "<p>caf\u00e9 <zzz>\n");
+    files.Write(QStringLiteral("site/sub/\u00e9t\u00e9.html"), "<p>caf\u00e9 <zzz>\n\t\t<yyy>\n");
     QVERIFY(QFile::link(files.PathOf(QStringLiteral("site/nothing")),
                         files.PathOf(QStringLiteral("site/gone.html"))));
 }
 
 // "file|line|column|type|text" for each message of the JSON report, as an error parser is to
-// read it from the text report: the type as its first letter, the text without Tidy's kind word,
-// and each file that could not be checked as an error at line 0.
+// read it from the text report: the character column, the type as its first letter, the text
+// without Tidy's kind word, and each file that could not be checked as an error at line 0.
 QStringList ExpectedEntries(const QJsonObject& report)
 {
     QStringList entries;
@@ -81,8 +81,8 @@ QStringList ExpectedEntries(const QJsonObject& report)
             if (text.startsWith(word))
                 text = text.mid(word.size());
             entries << QStringList{path, QString::number(message[QLatin1String("line")].toInt()),
-                                   QString::number(message[QLatin1String("column")].toInt()), kind.left(1),
-                                   text}
+                                   QString::number(message[QLatin1String("charColumn")].toInt()),
+                                   kind.left(1), text}
                            .join(u'|');
         }
     }
@@ -223,12 +223,13 @@ void TestCheckIntegrations::preCommitRunsTheHooks()
     QVERIFY(!failing.out.contains("notes.txt"));
     QVERIFY(failing.out.contains("docs/b.htm:0:0: info: Document content looks like HTML5\n"));
 
-    // The fixing hook writes Tidy's text; pre-commit fails the run that changed files, and the
-    // next one passes over the cleaned file.
+    // The fixing hook writes Tidy's text (of a page it loses nothing of); pre-commit fails the
+    // run that changed files, and the next one passes over the cleaned file.
+    files.Write(QStringLiteral("project/a.html"), "<title>t</title><p>one<p>two");
     configure("quillmark-fix");
     const CToolRun fixing = RunTool("pre-commit", {"run", "--all-files"}, project, env);
     QVERIFY2(fixing.status == 1, fixing.out + fixing.err);
-    QVERIFY2(!CTempFiles::Read(files.PathOf(QStringLiteral("project/a.html"))).contains("<zzz>"),
+    QVERIFY2(CTempFiles::Read(files.PathOf(QStringLiteral("project/a.html"))).startsWith("<!DOCTYPE html>"),
              fixing.out.constData());
     files.Write(QStringLiteral("project/a.html"), kClean);
     configure("quillmark-check");

@@ -2,6 +2,7 @@
 // kind, marks by kind, search and replace, go to line, message navigation, the comparison
 // before a replacement, the second drop command and what the window remembers.
 #include "app/MainDialog.h"
+#include "dialogs/ExternalEditorDialog.h"
 #include "editor/CompareDialog.h"
 #include "editor/EditorMargins.h"
 #include "editor/EditorText.h"
@@ -31,11 +32,13 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <SciLexer.h>
+#include <memory>
 
 namespace {
 const QByteArray kBroken =
@@ -219,6 +222,94 @@ private slots:
                      pixel.blue() < pixel.green();
         }
         QVERIFY(marked);
+    }
+
+    void editsInALongLineKeepEveryPlace_data()
+    {
+        // The layout of a long line is moved along for a change in it: every place must be where
+        // a fresh layout of the same text puts it.
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("at"); // where the change is made; negative: counted from the end
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<bool>("coloured"); // as a minified page is, around what is shown
+        const QByteArray ascii = QByteArray("<p class=\"a\">The quick brown fox.</p>").repeated(2000);
+        const QByteArray utf8 = QByteArray("<p>caf\xc3\xa9 \xe2\x82\xac</p>").repeated(4000);
+        QByteArray tabbed = ascii;
+        tabbed.insert(tabbed.size() / 2 + 100, '\t');
+        QTest::newRow("typed in the middle")
+            << ascii << int(ascii.size() / 2) << QByteArray("xyz") << 0 << false;
+        QTest::newRow("deleted in the middle")
+            << ascii << int(ascii.size() / 2) << QByteArray() << 5 << false;
+        QTest::newRow("typed at the end") << ascii << -1 << QByteArray("x") << 0 << false;
+        QTest::newRow("deleted at the start") << ascii << 0 << QByteArray() << 1 << false;
+        QTest::newRow("wide characters after it")
+            << utf8 << int(utf8.indexOf("caf", utf8.size() / 2)) << QByteArray("q") << 0 << false;
+        QTest::newRow("a wide character deleted")
+            << utf8 << int(utf8.indexOf("\xe2", utf8.size() / 2)) << QByteArray() << 3 << false;
+        QTest::newRow("a tab after it") << tabbed << int(tabbed.size() / 2) << QByteArray("x") << 0 << false;
+        QTest::newRow("not plain text typed")
+            << ascii << int(ascii.size() / 2) << QByteArray("\xc3\xa9") << 0 << false;
+        // Coloured again around the change: the layout takes the new colours over.
+        QTest::newRow("typed into a tag, coloured")
+            << ascii << int(ascii.indexOf("<p", ascii.size() / 2) + 1) << QByteArray("x") << 0 << true;
+        QTest::newRow("deleted in a tag, coloured")
+            << ascii << int(ascii.indexOf("class", ascii.size() / 2)) << QByteArray() << 1 << true;
+        QTest::newRow("a tag opened, coloured")
+            << ascii << int(ascii.indexOf("quick", ascii.size() / 2)) << QByteArray("<i ") << 0 << true;
+    }
+    void editsInALongLineKeepEveryPlace()
+    {
+        QFETCH(bool, coloured);
+        QFETCH(QByteArray, line);
+        QFETCH(int, at);
+        QFETCH(QByteArray, typed);
+        QFETCH(int, deleted);
+        if (at < 0)
+            at = int(line.size());
+        const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        std::vector<std::unique_ptr<CSyntaxColouring>> colourings;
+        const auto shown = [&](CSourceEditor& editor, const QByteArray& text) {
+            editor.SetTextFont(font);
+            if (coloured) {
+                colourings.push_back(std::make_unique<CSyntaxColouring>(editor));
+                colourings.back()->SetFont(font);
+                colourings.back()->Apply(SourceKind::Html, text);
+            }
+            editor.resize(500, 120);
+            SetEditorBytes(editor, text);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            editor.Send(SCI_GOTOPOS, uptr_t(at));
+            QCoreApplication::processEvents();
+        };
+        CSourceEditor edited;
+        shown(edited, line);
+        if (deleted > 0)
+            edited.Send(SCI_DELETERANGE, uptr_t(at), deleted);
+        if (!typed.isEmpty())
+            edited.Send(SCI_INSERTTEXT, uptr_t(at), typed.constData());
+        QCoreApplication::processEvents();
+        QByteArray expected = line;
+        expected.remove(at, deleted).insert(at, typed);
+        QCOMPARE(EditorBytes(edited), expected);
+        CSourceEditor fresh;
+        shown(fresh, expected);
+        const auto x = [](CSourceEditor& editor, qsizetype position) {
+            return editor.Send(SCI_POINTXFROMPOSITION, 0, position) -
+                   editor.Send(SCI_POINTXFROMPOSITION, 0, 0);
+        };
+        for (const qsizetype position :
+             {qsizetype(0), qsizetype(at), qsizetype(at + typed.size()), qsizetype(at + typed.size() + 7),
+              expected.size() / 3, expected.size()}) {
+            const qsizetype place = std::min(position, expected.size());
+            QCOMPARE(x(edited, place), x(fresh, place));
+        }
+        if (coloured) {
+            for (qsizetype place = at - 20; place < at + 20; ++place)
+                QCOMPARE(edited.Send(SCI_GETSTYLEAT, uptr_t(place)),
+                         fresh.Send(SCI_GETSTYLEAT, uptr_t(place)));
+        }
     }
 
     void markupStylesOfAWindow_data()
@@ -453,6 +544,8 @@ private slots:
             QVERIFY(static_cast<CCompareDialog&>(dialog).ChangedLines() > 0);
             accept ? dialog.accept() : dialog.reject();
         });
+        if (accept) // Tidy's cleaned text leaves out the unknown element, which is asked next
+            f.prompts.QueueAnswer(Prompt::Answer::Yes);
         f.window().Tree()->setCurrentItem(node);
         f.window().RunCommand(Cmd::ReplaceWithTidied);
         QVERIFY(f.prompts.AllUsed());
@@ -613,6 +706,48 @@ private slots:
         FinishWork(window);
         QCOMPARE(window.Tree()->CountFiles(), 1); // a.htm; b.htm is gone
         QCOMPARE(prompts.m_Messages.size(), 1);
+    }
+
+    // The file in the editor opens in another program at the caret's place: the command line
+    // is asked for the first time, each word reaches the program as one argument and nothing
+    // of the file's name is read by a shell; unsaved changes are asked about first.
+    void openInExternalEditorAtThisLine()
+    {
+        Fixture f;
+        const QString program =
+            f.files.Write("bin/record", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.txt\"\n");
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString name = QStringLiteral("a b;$(touch pwned) $LINE.htm");
+        QTreeWidgetItem* node = f.Add(name, "<p>one</p>\n<p>two words</p>\n");
+        f.Show(node);
+        f.Editor().Send(SCI_GOTOPOS, f.Editor().Send(SCI_POSITIONFROMLINE, 1) + 3);
+        f.Editor().Send(SCI_INSERTTEXT, 0, "x"); // unsaved: asked about, and left unsaved
+        f.window().UpdateControls();
+
+        f.QueueDialog<CExternalEditorDialog>([&](CExternalEditorDialog& dialog) {
+            QVERIFY(dialog.Field()->text().isEmpty());
+            dialog.Field()->setText(QStringLiteral("'%1' --line $LINE --column=$COLUMN $FILE").arg(program));
+            dialog.accept();
+        });
+        f.prompts.QueueAnswer(Prompt::Answer::No);
+        f.window().RunCommand(Cmd::OpenExternal);
+        QTRY_VERIFY(QFile::exists(program + ".txt"));
+        QTRY_COMPARE(CTempFiles::Read(program + ".txt"),
+                     ("--line\n2\n--column=4\n" + f.window().EditedFile().Path + "\n").toUtf8());
+        QVERIFY(!QFile::exists(f.files.PathOf(QStringLiteral("pwned"))));
+        QVERIFY(f.window().IsModified());
+        QCOMPARE(CTestSettings::Stored(Str::ExternalEditorValue),
+                 QStringLiteral("'%1' --line $LINE --column=$COLUMN $FILE").arg(program));
+
+        // A program that cannot be started is said, with why.
+        CTestSettings::Store(Str::ExternalEditorValue, f.files.PathOf(QStringLiteral("no such editor")));
+        f.prompts.m_Messages.clear();
+        f.prompts.QueueAnswer(Prompt::Answer::No);
+        f.window().RunCommand(Cmd::OpenExternal);
+        QCOMPARE(f.prompts.m_Messages.size(), 2); // the question, then the error
+        QVERIFY(f.prompts.m_Messages.last().text.startsWith(
+            QStringLiteral("The external editor could not be started")));
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
 
     void shortcutsAreTheStandardOnes()

@@ -324,6 +324,45 @@ private slots:
         QCOMPARE(CTempFiles::ReadNativeOr(c.target, "<missing>"), "Y" + edited);
     }
 
+    // A file deleted since it was loaded is made again only when the person says so, and
+    // then with the mode it had, not the one the umask gives.
+    void saveOfADeletedFileAsksAndKeepsItsMode_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("no") << Answer::No;
+        QTest::newRow("yes") << Answer::Yes;
+    }
+    void saveOfADeletedFileAsksAndKeepsItsMode()
+    {
+        QFETCH(Answer, answer);
+        CWindowFixture f;
+        const QString path = f.files.Write(QStringLiteral("page.htm"), OldText);
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(::chmod(native.constData(), 0640) == 0);
+        const mode_t umask = ::umask(022);
+        CMainDialog& window = f.window();
+        QVERIFY(window.LoadFileIntoBuffer(path, window.Tree()->AddFilePath(path)));
+        Type(window, "X");
+        QVERIFY(::unlink(native.constData()) == 0);
+        f.prompts.QueueAnswer(answer);
+        window.RunCommand(Cmd::SaveCurrentFile);
+        ::umask(umask);
+        QCOMPARE(Texts(f.prompts), FormatText(Str::GoneFromDisk, {path}));
+        QCOMPARE(f.prompts.m_Messages[0].buttons, Prompt::Buttons::YesNo);
+        QCOMPARE(window.IsModified(), answer == Answer::No);
+        if (answer == Answer::No) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(CTempFiles::Read(path), "X" + OldText);
+        QCOMPARE(StatOf(native).st_mode & 07777, mode_t(0640));
+        // The file made is the version the buffer now stands for: the next save asks nothing.
+        f.prompts.Clear();
+        Type(window, "Y");
+        window.RunCommand(Cmd::SaveCurrentFile);
+        QVERIFY2(f.prompts.m_Messages.isEmpty(), qPrintable(Texts(f.prompts)));
+    }
+
     // Opening the file already in the editor asks about any other version on disk, with the
     // same test as a save.
     void openAsksAboutAnyOtherVersion_data()

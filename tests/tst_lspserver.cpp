@@ -100,6 +100,7 @@ private slots:
     void settings();
     void projectFile();
     void workerDies();
+    void timeLimit();
     void noWorkerProgram();
     void largeDocuments();
     void languages_data();
@@ -409,6 +410,15 @@ void TestLspServer::settings()
     QVERIFY(!texts.contains("Error: <zzz> is not recognized!"));
     QVERIFY(texts.contains("Warning: missing <!DOCTYPE> declaration"));
 
+    // What libtidy says of a configuration is shown once.
+    client.Notify(
+        QStringLiteral("workspace/didChangeConfiguration"),
+        QJsonObject{{"settings", Options({{"configFile", files.Write("bad.cfg", "bogus-option: yes\n")}})}});
+    const QJsonObject bad =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY2(bad[QLatin1String("params")][QLatin1String("message")].toString().contains("bogus-option"),
+             qPrintable(bad[QLatin1String("params")][QLatin1String("message")].toString()));
+
     // A setting of the wrong type is named, the others kept.
     client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
                   QJsonObject{{"settings", Options({{"configFile", 5}})}});
@@ -467,6 +477,23 @@ void TestLspServer::workerDies()
                   QJsonObject{{"textDocument", QJsonObject{{"uri", kUri}, {"version", 2}}},
                               {"contentChanges", QJsonArray{QJsonObject{{"text", "<p><zzz>\n"}}}}});
     QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri, 2)).contains("Error: <zzz> is not recognized!"));
+    QCOMPARE(client.Finish(), 0);
+}
+
+// A check that takes too long is stopped and said to be, and asking about it gets that answer.
+void TestLspServer::timeLimit()
+{
+    CLspClient client;
+    client.Initialize({}, Options({{"checkTimeoutMs", 300}, {"debounceMs", 0}}));
+    client.Open(kUri, SlowPage());
+    const int format = client.Request(QStringLiteral("textDocument/formatting"), Document(kUri));
+    QVERIFY(client.WaitForResponse(format)
+                .value(QLatin1String("error"))[QLatin1String("message")]
+                .toString()
+                .contains("checkTimeoutMs"));
+    const QStringList texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains("checkTimeoutMs"), qPrintable(texts.first()));
     QCOMPARE(client.Finish(), 0);
 }
 

@@ -50,8 +50,8 @@ private slots:
     void positions_data();
     void positions();
     void edits();
-    void tidyPlaces_data();
-    void tidyPlaces();
+    void recordRanges_data();
+    void recordRanges();
     void messageRanges_data();
     void messageRanges();
 };
@@ -128,32 +128,31 @@ void TestLspText::edits()
     QCOMPARE(text.Bytes(), QByteArray("abc"));
 }
 
-void TestLspText::tidyPlaces_data()
+void TestLspText::recordRanges_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("line");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<bool>("keepTabs");
-    QTest::addColumn<int>("character"); // on that line, in UTF-16 code units
-    QTest::newRow("tab to the next stop") << QByteArray("\tx") << 1 << 9 << false << 1;
-    QTest::newRow("tab after text") << QByteArray("ab\tx") << 1 << 9 << false << 3;
-    QTest::newRow("kept tab") << QByteArray("\tx") << 1 << 2 << true << 1;
-    QTest::newRow("astral counts one") << QByteArray("\xf0\x9f\x98\x80<b>") << 1 << 2 << false << 2;
-    QTest::newRow("control not counted") << QByteArray("\xc3\xa9\x01<b>") << 1 << 2 << false << 2;
-    QTest::newRow("column past the line") << QByteArray("ab\ncd") << 1 << 10 << false << 2;
-    QTest::newRow("second line") << QByteArray("ab\r\n\tcd") << 2 << 10 << false << 2;
+    QTest::addColumn<int>("start"); // the record's bytes
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QList<int>>("range"); // line, character, line, character
+    QTest::newRow("to the next line") << QByteArray("ab\ncd") << 1 << 3 << QList<int>{0, 1, 1, 0};
+    QTest::newRow("past the line's end") << QByteArray("ab\ncd") << 4 << 3 << QList<int>{0, 2, 1, 0};
+    QTest::newRow("astral before") << QByteArray("\xf0\x9f\x98\x80<b>") << 4 << 7 << QList<int>{0, 2, 0, 5};
+    QTest::newRow("after crlf") << QByteArray("ab\r\ncd") << 5 << 6 << QList<int>{1, 1, 1, 2};
+    QTest::newRow("no place") << QByteArray("ab") << -1 << -1 << QList<int>{0, 0, 0, 0};
 }
 
-void TestLspText::tidyPlaces()
+void TestLspText::recordRanges()
 {
     QFETCH(QByteArray, text);
-    QFETCH(int, line);
-    QFETCH(int, column);
-    QFETCH(bool, keepTabs);
-    QFETCH(int, character);
-    const CLspText lsp(text);
-    QCOMPARE(lsp.PositionOf(lsp.OffsetOfTidyPlace(line, column, 8, keepTabs)),
-             (CLspPosition{line - 1, character}));
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QList<int>, range);
+    CMessageRecord record;
+    record.start = start;
+    record.end = end;
+    const QJsonObject found = MessageRange(record, CLspText(text));
+    QCOMPARE(PositionJsonValue(found, "start"), (CLspPosition{range[0], range[1]}));
+    QCOMPARE(PositionJsonValue(found, "end"), (CLspPosition{range[2], range[3]}));
 }
 
 // Real Tidy runs: each message's range starts where the text has what it names and runs to
@@ -181,7 +180,7 @@ void TestLspText::messageRanges()
     QFETCH(int, endCharacter);
     const CCheckResult result = RunCheck({QStringLiteral("page.html"), text, false}, QString());
     const CLspText lsp(text);
-    const QJsonArray diagnostics = DiagnosticsOf(FileReportOf(result, {}), lsp, CTidyColumns());
+    const QJsonArray diagnostics = DiagnosticsOf(FileReportOf(result, {}), lsp);
     QJsonObject found;
     for (const QJsonValue& diagnostic : diagnostics)
         if (diagnostic[QLatin1String("message")].toString().contains(
@@ -190,6 +189,7 @@ void TestLspText::messageRanges()
     QVERIFY2(!found.isEmpty(), qPrintable(QString::number(diagnostics.size())));
     QCOMPARE(found.value(QLatin1String("severity")).toInt(), 1);
     QCOMPARE(found.value(QLatin1String("source")).toString(), QStringLiteral("tidy"));
+    QCOMPARE(found.value(QLatin1String("code")).toString(), QStringLiteral("UNKNOWN_ELEMENT"));
     const QJsonObject range = found.value(QLatin1String("range")).toObject();
     QCOMPARE(PositionJsonValue(range, "start"), (CLspPosition{line, character}));
     QCOMPARE(PositionJsonValue(range, "end"), (CLspPosition{endLine, endCharacter}));

@@ -176,9 +176,9 @@ struct Fixture : CWindowFixture
 const QList<int> kTreeCommands = {Cmd::ClearFileList,      Cmd::TidyAll,        Cmd::ExpandAll,
                                   Cmd::ExpandErrors,       Cmd::CollapseErrors, Cmd::DropCleanedFiles,
                                   Cmd::DropWithoutProblems};
-const QList<int> kEditorCommands = {Cmd::CloseFile, Cmd::SaveCurrentFileAs, Cmd::PrintHtml, Cmd::Find,
-                                    Cmd::FindNext,  Cmd::FindPrevious,      Cmd::Replace,   Cmd::GoToLine,
-                                    Cmd::ZoomIn,    Cmd::ZoomOut,           Cmd::ZoomReset};
+const QList<int> kEditorCommands = {
+    Cmd::CloseFile, Cmd::SaveCurrentFileAs, Cmd::PrintHtml,    Cmd::Find,   Cmd::FindNext, Cmd::FindPrevious,
+    Cmd::Replace,   Cmd::GoToLine,          Cmd::OpenExternal, Cmd::ZoomIn, Cmd::ZoomOut,  Cmd::ZoomReset};
 const QList<int> kMessageCommands = {Cmd::NextMessage, Cmd::PreviousMessage};
 // The editor's edits that need an edit to undo or redo, a selection, or a clipboard's text,
 // and the folders added before (none of which the fixtures make).
@@ -271,6 +271,7 @@ private slots:
                                       "  33004 &Replace...",
                                       "  -",
                                       "  33005 &Go to Line...",
+                                      "  33023 &Open in External Editor at This Line",
                                       "  -",
                                       "  33006 Ne&xt Message",
                                       "  33007 Pre&vious Message",
@@ -292,6 +293,8 @@ private slots:
                                       "&Configuration",
                                       "  32804 &Set configuration file name",
                                       "  32802 &Edit configuration...",
+                                      "  -",
+                                      "  33024 E&xternal Editor...",
                                       "T&ree",
                                       "  32783 E&xpand All",
                                       "  32797 Expand &Errors",
