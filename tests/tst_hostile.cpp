@@ -117,7 +117,7 @@ private slots:
         f.Restart();
         QCOMPARE(f.window().ConfigFileName(), config);
         const QString page = f.files.Write("page.htm", kPage);
-        QTreeWidgetItem* node = f.Add(page);
+        const CResultNode node = f.Add(page);
         qputenv("QUILLMARK_WORKER_UNGUARDED", "1");
         LeaveOutUnreadableOptions(false);
         f.window().OnTidyAll();
