@@ -231,7 +231,7 @@ void CMainDialog::ReplaceAsAgreed(CResultNode node, const CTidyRunResult& run,
                                   std::optional<CLossCheck>& loss)
 {
     const QString path = m_Store.GetNodePath(node);
-    const QString config = m_ConfigFileName;
+    const CRunConfiguration config = CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile);
     const QByteArray cleaned = run.output;
     std::future<CCheckResult> next = std::async(std::launch::async, [path, config, cleaned] {
         return RunCheck({path, cleaned, false}, config);
@@ -246,7 +246,7 @@ void CMainDialog::ReplaceAsAgreed(CResultNode node, const CTidyRunResult& run,
     ReplaceEditorBytes(*m_Editor, cleaned);
     const QByteArray now = EditorBytes(*m_Editor);
     if (now != cleaned)
-        checked = RunCheck({path, now, false}, m_ConfigFileName);
+        checked = RunCheck({path, now, false}, config);
     ShowCheckResult(node, checked);
     NoteCheckedText(node, now);
 }
