@@ -544,6 +544,8 @@ private slots:
             QVERIFY(static_cast<CCompareDialog&>(dialog).ChangedLines() > 0);
             accept ? dialog.accept() : dialog.reject();
         });
+        if (accept) // Tidy's cleaned text leaves out the unknown element, which is asked next
+            f.prompts.QueueAnswer(Prompt::Answer::Yes);
         f.window().Tree()->setCurrentItem(node);
         f.window().RunCommand(Cmd::ReplaceWithTidied);
         QVERIFY(f.prompts.AllUsed());
