@@ -17,17 +17,20 @@ QString ErrorTextOf(const CCheckResult& result)
         return QString::fromUtf8(Str::NestedTooDeeply);
     case CCheckResult::Outcome::WorkerFailed:
         return FormatText(Str::CheckerStopped, {result.failure});
+    case CCheckResult::Outcome::ConfigurationCrashed:
+        return FormatText(Str::ConfigurationCrashedFile, {result.failure});
     default:
         return QString();
     }
 }
 
 void Keep(CFileReport& report, const CMessageRecord& record, const CReportParser::HiddenTest& isFiltered,
-          const CHtmlProfile* profile)
+          DisplayTexts displayTexts, const CHtmlProfile* profile)
 {
     CReportedMessage kept;
     static_cast<CMessageRecord&>(kept) = record;
-    kept.displayText = record.message.DisplayText();
+    if (displayTexts == DisplayTexts::Made)
+        kept.displayText = record.message.DisplayText();
     if (profile && profile->Allows(record.key, record.arguments))
         kept.hidden = HiddenBy::Profile;
     else if (isFiltered && isFiltered(record.message.Text))
@@ -52,7 +55,7 @@ qsizetype CFileReport::HiddenCount(HiddenBy reason) const
 }
 
 CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered,
-                         const CHtmlProfile* profile)
+                         DisplayTexts displayTexts, const CHtmlProfile* profile)
 {
     CFileReport report;
     if (result.outcome == CCheckResult::Outcome::NotRun)
@@ -64,13 +67,13 @@ CFileReport FileReportOf(const CCheckResult& result, const CReportParser::Hidden
     }
     report.messages.reserve(result.run.messages.size() + 1);
     for (const CMessageRecord& record : result.run.messages)
-        Keep(report, record, isFiltered, profile);
+        Keep(report, record, isFiltered, displayTexts, profile);
     if (result.run.checkedBytes < result.textBytes) {
         CMessageRecord partly;
         partly.message.Text = FormatText(Str::PartlyChecked, {QString::number(result.run.checkedBytes),
                                                               QString::number(result.textBytes)});
         partly.kind = MessageKind(partly.message.Text);
-        Keep(report, partly, isFiltered, nullptr);
+        Keep(report, partly, isFiltered, displayTexts, nullptr);
     }
     if (report.state == Kind::None)
         report.state = Kind::Clean;

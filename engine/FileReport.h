@@ -45,5 +45,13 @@ struct CFileReport
 // the filter list in use, none when empty), a file that could not be checked as one error
 // text, the tree's state rule over the shown ones. A text Tidy read only in part gets a
 // warning saying how much it read. With a profile, what it allows is hidden by it.
+// A reader that shows no tree (the command line) leaves displayText empty: making it is most
+// of the reading's cost on pages with many messages.
+enum class DisplayTexts
+{
+    Made,
+    Left
+};
 CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered,
+                         DisplayTexts displayTexts = DisplayTexts::Made,
                          const CHtmlProfile* profile = nullptr);

@@ -18,7 +18,8 @@ QByteArray Page(const QByteArray& head, const QByteArray& body)
 QStringList Problems(const QByteArray& page, bool profile)
 {
     const CCheckResult result = RunCheck({QStringLiteral("page.html"), page, false}, QString());
-    const CFileReport report = FileReportOf(result, {}, profile ? &CHtmlProfile::Standard() : nullptr);
+    const CFileReport report =
+        FileReportOf(result, {}, DisplayTexts::Made, profile ? &CHtmlProfile::Standard() : nullptr);
     QStringList problems;
     for (const CReportedMessage& message : report.messages)
         if (message.IsShown() && message.kind >= Kind::Warning)
@@ -103,8 +104,7 @@ void TestHtmlProfile::allowedPagesAreClean()
 void TestHtmlProfile::wrongPagesKeepEveryMessage_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("popovertarget on a div")
-        << QByteArray(R"(<div popovertarget="m">x</div><p id="m">m</p>)");
+    QTest::newRow("popovertarget on a div") << QByteArray(R"(<div popovertarget="m">x</div><p id="m">m</p>)");
     QTest::newRow("ping on a span") << QByteArray(R"(<span ping="/t">x</span>)");
     QTest::newRow("name on a span") << QByteArray(R"(<span name="x">x</span>)");
     QTest::newRow("another form method")
