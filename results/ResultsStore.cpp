@@ -567,12 +567,12 @@ void CResultsStore::TakeResults(CFileResults& results, std::vector<CStoredMessag
         message.text = ids[message.text];
 }
 
-std::vector<uint32_t> CResultsStore::ShownOf(const CFile& file) const
+std::vector<uint32_t> CResultsStore::ShownOf(const std::vector<CStoredMessage>& messages) const
 {
     std::vector<uint32_t> shown;
-    shown.reserve(file.messages.size());
-    for (uint32_t i = 0; i < file.messages.size(); ++i) {
-        if (IsShown(file.messages[i]))
+    shown.reserve(messages.size());
+    for (uint32_t i = 0; i < messages.size(); ++i) {
+        if (IsShown(messages[i]))
             shown.push_back(i);
     }
     return shown;
@@ -637,7 +637,7 @@ void CResultsStore::Reshow(NodeId id, CFile& file, bool notify, const std::funct
     Count(file, -1); // what it counted for before the change
     if (change)
         change();
-    std::vector<uint32_t> shown = ShownOf(file);
+    std::vector<uint32_t> shown = ShownOf(file.messages);
     if (!notify) {
         file.shown = std::move(shown);
     } else {
@@ -684,21 +684,28 @@ void CResultsStore::Reshow(NodeId id, CFile& file, bool notify, const std::funct
         Notify([id](IResultsObserver& o) { o.NodeChanged(id); });
 }
 
+// The rows a file shows as far as there are as many before and after stay and change;
+// only the rest are removed or inserted. A new check of a file usually finds as many messages
+// as the last, and a view lays out all its rows again after any removal.
 void CResultsStore::ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages)
 {
     Count(file, -1);
-    if (!file.shown.empty()) {
-        const int last = int(file.shown.size()) - 1;
-        Notify([&](IResultsObserver& o) { o.RowsAboutToBeRemoved(id, 0, last); });
-        file.shown.clear();
+    const std::vector<uint32_t> shown = ShownOf(messages);
+    const int before = int(file.shown.size());
+    const int after = int(shown.size());
+    if (before > after) {
+        Notify([&](IResultsObserver& o) { o.RowsAboutToBeRemoved(id, after, before - 1); });
+        file.shown.resize(size_t(after));
         Notify([](IResultsObserver& o) { o.RowsRemoved(); });
     }
     file.messages = std::move(messages);
-    std::vector<uint32_t> shown = ShownOf(file);
-    if (!shown.empty()) {
-        const int last = int(shown.size()) - 1;
-        Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(id, 0, last); });
-        file.shown = std::move(shown);
+    const int kept = std::min(before, after);
+    file.shown.assign(shown.begin(), shown.begin() + kept);
+    if (kept > 0)
+        Notify([&](IResultsObserver& o) { o.RowsChanged(id, 0, kept - 1); });
+    if (after > before) {
+        Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(id, before, after - 1); });
+        file.shown = shown;
         Notify([](IResultsObserver& o) { o.RowsInserted(); });
     }
     const int state = file.state;

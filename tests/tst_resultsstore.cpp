@@ -77,6 +77,13 @@ public:
         for (CResultNode node : gone)
             Forget(node);
     }
+    void RowsChanged(NodeId parent, int first, int last) override
+    {
+        auto& rows = m_Rows[parent];
+        QVERIFY(last < int(rows.size()));
+        for (int row = first; row <= last; ++row)
+            rows[row] = m_Store.Child({parent}, row);
+    }
     void NodeChanged(NodeId) override {}
     void LayoutAboutToChange() override {}
     void LayoutChanged() override { Rebuild(); }
