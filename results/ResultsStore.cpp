@@ -203,9 +203,20 @@ const std::vector<CStoredMessage>& CResultsStore::MessagesOf(CResultNode file) c
     return f ? f->messages : none;
 }
 
+QByteArray CResultsStore::KeyOf(const CStoredMessage& message) const
+{
+    return message.key == 0 ? QByteArray() : m_Names.Text(message.key - 1).toLatin1();
+}
+
+QStringList CResultsStore::ArgumentsOf(const CStoredMessage& message) const
+{
+    return message.arguments == 0 ? QStringList()
+                                  : m_Names.Text(message.arguments - 1).split(kArgumentSeparator);
+}
+
 bool CResultsStore::IsShown(const CStoredMessage& message) const
 {
-    if (message.flags & MessageFlag::Deleted)
+    if (message.flags & (MessageFlag::Deleted | MessageFlag::HiddenByRun))
         return false;
     return (message.flags & MessageFlag::ErrorNode) || !m_Filtered[message.text];
 }
@@ -559,12 +570,33 @@ uint32_t CResultsStore::Intern(const QString& text)
 void CResultsStore::TakeResults(CFileResults& results, std::vector<CStoredMessage>& into)
 {
     results.Finish();
-    std::vector<uint32_t> ids(results.TextCount());
-    for (uint32_t local = 0; local < ids.size(); ++local)
-        ids[local] = Intern(results.TextAt(local));
+    // The texts the messages show, interned once each; a key's or an argument's only when a
+    // message shows it as its text too.
+    std::vector<uint32_t> ids(results.TextCount(), 0);
+    std::vector<bool> shownText(results.TextCount(), false);
+    for (const CStoredMessage& message : results.m_Messages)
+        shownText[message.text] = true;
+    for (uint32_t local = 0; local < ids.size(); ++local) {
+        if (shownText[local])
+            ids[local] = Intern(results.TextAt(local));
+    }
+    // Keys and arguments (ids from 1 into the same list) go to a pool of their own, which no
+    // filter or summary looks at.
+    std::vector<uint32_t> names(results.TextCount(), 0);
+    const auto name = [&](uint32_t local) {
+        if (local == 0)
+            return 0U;
+        uint32_t& id = names[local - 1];
+        if (id == 0)
+            id = m_Names.Intern(results.TextAt(local - 1)) + 1;
+        return id;
+    };
     into = std::move(results.m_Messages);
-    for (CStoredMessage& message : into)
+    for (CStoredMessage& message : into) {
         message.text = ids[message.text];
+        message.key = name(message.key);
+        message.arguments = name(message.arguments);
+    }
 }
 
 std::vector<uint32_t> CResultsStore::ShownOf(const std::vector<CStoredMessage>& messages) const

@@ -68,6 +68,8 @@ public:
     // The message a row stands for; null for anything else.
     const CStoredMessage* Message(CResultNode node) const;
     const QString& TextOf(const CStoredMessage& message) const { return m_Texts.Text(message.text); }
+    QByteArray KeyOf(const CStoredMessage& message) const; // libtidy's key; empty when none
+    QStringList ArgumentsOf(const CStoredMessage& message) const;
     // Line, Column and Text of a message row.
     CTidyMessage MessageOf(CResultNode node) const;
     // Every message of a file, shown or hidden, in the tree's order (messages of others are empty).
@@ -183,6 +185,7 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
+    CTextPool m_Names;                  // message keys and arguments
     std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
     std::vector<int> m_GroupMessages;   // per summary group
     std::vector<int> m_GroupFiles;      // per summary group
