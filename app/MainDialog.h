@@ -2,6 +2,7 @@
 
 #include "app/CommandTable.h"
 #include "app/WindowPrompts.h"
+#include "cleaning/ContentLoss.h"
 #include "document/EditedFile.h"
 #include "editor/MessageMarker.h"
 #include "editor/MessagePlaces.h"
@@ -48,6 +49,9 @@ class CSourceEditor;
 // layout of the window's parts).
 class CMainDialog : public QMainWindow
 {
+    // Tidy is told of HTML's newer elements and of custom elements in every run of the window.
+    static constexpr bool kHtmlProfile = true;
+
     Q_OBJECT
 public:
     // prompts: who answers questions and dialogs; null for the real dialogs.
@@ -235,7 +239,7 @@ private:
     void ShowStatusTip(const QAction* action);
     // True when the person accepts Tidy's output for the editor's text (or is not asked).
     bool AcceptTidiedText(CResultNode fileNode);
-    bool AcceptLoss(const CLossReport& loss);
+    void ReplaceAsAgreed(CResultNode fileNode, const CTidyRunResult& run, std::optional<CLossCheck>& loss);
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
     void RelinkEditedNode(CResultNode fileNode);

@@ -11,6 +11,8 @@
 #include "editor/EditorText.h"
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
+#include "engine/ConfigurationVetting.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyRun.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -18,6 +20,7 @@
 #include "views/ResultsTree.h"
 
 #include <QLabel>
+#include <future>
 
 using Prompt::Answer;
 
@@ -194,31 +197,58 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Store.GetNodeKind(node) != NodeKind::File || m_Store.GetNodePath(node) != m_EditedFile.Path)
         return;
+    // Replace runs Tidy in this process: only on a configuration a worker has read.
+    QString why;
+    if (!ConfigurationVetting::LoadsSafely(CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), &why)) {
+        m_Prompts.Error(FormatText(Str::ConfigurationCrashes, {DisplayPath(m_ConfigFileName), why}));
+        return;
+    }
     if (!AcceptTidiedText(node))
         return;
+    const QString path = m_Store.GetNodePath(node);
     const QByteArray text = EditorBytes(*m_Editor);
-    CCheckRequest request{m_Store.GetNodePath(node), text, true};
-    request.checkLoss = m_CheckLossBeforeReplacing;
-    const CCheckResult run = RunCheck(request, m_ConfigFileName);
+    // The page is read for the comparison while Tidy runs.
+    std::optional<CLossCheck> loss;
+    if (m_CheckLossBeforeReplacing)
+        loss.emplace(text, IsXmlFileName(path));
+    const CCheckResult run =
+        RunCheck({path, text, true}, CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile));
     ShowCheckResult(node, run);
     NoteCheckedText(node, text);
     // Tidy's output stands for the whole text only when Tidy read the whole text.
-    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
+    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes)
         m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
                                    {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
-    } else if (run.run.hasOutput && AcceptLoss(run.loss)) {
-        ReplaceEditorBytes(*m_Editor, run.run.output);
-        RunTidy(EditorBytes(*m_Editor), node, false);
-    }
+    else if (run.run.hasOutput)
+        ReplaceAsAgreed(node, run.run, loss);
     UpdateControls();
 }
 
-// What Tidy's cleaned text would leave out of the page is replaced only when the person
-// agrees; nothing is asked when nothing is lost.
-bool CMainDialog::AcceptLoss(const CLossReport& loss)
+// Puts Tidy's cleaned text in the editor's place, asking first what it would leave out of
+// the page (nothing is asked when nothing is), and shows the messages of the new text. Those
+// are checked while the cleaned text is compared, as they are all but always wanted.
+void CMainDialog::ReplaceAsAgreed(CResultNode node, const CTidyRunResult& run,
+                                  std::optional<CLossCheck>& loss)
 {
-    return !loss.LosesContent() || m_Prompts.Ask(FormatText(Str::LossQuestion, {loss.Sentence()}),
-                                                 Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
+    const QString path = m_Store.GetNodePath(node);
+    const CRunConfiguration config = CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile);
+    const QByteArray cleaned = run.output;
+    std::future<CCheckResult> next = std::async(std::launch::async, [path, config, cleaned] {
+        return RunCheck({path, cleaned, false}, config);
+    });
+    const CLossReport lost = loss ? loss->Finish(cleaned, run.asXml) : CLossReport();
+    const bool agreed =
+        !lost.LosesContent() || m_Prompts.Ask(FormatText(Str::LossQuestion, {lost.Sentence()}),
+                                              Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
+    CCheckResult checked = next.get();
+    if (!agreed)
+        return;
+    ReplaceEditorBytes(*m_Editor, cleaned);
+    const QByteArray now = EditorBytes(*m_Editor);
+    if (now != cleaned)
+        checked = RunCheck({path, now, false}, config);
+    ShowCheckResult(node, checked);
+    NoteCheckedText(node, now);
 }
 
 bool CMainDialog::AcceptTidiedText(CResultNode node)
@@ -228,7 +258,8 @@ bool CMainDialog::AcceptTidiedText(CResultNode node)
     // A run that gives no output replaces nothing, and an unchanged text needs no question.
     const QByteArray text = EditorBytes(*m_Editor);
     // Run as Replace runs it: the file's name decides XML.
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Store.GetNodePath(node));
+    const CTidyRunResult run = TidyText(text, CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), true,
+                                        m_Store.GetNodePath(node));
     if (!run.hasOutput || run.output == text)
         return true;
     CCompareDialog dialog(text, run.output, this);
