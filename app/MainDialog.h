@@ -49,6 +49,9 @@ class CSourceEditor;
 // layout of the window's parts).
 class CMainDialog : public QMainWindow
 {
+    // Tidy is told of HTML's newer elements and of custom elements in every run of the window.
+    static constexpr bool kHtmlProfile = true;
+
     Q_OBJECT
 public:
     // prompts: who answers questions and dialogs; null for the real dialogs.
@@ -244,6 +247,8 @@ private:
     void NoteCheckedText(CResultNode fileNode, QByteArrayView text);
     void NoteCheckedDigest(CResultNode fileNode, const QByteArray& digest);
     std::vector<CLineColumn> MessagePlacesOf(CResultNode fileNode) const;
+    // The byte ranges the run found for them, in their order; empty when not all are known.
+    std::vector<CByteRange> MessageRangesOf(CResultNode fileNode) const;
     // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
     std::vector<std::optional<CByteRange>> LocateMessages(CResultNode fileNode,
                                                           const std::vector<CLineColumn>& places);

@@ -30,7 +30,8 @@
 
 CCheckResult CMainDialog::RunTidy(const QByteArray& text, CResultNode fileNode, bool replace)
 {
-    CCheckResult result = RunCheck({m_Store.GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    CCheckResult result = RunCheck({m_Store.GetNodePath(fileNode), text, replace},
+                                   CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile));
     ShowCheckResult(fileNode, result);
     if (replace && result.run.hasOutput) {
         // Tidy's output may have long lines where the text had none, or none where it had.
@@ -61,9 +62,14 @@ void CMainDialog::NoteCheckedDigest(CResultNode fileNode, const QByteArray& dige
     m_Store.SetCheckedDigest(fileNode, digest);
     if (fileNode != m_EditedNode)
         return;
-    if (digest == TextDigest(EditorBytesInPlace(*m_Editor)))
-        m_Places.Take(*m_Editor, MessagePlacesOf(fileNode), ConfiguredTabSize(m_ConfigFileName));
-    else
+    if (digest == TextDigest(EditorBytesInPlace(*m_Editor))) {
+        const std::vector<CLineColumn> places = MessagePlacesOf(fileNode);
+        const std::vector<CByteRange> ranges = MessageRangesOf(fileNode);
+        if (!ranges.empty() && ranges.size() == places.size())
+            m_Places.Take(*m_Editor, places, ranges); // as the run found them in this very text
+        else
+            m_Places.Take(*m_Editor, places, ConfiguredTabSize(m_ConfigFileName));
+    } else
         m_Places.Forget();
     if (m_MarksShown)
         HighlightMessages(fileNode, QColor(255, 0, 0));
@@ -171,6 +177,7 @@ void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited
     }
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
+    options.htmlProfile = kHtmlProfile;
     options.workers = WorkerCount();
     m_Run->Start(files, std::move(requests), options);
     m_Busy->Start([this] {
