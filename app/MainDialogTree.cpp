@@ -5,6 +5,7 @@
 #include "app/MainMenus.h"
 #include "core/Collation.h"
 #include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "dialogs/FiltersDialog.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 
 // ---- Popups
 
@@ -93,8 +95,26 @@ void CMainDialog::ForgetDroppedNode(QTreeWidgetItem* node)
     SetEditedNode(nullptr);
 }
 
+// More checked files than a screen shows at once are more results than a slip of the hand
+// should throw away unasked.
+bool CMainDialog::ConfirmClearFileList()
+{
+    const QList<QTreeWidgetItem*> files = m_Tree->FileNodesInOrder();
+    const auto checked = std::count_if(files.begin(), files.end(), [this](QTreeWidgetItem* file) {
+        return m_Tree->GetNodeState(file) != 0;
+    });
+    const int rowHeight = std::max(1, m_Tree->fontMetrics().height());
+    const int screenful = screen() ? screen()->availableGeometry().height() / rowHeight : 0;
+    if (checked <= screenful)
+        return true;
+    const QString question = FormatText(Str::ClearCheckedFiles, {QString::number(checked)});
+    return m_Prompts.Ask(question, Prompt::Buttons::YesNo, Prompt::Answer::No) == Prompt::Answer::Yes;
+}
+
 void CMainDialog::OnClearFileList()
 {
+    if (!ConfirmClearFileList())
+        return;
     m_Tree->ClearFileList();
     SetEditedNode(nullptr);
     UpdateControls();
