@@ -132,6 +132,9 @@ public:
     bool UseFilters() const { return m_UseFilters != 0; }
     bool SyntaxColouring() const;
     bool CompareBeforeReplacing() const { return m_CompareBeforeReplacing; }
+    // Replace asks first when Tidy's cleaned text leaves out content; always on for people,
+    // off only where the benchmark measures what the comparison costs.
+    void SetCheckLossBeforeReplacing(bool check) { m_CheckLossBeforeReplacing = check; }
     const QString& ConfigFileName() const { return m_ConfigFileName; }
     const CEditedFile& EditedFile() const { return m_EditedFile; }
     QTreeWidgetItem* EditedNode() const { return m_EditedNode; }
@@ -228,6 +231,7 @@ private:
     void ShowStatusTip(const QAction* action);
     // True when the person accepts Tidy's output for the editor's text (or is not asked).
     bool AcceptTidiedText(QTreeWidgetItem* fileNode);
+    bool AcceptLoss(const CLossReport& loss);
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
     void RelinkEditedNode(QTreeWidgetItem* fileNode);
@@ -297,6 +301,7 @@ private:
     // What libtidy said about the configuration when the last run read it; hidden when nothing.
     QLabel* m_ConfigurationNote = nullptr;
     bool m_CompareBeforeReplacing = false;
+    bool m_CheckLossBeforeReplacing = true;
     CMessagePlaces m_Places;   // of m_EditedNode's messages in the editor's text
     bool m_MarksShown = false; // the editor shows the marks of m_EditedNode's messages
     QString m_ConfigFileName;

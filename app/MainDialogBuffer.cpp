@@ -196,16 +196,29 @@ void CMainDialog::ReplaceWithTidiedText()
         return;
     if (!AcceptTidiedText(node))
         return;
-    const CCheckResult run = RunTidy(EditorBytes(*m_Editor), node, true);
+    const QByteArray text = EditorBytes(*m_Editor);
+    CCheckRequest request{m_Tree->GetNodePath(node), text, true};
+    request.checkLoss = m_CheckLossBeforeReplacing;
+    const CCheckResult run = RunCheck(request, m_ConfigFileName);
+    ShowCheckResult(node, run);
+    NoteCheckedText(node, text);
     // Tidy's output stands for the whole text only when Tidy read the whole text.
     if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
         m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
                                    {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
-        UpdateControls();
-        return;
+    } else if (run.run.hasOutput && AcceptLoss(run.loss)) {
+        ReplaceEditorBytes(*m_Editor, run.run.output);
+        RunTidy(EditorBytes(*m_Editor), node, false);
     }
-    RunTidy(EditorBytes(*m_Editor), node, false);
     UpdateControls();
+}
+
+// What Tidy's cleaned text would leave out of the page is replaced only when the person
+// agrees; nothing is asked when nothing is lost.
+bool CMainDialog::AcceptLoss(const CLossReport& loss)
+{
+    return !loss.LosesContent() || m_Prompts.Ask(FormatText(Str::LossQuestion, {loss.Sentence()}),
+                                                 Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 bool CMainDialog::AcceptTidiedText(QTreeWidgetItem* node)

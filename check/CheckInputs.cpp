@@ -11,14 +11,6 @@
 
 namespace {
 
-// The path without the "." names and doubled "/" that name the same place.
-QString CleanPath(const QString& path)
-{
-    QStringList names = path.split(u'/');
-    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
-    return (path.startsWith(u'/') ? QStringLiteral("/") : QString()) + names.join(u'/');
-}
-
 // The same file however the argument spelled it (relative, "./", doubled slashes).
 QString IdentityOf(const CCheckInput& input)
 {

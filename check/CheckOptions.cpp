@@ -18,7 +18,8 @@ const char* const kDescription =
     "\n"
     "Exit status: 0 when nothing at or above the threshold was found (by default any warning or error;\n"
     "--errors-only: any error; --max-warnings N: any error or more than N warnings), 1 when something\n"
-    "was, 2 for a usage error, no files to check, a file that could not be read or checked, or a file\n"
+    "was or when --fix did not write a file because Tidy's cleaned text leaves out some of its content,\n"
+    "2 for a usage error, no files to check, a file that could not be read or checked, or a file\n"
     "--fix could not write.";
 
 bool ReadCount(const QString& text, int minimum, int& value)
@@ -121,6 +122,8 @@ QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& optio
                              : QStringLiteral("no PATH given");
     if (!options.fix && IsSet(parser, "output-dir"))
         return QStringLiteral("--output-dir needs --fix (without --fix no file is written)");
+    if (!options.fix && options.allowLoss)
+        return QStringLiteral("--allow-loss needs --fix (without --fix no file is written)");
     if (!options.fix && options.toStdout)
         return QStringLiteral("--stdout needs --fix (it prints Tidy's cleaned text)");
     if (options.toStdout && IsSet(parser, "output-dir"))
@@ -134,8 +137,8 @@ QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& optio
         return QStringLiteral("--stdin-filename names no file");
     if (options.merge) {
         for (const char* option :
-             {"config", "filters", "fix", "jobs", "include", "exclude", "shard", "stdin-filename", "stdout",
-              "no-default-excludes", "follow-links", "cross-filesystems"})
+             {"config", "filters", "fix", "allow-loss", "jobs", "include", "exclude", "shard",
+              "stdin-filename", "stdout", "no-default-excludes", "follow-links", "cross-filesystems"})
             if (IsSet(parser, option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(QLatin1String(option));
@@ -185,6 +188,7 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.fix = IsSet(parser, "fix");
     options.outputDir = Value(parser, "output-dir");
     options.toStdout = IsSet(parser, "stdout");
+    options.allowLoss = IsSet(parser, "allow-loss");
     options.jobs = -1; // the runner's own default
     if (IsSet(parser, "jobs") && !ReadCount(Value(parser, "jobs"), 1, options.jobs))
         return QStringLiteral("-j wants a number of 1 or more");

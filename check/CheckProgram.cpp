@@ -160,6 +160,7 @@ private:
             if (input.standardInput)
                 request.text = StandardInput();
             request.wantOutput = m_Options.fix;
+            request.checkLoss = m_Options.fix && !m_Options.allowLoss;
             requests.append(std::move(request));
             requested.append(i);
             if (m_Options.fix && !input.standardInput)
@@ -241,11 +242,8 @@ private:
     {
         if (result.outcome != CCheckResult::Outcome::Checked)
             return;
-        if (const QString refusal = CFixWriter::Refusal(result); !refusal.isEmpty()) {
-            file.fix = FixResult::Refused;
-            file.fixDetail = refusal;
+        if (CFixWriter::Refuse(result, file))
             return;
-        }
         m_Out.write(result.run.output);
         file.fix = FixResult::Written;
         file.fixDetail = QStringLiteral("-");

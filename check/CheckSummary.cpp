@@ -12,6 +12,8 @@ void CCheckSummary::Add(const CCheckedFile& file)
         ++m_Unchecked;
     if (file.FixFailed())
         ++m_FixFailures;
+    if (file.FixFailed() && file.fixLosesContent)
+        ++m_LossRefusals;
     if (file.fix == FixResult::Written)
         ++m_Fixed;
     QSet<QString> inThisFile;
@@ -45,9 +47,10 @@ QList<CCheckSummary::CText> CCheckSummary::Texts() const
 
 int CCheckSummary::ExitStatus(const CThresholds& thresholds) const
 {
-    if (m_Unchecked > 0 || m_FixFailures > 0)
+    if (m_Unchecked > 0 || m_FixFailures > m_LossRefusals)
         return ExitStatus::Trouble;
-    return Count(Kind::Error) > 0 || WarningsFail(thresholds) ? ExitStatus::Found : ExitStatus::Clean;
+    return Count(Kind::Error) > 0 || m_LossRefusals > 0 || WarningsFail(thresholds) ? ExitStatus::Found
+                                                                                    : ExitStatus::Clean;
 }
 
 bool CCheckSummary::WarningsFail(const CThresholds& thresholds) const

@@ -39,14 +39,15 @@ public:
 
     int64_t Files() const { return m_Files; }
     int64_t Unchecked() const { return m_Unchecked; }
-    int64_t FixFailures() const { return m_FixFailures; }
+    int64_t FixFailures() const { return m_FixFailures; }   // not written, for any reason
+    int64_t LossRefusals() const { return m_LossRefusals; } // of those, as content would be lost
     int64_t Fixed() const { return m_Fixed; }
     int64_t Count(int kind) const { return m_ByKind.value(kind); }
     // Most frequent first; then in more files first; then by text.
     QList<CText> Texts() const;
 
     // 2 when a file could not be read or fixed, else 1 when errors or too many warnings were
-    // found, else 0.
+    // found or a fix was refused as it would lose content, else 0.
     int ExitStatus(const CThresholds& thresholds) const;
     // True when the warnings found fail the run by themselves.
     bool WarningsFail(const CThresholds& thresholds) const;
@@ -55,6 +56,7 @@ private:
     int64_t m_Files = 0;
     int64_t m_Unchecked = 0;
     int64_t m_FixFailures = 0;
+    int64_t m_LossRefusals = 0;
     int64_t m_Fixed = 0;
     QHash<int, int64_t> m_ByKind;
     QHash<QString, CText> m_Texts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cleaning/ContentLoss.h"
 #include "engine/TidyMessage.h"
 
 #include <QList>
@@ -36,6 +37,10 @@ struct CCheckedFile
     QList<CFileMessage> messages;
     FixResult fix = FixResult::None;
     QString fixDetail; // the path written (Written), or why not (Refused, Failed)
+    // Refused because Tidy's cleaned text leaves out content (fixLosses, none when that could
+    // not be known): a finding about the file, not a failure of the run.
+    bool fixLosesContent = false;
+    QList<CContentLoss> fixLosses;
 
     bool FixFailed() const { return fix == FixResult::Refused || fix == FixResult::Failed; }
     // --errors-only reports errors alone, as if the rest had been filtered.

@@ -55,16 +55,26 @@ QString CFixWriter::PlaceOf(const CCheckInput& input) const
     return path.startsWith(folder) ? path.mid(folder.size()) : QString();
 }
 
-QString CFixWriter::Refusal(const CCheckResult& result)
+bool CFixWriter::Refuse(const CCheckResult& result, CCheckedFile& file)
 {
+    const auto refuse = [&file](const QString& why) {
+        file.fix = FixResult::Refused;
+        file.fixDetail = why;
+        return true;
+    };
     // Tidy's output stands for the whole text only when Tidy read the whole text.
     if (result.run.checkedBytes < result.textBytes)
-        return FormatText(Str::ReplacePartlyChecked,
-                          {QString::number(result.run.checkedBytes), QString::number(result.textBytes)})
-            .replace(u'\n', u' ');
+        return refuse(FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
+                                                             QString::number(result.textBytes)})
+                          .replace(u'\n', u' '));
     if (!result.run.hasOutput)
-        return QStringLiteral("Tidy wrote no cleaned text for it");
-    return QString();
+        return refuse(QStringLiteral("Tidy wrote no cleaned text for it"));
+    if (result.loss.LosesContent()) {
+        file.fixLosesContent = true;
+        file.fixLosses = result.loss.losses;
+        return refuse(result.loss.Sentence());
+    }
+    return false;
 }
 
 void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
@@ -76,8 +86,8 @@ void CFixWriter::Apply(const CCheckInput& input, const CCheckResult& result, con
         file.fix = fix;
         file.fixDetail = detail;
     };
-    if (const QString refusal = Refusal(result); !refusal.isEmpty())
-        return settle(FixResult::Refused, refusal);
+    if (Refuse(result, file))
+        return;
     const CWrite write =
         m_OutputDir.isEmpty() ? WriteInPlace(input, result, before) : WriteCopy(input, result.run.output);
     settle(write.fix, write.detail);

@@ -26,9 +26,9 @@ public:
     void Apply(const CCheckInput& input, const CCheckResult& result, const CFileStatus& before,
                CCheckedFile& file);
 
-    // Why Tidy's output may not stand for the file: it read the text only in part, or wrote
-    // no output. Empty when it may.
-    static QString Refusal(const CCheckResult& result);
+    // Refuses Tidy's output (true, and the file says why) where it may not stand for the file:
+    // Tidy read the text only in part, wrote no output, or its output leaves content out.
+    static bool Refuse(const CCheckResult& result, CCheckedFile& file);
 
 private:
     struct CWrite

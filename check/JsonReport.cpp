@@ -5,8 +5,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -31,6 +33,52 @@ bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
     message.line = int32_t(line);
     message.column = int32_t(column);
     message.text = text.toString();
+    return true;
+}
+
+constexpr std::pair<CContentLoss::Kind, const char*> kLossKinds[] = {
+    {CContentLoss::Kind::Element, "element"},
+    {CContentLoss::Kind::EmptyElement, "empty-element"},
+    {CContentLoss::Kind::Attribute, "attribute"},
+    {CContentLoss::Kind::Text, "text"}};
+
+QJsonArray LossesToJson(const QList<CContentLoss>& losses)
+{
+    QJsonArray array;
+    for (const CContentLoss& loss : losses) {
+        QJsonObject entry{{QStringLiteral("count"), qint64(loss.count)}};
+        for (const auto& [kind, name] : kLossKinds)
+            if (kind == loss.kind)
+                entry.insert(QStringLiteral("kind"), QString::fromLatin1(name));
+        if (loss.kind == CContentLoss::Kind::Text)
+            entry.insert(QStringLiteral("sample"), loss.sample);
+        else
+            entry.insert(QStringLiteral("element"), loss.element);
+        if (loss.kind == CContentLoss::Kind::Attribute)
+            entry.insert(QStringLiteral("attribute"), loss.attribute);
+        array.append(entry);
+    }
+    return array;
+}
+
+bool LossesFromJson(const QJsonArray& array, QList<CContentLoss>& losses)
+{
+    for (const auto& value : array) {
+        const QJsonObject entry = value.toObject();
+        CContentLoss loss;
+        const QString kind = entry.value(QLatin1String("kind")).toString();
+        const auto named =
+            std::find_if(std::begin(kLossKinds), std::end(kLossKinds),
+                         [&kind](const auto& pair) { return kind == QLatin1String(pair.second); });
+        if (named == std::end(kLossKinds) || !entry.value(QLatin1String("count")).isDouble())
+            return false;
+        loss.kind = named->first;
+        loss.count = qsizetype(entry.value(QLatin1String("count")).toDouble());
+        loss.element = entry.value(QLatin1String("element")).toString();
+        loss.attribute = entry.value(QLatin1String("attribute")).toString();
+        loss.sample = entry.value(QLatin1String("sample")).toString();
+        losses.append(loss);
+    }
     return true;
 }
 
@@ -115,6 +163,8 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     if (file.fix != FixResult::None) {
         QJsonObject fix{{QStringLiteral("result"), FixResultName(file.fix)}};
         PathToJson(file.fixDetail, fix, QStringLiteral("detail"));
+        if (file.fixLosesContent)
+            fix.insert(QStringLiteral("losses"), LossesToJson(file.fixLosses));
         entry.insert(QStringLiteral("fix"), fix);
     }
     return entry;
@@ -148,6 +198,11 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         const QJsonObject fix = entry.value(QLatin1String("fix")).toObject();
         bool ok = false;
         file.fix = FixResultForName(fix.value(QLatin1String("result")).toString(), ok);
+        file.fixLosesContent = fix.contains(QLatin1String("losses"));
+        if (!LossesFromJson(fix.value(QLatin1String("losses")).toArray(), file.fixLosses)) {
+            error = QStringLiteral("file %1: a loss without kind or count").arg(DisplayPath(file.path));
+            return false;
+        }
         if (!ok || !PathFromJson(fix, file.fixDetail, QStringLiteral("detail"))) {
             error = QStringLiteral("file %1: unknown fix result or detail").arg(DisplayPath(file.path));
             return false;
@@ -181,6 +236,7 @@ QJsonObject JsonReport::SummaryToJson(const CCheckSummary& summary)
             {QStringLiteral("infos"), qint64(summary.Count(Kind::Info))},
             {QStringLiteral("fixed"), qint64(summary.Fixed())},
             {QStringLiteral("notFixed"), qint64(summary.FixFailures())},
+            {QStringLiteral("lossRefused"), qint64(summary.LossRefusals())},
             {QStringLiteral("texts"), texts}};
 }
 

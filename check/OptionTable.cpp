@@ -49,6 +49,10 @@ QList<COptionRow> MakeTable()
         Switch(QStringLiteral("fix"), QStringLiteral("Write Tidy's cleaned output back to each file.")),
         Row(QStringLiteral("output-dir"), V::Folder, QStringLiteral("DIR"),
             QStringLiteral("With --fix: write the cleaned copies below DIR instead.")),
+        Switch(
+            QStringLiteral("allow-loss"),
+            QStringLiteral("With --fix: also write files of which Tidy's cleaned text leaves out elements, "
+                           "attributes or text (not compared then).")),
         Switch(QStringLiteral("stdout"),
                QStringLiteral("With --fix: print the one file's cleaned text instead of writing it; the "
                               "report goes to standard error.")),

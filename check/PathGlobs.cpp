@@ -1,5 +1,7 @@
 #include "check/PathGlobs.h"
 
+#include "core/FolderWalk.h"
+
 namespace {
 
 QString SetToRegex(QString set)
@@ -40,15 +42,6 @@ QRegularExpression RegexOf(const QString& glob)
     return QRegularExpression(GlobToRegex(glob), QRegularExpression::CaseInsensitiveOption);
 }
 
-// The path as named without the "./" and doubled "/" that name the same place.
-QString PlainGiven(const QString& given)
-{
-    QStringList names = given.split(u'/');
-    const bool absolute = given.startsWith(u'/');
-    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
-    return (absolute ? QStringLiteral("/") : QString()) + names.join(u'/');
-}
-
 } // namespace
 
 CPathGlobs::CPathGlobs(const QStringList& globs)
@@ -68,7 +61,7 @@ QString CPathGlobs::Problem(const QString& glob)
 bool CPathGlobs::Matches(const QString& relative, const QString& given)
 {
     const QString name = relative.mid(relative.lastIndexOf(u'/') + 1);
-    const QString plain = given.isEmpty() ? QString() : PlainGiven(given);
+    const QString plain = given.isEmpty() ? QString() : CleanPath(given);
     bool matched = false;
     for (CGlob& glob : m_Globs) {
         const bool match = glob.wholePath ? glob.regex.match(relative).hasMatch() ||

@@ -33,7 +33,7 @@ QStringList StringsOf(const QJsonValue& value, bool& ok)
 {
     QStringList strings;
     ok = value.isArray();
-    for (const QJsonValue& item : value.toArray()) {
+    for (const auto& item : value.toArray()) {
         ok = ok && item.isString();
         strings << item.toString();
     }

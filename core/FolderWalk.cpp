@@ -344,11 +344,16 @@ QString AbsoluteRoot(const QString& path)
     return DecodePath(QByteArrayView(resolved, qsizetype(std::strlen(resolved))));
 }
 
+QString CleanPath(const QString& path)
+{
+    QStringList names = path.split(u'/');
+    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
+    return (path.startsWith(u'/') ? QStringLiteral("/") : QString()) + names.join(u'/');
+}
+
 QString CleanAbsolutePath(const QString& path)
 {
-    QStringList names = AbsoluteRoot(path).split(u'/');
-    names.removeIf([](const QString& name) { return name.isEmpty() || name == u"."; });
-    return u'/' + names.join(u'/');
+    return CleanPath(AbsoluteRoot(path));
 }
 
 bool LeadsInto(const QString& path, const QString& folder)

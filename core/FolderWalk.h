@@ -89,8 +89,10 @@ std::optional<QString> LocalPathOfUrl(const QUrl& url);
 // names off, which past a symbolic link would name another file.
 QString AbsoluteRoot(const QString& path);
 
-// AbsoluteRoot without the "." names and doubled "/" that name the same place: one text for
-// one path however it was spelled.
+// The path without the "." names and doubled "/" that name the same place ("./a//b" gives
+// "a/b"); ".." stays, for the system to resolve. As text alone.
+QString CleanPath(const QString& path);
+// AbsoluteRoot made clean: one text for one path however it was spelled.
 QString CleanAbsolutePath(const QString& path);
 
 // True when path, every symbolic link followed, lies in the folder (or is it), that folder's

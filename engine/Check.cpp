@@ -2,6 +2,9 @@
 
 #include "core/FileIO.h"
 #include "core/TextDigest.h"
+#include "engine/TidyConfiguration.h"
+
+#include <optional>
 
 CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileName)
 {
@@ -23,7 +26,13 @@ CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileNam
     // Which text the messages belong to: the window takes their places only while its
     // editor holds that text.
     result.textDigest = TextDigest(bytes);
+    // The text is read for the comparison while Tidy runs.
+    std::optional<CLossCheck> loss;
+    if (request.wantOutput && request.checkLoss)
+        loss.emplace(bytes, IsXmlFileName(request.path));
     result.run = TidyText(bytes, configFileName, request.wantOutput, request.path);
+    if (loss && result.run.hasOutput && result.run.checkedBytes == result.textBytes)
+        result.loss = loss->Finish(result.run.output, result.run.asXml);
     result.outcome = result.run.tooDeep ? CCheckResult::Outcome::TooDeep : CCheckResult::Outcome::Checked;
     return result;
 }

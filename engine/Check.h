@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cleaning/ContentLoss.h"
 #include "engine/TidyRun.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@ struct CCheckRequest
     QString path;                   // the file; its name also decides XML (IsXmlFileName)
     std::optional<QByteArray> text; // checked instead of the file's bytes: an editor's buffer, standard input
     bool wantOutput = false;        // also Tidy's cleaned document
+    bool checkLoss = false;         // with wantOutput: also what the cleaned document leaves out
 };
 
 // What checking one file came to.
@@ -31,6 +33,9 @@ struct CCheckResult
     CTidyRunResult run;
     qsizetype textBytes = 0; // the size of the text, of which run.checkedBytes were checked
     QByteArray textDigest;   // TextDigest of the text read (of none when it could not be read)
+    // With checkLoss: what Tidy's cleaned document leaves out of the text, compared when Tidy
+    // wrote one for the whole text.
+    CLossReport loss;
 };
 
 // Reads the request's file (unless it brings its text) and checks it on the Tidy thread:

@@ -42,6 +42,7 @@ CCheckRunner* CLspChecks::IdleRunner()
     m_Runners.push_back(std::make_unique<CCheckRunner>());
     CCheckRunner* runner = m_Runners.back().get();
     connect(runner, &CCheckRunner::notice, this, &CLspChecks::notice);
+    connect(runner, &CCheckRunner::configurationRead, this, &CLspChecks::configurationRead);
     connect(runner, &CCheckRunner::resultsReady, this,
             [this, runner](qsizetype, const QList<CCheckResult>& results) { OnResults(runner, results); });
     // Once it has finished handing over, not while it is still in its own signal.

@@ -43,6 +43,8 @@ signals:
     void done(const QString& key, int version, const CCheckResult& result);
     // What the check runner says once, such as that it checks in this process.
     void notice(const QString& text);
+    // What libtidy said of the configuration file as a job's worker read it.
+    void configurationRead(const QStringList& messages);
 
 private:
     struct CJob

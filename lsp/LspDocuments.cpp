@@ -267,6 +267,7 @@ void CLspServer::OnDidSave(const QJsonValue&, const QJsonObject& params)
         RefilterAll();
     }
     if (path == m_Settings.configFile) {
+        m_ConfigurationShown = false;
         RecheckAll();
     }
 }

@@ -51,6 +51,7 @@ CLspServer::CLspServer(QObject* parent) : QObject(parent), m_Checks(std::make_un
     connect(m_Checks.get(), &CLspChecks::done, this, &CLspServer::OnCheckDone);
     connect(m_Checks.get(), &CLspChecks::notice, this,
             [this](const QString& text) { ShowMessage(kWarningMessage, text); });
+    connect(m_Checks.get(), &CLspChecks::configurationRead, this, &CLspServer::OnConfigurationRead);
 }
 
 CLspServer::~CLspServer() = default;
@@ -332,11 +333,24 @@ void CLspServer::ApplySettings(const CLspSettings& settings)
     const bool filtersChanged = settings.filterFile != before.filterFile;
     if (filtersChanged)
         LoadFilters();
+    if (settings.configFile != before.configFile)
+        m_ConfigurationShown = false;
     if (settings.configFile != before.configFile || settings.profile != before.profile ||
         settings.maxDocumentBytes != before.maxDocumentBytes)
         RecheckAll();
     else if (filtersChanged)
         RefilterAll();
+}
+
+// Every check reads the configuration; what libtidy said of it is shown once for each file named.
+void CLspServer::OnConfigurationRead(const QStringList& messages)
+{
+    if (m_ConfigurationShown)
+        return;
+    m_ConfigurationShown = true;
+    if (!messages.isEmpty())
+        ShowMessage(kWarningMessage, QString::fromUtf8(Str::LspConfigurationSaid)
+                                         .arg(m_Settings.configFile, messages.join(QLatin1Char('\n'))));
 }
 
 void CLspServer::LoadFilters()

@@ -99,6 +99,7 @@ private:
     void ApplySettings(const CLspSettings& settings);
     void RequestConfiguration();
     void LoadFilters();
+    void OnConfigurationRead(const QStringList& messages);
 
     // Documents and their checks (LspDocuments.cpp).
     void OnDidOpen(const QJsonValue& id, const QJsonObject& params);
@@ -139,6 +140,7 @@ private:
     QString m_Root;
     CLspSettings m_EditorSettings;
     CLspSettings m_Settings;
+    bool m_ConfigurationShown = false; // what libtidy said of m_Settings.configFile
     CFilterList m_Filters;
     std::unique_ptr<CLspChecks> m_Checks;
     std::map<QString, std::unique_ptr<CLspDocument>> m_Documents;

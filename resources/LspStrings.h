@@ -31,5 +31,6 @@ inline constexpr const char* LspNoFilterFile =
 inline constexpr const char* LspHidden = "\"%1\" is hidden: it was added to the filter file %2";
 inline constexpr const char* LspUnknownCommand = "Unknown command: %1";
 inline constexpr const char* LspUnreadableSetting = "The %1 of the settings cannot be read: %2";
+inline constexpr const char* LspConfigurationSaid = "Tidy's configuration %1:\n%2";
 inline constexpr const char* LspTimeLimit = "stopped after %1 s, the server's checkTimeoutMs";
 } // namespace Str

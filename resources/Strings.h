@@ -138,6 +138,21 @@ inline constexpr const char* ReplacePartlyChecked =
     "Tidy read only the first %s of the %s bytes of this text, so its output would drop the rest.\nThe text "
     "is left as it is.";
 
+// What Tidy's cleaned text leaves out of a page, before Replace and --fix write it.
+inline constexpr const char* LossIntro = "Tidy's cleaned text leaves out: %s";
+inline constexpr const char* LossElements = "%s × <%s>";
+inline constexpr const char* LossEmptyElements = "%s × empty <%s>";
+inline constexpr const char* LossAttribute = "the attribute %s on <%s>";
+inline constexpr const char* LossAttributes = "the attribute %s on %s × <%s>";
+inline constexpr const char* LossText = "%s characters of text (“%s”)";
+inline constexpr const char* LossTextOne = "1 character of text (“%s”)";
+inline constexpr const char* LossMore = "and %s more";
+inline constexpr const char* LossPageUnreadable =
+    "The page cannot be read as %s (%s), so what Tidy's cleaned text would leave out of it is not known.";
+inline constexpr const char* LossCleanedUnreadable =
+    "Tidy's cleaned text cannot be read as %s (%s), so what it leaves out of the page is not known.";
+inline constexpr const char* LossQuestion = "%s\n\nReplace the text with Tidy's cleaned text all the same?";
+
 inline constexpr const char* PrintFailed =
     "Printing failed: the printer could not be opened or the text could not be printed to its end.";
 // The configuration sheet's pages: tab captions, group boxes, labels and controls.

@@ -10,8 +10,9 @@ SUDO=""
 # appstream; `make lint`
 # uses clang-format and clang-tidy; the language server's test runs a real Neovim as its client.
 # The checker's tests run the tools it works with: Vim's quickfix list, pre-commit (with git),
-# and the shells its completions are for.
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
+# and the shells its completions are for. gumbo and libxml2 read pages and Tidy's cleaned text to
+# tell what cleaning leaves out.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgumbo-dev libxml2-dev libgl-dev
           poppler-utils libqt6svg6 clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
           dpkg-dev file desktop-file-utils appstream lintian neovim vim-nox pre-commit git bash zsh fish)
 # Scintilla's Qt widget (third_party/scintilla) converts text with Qt's Core5Compat.

@@ -232,6 +232,8 @@ private slots:
     void summaryCountsTextsAndFiles();
     void fixWritesBackWithTheSafeSave();
     void fixRefusesWhatTidyWroteNoOutputFor();
+    void fixRefusesWhatWouldLoseContent_data();
+    void fixRefusesWhatWouldLoseContent();
     void outputDirMirrorsTheTree();
     void sameOutputForAnyNumberOfWorkers();
     void shardsMergedEqualTheWholeRun_data();
@@ -638,7 +640,8 @@ void TestCheckCli::fixWritesBackWithTheSafeSave()
     const QString path = files.PathOf(QStringLiteral("site/a.html"));
     QVERIFY(QFile::setPermissions(path,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    const CCheckerRun run = RunChecker({"--format=json", "--fix", "site/a.html", "site/b.htm"}, cwd);
+    const CCheckerRun run =
+        RunChecker({"--format=json", "--fix", "--allow-loss", "site/a.html", "site/b.htm"}, cwd);
     QCOMPARE(run.status, 1);
     QCOMPARE(CTempFiles::Read(path), TidyText(kBroken, QString(), true).output);
     QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -665,13 +668,65 @@ void TestCheckCli::fixRefusesWhatTidyWroteNoOutputFor()
              run.out.constData());
 }
 
+// A file whose cleaned text leaves content out, or cannot be compared, is not written: every
+// format says why, and the run fails as for a finding, unless --allow-loss lets it through.
+void TestCheckCli::fixRefusesWhatWouldLoseContent_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("reported"); // in the report, for the lossy page
+    for (const char* format : {"text", "github", "junit", "sarif", "json"})
+        QTest::newRow(format) << QString::fromLatin1(format)
+                              << QByteArray("cleaned text leaves out: 1 \xc3\x97 empty ");
+}
+
+void TestCheckCli::fixRefusesWhatWouldLoseContent()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, reported);
+    CTempFiles files;
+    const QByteArray lossy =
+        "<!DOCTYPE html>\n<html><head><title>t</title></head><body><p><i class=\"icon\"></i>"
+        "Menu</p></body></html>\n";
+    const QString lossyPath = files.Write(QStringLiteral("lossy.html"), lossy);
+    const QString badPath = files.Write(QStringLiteral("bad.xml"), kBadXml);
+    const QString cwd = files.PathOf(QString());
+    // Tidy's warnings let pass, so that the status tells of the refusal alone.
+    const QStringList common{"--fix", "--max-warnings=100", QStringLiteral("--format=") + format};
+    const CCheckerRun run = RunChecker(common + QStringList{"lossy.html"}, cwd);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(CTempFiles::Read(lossyPath), lossy);
+    QVERIFY2(run.out.contains(reported), run.out.constData());
+    const CCheckerRun allowed = RunChecker(common + QStringList{"--allow-loss", "lossy.html"}, cwd);
+    QCOMPARE(allowed.status, 0);
+    QCOMPARE(CTempFiles::Read(lossyPath), TidyText(lossy, QString(), true).output);
+    // Malformed XML cannot be compared: not written, and said so.
+    const CCheckerRun bad = RunChecker(common + QStringList{"bad.xml"}, cwd);
+    QCOMPARE(CTempFiles::Read(badPath), kBadXml);
+    QVERIFY2(bad.out.contains("The page cannot be read as XML"), bad.out.constData());
+    if (format != QLatin1String("json"))
+        return;
+    const QJsonObject report = run.Json();
+    const QJsonObject fix = report[QLatin1String("files")][0][QLatin1String("fix")].toObject();
+    QCOMPARE(fix[QLatin1String("result")].toString(), QStringLiteral("refused"));
+    const QJsonArray expected{QJsonObject{{"kind", "empty-element"}, {"element", "i"}, {"count", 1}}};
+    QCOMPARE(fix[QLatin1String("losses")].toArray(), expected);
+    QCOMPARE(report[QLatin1String("summary")][QLatin1String("lossRefused")].toInt(), 1);
+    // A shard's refusal keeps its weight in the merged verdict.
+    files.Write(QStringLiteral("shard.json"), run.out);
+    const CCheckerRun merged =
+        RunChecker({"--merge", "--max-warnings=100", "--format=json", "shard.json"}, cwd);
+    QCOMPARE(merged.status, 1);
+    QCOMPARE(merged.Json()[QLatin1String("files")], report[QLatin1String("files")]);
+}
+
 void TestCheckCli::outputDirMirrorsTheTree()
 {
     CTempFiles files;
     WriteTree(files);
     const QString cwd = files.PathOf(QString());
     const QMap<QString, QByteArray> before = Snapshot(files.PathOf(QStringLiteral("site")));
-    const CCheckerRun run = RunChecker({"--fix", "--output-dir", "out", "site", "-"}, cwd, kWarnings);
+    const CCheckerRun run =
+        RunChecker({"--fix", "--allow-loss", "--output-dir", "out", "site", "-"}, cwd, kWarnings);
     QCOMPARE(run.status, 1);
     QCOMPARE(Snapshot(files.PathOf(QStringLiteral("site"))), before);
     for (const char* name : {"a.html", "b.htm", "sub/c.xml", "sub/deeper/d.HTML"}) {

@@ -223,12 +223,13 @@ void TestCheckIntegrations::preCommitRunsTheHooks()
     QVERIFY(!failing.out.contains("notes.txt"));
     QVERIFY(failing.out.contains("docs/b.htm:0:0: info: Document content looks like HTML5\n"));
 
-    // The fixing hook writes Tidy's text; pre-commit fails the run that changed files, and the
-    // next one passes over the cleaned file.
+    // The fixing hook writes Tidy's text (of a page it loses nothing of); pre-commit fails the
+    // run that changed files, and the next one passes over the cleaned file.
+    files.Write(QStringLiteral("project/a.html"), "<title>t</title><p>one<p>two");
     configure("quillmark-fix");
     const CToolRun fixing = RunTool("pre-commit", {"run", "--all-files"}, project, env);
     QVERIFY2(fixing.status == 1, fixing.out + fixing.err);
-    QVERIFY2(!CTempFiles::Read(files.PathOf(QStringLiteral("project/a.html"))).contains("<zzz>"),
+    QVERIFY2(CTempFiles::Read(files.PathOf(QStringLiteral("project/a.html"))).startsWith("<!DOCTYPE html>"),
              fixing.out.constData());
     files.Write(QStringLiteral("project/a.html"), kClean);
     configure("quillmark-check");

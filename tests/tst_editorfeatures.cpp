@@ -38,6 +38,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <SciLexer.h>
+#include <memory>
 
 namespace {
 const QByteArray kBroken =
@@ -250,24 +251,35 @@ private slots:
         QTest::addColumn<int>("at"); // where the change is made; negative: counted from the end
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<int>("deleted");
+        QTest::addColumn<bool>("coloured"); // as a minified page is, around what is shown
         const QByteArray ascii = QByteArray("<p class=\"a\">The quick brown fox.</p>").repeated(2000);
         const QByteArray utf8 = QByteArray("<p>caf\xc3\xa9 \xe2\x82\xac</p>").repeated(4000);
         QByteArray tabbed = ascii;
         tabbed.insert(tabbed.size() / 2 + 100, '\t');
-        QTest::newRow("typed in the middle") << ascii << int(ascii.size() / 2) << QByteArray("xyz") << 0;
-        QTest::newRow("deleted in the middle") << ascii << int(ascii.size() / 2) << QByteArray() << 5;
-        QTest::newRow("typed at the end") << ascii << -1 << QByteArray("x") << 0;
-        QTest::newRow("deleted at the start") << ascii << 0 << QByteArray() << 1;
+        QTest::newRow("typed in the middle")
+            << ascii << int(ascii.size() / 2) << QByteArray("xyz") << 0 << false;
+        QTest::newRow("deleted in the middle")
+            << ascii << int(ascii.size() / 2) << QByteArray() << 5 << false;
+        QTest::newRow("typed at the end") << ascii << -1 << QByteArray("x") << 0 << false;
+        QTest::newRow("deleted at the start") << ascii << 0 << QByteArray() << 1 << false;
         QTest::newRow("wide characters after it")
-            << utf8 << int(utf8.indexOf("caf", utf8.size() / 2)) << QByteArray("q") << 0;
+            << utf8 << int(utf8.indexOf("caf", utf8.size() / 2)) << QByteArray("q") << 0 << false;
         QTest::newRow("a wide character deleted")
-            << utf8 << int(utf8.indexOf("\xe2", utf8.size() / 2)) << QByteArray() << 3;
-        QTest::newRow("a tab after it") << tabbed << int(tabbed.size() / 2) << QByteArray("x") << 0;
+            << utf8 << int(utf8.indexOf("\xe2", utf8.size() / 2)) << QByteArray() << 3 << false;
+        QTest::newRow("a tab after it") << tabbed << int(tabbed.size() / 2) << QByteArray("x") << 0 << false;
         QTest::newRow("not plain text typed")
-            << ascii << int(ascii.size() / 2) << QByteArray("\xc3\xa9") << 0;
+            << ascii << int(ascii.size() / 2) << QByteArray("\xc3\xa9") << 0 << false;
+        // Coloured again around the change: the layout takes the new colours over.
+        QTest::newRow("typed into a tag, coloured")
+            << ascii << int(ascii.indexOf("<p", ascii.size() / 2) + 1) << QByteArray("x") << 0 << true;
+        QTest::newRow("deleted in a tag, coloured")
+            << ascii << int(ascii.indexOf("class", ascii.size() / 2)) << QByteArray() << 1 << true;
+        QTest::newRow("a tag opened, coloured")
+            << ascii << int(ascii.indexOf("quick", ascii.size() / 2)) << QByteArray("<i ") << 0 << true;
     }
     void editsInALongLineKeepEveryPlace()
     {
+        QFETCH(bool, coloured);
         QFETCH(QByteArray, line);
         QFETCH(int, at);
         QFETCH(QByteArray, typed);
@@ -275,8 +287,14 @@ private slots:
         if (at < 0)
             at = int(line.size());
         const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        std::vector<std::unique_ptr<CSyntaxColouring>> colourings;
         const auto shown = [&](CSourceEditor& editor, const QByteArray& text) {
             editor.SetTextFont(font);
+            if (coloured) {
+                colourings.push_back(std::make_unique<CSyntaxColouring>(editor));
+                colourings.back()->SetFont(font);
+                colourings.back()->Apply(SourceKind::Html, text);
+            }
             editor.resize(500, 120);
             SetEditorBytes(editor, text);
             editor.show();
@@ -305,6 +323,11 @@ private slots:
               expected.size() / 3, expected.size()}) {
             const qsizetype place = std::min(position, expected.size());
             QCOMPARE(x(edited, place), x(fresh, place));
+        }
+        if (coloured) {
+            for (qsizetype place = at - 20; place < at + 20; ++place)
+                QCOMPARE(edited.Send(SCI_GETSTYLEAT, uptr_t(place)),
+                         fresh.Send(SCI_GETSTYLEAT, uptr_t(place)));
         }
     }
 
@@ -540,6 +563,8 @@ private slots:
             QVERIFY(static_cast<CCompareDialog&>(dialog).ChangedLines() > 0);
             accept ? dialog.accept() : dialog.reject();
         });
+        if (accept) // Tidy's cleaned text leaves out the unknown element, which is asked next
+            f.prompts.QueueAnswer(Prompt::Answer::Yes);
         f.window().Tree()->setCurrentItem(node);
         f.window().RunCommand(Cmd::ReplaceWithTidied);
         QVERIFY(f.prompts.AllUsed());

@@ -84,6 +84,21 @@ struct Fixture : CWindowFixture
         return FormatText(Str::UnableToOpenFile, {path, ErrorText(code)});
     }
 };
+
+// Runs replace as a person who agrees to whatever Tidy's cleaning leaves out of odd content;
+// that question is the only one it may ask.
+void AgreeToLoss(Fixture& f, const std::function<void()>& replace)
+{
+    f.prompts.QueueAnswer(Prompt::Answer::Yes);
+    replace();
+    const QString tail = FormatText(Str::LossQuestion, {QString()});
+    QList<CScriptedPrompts::Shown> shown = f.prompts.m_Messages;
+    shown.removeIf([&tail](const CScriptedPrompts::Shown& message) { return message.text.endsWith(tail); });
+    const QStringList unexpected = f.prompts.m_Unexpected;
+    f.prompts.Clear(); // the answer, when nothing was lost
+    f.prompts.m_Messages = shown;
+    f.prompts.m_Unexpected = unexpected;
+}
 } // namespace
 
 class TestHostile : public QObject
@@ -122,7 +137,7 @@ private slots:
         QVERIFY(!f.window().IsModified());
         f.window().OnTidyThisFile();
         FinishWork(f.window());
-        f.window().OnReplaceWithTidiedText();
+        AgreeToLoss(f, [&f] { f.window().OnReplaceWithTidiedText(); });
         QCOMPARE(CTempFiles::Read(path), bytes); // replaced in the editor only
 
         f.Type("<!-- edited -->\n");
@@ -289,7 +304,7 @@ private slots:
         FinishWork(f.window());
         QVERIFY(f.window().Tree()->GetNodeState(node) != Kind::None);
         f.Open(node);
-        f.window().OnReplaceWithTidiedText();
+        AgreeToLoss(f, [&f] { f.window().OnReplaceWithTidiedText(); });
         QCOMPARE(CTempFiles::Read(config), garbage);
         QCOMPARE(CTempFiles::Read(page), kPage);
         QVERIFY2(f.prompts.m_Messages.isEmpty(), qPrintable(f.Shown().join(u'|')));

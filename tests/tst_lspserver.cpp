@@ -410,6 +410,15 @@ void TestLspServer::settings()
     QVERIFY(!texts.contains("Error: <zzz> is not recognized!"));
     QVERIFY(texts.contains("Warning: missing <!DOCTYPE> declaration"));
 
+    // What libtidy says of a configuration is shown once.
+    client.Notify(
+        QStringLiteral("workspace/didChangeConfiguration"),
+        QJsonObject{{"settings", Options({{"configFile", files.Write("bad.cfg", "bogus-option: yes\n")}})}});
+    const QJsonObject bad =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY2(bad[QLatin1String("params")][QLatin1String("message")].toString().contains("bogus-option"),
+             qPrintable(bad[QLatin1String("params")][QLatin1String("message")].toString()));
+
     // A setting of the wrong type is named, the others kept.
     client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
                   QJsonObject{{"settings", Options({{"configFile", 5}})}});

@@ -245,6 +245,53 @@ private slots:
         QVERIFY(f.Text().contains("</html>"));
     }
 
+    // Replace asks before it drops content, and only then; No leaves the buffer as it was.
+    void replaceAsksBeforeLeavingContentOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("question"); // empty: none asked
+        QTest::addColumn<bool>("agree");
+        const QString lossQuestion = FormatText(
+            Str::LossQuestion, {QString::fromUtf8("Tidy's cleaned text leaves out: 1 \u00d7 <zzz>")});
+        QTest::newRow("lossy, No") << "a.htm" << kBroken << lossQuestion << false;
+        QTest::newRow("lossy, Yes") << "a.htm" << kBroken << lossQuestion << true;
+        QTest::newRow("nothing lost")
+            << "a.htm" << QByteArray("<title>t</title><p>one<p>two") << QString() << true;
+        QTest::newRow("cannot be read, No")
+            << "a.xml" << QByteArray("<a><b></a>\n")
+            << FormatText(Str::LossQuestion, {QStringLiteral("The page cannot be read as XML")}) << false;
+    }
+    void replaceAsksBeforeLeavingContentOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, question);
+        QFETCH(bool, agree);
+        Fixture f;
+        QTreeWidgetItem* node = f.Add(name, text);
+        f.Select(node);
+        f.window().RunCommand(Cmd::TidyThisFile);
+        FinishWork(f.window());
+        const QStringList messages = f.Messages(node);
+        if (!question.isEmpty())
+            f.prompts.QueueAnswer(agree ? Prompt::Answer::Yes : Prompt::Answer::No);
+        f.window().RunCommand(Cmd::ReplaceWithTidied);
+        QVERIFY(f.prompts.AllUsed());
+        QCOMPARE(f.prompts.m_Messages.size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty()) {
+            const QString asked = f.prompts.m_Messages.first().text;
+            const QString tail = question.mid(question.indexOf(u'\n'));
+            QVERIFY2(asked.startsWith(question.left(question.indexOf(u'\n'))) && asked.endsWith(tail),
+                     qPrintable(asked));
+            QCOMPARE(f.prompts.m_Messages.first().defaultAnswer, Prompt::Answer::No);
+        }
+        QCOMPARE(f.Text() != text, agree);
+        QCOMPARE(f.window().IsModified(), agree);
+        if (!agree) // the node still shows the text's own messages
+            QCOMPARE(f.Messages(node), messages);
+    }
+
     // A text Tidy reads only in part is not replaced, and its messages say how much was read.
     void replaceRefusesATextReadInPart()
     {
