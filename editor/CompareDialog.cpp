@@ -84,7 +84,8 @@ CSourceEditor* SideView(const CSide& side, QWidget* parent)
             view->Send(SCI_MARKERADD, row, kChangedMarker);
     }
     view->Send(SCI_INDICSETSTYLE, CCompareDialog::kWithinLineIndicator, INDIC_FULLBOX);
-    view->Send(SCI_INDICSETFORE, CCompareDialog::kWithinLineIndicator, CSourceEditor::Bgr(QColor(230, 140, 30)));
+    view->Send(SCI_INDICSETFORE, CCompareDialog::kWithinLineIndicator,
+               CSourceEditor::Bgr(QColor(230, 140, 30)));
     view->Send(SCI_INDICSETALPHA, CCompareDialog::kWithinLineIndicator, 110);
     view->Send(SCI_INDICSETUNDER, CCompareDialog::kWithinLineIndicator, 1);
     view->Send(SCI_SETINDICATORCURRENT, CCompareDialog::kWithinLineIndicator);
