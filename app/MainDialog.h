@@ -142,6 +142,7 @@ public:
     // Commands.
     void OnAddFiles();
     void OnAddFolder();
+    void OfferProjectFile(const QString& folder);
     void OnOpenRecentFile();
     void OnOpenRecentFolder();
     void OnTidyAll();

@@ -5,10 +5,13 @@
 #include "app/BusyProgress.h"
 #include "app/TidyRunFlow.h"
 #include "app/WorkTexts.h"
+#include "config/ProjectFile.h"
 #include "core/FileIO.h"
 #include "core/FolderWalk.h"
+#include "core/PathCodec.h"
 #include "core/RegistryString.h"
 #include "core/TextDigest.h"
+#include "core/TextFormat.h"
 #include "editor/EditorText.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/FileReport.h"
@@ -17,6 +20,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/PathSplitter.h"
+#include "sheet/ConfigCommands.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/FileAdder.h"
 #include "views/ResultsTree.h"
@@ -240,7 +244,44 @@ void CMainDialog::OnAddFolder()
     }
     RememberFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
     RememberRecent(Cmd::RecentFolders, chosen);
+    OfferProjectFile(chosen);
     AddPaths({chosen});
+}
+
+// A site's project file names the configuration and filter files it is checked with: the
+// window offers to use them when they are not the ones it uses already.
+void CMainDialog::OfferProjectFile(const QString& folder)
+{
+    const CProjectFileRead read = FindProjectFile(folder);
+    if (!read.found)
+        return;
+    if (!read.ok) {
+        m_Prompts.Error(FormatText(Str::ProjectFileBroken, {read.error}));
+        return;
+    }
+    const CProjectSettings& project = read.settings;
+    CRegistryString filters(Str::FiltersValue);
+    filters.Load();
+    const bool config = !project.config.isEmpty() && project.config != m_ConfigFileName;
+    const bool filterFile = !project.filters.isEmpty() && project.filters != filters.m_Text;
+    if (!config && !filterFile)
+        return;
+    QStringList named;
+    if (config)
+        named << FormatText(Str::ProjectConfigLine, {DisplayPath(project.config)});
+    if (filterFile)
+        named << FormatText(Str::ProjectFiltersLine, {DisplayPath(project.filters)});
+    const QString question =
+        FormatText(Str::ProjectFileOffer, {DisplayPath(project.path), named.join(QLatin1Char('\n'))});
+    if (m_Prompts.Ask(question, Prompt::Buttons::YesNo, Prompt::Answer::Yes) != Prompt::Answer::Yes)
+        return;
+    if (config)
+        ConfigCommands().UseConfigurationFile(m_ConfigFileName, project.config);
+    if (filterFile) {
+        filters.m_Text = project.filters;
+        if (m_Filters.LoadFile(filters.m_Text, m_Prompts))
+            filters.Store();
+    }
 }
 
 void CMainDialog::AddPaths(const QStringList& paths, const QStringList& refused)

@@ -87,6 +87,18 @@ void NameStandardInput(QList<CCheckInput>& inputs, const QString& name)
         }
 }
 
+CFileMessage FileMessageOf(const CReportedMessage& kept)
+{
+    CFileMessage message;
+    message.line = kept.message.Line;
+    message.column = kept.message.Column;
+    message.kind = kept.kind;
+    message.text = kept.message.Text;
+    message.charColumn = kept.charColumn;
+    message.key = kept.key;
+    return message;
+}
+
 class CCheck
 {
 public:
@@ -224,7 +236,7 @@ private:
         file.state = report.state;
         for (const CReportedMessage& kept : report.messages)
             if (kept.IsShown())
-                file.messages.append({kept.message.Line, kept.message.Column, kept.kind, kept.message.Text});
+                file.messages.append(FileMessageOf(kept));
         if (m_Options.fix && file.checked && m_Options.toStdout)
             PrintCleaned(result, file);
         else if (m_Options.fix && file.checked)

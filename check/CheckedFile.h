@@ -11,9 +11,13 @@
 struct CFileMessage
 {
     int32_t line = 0;   // from 1; 0 = no location
-    int32_t column = 0; // from 1; 0 = none
+    int32_t column = 0; // from 1, as Tidy counts (tabs expanded); 0 = none
     int kind = 0;       // Kind::Info, Kind::Warning or Kind::Error
     QString text;       // Tidy's text, the one the filter list compares
+    // From 1: the characters from the line's start, a tab one, as editors and CI count
+    // columns; 0 = none. The line formats, JUnit and SARIF give this one.
+    int32_t charColumn = 0;
+    QByteArray key; // Tidy's message key, such as UNKNOWN_ELEMENT; empty for a message of ours
 };
 
 // What --fix did with one file.

@@ -25,8 +25,8 @@ QString XmlText(const QString& text)
 QString MessageLine(const CFileMessage& message)
 {
     QString line = KindName(message.kind) + QStringLiteral(": ") + message.text;
-    if (message.line != 0 || message.column != 0)
-        line = QStringLiteral("%1:%2: ").arg(message.line).arg(message.column) + line;
+    if (message.line != 0 || message.charColumn != 0)
+        line = QStringLiteral("%1:%2: ").arg(message.line).arg(message.charColumn) + line;
     return line;
 }
 

@@ -14,10 +14,14 @@ namespace {
 
 QJsonObject MessageToJson(const CFileMessage& message)
 {
-    return {{QStringLiteral("line"), message.line},
-            {QStringLiteral("column"), message.column},
-            {QStringLiteral("kind"), KindName(message.kind)},
-            {QStringLiteral("text"), message.text}};
+    QJsonObject entry{{QStringLiteral("line"), message.line},
+                      {QStringLiteral("column"), message.column},
+                      {QStringLiteral("charColumn"), message.charColumn},
+                      {QStringLiteral("kind"), KindName(message.kind)},
+                      {QStringLiteral("text"), message.text}};
+    if (!message.key.isEmpty())
+        entry.insert(QStringLiteral("key"), QString::fromLatin1(message.key));
+    return entry;
 }
 
 bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
@@ -33,6 +37,16 @@ bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
     message.line = int32_t(line);
     message.column = int32_t(column);
     message.text = text.toString();
+    // A report written before the character column and the key were recorded has neither.
+    int64_t charColumn = column;
+    const QJsonValue chars = entry.value(QLatin1String("charColumn"));
+    if (!chars.isUndefined() && !JsonReport::ReadCount(chars, INT32_MAX, charColumn))
+        return false;
+    message.charColumn = int32_t(charColumn);
+    const QJsonValue key = entry.value(QLatin1String("key"));
+    if (!key.isUndefined() && !key.isString())
+        return false;
+    message.key = key.toString().toLatin1();
     return true;
 }
 

@@ -1,26 +1,27 @@
-// SARIF 2.1.0, for code-scanning tools: a result per message, a rule per distinct text.
+// SARIF 2.1.0, for code-scanning tools: a result per message, a rule per message key, written
+// as the results come.
+#include "check/JsonStream.h"
 #include "check/ReportWriter.h"
-#include "check/StableHash.h"
+#include "check/SarifRules.h"
 #include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"
 
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
 
-QString Level(int kind)
+const char* Level(int kind)
 {
     switch (kind) {
     case Kind::Error:
-        return QStringLiteral("error");
+        return "error";
     case Kind::Warning:
-        return QStringLiteral("warning");
+        return "warning";
     default:
-        return QStringLiteral("note");
+        return "note";
     }
 }
 
@@ -33,17 +34,18 @@ QString PathUri(const QString& path)
     return bytes.startsWith('/') ? QStringLiteral("file://") + uri : uri;
 }
 
-QJsonObject Location(const QString& path, const CFileMessage* message)
+// A location in the file; a message without a place is about the whole file (no region).
+void WriteLocation(CJsonStream& json, const QString& uri, const CFileMessage* message)
 {
-    QJsonObject physical{
-        {QStringLiteral("artifactLocation"), QJsonObject{{QStringLiteral("uri"), PathUri(path)}}}};
+    json.BeginObject().Key("physicalLocation").BeginObject();
+    json.Key("artifactLocation").BeginObject().Key("uri").Value(uri).End();
     if (message && message->line > 0) {
-        QJsonObject region{{QStringLiteral("startLine"), message->line}};
-        if (message->column > 0)
-            region.insert(QStringLiteral("startColumn"), message->column);
-        physical.insert(QStringLiteral("region"), region);
+        json.Key("region").BeginObject().Key("startLine").Value(message->line);
+        if (message->charColumn > 0)
+            json.Key("startColumn").Value(message->charColumn);
+        json.End();
     }
-    return {{QStringLiteral("physicalLocation"), physical}};
+    json.End().End();
 }
 
 QJsonObject Text(const QString& text)
@@ -54,75 +56,109 @@ QJsonObject Text(const QString& text)
 class CSarifWriter : public IReportWriter
 {
 public:
-    explicit CSarifWriter(QIODevice& out) : m_Out(out) {}
+    explicit CSarifWriter(QIODevice& out) : m_Out(out), m_Json(m_Buffer)
+    {
+        // The results go out as they come; the rules, known only at the end, follow them.
+        m_Json.BeginObject()
+            .Key("$schema")
+            .Value("https://json.schemastore.org/sarif-2.1.0.json")
+            .Key("version")
+            .Value("2.1.0")
+            .Key("runs")
+            .BeginArray()
+            .BeginObject()
+            .Key("columnKind")
+            .Value("unicodeCodePoints")
+            .Key("results")
+            .BeginArray();
+    }
 
     void Add(const CCheckedFile& file) override
     {
+        const QString uri = PathUri(file.path);
         if (!file.checked)
-            Notify(file.path, file.error);
+            Notify(uri, file.error);
         if (file.FixFailed())
-            Notify(file.path, QStringLiteral("not fixed: ") + file.fixDetail);
+            Notify(uri, QStringLiteral("not fixed: ") + file.fixDetail);
         for (const CFileMessage& message : file.messages) {
             const int rule = RuleIndex(message);
-            m_Results.append(QJsonObject{
-                {QStringLiteral("ruleId"), m_Rules.at(rule).toObject().value(QLatin1String("id"))},
-                {QStringLiteral("ruleIndex"), rule},
-                {QStringLiteral("level"), Level(message.kind)},
-                {QStringLiteral("message"), Text(message.text)},
-                {QStringLiteral("locations"), QJsonArray{Location(file.path, &message)}}});
+            m_Json.NewLine().BeginObject();
+            m_Json.Key("ruleId").Value(m_RuleIds.at(rule)).Key("ruleIndex").Value(rule);
+            m_Json.Key("level").Value(Level(message.kind));
+            m_Json.Key("message").BeginObject().Key("text").Value(message.text).End();
+            m_Json.Key("locations").BeginArray();
+            WriteLocation(m_Json, uri, &message);
+            m_Json.End().End();
         }
+        if (m_Buffer.size() >= kChunk)
+            Flush();
     }
 
     void Finish(const CCheckSummary&, int exitStatus) override
     {
-        const QJsonObject driver{{QStringLiteral("name"), QStringLiteral("quillmark-check")},
-                                 {QStringLiteral("version"), QStringLiteral(QUILLMARK_VERSION)},
-                                 {QStringLiteral("rules"), m_Rules}};
-        const QJsonObject invocation{{QStringLiteral("executionSuccessful"), m_Notifications.isEmpty()},
-                                     {QStringLiteral("exitCode"), exitStatus},
-                                     {QStringLiteral("toolExecutionNotifications"), m_Notifications}};
-        const QJsonObject run{{QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
-                              {QStringLiteral("invocations"), QJsonArray{invocation}},
-                              {QStringLiteral("results"), m_Results}};
-        const QJsonObject log{
-            {QStringLiteral("$schema"), QStringLiteral("https://json.schemastore.org/sarif-2.1.0.json")},
-            {QStringLiteral("version"), QStringLiteral("2.1.0")},
-            {QStringLiteral("runs"), QJsonArray{run}}};
-        m_Out.write(QJsonDocument(log).toJson(QJsonDocument::Indented));
+        m_Json.NewLine().End(); // results
+        const QJsonObject driver{
+            {QStringLiteral("name"), QStringLiteral("quillmark-check")},
+            {QStringLiteral("version"), QStringLiteral(QUILLMARK_VERSION)},
+            {QStringLiteral("informationUri"), QStringLiteral("https://www.html-tidy.org/")},
+            {QStringLiteral("rules"), m_Rules}};
+        m_Json.Key("tool").Value(QJsonObject{{QStringLiteral("driver"), driver}});
+        m_Json.Key("invocations").BeginArray().BeginObject();
+        m_Json.Key("executionSuccessful").Value(m_Notifications == 0).Key("exitCode").Value(exitStatus);
+        m_Json.Key("toolExecutionNotifications").BeginArray();
+        m_Buffer += m_NotificationText;
+        m_Json.End().End().End(); // notifications, invocation, invocations
+        m_Json.End().End().End(); // run, runs, log
+        m_Buffer += '\n';
+        Flush();
     }
 
 private:
-    // One rule per distinct text; its id is a hash of the text, so that a code-scanning
-    // service matches the same finding from one run to the next.
+    static constexpr qsizetype kChunk = qsizetype(64) * 1024;
+
+    // One rule per message key (per text for a message without one).
     int RuleIndex(const CFileMessage& message)
     {
-        const auto found = m_RuleIndex.constFind(message.text);
+        const QString identity = message.key.isEmpty() ? message.text : QString::fromLatin1(message.key);
+        const auto found = m_RuleIndex.constFind(identity);
         if (found != m_RuleIndex.constEnd())
             return *found;
-        const QString id =
-            QStringLiteral("tidy-%1").arg(StableHash(message.text.toUtf8()), 16, 16, QLatin1Char('0'));
-        m_Rules.append(QJsonObject{{QStringLiteral("id"), id},
-                                   {QStringLiteral("shortDescription"), Text(message.text)},
-                                   {QStringLiteral("defaultConfiguration"),
-                                    QJsonObject{{QStringLiteral("level"), Level(message.kind)}}}});
+        const CRuleText rule = RuleTextFor(message.key, message.text);
+        m_Rules.append(RuleObject(rule, QString::fromLatin1(Level(message.kind))));
+        m_RuleIds.append(rule.id);
         const int index = int(m_Rules.size()) - 1;
-        m_RuleIndex.insert(message.text, index);
+        m_RuleIndex.insert(identity, index);
         return index;
     }
 
-    void Notify(const QString& path, const QString& text)
+    // What kept a file from being checked or fixed: a notification about the run, not a result.
+    void Notify(const QString& uri, const QString& text)
     {
-        m_Notifications.append(
-            QJsonObject{{QStringLiteral("level"), QStringLiteral("error")},
-                        {QStringLiteral("message"), Text(text)},
-                        {QStringLiteral("locations"), QJsonArray{Location(path, nullptr)}}});
+        QByteArray piece;
+        CJsonStream json(piece);
+        json.BeginObject().Key("level").Value("error");
+        json.Key("message").Value(Text(text)).Key("locations").BeginArray();
+        WriteLocation(json, uri, nullptr);
+        json.End().End();
+        if (m_Notifications++ > 0)
+            m_NotificationText += ',';
+        m_NotificationText += piece;
+    }
+
+    void Flush()
+    {
+        m_Out.write(m_Buffer);
+        m_Buffer.clear();
     }
 
     QIODevice& m_Out;
+    QByteArray m_Buffer;
+    CJsonStream m_Json;
     QJsonArray m_Rules;
+    QStringList m_RuleIds;
     QHash<QString, int> m_RuleIndex;
-    QJsonArray m_Results;
-    QJsonArray m_Notifications;
+    QByteArray m_NotificationText;
+    int m_Notifications = 0;
 };
 
 } // namespace

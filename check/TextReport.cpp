@@ -34,6 +34,14 @@ QStringView TextAfterKind(const CFileMessage& message)
     return text;
 }
 
+// What a line about the whole file says: an error without a place.
+CFileMessage FileError()
+{
+    CFileMessage message;
+    message.kind = Kind::Error;
+    return message;
+}
+
 // The kinds as compilers colour them.
 const char* ColorOf(int kind)
 {
@@ -62,11 +70,11 @@ public:
     {
         const QByteArray path = QuotedName(file.path);
         if (!file.checked)
-            Line(path, {0, 0, Kind::Error, QString()}, file.error);
+            Line(path, FileError(), file.error);
         for (const CFileMessage& message : file.messages)
             Line(path, message, TextAfterKind(message));
         if (file.FixFailed())
-            Line(path, {0, 0, Kind::Error, QString()}, QStringLiteral("not fixed: ") + file.fixDetail);
+            Line(path, FileError(), QStringLiteral("not fixed: ") + file.fixDetail);
         if (m_Buffer.size() >= kChunk)
             Flush();
     }
@@ -90,7 +98,7 @@ private:
         m_Buffer += ':';
         AppendNumber(m_Buffer, std::max(where.line, 0));
         m_Buffer += ':';
-        AppendNumber(m_Buffer, std::max(where.column, 0));
+        AppendNumber(m_Buffer, std::max(where.charColumn, 0));
         m_Buffer += ": ";
         if (color)
             m_Buffer += QByteArray("\x1b[0m") + ColorOf(where.kind);
@@ -170,8 +178,8 @@ public:
             QByteArray where = path;
             if (message.line > 0)
                 where += ",line=" + Number(message.line);
-            if (message.column > 0)
-                where += ",col=" + Number(message.column);
+            if (message.charColumn > 0)
+                where += ",col=" + Number(message.charColumn);
             Write(CommandFor(message.kind), where, message.text);
         }
         if (file.FixFailed())

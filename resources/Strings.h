@@ -230,6 +230,13 @@ inline constexpr const char* LinkLeadsOutside = "%s: a link that leads out of th
 inline constexpr const char* OnOtherFileSystem = "%s: on another disk or file system";
 inline constexpr const char* AndMorePaths = "and %s more";
 inline constexpr const char* PathsArgument = "Files, and folders of HTML and XML files, to add to the list.";
+// Add Folder over a folder with a project file (.quillmark.ini in it or above it) that names
+// other configuration or filter files than the window's.
+inline constexpr const char* ProjectFileOffer =
+    "The folder's project file %s names\n%s\nUse it in this window?";
+inline constexpr const char* ProjectConfigLine = "the configuration file %s";
+inline constexpr const char* ProjectFiltersLine = "the filter file %s";
+inline constexpr const char* ProjectFileBroken = "The folder's project file was not used:\n%s";
 // The setting and the environment variable for the number of Tidy workers.
 inline constexpr const char* WorkersValue = "Workers";
 inline constexpr const char* WorkersVariable = "QUILLMARK_WORKERS";

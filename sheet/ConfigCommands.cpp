@@ -40,17 +40,22 @@ void CConfigCommands::SetConfigurationFileName(QString& configFileName)
 {
     const QString initial = configFileName.isEmpty() ? QString::fromUtf8(DefaultConfigName) : configFileName;
     const QString path = m_Prompts.ChooseFile(ConfigFileRequest(Prompt::FileRequest::Mode::OpenOne, initial));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        UseConfigurationFile(configFileName, path);
+}
+
+bool CConfigCommands::UseConfigurationFile(QString& configFileName, const QString& path)
+{
     CTidyDocument doc;
     // A file that names an option libtidy cannot read would crash every run: refused too.
     if (!CConfigFile().Load(doc.Get(), path)) {
         m_Prompts.Error(FormatText(Str::ConfigurationBroken, {path}));
         configFileName.clear(); // the setting keeps the earlier name for the next start
-        return;
+        return false;
     }
     configFileName = path;
     StoreSetting(path);
+    return true;
 }
 
 void CConfigCommands::EditConfiguration(QString& configFileName)

@@ -25,6 +25,8 @@ public:
 
     // Picks a file and makes it the configuration file when Tidy can read it.
     void SetConfigurationFileName(QString& configFileName);
+    // Makes path the configuration file when Tidy can read it (else says so); false when not.
+    bool UseConfigurationFile(QString& configFileName, const QString& path);
     // Shows the options in the configuration sheet and saves them after OK.
     void EditConfiguration(QString& configFileName);
 

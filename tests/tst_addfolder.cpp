@@ -287,6 +287,44 @@ private slots:
         QVERIFY2(shown.endsWith(QStringLiteral(" files added")), qPrintable(shown));
         QVERIFY(f.window().Action(Cmd::TidyAll)->isEnabled());
     }
+
+    // A folder with a project file (.quillmark.ini, here one above the folder chosen): Add
+    // Folder offers its configuration and filter files and uses them only on Yes, kept for the
+    // next start; once they are the window's own, it asks no more.
+    void addFolderOffersTheProjectFile()
+    {
+        Fixture f;
+        f.files.Write("site/.quillmark.ini", "config = tidy.cfg\nfilters = site.flt\n");
+        f.files.Write("site/tidy.cfg", "show-warnings: no\n");
+        f.files.Write("site/site.flt", "1,Info: Document content looks like HTML5\r\n");
+        f.files.Write("site/pages/a.html", "<p>x");
+        const auto asked = [&] {
+            const qsizetype count = f.prompts.m_Messages.size();
+            return count > 0 && f.prompts.m_Messages.last().text.contains(QLatin1String("project file"));
+        };
+        f.prompts.QueueAnswer(Prompt::Answer::No);
+        f.AddFolder(f.files.PathOf("site/pages"));
+        QVERIFY(asked());
+        const QString question = f.prompts.m_Messages.last().text;
+        QVERIFY2(question.contains(f.files.PathOf("site/tidy.cfg")) &&
+                     question.contains(f.files.PathOf("site/site.flt")),
+                 qPrintable(question));
+        QCOMPARE(f.window().ConfigFileName(), QString());
+        QCOMPARE(f.window().Filters().Count(), 0);
+
+        f.prompts.QueueAnswer(Prompt::Answer::Yes);
+        f.AddFolder(f.files.PathOf("site/pages"));
+        QCOMPARE(f.window().ConfigFileName(), f.files.PathOf("site/tidy.cfg"));
+        QVERIFY(f.window().Filters().IsFiltered(QStringLiteral("Info: Document content looks like HTML5")));
+        QVERIFY(f.prompts.AllUsed());
+
+        f.Restart();
+        QCOMPARE(f.window().ConfigFileName(), f.files.PathOf("site/tidy.cfg"));
+        f.prompts.Clear();
+        f.AddFolder(f.files.PathOf("site"));
+        QVERIFY(!asked());
+        QVERIFY2(f.prompts.m_Unexpected.isEmpty(), qPrintable(f.prompts.m_Unexpected.join(u'\n')));
+    }
 };
 
 QTEST_MAIN(TestAddFolder)

@@ -476,7 +476,7 @@ void TestCheckCli::namesThatAreNotUtf8()
              "site/" + name);
 
     const CCheckerRun sarif = RunChecker({"--format=sarif", "site"}, cwd);
-    QVERIFY2(sarif.out.contains("\"uri\": \"site/caf%E9.html\""), sarif.out.constData());
+    QVERIFY2(sarif.out.contains("\"uri\":\"site/caf%E9.html\""), sarif.out.constData());
 
     // Read back by --merge, the name is the same bytes again.
     files.Write(QStringLiteral("whole.json"), json.out);

@@ -59,14 +59,14 @@ void WriteSite(CTempFiles& files)
     files.Write(QStringLiteral("site/b.html"), kClean);
     files.Write(QStringLiteral("site/with blanks: and a colon.html"), "<p>x");
     files.Write(QStringLiteral("site/sub/c.xml"), "<?xml version=\"1.0\"?>\n<a><b></a>\n");
-    files.Write(QStringLiteral("site/sub/\u00e9t\u00e9.html"), "<p>caf\u00e9 <zzz>\n");
+    files.Write(QStringLiteral("site/sub/\u00e9t\u00e9.html"), "<p>caf\u00e9 <zzz>\n\t\t<yyy>\n");
     QVERIFY(QFile::link(files.PathOf(QStringLiteral("site/nothing")),
                         files.PathOf(QStringLiteral("site/gone.html"))));
 }
 
 // "file|line|column|type|text" for each message of the JSON report, as an error parser is to
-// read it from the text report: the type as its first letter, the text without Tidy's kind word,
-// and each file that could not be checked as an error at line 0.
+// read it from the text report: the character column, the type as its first letter, the text
+// without Tidy's kind word, and each file that could not be checked as an error at line 0.
 QStringList ExpectedEntries(const QJsonObject& report)
 {
     QStringList entries;
@@ -81,8 +81,8 @@ QStringList ExpectedEntries(const QJsonObject& report)
             if (text.startsWith(word))
                 text = text.mid(word.size());
             entries << QStringList{path, QString::number(message[QLatin1String("line")].toInt()),
-                                   QString::number(message[QLatin1String("column")].toInt()), kind.left(1),
-                                   text}
+                                   QString::number(message[QLatin1String("charColumn")].toInt()),
+                                   kind.left(1), text}
                            .join(u'|');
         }
     }

@@ -6,7 +6,10 @@
 #include "tests/support/TempFiles.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QSet>
+#include <QUrl>
 #include <QtTest>
 #include <unistd.h>
 
@@ -47,6 +50,9 @@ private slots:
     void colourOnATerminal();
     void standardInputTakesTheNameGiven();
     void fixToStandardOutput();
+    void columnsAsEditorsCount_data();
+    void columnsAsEditorsCount();
+    void sarifForCodeScanning();
 };
 
 // Each report equals the one a run of that format alone writes.
@@ -256,6 +262,124 @@ void TestCheckOutput::fixToStandardOutput()
     QVERIFY2(refused.err.contains("a.html:0:0: error: not fixed: Tidy wrote no cleaned text for it"),
              refused.err.constData());
     QCOMPARE(CTempFiles::Read(page), kBroken);
+}
+
+void TestCheckOutput::columnsAsEditorsCount_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("charColumn");
+    QTest::addColumn<int>("tidyColumn");
+    QTest::newRow("a tab") << QByteArray("\t<zzz>") << 2 << 9;
+    QTest::newRow("two tabs") << QByteArray("\t\t<zzz>") << 3 << 17;
+    QTest::newRow("a tab after text") << QByteArray("ab\t<zzz>") << 4 << 9;
+    QTest::newRow("two-byte characters") << QByteArray("\xc3\xa9\xc3\xa9<zzz>") << 3 << 3;
+    QTest::newRow("a character beyond the BMP") << QByteArray("\xf0\x9f\x98\x80<zzz>") << 2 << 2;
+}
+
+// The unknown element's column as each format states it: the character column (a tab one)
+// everywhere but JSON's "column", which stays Tidy's (tabs expanded).
+void TestCheckOutput::columnsAsEditorsCount()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, charColumn);
+    QFETCH(int, tidyColumn);
+    CTempFiles files;
+    files.Write(QStringLiteral("a.html"),
+                "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n" + line + "\n</body></html>\n");
+    const QString cwd = files.PathOf(QString());
+    const auto out = [&](const char* format) {
+        return RunChecker({QStringLiteral("--format=") + format, "a.html"}, cwd).out;
+    };
+    const QJsonObject json = RunChecker({"--format=json", "a.html"}, cwd).Json();
+    QJsonObject message;
+    for (const QJsonValue& value : json["files"][0]["messages"].toArray())
+        if (value["key"] == QLatin1String("UNKNOWN_ELEMENT"))
+            message = value.toObject();
+    QCOMPARE(message["line"].toInt(), 3);
+    QCOMPARE(message["charColumn"].toInt(), charColumn);
+    QCOMPARE(message["column"].toInt(), tidyColumn);
+    const QByteArray col = QByteArray::number(charColumn);
+    QVERIFY2(out("text").contains("a.html:3:" + col + ": error: <zzz> is not recognized!\n"),
+             out("text").constData());
+    QVERIFY2(out("github").contains("::error file=a.html,line=3,col=" + col + "::"),
+             out("github").constData());
+    QVERIFY2(out("junit").contains("3:" + col + ": error: Error: &lt;zzz&gt;"), out("junit").constData());
+    const QJsonObject sarif = QJsonDocument::fromJson(out("sarif")).object();
+    QCOMPARE(sarif["runs"][0]["columnKind"].toString(), QStringLiteral("unicodeCodePoints"));
+    bool found = false;
+    for (const QJsonValue& result : sarif["runs"][0]["results"].toArray())
+        if (result["ruleId"] == QLatin1String("UNKNOWN_ELEMENT")) {
+            found = true;
+            QCOMPARE(result["locations"][0]["physicalLocation"]["region"]["startColumn"].toInt(), charColumn);
+        }
+    QVERIFY(found);
+}
+
+// What code-scanning services need of SARIF 2.1.0: every result names a rule of the run by its
+// id and index, the rule's id is Tidy's message key, every rule has short and full descriptions
+// and help in text and Markdown, a message without a place is about its whole file (no region),
+// and a file that could not be checked is a notification of the run, not a result.
+void TestCheckOutput::sarifForCodeScanning()
+{
+    CTempFiles files;
+    WriteSite(files);
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun run = RunChecker({"--format=sarif", "site", "gone.html"}, cwd);
+    QCOMPARE(run.status, 2);
+    QJsonParseError error;
+    const QJsonObject log = QJsonDocument::fromJson(run.out, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QCOMPARE(log["version"].toString(), QStringLiteral("2.1.0"));
+    QVERIFY(log["$schema"].toString().startsWith(QLatin1String("https://")));
+    const QJsonObject runObject = log["runs"][0].toObject();
+    const QJsonObject driver = runObject["tool"]["driver"].toObject();
+    QCOMPARE(driver["name"].toString(), QStringLiteral("quillmark-check"));
+    QVERIFY(QUrl(driver["informationUri"].toString()).isValid());
+    const QJsonArray rules = driver["rules"].toArray();
+    QSet<QString> ids;
+    for (const QJsonValue& rule : rules) {
+        const QString id = rule["id"].toString();
+        QVERIFY2(!id.isEmpty() && !ids.contains(id), qPrintable(id));
+        ids.insert(id);
+        for (const char* part : {"shortDescription", "fullDescription"})
+            QVERIFY2(!rule[QLatin1String(part)]["text"].toString().isEmpty(), part);
+        QVERIFY2(!rule["help"]["text"].toString().isEmpty() &&
+                     rule["help"]["markdown"].toString().contains(id),
+                 qPrintable(id));
+        QVERIFY(QStringList({"note", "warning", "error"})
+                    .contains(rule["defaultConfiguration"]["level"].toString()));
+    }
+    QVERIFY(ids.contains(QStringLiteral("UNKNOWN_ELEMENT")) &&
+            ids.contains(QStringLiteral("MISSING_DOCTYPE")));
+    // The results against the JSON report's messages, one for one.
+    QStringList keys, places;
+    for (const QJsonValue& result : runObject["results"].toArray()) {
+        const int index = result["ruleIndex"].toInt(-1);
+        QVERIFY(index >= 0 && index < rules.size());
+        QCOMPARE(result["ruleId"], rules[index]["id"]);
+        keys << result["ruleId"].toString();
+        const QJsonObject location = result["locations"][0]["physicalLocation"].toObject();
+        places << (location.contains(QLatin1String("region")) ? QStringLiteral("region")
+                                                              : QStringLiteral("file"));
+    }
+    QStringList expectedKeys, expectedPlaces;
+    for (const QJsonValue& file :
+         RunChecker({"--format=json", "site", "gone.html"}, cwd).Json()["files"].toArray())
+        for (const QJsonValue& message : file["messages"].toArray()) {
+            expectedKeys << message["key"].toString();
+            expectedPlaces << (message["line"].toInt() > 0 ? QStringLiteral("region")
+                                                           : QStringLiteral("file"));
+        }
+    QCOMPARE(keys, expectedKeys);
+    QCOMPARE(places, expectedPlaces);
+    QVERIFY(places.contains(QStringLiteral("file")));
+    const QJsonObject invocation = runObject["invocations"][0].toObject();
+    QCOMPARE(invocation["exitCode"].toInt(), 2);
+    QCOMPARE(invocation["executionSuccessful"].toBool(), false);
+    const QJsonArray notes = invocation["toolExecutionNotifications"].toArray();
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes[0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"].toString(),
+             QStringLiteral("gone.html"));
 }
 
 QTEST_GUILESS_MAIN(TestCheckOutput)
