@@ -237,6 +237,9 @@ std::vector<CCommand> PopupRows()
          CNeeds::CurrentMessage},
         {Cmd::DeleteFile, Str::MenuDeleteFile, remove, CKeyScope::Tree, &W::OnDeleteFile,
          CNeeds::CurrentFile},
+        // Delete on a folder: its files leave the list; no popup offers it.
+        {Cmd::DeleteFolder, Str::MenuDeleteFolder, remove, CKeyScope::Tree, &W::OnDeleteFolder,
+         CNeeds::CurrentFolder},
         // F9 tidies the current node's file, whichever of the two the popup offers.
         {Cmd::RetidyText, Str::MenuRetidyText, Key(Qt::Key_F9), CKeyScope::Shown, &W::OnTidyThisFile,
          CNeeds::CurrentEditorFile},
@@ -323,6 +326,8 @@ bool IsEnabled(const CCommand& command, const CCommandState& state)
         return state.currentKind == NodeKind::File || message;
     case CNeeds::CurrentMessage:
         return message;
+    case CNeeds::CurrentFolder:
+        return state.currentKind == NodeKind::Drive || state.currentKind == NodeKind::Directory;
     case CNeeds::CurrentEditorFile:
         return state.currentIsEditorFile;
     case CNeeds::CurrentModifiedFile:

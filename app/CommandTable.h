@@ -18,6 +18,7 @@ enum class CNeeds
     CurrentFile,          // the tree's current node is a file
     CurrentFileOrMessage, // the tree's current node is a file or one of its messages
     CurrentMessage,       // the tree's current node is a message
+    CurrentFolder,        // the tree's current node is a drive or a folder
     CurrentEditorFile,    // the tree's current node is the file in the editor
     CurrentModifiedFile,  // the same, with unsaved changes
     Work,                 // files being added or tidied

@@ -61,6 +61,9 @@ CMainDialog::~CMainDialog()
     disconnect(m_Adder, nullptr, this, nullptr);
     disconnect(m_Run, nullptr, this, nullptr);
     m_Adder->Stop();
+    // The views of the store go before it does (the window's children outlive its members).
+    delete m_Tree;
+    delete m_ErrorSummary;
 }
 
 void CMainDialog::createMenus()
@@ -97,7 +100,7 @@ void CMainDialog::createControls()
     m_Busy = new CBusyProgress(*m_Progress, *m_CancelButton, this);
     m_ModifiedMarker = new QLabel(this);
     m_ModifiedMarker->setAlignment(Qt::AlignCenter);
-    m_ErrorSummary = new CErrorSummaryCombo(this);
+    m_ErrorSummary = new CErrorSummaryCombo(m_Store, this);
     m_NameLine = new QLabel(this);
     m_NameLine->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_NameLine->setTextFormat(Qt::PlainText);
@@ -106,9 +109,9 @@ void CMainDialog::createControls()
     m_CloseButton->setIcon(Images::CloseButton());
     m_CloseButton->setAccessibleName(QStringLiteral("X"));
     m_CloseButton->setAutoDefault(false);
-    m_Tree = new CResultsTree(this);
-    m_Adder = new CFileAdder(*m_Tree, this);
-    m_Run = new CTidyRunFlow(*m_Tree, *m_ErrorSummary, this);
+    m_Tree = new CResultsTree(m_Store, this);
+    m_Adder = new CFileAdder(m_Store, this);
+    m_Run = new CTidyRunFlow(m_Store, this);
     m_TreeHelp = new CTreeHelp(*m_Tree, QString::fromUtf8(Str::EmptyTreeHint)
                                             .arg(CMainMenus::ShortcutText(Cmd::AddFiles),
                                                  CMainMenus::ShortcutText(Cmd::AddFolder),
@@ -156,12 +159,13 @@ void CMainDialog::connectControls()
     connect(notifier, &CEditorChangeNotifier::changed, this, [this] { m_Marks->TextChanged(); });
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
-    connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
+    connect(m_Tree, &CResultsTree::nodeDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
     // The popups' commands and their keys act on the current node.
-    connect(m_Tree, &QTreeWidget::currentItemChanged, this, &CMainDialog::UpdateControls);
+    connect(m_Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CMainDialog::UpdateControls);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryCommand, this, &CMainDialog::RunCommand);
     connect(m_ErrorSummary, &CErrorSummaryCombo::summaryMenuAboutToShow, this, &CMainDialog::UpdateControls);
-    auto* summary = new CTreeSummary(*m_Tree);
+    auto* summary = new CTreeSummary(m_Store, m_Tree);
     connect(summary, &CTreeSummary::changed, this, &CMainDialog::ShowCounts);
     summary->Refresh();
 }
@@ -188,6 +192,7 @@ void CMainDialog::OnInitDialog()
     filters.Load();
     if (!filters.m_Text.isEmpty())
         m_Filters.LoadFile(filters.m_Text, m_Prompts);
+    FiltersChanged();
     CRegistryString config(Str::ConfigurationValue);
     config.Load();
     m_ConfigFileName = config.m_Text;
@@ -204,10 +209,10 @@ void CMainDialog::RestoreSession()
         restoreGeometry(session.geometry);
     if (session.treeWidth > 0)
         SetTreeSideWidth(session.treeWidth);
-    QList<QTreeWidgetItem*> files;
+    QList<CResultNode> files;
     for (const QString& path : session.files)
         if (!path.isEmpty())
-            files << m_Tree->AddFilePath(path);
+            files << m_Store.AddFilePath(path);
     ShowNewFiles(files);
 }
 
@@ -216,19 +221,19 @@ void CMainDialog::StoreSession()
     CWindowSession session;
     session.geometry = saveGeometry();
     session.treeWidth = m_Splitter->sizes().value(0);
-    for (QTreeWidgetItem* node : m_Tree->FileNodesInOrder())
-        session.files << m_Tree->GetNodePath(node);
+    for (CResultNode node : m_Store.FileNodesInOrder())
+        session.files << m_Store.GetNodePath(node);
     session.colouring = m_Colouring->Enabled();
     session.compareBeforeReplacing = m_CompareBeforeReplacing;
     session.Store();
 }
 
-void CMainDialog::ShowNewFiles(const QList<QTreeWidgetItem*>& files)
+void CMainDialog::ShowNewFiles(const QList<CResultNode>& files)
 {
     // Their folders open, so that what was added shows without Expand All.
     m_Tree->ExpandFoldersOf(files);
     if (!files.isEmpty() && files.last())
-        m_Tree->scrollToItem(files.last());
+        m_Tree->ScrollToNode(files.last());
 }
 
 void CMainDialog::ShowStatusTip(const QAction* action)
@@ -263,7 +268,7 @@ void CMainDialog::RunCommand(int id)
     // A menu opened before the state changed (the work began, the file went) still offers
     // the command: its rule is asked again now.
     const CCommand* command = Commands::Find(id);
-    if (command && Commands::IsEnabled(*command, CommandState(m_Tree->currentItem()))) {
+    if (command && Commands::IsEnabled(*command, CommandState(m_Tree->CurrentNode()))) {
         command->run(*this);
         emit commandRun(id);
     }
@@ -271,17 +276,17 @@ void CMainDialog::RunCommand(int id)
     UpdateControls();
 }
 
-CCommandState CMainDialog::CommandState(QTreeWidgetItem* current) const
+CCommandState CMainDialog::CommandState(CResultNode current) const
 {
     CCommandState state;
-    state.nodes = m_Tree->topLevelItemCount() > 0;
-    state.messages = HasMessages(*m_Tree);
+    state.nodes = m_Store.TopLevelCount() > 0;
+    state.messages = HasMessages(m_Store);
     state.editorFile = !m_EditedFile.Path.isEmpty();
     state.modified = IsModified();
     state.busy = IsBusy();
-    state.currentKind = m_Tree->GetNodeKind(current);
+    state.currentKind = m_Store.GetNodeKind(current);
     state.currentIsEditorFile = state.currentKind == NodeKind::File && state.editorFile &&
-                                m_Tree->GetNodePath(current) == m_EditedFile.Path;
+                                m_Store.GetNodePath(current) == m_EditedFile.Path;
     ReadEditState(state);
     state.recentFiles = !m_RecentFiles.isEmpty();
     state.recentFolders = !m_RecentFolders.isEmpty();
@@ -295,7 +300,7 @@ bool CMainDialog::SyntaxColouring() const
 
 void CMainDialog::UpdateControls()
 {
-    const CCommandState state = CommandState(m_Tree->currentItem());
+    const CCommandState state = CommandState(m_Tree->CurrentNode());
     for (const CCommand& command : Commands::All()) {
         QAction* action = m_Actions.value(command.id);
         action->setEnabled(Commands::IsEnabled(command, state));

@@ -10,6 +10,7 @@
 #include "engine/ReportParser.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
+#include "results/ResultsStore.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -36,7 +37,6 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
-class QTreeWidgetItem;
 class CSourceEditor;
 
 // The main window: owns every control and the state the commands share, and handles
@@ -58,15 +58,15 @@ public:
     void RunCommand(int id);
     void UpdateControls();
     // What the commands' enabled rules read, for the tree's node `current`.
-    CCommandState CommandState(QTreeWidgetItem* current) const;
+    CCommandState CommandState(CResultNode current) const;
 
     // Tidy runs. Tidy All and Tidy this file run on the workers, away from the window;
     // RunTidy (Replace) runs at once.
-    CCheckResult RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace);
-    void ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result);
-    void ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report);
-    void TidyNode(QTreeWidgetItem* fileNode);
-    void TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load);
+    CCheckResult RunTidy(const QByteArray& text, CResultNode fileNode, bool replace);
+    void ShowCheckResult(CResultNode fileNode, const CCheckResult& result);
+    void ParseReport(CResultNode fileNode, const QByteArray& report);
+    void TidyNode(CResultNode fileNode);
+    void TidyFileFromDisk(CResultNode fileNode, bool load);
 
     // Adds files and folders (folders with their HTML and XML files, recursively) as Add
     // Folder, a drop and the command line do; the tree fills while the window goes on.
@@ -91,14 +91,14 @@ public:
     bool SaveEditedFile(CEditedFile& file);
     bool SaveEditedFileAs();
     bool CloseEditedFile();
-    bool OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode);
-    bool LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode);
+    bool OpenNodeFile(CResultNode node, CResultNode& fileNode);
+    bool LoadFileIntoBuffer(const QString& path, CResultNode fileNode);
     void ReplaceWithTidiedText();
 
     // Show source.
-    void ShowNodeSource(QTreeWidgetItem* node);
-    CTidyMessage ParseMessagePosition(QTreeWidgetItem* node);
-    void HighlightMessages(QTreeWidgetItem* fileNode, const QColor& colour);
+    void ShowNodeSource(CResultNode node);
+    CTidyMessage ParseMessagePosition(CResultNode node);
+    void HighlightMessages(CResultNode fileNode, const QColor& colour);
 
     // The editor's colouring and marks by kind.
     CSyntaxColouring& Colouring() const { return *m_Colouring; }
@@ -112,9 +112,11 @@ public:
 
     // Popups of the tree: the menu a right-click on `node` (null: empty space, nothing
     // selected) would show, with its enabling set. Tests inspect it; the right-click shows it.
-    std::unique_ptr<QMenu> CreateNodePopup(QTreeWidgetItem* node);
+    std::unique_ptr<QMenu> CreateNodePopup(CResultNode node);
 
     // What tests and the commands read.
+    CResultsStore& Store() { return m_Store; }
+    const CResultsStore& Store() const { return m_Store; }
     CResultsTree* Tree() const { return m_Tree; }
     CSourceEditor* Editor() const { return m_Editor; }
     CErrorSummaryCombo* ErrorSummary() const { return m_ErrorSummary; }
@@ -137,7 +139,7 @@ public:
     void SetCheckLossBeforeReplacing(bool check) { m_CheckLossBeforeReplacing = check; }
     const QString& ConfigFileName() const { return m_ConfigFileName; }
     const CEditedFile& EditedFile() const { return m_EditedFile; }
-    QTreeWidgetItem* EditedNode() const { return m_EditedNode; }
+    CResultNode EditedNode() const { return m_EditedNode; }
 
     // Commands.
     void OnAddFiles();
@@ -185,6 +187,8 @@ public:
     // One of the editor's own edits (SCI_UNDO, SCI_CUT, ...).
     void OnEdit(int message);
     void OnDropFilesWithoutProblems();
+    // Delete on a drive or folder node: its files leave the list.
+    void OnDeleteFolder();
     // What the window remembers for the next start (also stored when it closes).
     void StoreSession();
 
@@ -211,8 +215,8 @@ private:
     void connectControls();
     void OnInitDialog();
     void OnTreeContextMenu(const QPoint& pos);
-    std::unique_ptr<QMenu> CreateKindPopup(QTreeWidgetItem* node);
-    void OnTreeDoubleClicked(QTreeWidgetItem* item);
+    std::unique_ptr<QMenu> CreateKindPopup(CResultNode node);
+    void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
     void ShowCounts(const QString& text);
     bool ConfirmClearFileList();
@@ -226,39 +230,37 @@ private:
     void ForgetRecent(int id, const QString& path);
     void ReadEditState(CCommandState& state) const;
     void RestoreSession();
-    void ShowNewFiles(const QList<QTreeWidgetItem*>& files);
+    void ShowNewFiles(const QList<CResultNode>& files);
     // A dropped file node: the buffer forgets it (and its path, when nothing is unsaved).
-    void ForgetDroppedNode(QTreeWidgetItem* node);
+    void ForgetDroppedNode(CResultNode node);
     void ShowStatusTip(const QAction* action);
     // True when the person accepts Tidy's output for the editor's text (or is not asked).
-    bool AcceptTidiedText(QTreeWidgetItem* fileNode);
+    bool AcceptTidiedText(CResultNode fileNode);
     bool AcceptLoss(const CLossReport& loss);
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
-    void RelinkEditedNode(QTreeWidgetItem* fileNode);
-    void SetEditedNode(QTreeWidgetItem* fileNode);
-    void NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text);
-    void NoteCheckedDigest(QTreeWidgetItem* fileNode, const QByteArray& digest);
-    std::vector<CLineColumn> MessagePlacesOf(QTreeWidgetItem* fileNode) const;
+    void RelinkEditedNode(CResultNode fileNode);
+    void SetEditedNode(CResultNode fileNode);
+    void NoteCheckedText(CResultNode fileNode, QByteArrayView text);
+    void NoteCheckedDigest(CResultNode fileNode, const QByteArray& digest);
+    std::vector<CLineColumn> MessagePlacesOf(CResultNode fileNode) const;
     // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
-    std::vector<std::optional<CByteRange>> LocateMessages(QTreeWidgetItem* fileNode,
+    std::vector<std::optional<CByteRange>> LocateMessages(CResultNode fileNode,
                                                           const std::vector<CLineColumn>& places);
     void SetBufferText(const QByteArray& bytes);
     // The text of the file at path, coloured as its kind asks.
     void SetFileText(const QString& path, const QByteArray& bytes);
     // A file read from disk becomes the buffer's text and file, unmodified.
-    void TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file);
+    void TakeIntoBuffer(const QString& path, CResultNode fileNode, const CFileReadResult& file);
     // The buffer now stands for the file at path, in the version status, shown by fileNode.
-    void NameBufferFile(const QString& path, const CFileStatus& status, QTreeWidgetItem* fileNode);
+    void NameBufferFile(const QString& path, const CFileStatus& status, CResultNode fileNode);
     bool ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed);
-    // Deletes every message of exactly this text from the tree. Returns the first message
-    // left whose text equals it but for case, nullptr when there is none.
-    QTreeWidgetItem* IgnoreText(const QString& text);
+    // The filter list and its use as they are now: the store shows and hides at once.
+    void FiltersChanged();
     CConfigCommands ConfigCommands();
-    // What the report parser drops: the filter list's texts while Use Filter List is on.
-    CReportParser::HiddenTest HiddenTest() const;
-    // bufferForEdited: the file in the editor is checked as the buffer holds it.
-    void StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForEdited);
+    // bufferForEdited: the file in the editor is checked as the buffer holds it. paths: the
+    // files' paths when known (else each is made from its node).
+    void StartRun(const QList<CResultNode>& files, bool bufferForEdited, const QStringList& paths = {});
     void StartAdd(const QStringList& roots, bool walkFolders);
     void OnRunFinished(bool cancelled);
     void OnAddFinished();
@@ -266,6 +268,8 @@ private:
 
     std::unique_ptr<IWindowPrompts> m_OwnedPrompts;
     IWindowPrompts& m_Prompts;
+    // The files and what Tidy said of them; the tree and the error summary show it.
+    CResultsStore m_Store;
 
     QMenuBar* m_MenuBar = nullptr;
     QHash<int, QAction*> m_Actions;
@@ -288,7 +292,7 @@ private:
     QLabel* m_StatusLine = nullptr;
 
     CEditedFile m_EditedFile;
-    QTreeWidgetItem* m_EditedNode = nullptr;
+    CResultNode m_EditedNode;
     CModifiedTracker m_ModifiedTracker;
     CMessageMarker m_Marker;
     std::unique_ptr<CSyntaxColouring> m_Colouring;

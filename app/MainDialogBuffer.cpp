@@ -83,7 +83,7 @@ bool CMainDialog::SaveEditedFileAs()
     if (!SaveEditedFile(fresh))
         return false;
     // The new file joins the list; the old file's node keeps the old file's messages.
-    QTreeWidgetItem* node = m_Tree->AddFilePath(path);
+    const CResultNode node = m_Store.AddFilePath(path);
     NameBufferFile(path, fresh.Status, node);
     ShowNewFiles({node});
     UpdateControls();
@@ -124,15 +124,15 @@ void CMainDialog::SetFileText(const QString& path, const QByteArray& bytes)
     SetBufferText(bytes);
 }
 
-bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode)
+bool CMainDialog::OpenNodeFile(CResultNode node, CResultNode& fileNode)
 {
-    const int kind = m_Tree->GetNodeKind(node);
+    const int kind = m_Store.GetNodeKind(node);
     if (kind != NodeKind::File && kind != NodeKind::Message)
         return false;
-    fileNode = kind == NodeKind::File ? node : node->parent();
-    if (m_Tree->GetNodeKind(fileNode) != NodeKind::File)
+    fileNode = kind == NodeKind::File ? node : m_Store.Parent(node);
+    if (m_Store.GetNodeKind(fileNode) != NodeKind::File)
         return false; // the error of a folder that could not be read: no file to show
-    const QString path = m_Tree->GetNodePath(fileNode);
+    const QString path = m_Store.GetNodePath(fileNode);
     if (path == m_EditedFile.Path) {
         RelinkEditedNode(fileNode);
         const QString question = DiskQuestions::BeforeReload(m_EditedFile, ReadFileStatus(path));
@@ -146,7 +146,7 @@ bool CMainDialog::OpenNodeFile(QTreeWidgetItem* node, QTreeWidgetItem*& fileNode
     return LoadFileIntoBuffer(path, fileNode);
 }
 
-bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileNode)
+bool CMainDialog::LoadFileIntoBuffer(const QString& path, CResultNode fileNode)
 {
     EmptyBuffer();
     const CFileReadResult file = ReadWholeFile(path);
@@ -161,14 +161,14 @@ bool CMainDialog::LoadFileIntoBuffer(const QString& path, QTreeWidgetItem* fileN
 
 // The status comes from the file the bytes were read from, taken before reading: a change
 // while reading then shows as another version later.
-void CMainDialog::TakeIntoBuffer(const QString& path, QTreeWidgetItem* fileNode, const CFileReadResult& file)
+void CMainDialog::TakeIntoBuffer(const QString& path, CResultNode fileNode, const CFileReadResult& file)
 {
     SetFileText(path, file.bytes);
     NameBufferFile(path, file.status, fileNode);
     m_ModifiedTracker.MarkSaved(*m_Editor, m_EditedFile.Checksum);
 }
 
-void CMainDialog::NameBufferFile(const QString& path, const CFileStatus& status, QTreeWidgetItem* fileNode)
+void CMainDialog::NameBufferFile(const QString& path, const CFileStatus& status, CResultNode fileNode)
 {
     m_NameLine->setText(DisplayPath(path));
     m_EditedFile.Path = path;
@@ -190,14 +190,14 @@ bool CMainDialog::ConfirmOverwrite(const CEditedFile& file, CFileStatus& agreed)
 
 void CMainDialog::ReplaceWithTidiedText()
 {
-    QTreeWidgetItem* node = m_Tree->currentItem();
+    const CResultNode node = m_Tree->CurrentNode();
     // Only the file in the editor: its text is what the run replaces.
-    if (m_Tree->GetNodeKind(node) != NodeKind::File || m_Tree->GetNodePath(node) != m_EditedFile.Path)
+    if (m_Store.GetNodeKind(node) != NodeKind::File || m_Store.GetNodePath(node) != m_EditedFile.Path)
         return;
     if (!AcceptTidiedText(node))
         return;
     const QByteArray text = EditorBytes(*m_Editor);
-    CCheckRequest request{m_Tree->GetNodePath(node), text, true};
+    CCheckRequest request{m_Store.GetNodePath(node), text, true};
     request.checkLoss = m_CheckLossBeforeReplacing;
     const CCheckResult run = RunCheck(request, m_ConfigFileName);
     ShowCheckResult(node, run);
@@ -221,14 +221,14 @@ bool CMainDialog::AcceptLoss(const CLossReport& loss)
                                                  Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
-bool CMainDialog::AcceptTidiedText(QTreeWidgetItem* node)
+bool CMainDialog::AcceptTidiedText(CResultNode node)
 {
     if (!m_CompareBeforeReplacing)
         return true;
     // A run that gives no output replaces nothing, and an unchanged text needs no question.
     const QByteArray text = EditorBytes(*m_Editor);
     // Run as Replace runs it: the file's name decides XML.
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Tree->GetNodePath(node));
+    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Store.GetNodePath(node));
     if (!run.hasOutput || run.output == text)
         return true;
     CCompareDialog dialog(text, run.output, this);

@@ -2,10 +2,13 @@
 #include "app/MainDialog.h"
 #include "editor/SourceEditor.h"
 
+#include "core/PathCodec.h"
+#include "core/TextFormat.h"
 #include "editor/FindDialog.h"
 #include "editor/GoToLineDialog.h"
 #include "editor/SyntaxColouring.h"
 #include "resources/CommandIds.h"
+#include "resources/Strings.h"
 #include "views/ResultsTree.h"
 #include "views/TreeSummary.h"
 
@@ -58,11 +61,11 @@ void CMainDialog::OnGoToLine()
 
 void CMainDialog::OnNeighbourMessage(bool forward)
 {
-    QTreeWidgetItem* next = NeighbourMessage(*m_Tree, m_Tree->currentItem(), forward);
+    const CResultNode next = NeighbourMessage(m_Store, m_Tree->CurrentNode(), forward);
     if (!next)
         return;
-    m_Tree->setCurrentItem(next);
-    m_Tree->scrollToItem(next);
+    m_Tree->SetCurrentNode(next);
+    m_Tree->ScrollToNode(next);
     ShowNodeSource(next);
 }
 
@@ -107,7 +110,23 @@ void CMainDialog::OnCompareBeforeReplacing()
 void CMainDialog::OnDropFilesWithoutProblems()
 {
     // Notes alone (Tidy 5.6 gives nearly every page one) count as no problem.
-    m_Tree->DropFilesInStates({Kind::Clean, Kind::Info},
-                              [this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
+    m_Store.DropFilesInStates({Kind::Clean, Kind::Info},
+                              [this](CResultNode node) { ForgetDroppedNode(node); });
+    UpdateControls();
+}
+
+// Delete on a drive or folder: its files leave the list with it, as Delete does to one file.
+// The buffer keeps its text; only its link to a node that goes is cleared.
+void CMainDialog::OnDeleteFolder()
+{
+    const CResultNode folder = m_Tree->CurrentNode();
+    const QString path = DisplayPath(m_Store.GetNodePath(folder));
+    const int removed = m_Store.DeleteFolderNode(folder, [this](CResultNode file) {
+        if (file == m_EditedNode)
+            SetEditedNode({});
+    });
+    if (removed < 0)
+        return;
+    m_StatusBar->showMessage(FormatText(Str::FolderFilesRemoved, {path, QString::number(removed)}), 5000);
     UpdateControls();
 }

@@ -75,9 +75,9 @@ void CMainDialog::OnOpenRecentFile()
         m_Prompts.Error(WorkTexts::PathsNotAdded({CFoundPath{CFoundPath::Kind::Missing, path, error}}, {}));
         return;
     }
-    QTreeWidgetItem* node = m_Tree->AddFilePath(path);
+    const CResultNode node = m_Store.AddFilePath(path);
     ShowNewFiles({node});
-    m_Tree->setCurrentItem(node);
+    m_Tree->SetCurrentNode(node);
     ShowNodeSource(node);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/TidyRun.h"
 #include "printing/SourcePrinter.h"
 #include "resources/Strings.h"
+#include "results/ResultsStore.h"
 #include "views/ResultsTree.h"
 
 #include <QLabel>
@@ -18,9 +19,9 @@
 
 // ---- Show source
 
-void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
+void CMainDialog::ShowNodeSource(CResultNode node)
 {
-    QTreeWidgetItem* fileNode = nullptr;
+    CResultNode fileNode;
     if (!node || !OpenNodeFile(node, fileNode))
         return;
     // The editor is shown before it is marked and scrolled: coming into view it lays its
@@ -32,16 +33,17 @@ void CMainDialog::ShowNodeSource(QTreeWidgetItem* node)
     UpdateControls();
 }
 
-CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
+CTidyMessage CMainDialog::ParseMessagePosition(CResultNode node)
 {
-    // Only a message's text has a head: a file may be named like one.
+    // A message row's place is its record's; any other row (a file, an error) has none.
     CTidyMessage message;
-    message.Text = m_Tree->NodeText(node);
-    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
-        message = ParseMessageHead(message.Text);
+    if (node.IsMessage())
+        message = m_Store.MessageOf(node);
+    else
+        message.Text = m_Store.NodeText(node);
     if (message.Line != 0 || message.Column != 0) {
         const std::optional<CByteRange> range =
-            LocateMessages(node->parent(), {{message.Line, message.Column}}).front();
+            LocateMessages(m_Store.Parent(node), {{message.Line, message.Column}}).front();
         if (!range) {
             // Its place is no longer in the text: the selection stays rather than show a wrong one.
             message.Start = int(m_Editor->Send(SCI_GETSELECTIONSTART));
@@ -56,7 +58,7 @@ CTidyMessage CMainDialog::ParseMessagePosition(QTreeWidgetItem* node)
     return message;
 }
 
-void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& colour)
+void CMainDialog::HighlightMessages(CResultNode fileNode, const QColor& colour)
 {
     if (!fileNode)
         return;
@@ -64,16 +66,16 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
         LocateMessages(fileNode, MessagePlacesOf(fileNode));
     std::vector<CByteRange> errors;
     std::vector<CMarkedMessage> marked;
-    size_t next = 0; // located follows the children that name a place, in order
-    for (int i = 0; i < fileNode->childCount(); ++i) {
-        QTreeWidgetItem* child = fileNode->child(i);
-        if (!ParseMessageHead(m_Tree->NodeText(child)).HasLocation())
+    size_t next = 0; // located follows the shown messages that name a place, in order
+    for (int row = 0; row < m_Store.ChildCount(fileNode); ++row) {
+        const CResultNode child = m_Store.Child(fileNode, row);
+        if (!m_Store.MessageOf(child).HasLocation())
             continue;
         const std::optional<CByteRange>& range = located[next++];
         if (!range)
             continue;
-        const int kind = m_Tree->GetNodeState(child);
-        marked.push_back({*range, kind, m_Tree->NodeText(child)});
+        const int kind = m_Store.GetNodeState(child);
+        marked.push_back({*range, kind, m_Store.NodeText(child)});
         if (kind == Kind::Error)
             errors.push_back(*range);
     }
@@ -88,18 +90,18 @@ void CMainDialog::HighlightMessages(QTreeWidgetItem* fileNode, const QColor& col
     m_Marker.MarkRanges(*m_Editor, errors);
 }
 
-std::vector<CLineColumn> CMainDialog::MessagePlacesOf(QTreeWidgetItem* fileNode) const
+std::vector<CLineColumn> CMainDialog::MessagePlacesOf(CResultNode fileNode) const
 {
     std::vector<CLineColumn> places;
-    for (int i = 0; i < fileNode->childCount(); ++i) {
-        const CTidyMessage message = ParseMessageHead(m_Tree->NodeText(fileNode->child(i)));
+    for (int row = 0; row < m_Store.ChildCount(fileNode); ++row) {
+        const CStoredMessage& message = *m_Store.Message(m_Store.Child(fileNode, row));
         if (message.HasLocation())
-            places.push_back({message.Line, message.Column});
+            places.push_back({message.line, message.column});
     }
     return places;
 }
 
-std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(QTreeWidgetItem* fileNode,
+std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(CResultNode fileNode,
                                                                    const std::vector<CLineColumn>& places)
 {
     // Only the places of the file in the editor are followed through edits; another node
@@ -107,18 +109,18 @@ std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(QTreeWidgetIt
     CMessagePlaces fresh;
     CMessagePlaces& known = fileNode == m_EditedNode ? m_Places : fresh;
     return known.Locate(
-        *m_Editor, fileNode->data(0, NodeCheckedTextRole).toByteArray(), places,
-        [&] { return MessagePlacesOf(fileNode); }, ConfiguredTabSize(m_ConfigFileName));
+        *m_Editor, m_Store.CheckedDigest(fileNode), places, [&] { return MessagePlacesOf(fileNode); },
+        ConfiguredTabSize(m_ConfigFileName));
 }
 
 void CMainDialog::OnShowSource()
 {
-    ShowNodeSource(m_Tree->currentItem());
+    ShowNodeSource(m_Tree->CurrentNode());
 }
 
-void CMainDialog::OnTreeDoubleClicked(QTreeWidgetItem*)
+void CMainDialog::OnTreeDoubleClicked(CResultNode)
 {
-    ShowNodeSource(m_Tree->currentItem());
+    ShowNodeSource(m_Tree->CurrentNode());
 }
 
 // ---- Printing

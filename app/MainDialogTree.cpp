@@ -3,11 +3,9 @@
 
 #include "app/CommandTable.h"
 #include "app/MainMenus.h"
-#include "core/Collation.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "dialogs/FiltersDialog.h"
-#include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "sheet/ConfigCommands.h"
@@ -20,7 +18,7 @@
 
 // ---- Popups
 
-std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(QTreeWidgetItem* node)
+std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(CResultNode node)
 {
     std::unique_ptr<QMenu> menu = CreateKindPopup(node);
     const CCommandState state = CommandState(node);
@@ -31,9 +29,9 @@ std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(QTreeWidgetItem* node)
     return menu;
 }
 
-std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(QTreeWidgetItem* node)
+std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(CResultNode node)
 {
-    const int kind = m_Tree->GetNodeKind(node);
+    const int kind = m_Store.GetNodeKind(node);
     if (kind == NodeKind::Message)
         return CMainMenus::CreateMessagePopup();
     if (kind != NodeKind::File)
@@ -47,11 +45,11 @@ std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(QTreeWidgetItem* node)
 
 void CMainDialog::OnTreeContextMenu(const QPoint& pos)
 {
-    QTreeWidgetItem* node = m_Tree->itemAt(pos);
+    CResultNode node = m_Tree->NodeAt(pos);
     if (node)
-        m_Tree->setCurrentItem(node);
+        m_Tree->SetCurrentNode(node);
     else
-        node = m_Tree->currentItem();
+        node = m_Tree->CurrentNode();
     // Where no node has a popup of its own, the tree offers to add a folder.
     std::unique_ptr<QMenu> menu = CreateNodePopup(node);
     connect(menu.get(), &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
@@ -81,28 +79,27 @@ void CMainDialog::OnCollapseErrors()
 
 void CMainDialog::OnDropCleanedFiles()
 {
-    m_Tree->DropCleanedFiles([this](QTreeWidgetItem* node) { ForgetDroppedNode(node); });
+    m_Store.DropFilesInStates({Kind::Clean}, [this](CResultNode node) { ForgetDroppedNode(node); });
     UpdateControls();
 }
 
-void CMainDialog::ForgetDroppedNode(QTreeWidgetItem* node)
+void CMainDialog::ForgetDroppedNode(CResultNode node)
 {
     if (node != m_EditedNode)
         return;
     // Unsaved edits keep their file; only the link to the node goes.
     if (!IsModified())
         m_EditedFile.Path.clear();
-    SetEditedNode(nullptr);
+    SetEditedNode({});
 }
 
 // More checked files than a screen shows at once are more results than a slip of the hand
 // should throw away unasked.
 bool CMainDialog::ConfirmClearFileList()
 {
-    const QList<QTreeWidgetItem*> files = m_Tree->FileNodesInOrder();
-    const auto checked = std::count_if(files.begin(), files.end(), [this](QTreeWidgetItem* file) {
-        return m_Tree->GetNodeState(file) != 0;
-    });
+    const QList<CResultNode> files = m_Store.FileNodesInOrder();
+    const auto checked = std::count_if(files.begin(), files.end(),
+                                       [this](CResultNode file) { return m_Store.GetNodeState(file) != 0; });
     const int rowHeight = std::max(1, m_Tree->fontMetrics().height());
     const int screenful = screen() ? screen()->availableGeometry().height() / rowHeight : 0;
     if (checked <= screenful)
@@ -115,73 +112,81 @@ void CMainDialog::OnClearFileList()
 {
     if (!ConfirmClearFileList())
         return;
-    m_Tree->ClearFileList();
-    SetEditedNode(nullptr);
+    m_Store.ClearFileList();
+    SetEditedNode({});
     UpdateControls();
 }
 
 void CMainDialog::OnDeleteFile()
 {
-    QTreeWidgetItem* node = m_Tree->currentItem();
-    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+    const CResultNode node = m_Tree->CurrentNode();
+    if (m_Store.GetNodeKind(node) != NodeKind::File)
         return;
     if (node == m_EditedNode)
-        SetEditedNode(nullptr);
-    m_Tree->DeleteFileNode(node);
+        SetEditedNode({});
+    m_Store.DeleteFileNode(node);
     UpdateControls();
 }
 
 void CMainDialog::OnDeleteMessage()
 {
-    if (m_Tree->DeleteMessageNode(m_Tree->currentItem()))
+    const CResultNode node = m_Tree->CurrentNode();
+    // Only a message (a file's error node among them) is deleted here, not a folder's error.
+    if (node.IsMessage() && m_Store.DeleteMessageNode(node))
         UpdateControls();
 }
 
 // ---- Filters
 
+void CMainDialog::FiltersChanged()
+{
+    m_Store.SetFilters(m_Filters, m_UseFilters != 0);
+}
+
 void CMainDialog::OnUseFilterList()
 {
     m_UseFilters = m_UseFilters ? 0 : 1;
+    FiltersChanged();
     UpdateControls();
 }
 
+namespace {
+// The text a message row's filter entry holds; empty for any other row (a file's error node
+// names no Tidy message).
+QString FilterTextOfNode(const CResultsStore& store, CResultNode node)
+{
+    if (!node.IsMessage() || store.IsErrorNode(node))
+        return QString();
+    return store.MessageOf(node).Text;
+}
+} // namespace
+
 void CMainDialog::OnAddToFilterList()
 {
-    QTreeWidgetItem* node = m_Tree->currentItem();
-    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
-        m_Filters.Add(FilterTextOf(m_Tree->NodeText(node)), 1);
+    const QString text = FilterTextOfNode(m_Store, m_Tree->CurrentNode());
+    if (text.isEmpty())
+        return;
+    m_Filters.Add(text, 1);
+    FiltersChanged();
 }
 
 void CMainDialog::OnIgnoreAll()
 {
-    QTreeWidgetItem* node = m_Tree->currentItem();
-    if (m_Tree->GetNodeKind(node) != NodeKind::Message)
+    const QString text = FilterTextOfNode(m_Store, m_Tree->CurrentNode());
+    if (text.isEmpty())
         return;
-    const QString text = FilterTextOf(m_Tree->NodeText(node));
     m_Filters.Add(text, 1);
-    IgnoreText(text);
+    m_Store.IgnoreText(text);
+    FiltersChanged();
     UpdateControls();
-}
-
-QTreeWidgetItem* CMainDialog::IgnoreText(const QString& text)
-{
-    QTreeWidgetItem* sameButCase = nullptr;
-    m_Tree->DeleteMessages([&](QTreeWidgetItem* message) {
-        const QString nodeText = m_Tree->NodeText(message);
-        const QStringView messageText = FilterTextView(nodeText);
-        if (messageText == text)
-            return true;
-        if (sameButCase == nullptr && CompareFolded(messageText, text) == 0)
-            sameButCase = message;
-        return false;
-    });
-    return sameButCase;
 }
 
 void CMainDialog::OnSummaryAddToFilterList()
 {
-    if (m_ErrorSummary->currentIndex() > 0)
-        m_Filters.Add(m_ErrorSummary->SelectedText(), 1);
+    if (m_ErrorSummary->currentIndex() <= 0)
+        return;
+    m_Filters.Add(m_ErrorSummary->SelectedText(), 1);
+    FiltersChanged();
 }
 
 void CMainDialog::OnSummaryIgnoreError()
@@ -192,9 +197,10 @@ void CMainDialog::OnSummaryIgnoreError()
     m_Filters.Add(text, 1);
     // The filter hides this exact text only, so the item stays while messages that differ
     // from it only in case remain: it then stands for the first of them.
-    if (const QTreeWidgetItem* remaining = IgnoreText(text))
-        m_ErrorSummary->ReplaceText(text, FilterTextOf(m_Tree->NodeText(remaining)),
-                                    m_Tree->GetNodeState(remaining));
+    const CResultNode remaining = m_Store.IgnoreText(text);
+    FiltersChanged();
+    if (remaining)
+        m_ErrorSummary->ReplaceText(text, m_Store.MessageOf(remaining).Text, m_Store.GetNodeState(remaining));
     else
         m_ErrorSummary->RemoveText(text);
     UpdateControls();
@@ -208,6 +214,7 @@ void CMainDialog::OnEditFilterList()
         if (m_Prompts.RunDialog(dialog) != QDialog::Accepted)
             return;
     }
+    FiltersChanged();
     CRegistryString current(Str::FiltersValue);
     current.Load();
     if (!current.m_Text.isEmpty())
@@ -234,6 +241,7 @@ void CMainDialog::OnLoadFilters()
     CRegistryString current(Str::FiltersValue); // not read: always ask
     if (m_Filters.LoadFile(current.m_Text, m_Prompts))
         current.Store();
+    FiltersChanged(); // a load cut short by a bad line holds what was read up to it
 }
 
 // ---- Configuration

@@ -14,7 +14,6 @@
 #include "core/TextFormat.h"
 #include "editor/EditorText.h"
 #include "editor/SyntaxColouring.h"
-#include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyRun.h"
 #include "resources/CommandIds.h"
@@ -29,16 +28,9 @@
 
 // ---- Tidy runs
 
-CReportParser::HiddenTest CMainDialog::HiddenTest() const
+CCheckResult CMainDialog::RunTidy(const QByteArray& text, CResultNode fileNode, bool replace)
 {
-    if (m_UseFilters == 0)
-        return {};
-    return [this](const QString& text) { return m_Filters.IsFiltered(text); };
-}
-
-CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileNode, bool replace)
-{
-    CCheckResult result = RunCheck({m_Tree->GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    CCheckResult result = RunCheck({m_Store.GetNodePath(fileNode), text, replace}, m_ConfigFileName);
     ShowCheckResult(fileNode, result);
     if (replace && result.run.hasOutput) {
         // Tidy's output may have long lines where the text had none, or none where it had.
@@ -50,22 +42,23 @@ CCheckResult CMainDialog::RunTidy(const QByteArray& text, QTreeWidgetItem* fileN
 }
 
 // The file node's messages and state from a result, as every way of tidying shows them.
-void CMainDialog::ShowCheckResult(QTreeWidgetItem* fileNode, const CCheckResult& result)
+void CMainDialog::ShowCheckResult(CResultNode fileNode, const CCheckResult& result)
 {
-    ::ShowFileReport(*m_Tree, *m_ErrorSummary, fileNode, FileReportOf(result, HiddenTest()));
+    FiltersChanged();
+    m_Store.SetFileResults(fileNode, ResultsOfCheck(result));
 }
 
 // fileNode's messages were found in text now. For the file in the editor, their places are
 // taken when the editor holds that text, and marks shown of the messages before are redrawn.
-void CMainDialog::NoteCheckedText(QTreeWidgetItem* fileNode, QByteArrayView text)
+void CMainDialog::NoteCheckedText(CResultNode fileNode, QByteArrayView text)
 {
     NoteCheckedDigest(fileNode, TextDigest(text));
 }
 
 // The same for a text known by its digest, as the workers report the texts they read.
-void CMainDialog::NoteCheckedDigest(QTreeWidgetItem* fileNode, const QByteArray& digest)
+void CMainDialog::NoteCheckedDigest(CResultNode fileNode, const QByteArray& digest)
 {
-    fileNode->setData(0, NodeCheckedTextRole, digest);
+    m_Store.SetCheckedDigest(fileNode, digest);
     if (fileNode != m_EditedNode)
         return;
     if (digest == TextDigest(EditorBytesInPlace(*m_Editor)))
@@ -76,20 +69,18 @@ void CMainDialog::NoteCheckedDigest(QTreeWidgetItem* fileNode, const QByteArray&
         HighlightMessages(fileNode, QColor(255, 0, 0));
 }
 
-void CMainDialog::ParseReport(QTreeWidgetItem* fileNode, const QByteArray& report)
+void CMainDialog::ParseReport(CResultNode fileNode, const QByteArray& report)
 {
-    QList<CResultsTree::NewMessage> messages;
-    CReportParser::ParseReport(report, HiddenTest(),
-                               [&](const CTidyMessage& message, const QString& display, int kind) {
-                                   messages.append({display, kind});
-                                   m_ErrorSummary->Include(message, kind);
-                               });
-    m_Tree->AddMessageNodes(fileNode, messages);
+    CFileResults results;
+    CReportParser::ParseReport(report, {}, [&](const CTidyMessage& message, const QString&, int kind) {
+        results.Add(message, kind);
+    });
+    m_Store.AddFileResults(fileNode, std::move(results));
 }
 
-void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
+void CMainDialog::TidyNode(CResultNode fileNode)
 {
-    if (m_Tree->GetNodePath(fileNode) == m_EditedFile.Path) {
+    if (m_Store.GetNodePath(fileNode) == m_EditedFile.Path) {
         StartRun({fileNode}, true); // the buffer's text, unsaved edits and all
         return;
     }
@@ -98,14 +89,13 @@ void CMainDialog::TidyNode(QTreeWidgetItem* fileNode)
     TidyFileFromDisk(fileNode, true);
 }
 
-void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
+void CMainDialog::TidyFileFromDisk(CResultNode fileNode, bool load)
 {
-    const QString path = m_Tree->GetNodePath(fileNode);
+    const QString path = m_Store.GetNodePath(fileNode);
     const CFileReadResult file = ReadWholeFile(path);
     if (!file.ok) {
         // Shown in the tree, not in a box, so that a walk over many files goes on.
-        m_Tree->ClearFileNode(fileNode);
-        m_Tree->AddErrorNode(fileNode, file.error);
+        m_Store.SetFileError(fileNode, ErrorText(file.error));
         NoteCheckedText(fileNode, {}); // a message of no place: the marks of the messages before go
         return;
     }
@@ -116,13 +106,13 @@ void CMainDialog::TidyFileFromDisk(QTreeWidgetItem* fileNode, bool load)
 
 // The buffer's file was added again after its node went: the new node becomes its node,
 // so that printing and show source mark its messages.
-void CMainDialog::RelinkEditedNode(QTreeWidgetItem* fileNode)
+void CMainDialog::RelinkEditedNode(CResultNode fileNode)
 {
     if (!m_EditedNode)
         SetEditedNode(fileNode);
 }
 
-void CMainDialog::SetEditedNode(QTreeWidgetItem* fileNode)
+void CMainDialog::SetEditedNode(CResultNode fileNode)
 {
     // The places followed are those of the node's messages.
     if (fileNode != m_EditedNode)
@@ -133,12 +123,12 @@ void CMainDialog::SetEditedNode(QTreeWidgetItem* fileNode)
 void CMainDialog::OnTidyThisFile()
 {
     // On a message (F9) its file is tidied, and becomes the current node.
-    QTreeWidgetItem* node = m_Tree->currentItem();
-    if (m_Tree->GetNodeKind(node) == NodeKind::Message)
-        node = node->parent();
-    if (m_Tree->GetNodeKind(node) != NodeKind::File)
+    CResultNode node = m_Tree->CurrentNode();
+    if (node.IsMessage())
+        node = m_Store.Parent(node);
+    if (m_Store.GetNodeKind(node) != NodeKind::File)
         return;
-    m_Tree->setCurrentItem(node);
+    m_Tree->SetCurrentNode(node);
     TidyNode(node);
     UpdateControls();
 }
@@ -146,7 +136,9 @@ void CMainDialog::OnTidyThisFile()
 void CMainDialog::OnTidyAll()
 {
     m_ErrorSummary->ResetWithHeader();
-    StartRun(m_Tree->FileNodesInOrder(), true);
+    QStringList paths;
+    const QList<CResultNode> files = m_Store.FileNodesInOrder(&paths);
+    StartRun(files, true, paths);
 }
 
 int CMainDialog::WorkerCount()
@@ -161,27 +153,26 @@ int CMainDialog::WorkerCount()
     return number && count >= 0 ? count : DefaultWorkerCount();
 }
 
-void CMainDialog::StartRun(const QList<QTreeWidgetItem*>& files, bool bufferForEdited)
+void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited, const QStringList& paths)
 {
-    QList<CTidyRunFlow::CFile> jobs;
-    jobs.reserve(files.size());
+    // The store hides what the list holds now, whatever changed it since.
+    FiltersChanged();
+    QList<CCheckRequest> requests;
+    requests.reserve(files.size());
     const bool useBuffer = bufferForEdited && !m_EditedFile.Path.isEmpty();
-    for (QTreeWidgetItem* node : files) {
-        CTidyRunFlow::CFile file{node, {m_Tree->GetNodePath(node), std::nullopt, false}};
-        if (useBuffer && file.request.path == m_EditedFile.Path) {
-            RelinkEditedNode(node);
-            file.request.text = EditorBytes(*m_Editor);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        CCheckRequest request{i < paths.size() ? paths[i] : m_Store.GetNodePath(files[i]), std::nullopt,
+                              false};
+        if (useBuffer && request.path == m_EditedFile.Path) {
+            RelinkEditedNode(files[i]);
+            request.text = EditorBytes(*m_Editor);
         }
-        jobs.append(std::move(file));
+        requests.append(std::move(request));
     }
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
     options.workers = WorkerCount();
-    // The reports are read on another thread: it asks a copy of the filter list.
-    CReportParser::HiddenTest isHidden;
-    if (m_UseFilters != 0)
-        isHidden = [filters = m_Filters](const QString& text) { return filters.IsFiltered(text); };
-    m_Run->Start(jobs, options, isHidden);
+    m_Run->Start(files, std::move(requests), options);
     m_Busy->Start([this] {
         const CTidyRunFlow::CProgress& p = m_Run->Progress();
         return CBusyProgress::CState{p.done, p.total, WorkTexts::Tidying(p)};

@@ -1,52 +1,20 @@
 #include "app/TidyRunFlow.h"
 
 #include "core/TextDigest.h"
-#include "filters/FilterText.h"
-#include "views/ErrorSummaryCombo.h"
-#include "views/ResultsTree.h"
+#include "engine/FileReport.h"
+#include "results/ResultsStore.h"
 
 #include <QTimer>
 #include <tuple>
 
-namespace {
-// Messages shown between two looks at the clock, for a file with very many.
-constexpr qsizetype kMessagesPerLook = 512;
-
-// The file's messages go into the tree in one step; the summary takes them one by one.
-void AddToTree(CResultsTree& tree, QTreeWidgetItem* fileNode, const CFileReport& report)
+CFileResults ResultsOfCheck(const CCheckResult& result)
 {
-    QList<CResultsTree::NewMessage> messages;
-    messages.reserve(report.messages.size());
-    for (const CReportedMessage& kept : report.messages)
-        if (kept.IsShown())
-            messages.append({kept.displayText, kept.kind});
-    tree.AddMessageNodes(fileNode, messages);
+    // Nothing hidden here: the store hides what the filters hide, and shows it again when
+    // they change.
+    return FileResultsOf(FileReportOf(result, {}));
 }
 
-void AddToSummary(CErrorSummaryCombo& summary, const CFileReport& report, qsizetype from, qsizetype to)
-{
-    for (qsizetype i = from; i < to; ++i)
-        if (report.messages[i].IsShown())
-            summary.Include(report.messages[i].message, report.messages[i].kind);
-}
-} // namespace
-
-void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidgetItem* fileNode,
-                    const CFileReport& report)
-{
-    tree.ClearFileNode(fileNode);
-    if (!report.errorText.isEmpty()) {
-        // The file's error node: in the tree, not in the error summary.
-        tree.AddErrorNode(fileNode, report.errorText);
-        return;
-    }
-    AddToTree(tree, fileNode, report);
-    AddToSummary(summary, report, 0, report.messages.size());
-    tree.SetNodeState(fileNode, report.state);
-}
-
-CTidyRunFlow::CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObject* parent)
-    : QObject(parent), m_Tree(tree), m_Summary(summary)
+CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)
 {
     m_SliceTimer.setSingleShot(true);
     m_SliceTimer.setInterval(0);
@@ -94,31 +62,25 @@ CTidyRunFlow::~CTidyRunFlow()
     m_ReaderHome.reset();
 }
 
-void CTidyRunFlow::Start(const QList<CFile>& files, const CCheckOptions& options,
-                         CReportParser::HiddenTest isHidden)
+void CTidyRunFlow::Start(QList<CResultNode> nodes, QList<CCheckRequest> requests,
+                         const CCheckOptions& options)
 {
     if (m_Running) // until the runner has said it finished, the last run is under way
         return;
-    m_Files = files;
-    m_IsHidden = std::move(isHidden);
+    m_Files = std::move(nodes);
     m_Results.clear();
     m_NextShown = 0;
-    m_MessagesShown = -1;
     m_Progress = CProgress();
-    m_Progress.total = files.size();
+    m_Progress.total = m_Files.size();
     m_Running = true;
     m_RunnerDone = false;
     m_Cancelled = false;
-    QList<CCheckRequest> requests;
-    requests.reserve(files.size());
-    for (const CFile& file : files)
-        requests.append(file.request);
-    if (files.isEmpty()) {
+    if (m_Files.isEmpty()) {
         m_RunnerDone = true;
         PostSlice();
         return;
     }
-    QMetaObject::invokeMethod(m_RunnerHome.get(), [this, requests, options] {
+    QMetaObject::invokeMethod(m_RunnerHome.get(), [this, requests = std::move(requests), options] {
         if (!m_Runner->Start(requests, options))
             QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); // refused: nothing comes
     });
@@ -136,8 +98,8 @@ void CTidyRunFlow::Cancel()
     PostSlice();
 }
 
-// Reading the reports is half of what showing them costs: the reader's thread does it, so
-// that the window's turns go to the tree.
+// Reading the reports and putting their messages in the tree's order is most of what showing
+// them costs: the reader's thread does it, so that the window's turns go to the store.
 void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& results)
 {
     if (m_Cancelled)
@@ -146,20 +108,27 @@ void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& resul
     shown.reserve(results.size());
     for (const CCheckResult& result : results) {
         const bool run = result.outcome != CCheckResult::Outcome::NotRun;
+        CFileResults results;
+        if (run) {
+            results = ResultsOfCheck(result);
+            results.Finish();
+        }
         // A failed worker read nothing: its file's messages belong to no text.
-        shown.append({run, run ? FileReportOf(result, m_IsHidden) : CFileReport(),
-                      result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
+        shown.append(
+            {run, std::move(results), result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
     }
-    QMetaObject::invokeMethod(this, [this, first, shown] { OnResults(first, shown); });
+    QMetaObject::invokeMethod(
+        this, [this, first, shown = std::move(shown)]() mutable { OnResults(first, std::move(shown)); });
 }
 
-void CTidyRunFlow::OnResults(qsizetype first, const QList<CShown>& shown)
+void CTidyRunFlow::OnResults(qsizetype first, QList<CShown> shown)
 {
     if (!m_Running || m_Cancelled)
         return; // after Cancel only what is shown counts as done
     Q_ASSERT(first == m_NextShown + qsizetype(m_Results.size()));
     Q_UNUSED(first);
-    m_Results.insert(m_Results.end(), shown.begin(), shown.end());
+    m_Results.insert(m_Results.end(), std::make_move_iterator(shown.begin()),
+                     std::make_move_iterator(shown.end()));
     PostSlice();
 }
 
@@ -187,10 +156,9 @@ void CTidyRunFlow::ShowSlice()
     clock.start();
     if (m_Cancelled)
         DropUnshown();
-    while (!m_Results.empty() && clock.elapsed() < kSliceMs) {
-        if (!ShowFront(clock))
-            break;
-    }
+    while (!m_Results.empty() && clock.elapsed() < kSliceMs)
+        ShowFront();
+    ReturnShown();
     if (!m_Results.empty())
         PostSlice();
     else if (m_RunnerDone)
@@ -199,71 +167,48 @@ void CTidyRunFlow::ShowSlice()
 
 void CTidyRunFlow::DropUnshown()
 {
-    // A file part-way shown has its messages in the tree already: only its summary is
-    // finished, in the slices to come.
-    m_Results.erase(m_Results.begin() + (m_MessagesShown >= 0 && !m_Results.empty() ? 1 : 0),
-                    m_Results.end());
+    m_Results.clear();
 }
 
-bool CTidyRunFlow::ShowFront(const QElapsedTimer& clock)
+void CTidyRunFlow::ShowFront()
 {
-    QTreeWidgetItem* node = m_Files[m_NextShown].node;
-    const CShown& front = m_Results.front();
+    const CResultNode node = m_Files[m_NextShown];
+    CShown& front = m_Results.front();
     if (front.run) {
-        const CFileReport& report = front.report;
-        if (m_MessagesShown < 0) {
-            m_Tree.ClearFileNode(node);
-            if (!report.errorText.isEmpty()) {
-                ShowFileReport(m_Tree, m_Summary, node, report);
-                m_MessagesShown = report.messages.size();
-            } else {
-                AddToTree(m_Tree, node, report);
-                m_MessagesShown = 0;
-            }
-            // Said now, not once the summary has them too: from here on the node's messages
-            // are the new ones, and a place looked up for them must be one of their text.
-            emit messagesInTree(node, front.digest);
-        }
-        // A file with very many messages gives the summary its texts over several turns.
-        const qsizetype count = report.errorText.isEmpty() ? report.messages.size() : 0;
-        while (m_MessagesShown < count) {
-            const qsizetype to = std::min(count, m_MessagesShown + kMessagesPerLook);
-            AddToSummary(m_Summary, report, m_MessagesShown, to);
-            m_MessagesShown = to;
-            if (m_MessagesShown < count && clock.elapsed() >= kSliceMs)
-                return false;
-        }
-        if (report.errorText.isEmpty())
-            m_Tree.SetNodeState(node, report.state);
-        ++m_Progress.perState[std::clamp(report.state, 0, int(Kind::Error))];
+        m_Store.SetFileResults(node, front.results);
+        // From here on the node's messages are the new ones, and a place looked up for them
+        // must be one of their text.
+        emit messagesInTree(node, front.digest);
+        ++m_Progress.perState[std::clamp(m_Store.GetNodeState(node), 0, int(Kind::Error))];
         ++m_Progress.done;
     }
     ++m_NextShown;
-    m_MessagesShown = -1;
+    m_Shown.push_back(std::move(front));
     m_Results.pop_front();
-    return true;
 }
 
-// The files a cancelled run did not reach keep the messages they had; the summary, emptied
-// when Tidy All began, lists their texts again, in the tree's order as a run meets them.
-void CTidyRunFlow::KeepUnreachedInSummary()
+// What is left of the results shown goes back to the reader's thread to be freed there: most
+// of it was allocated there, and the window's thread freeing it would wait for the reader's
+// allocator, busy with the next reports.
+void CTidyRunFlow::ReturnShown()
 {
-    for (qsizetype i = m_NextShown; i < m_Files.size(); ++i) {
-        const QTreeWidgetItem* node = m_Files[i].node;
-        for (int child = 0; child < node->childCount(); ++child) {
-            const QTreeWidgetItem* message = node->child(child);
-            if (CResultsTree::IsErrorNode(message))
-                continue;
-            const QString nodeText = m_Tree.NodeText(message);
-            m_Summary.Include(FilterTextView(nodeText), m_Tree.GetNodeState(message));
-        }
-    }
+    if (m_Shown.empty())
+        return;
+    QMetaObject::invokeMethod(m_ReaderHome.get(), [shown = std::move(m_Shown)] {});
+    m_Shown.clear();
 }
 
 void CTidyRunFlow::End()
 {
-    if (m_Cancelled)
-        KeepUnreachedInSummary();
+    // The files a cancelled run did not reach keep the messages they had; the summary,
+    // emptied when Tidy All began, lists their texts again, in the tree's order.
+    if (m_Cancelled) {
+        QList<CResultNode> unreached;
+        unreached.reserve(m_Files.size() - m_NextShown);
+        for (qsizetype i = m_NextShown; i < m_Files.size(); ++i)
+            unreached.append(m_Files[i]);
+        m_Store.IncludeInSummary(unreached);
+    }
     m_Running = false;
     m_Results.clear();
     m_Files.clear();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/CheckRunner.h"
-#include "engine/FileReport.h"
+#include "results/FileResults.h"
+#include "results/ResultsObserver.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,19 +13,15 @@
 #include <deque>
 #include <memory>
 
-class CErrorSummaryCombo;
-class CResultsTree;
-class QTreeWidgetItem;
+class CResultsStore;
 
-// Shows what a check said of a file in the tree and the error summary: its old messages
-// go, the kept ones come in report order, the state follows; a file that could not be
-// checked gets its error node and adds nothing to the summary.
-void ShowFileReport(CResultsTree& tree, CErrorSummaryCombo& summary, QTreeWidgetItem* fileNode,
-                    const CFileReport& report);
+// What a check said of a file, as every way of tidying shows it: all its messages (the store
+// hides what the filters hide), or its error node when it could not be checked.
+CFileResults ResultsOfCheck(const CCheckResult& result);
 
 // The flow of Tidy All and Tidy this file: the files go to the check runner's workers, the
-// results come back in the tree's order and are shown in short slices, so that the window
-// paints, scrolls and opens menus between them; the counts say how far it is. Cancel stops
+// results come back in the tree's order and go into the results store in short slices, so
+// that the window paints, scrolls and opens menus between them; the counts say how far it is. Cancel stops
 // the workers at once: the files done keep their results, the rest stay as they were.
 // The runner lives on a thread of its own: it feeds the workers and reads their answers
 // however long the window's turns take; the reports are read on another.
@@ -32,12 +29,6 @@ class CTidyRunFlow : public QObject
 {
     Q_OBJECT
 public:
-    struct CFile
-    {
-        QTreeWidgetItem* node = nullptr;
-        CCheckRequest request;
-    };
-
     struct CProgress
     {
         qsizetype done = 0;
@@ -45,13 +36,13 @@ public:
         std::array<qsizetype, Kind::Error + 1> perState{}; // files shown, by state image
     };
 
-    // The tree's nodes may not be deleted while a run is under way.
-    CTidyRunFlow(CResultsTree& tree, CErrorSummaryCombo& summary, QObject* parent = nullptr);
+    // The store's files may not be deleted while a run is under way.
+    explicit CTidyRunFlow(CResultsStore& store, QObject* parent = nullptr);
     ~CTidyRunFlow() override; // stops the workers
 
-    // Does nothing while a run is under way. The reports are read on another thread:
-    // isHidden must hold its own copy of what it asks (the filter list as it was).
-    void Start(const QList<CFile>& files, const CCheckOptions& options, CReportParser::HiddenTest isHidden);
+    // Checks the files of `nodes` as `requests` (one each, in order) ask. Does nothing while a
+    // run is under way.
+    void Start(QList<CResultNode> nodes, QList<CCheckRequest> requests, const CCheckOptions& options);
     void Cancel();
     bool IsRunning() const { return m_Running; }
     const CProgress& Progress() const { return m_Progress; }
@@ -60,7 +51,7 @@ public:
     struct CShown
     {
         bool run = false; // false: cancelled before the file was done
-        CFileReport report;
+        CFileResults results;
         QByteArray digest;
     };
 
@@ -68,9 +59,8 @@ public:
     static constexpr int kSliceMs = 8;
 
 signals:
-    // A file's new messages are in the tree (the summary may take them over later turns);
-    // digest names the text they were found in.
-    void messagesInTree(QTreeWidgetItem* fileNode, const QByteArray& digest);
+    // A file's new messages are in the store; digest names the text they were found in.
+    void messagesInTree(CResultNode fileNode, const QByteArray& digest);
     // What libtidy said about the run's configuration when it read it, once a run, before
     // its first messages.
     void configurationRead(const QStringList& messages);
@@ -79,29 +69,25 @@ signals:
 
 private:
     void ReadResults(qsizetype first, const QList<CCheckResult>& results); // on the reader's thread
-    void OnResults(qsizetype first, const QList<CShown>& shown);
+    void OnResults(qsizetype first, QList<CShown> shown);
     void OnRunnerFinished();
     void PostSlice();
     void ShowSlice();
-    // Shows the front report, or as many of its messages as the slice leaves time for;
-    // true when that file is done with.
-    bool ShowFront(const QElapsedTimer& clock);
+    void ShowFront();
     void DropUnshown(); // after Cancel
-    void KeepUnreachedInSummary();
+    void ReturnShown();
     void End();
 
-    CResultsTree& m_Tree;
-    CErrorSummaryCombo& m_Summary;
+    CResultsStore& m_Store;
     QThread m_RunnerThread;
     std::unique_ptr<QObject> m_RunnerHome;  // on m_RunnerThread: calls to the runner go through it
     std::unique_ptr<CCheckRunner> m_Runner; // made, used and deleted on m_RunnerThread
     QThread m_ReaderThread;                 // where the reports are read
     std::unique_ptr<QObject> m_ReaderHome;
-    CReportParser::HiddenTest m_IsHidden;
-    QList<CFile> m_Files;
-    std::deque<CShown> m_Results;  // received, in order, not yet wholly shown
-    qsizetype m_NextShown = 0;     // index of the file m_Results.front() belongs to
-    qsizetype m_MessagesShown = 0; // of the front file, -1 before its nodes are in the tree
+    QList<CResultNode> m_Files;
+    std::deque<CShown> m_Results; // received, in order, not yet shown
+    std::vector<CShown> m_Shown;  // shown in this slice, to be freed on the reader's thread
+    qsizetype m_NextShown = 0;    // index of the file m_Results.front() belongs to
     CProgress m_Progress;
     bool m_Running = false;
     bool m_RunnerDone = false;

@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,46 +37,90 @@ double MsSince(const QElapsedTimer& clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// The resident memory of this process and of its children (the workers, or the bare
-// loop's processes), sampled every few milliseconds on a thread of its own; the peak of
-// the children's sum plus this process's growth since the sampler started.
+// The memory of one side of a comparison as its processes' proportional set size (each page
+// they share split among them), summed over the side's processes, whole: the window's own
+// process and its workers, or the bare loop's processes without the benchmark that waits for
+// them. Sampled every few milliseconds on a thread of its own. A child is counted once it runs
+// its own program: between fork and exec it is a copy of this process, whose pages it shares.
+// This process is sampled by its resident size, which costs nothing, and its PSS taken once at
+// the end: reading its PSS walks its page tables with its memory map locked, and its window's
+// thread would wait for that at every sample.
 class CMemorySampler
 {
 public:
-    CMemorySampler() : m_Baseline(RssKiB(QStringLiteral("self")))
+    explicit CMemorySampler(bool withSelf)
+        : m_WithSelf(withSelf), m_SelfCommand(CommandLine(QStringLiteral("self")))
     {
         m_Thread = std::thread([this] {
             while (!m_Stop) {
-                qint64 total = RssKiB(QStringLiteral("self")) - m_Baseline;
-                for (const QString& child : ChildProcesses())
-                    total += RssKiB(child);
-                m_Peak = std::max(m_Peak.load(), total);
+                Sample();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
     }
-    ~CMemorySampler()
+    ~CMemorySampler() { Stop(); }
+    // The peaks so far; call when the measured work is over.
+    double PeakMiB()
     {
-        m_Stop = true;
-        m_Thread.join();
+        Stop();
+        // The peak of this process's resident size, as PSS: less what it shares as it is now.
+        const qint64 selfCorrection = m_WithSelf ? PssKiB(QStringLiteral("self")) - ResidentKiB() : 0;
+        return double(m_Peak + selfCorrection) / 1024.0;
     }
-    double PeakMiB() const { return double(m_Peak) / 1024.0; }
+    double PeakChildMiB() const { return double(m_PeakChild) / 1024.0; } // the largest one process's
 
-private:
-    static qint64 RssKiB(const QString& pid)
+    static qint64 PssKiB(const QString& pid)
     {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
             return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        for (const QByteArray& line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                return line.mid(4).trimmed().split(' ').value(0).toLongLong();
         }
         return 0;
     }
 
-    qint64 m_Baseline = 0;
+private:
+    static QByteArray CommandLine(const QString& pid)
+    {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // This process's resident size from its counters, without a walk of its pages.
+    static qint64 ResidentKiB()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0;
+        return statm.readAll().split(' ').value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+    }
+
+    void Stop()
+    {
+        m_Stop = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+    void Sample()
+    {
+        qint64 total = m_WithSelf ? ResidentKiB() : 0;
+        for (const QString& child : ChildProcesses()) {
+            if (CommandLine(child) == m_SelfCommand)
+                continue; // not yet its own program
+            const qint64 pss = PssKiB(child);
+            total += pss;
+            m_PeakChild = std::max(m_PeakChild.load(), pss);
+        }
+        m_Peak = std::max(m_Peak.load(), total);
+    }
+
+    bool m_WithSelf = false;
+    QByteArray m_SelfCommand;
     std::atomic<qint64> m_Peak{0};
+    std::atomic<qint64> m_PeakChild{0};
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
 };
@@ -117,37 +163,80 @@ double CancelMs(CMainDialog& window)
     return MsSince(clock);
 }
 
+// The CPU time the calling thread has used, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct CRound
 {
     double ms = 0;
+    double windowCpuMs = 0; // the window's thread's own work meanwhile
     double stallMs = 0;
     double peakMiB = 0;
+    double workerMiB = 0; // the largest one worker's
 };
 
-// One Tidy All, timed from the command to the end of its work, as the person waits for it.
+// One Tidy All, timed from the command to the end of its work and the repaint after it, as
+// the person waits for it.
 CRound TidyAllOnce(CMainDialog& window)
 {
     CRound round;
-    const CMemorySampler memory;
+    CMemorySampler memory(true);
     const CStallProbe probe;
     QElapsedTimer clock;
     clock.start();
+    const double cpu = ThreadCpuMs();
     window.RunCommand(Cmd::TidyAll);
     WaitForWork(window);
     Settle();
     round.ms = MsSince(clock);
+    round.windowCpuMs = ThreadCpuMs() - cpu;
     round.stallMs = probe.LongestMs();
     round.peakMiB = memory.PeakMiB();
+    round.workerMiB = memory.PeakChildMiB();
     return round;
 }
 
 CRound ParallelLoopOnce(const QString& listFile, int processes)
 {
     CRound round;
-    const CMemorySampler memory;
+    CMemorySampler memory(false);
     round.ms = ParallelLoopMs(listFile, processes);
     round.peakMiB = memory.PeakMiB();
     return round;
+}
+
+// The window's own memory (PSS, with freed memory given back first), in KiB.
+qint64 HeldKiB()
+{
+    malloc_trim(0);
+    return CMemorySampler::PssKiB(QStringLiteral("self"));
+}
+
+// Every message the window holds, shown or hidden.
+qsizetype MessagesHeld(const CMainDialog& window)
+{
+    const CResultCounts& counts = window.Store().Counts();
+    return counts.Errors() + counts.Warnings() + counts.Notes() + counts.hiddenMessages;
+}
+
+// What the window holds for each message: its memory with the messages less without them.
+void PrintBytesPerMessage(const QString& label, const CMainDialog& window, qint64 withoutKiB)
+{
+    const qsizetype messages = MessagesHeld(window);
+    if (messages == 0) {
+        std::printf("warning: %s: no messages held\n", qPrintable(label));
+        return;
+    }
+    const double held = double(HeldKiB() - withoutKiB) * 1024.0 / double(messages);
+    std::printf("bytes-per-message %.0f (%s: %lld messages; the window's memory with them less without; the "
+                "store's own count %.0f; goal <= 200)\n",
+                held, qPrintable(label), qlonglong(messages),
+                double(window.Store().MessageBytes()) / double(messages));
 }
 
 void WriteEmptyFile(const QByteArray& path)
@@ -225,8 +314,8 @@ double AddMs(const QStringList& paths, const QString& folder)
         Settle();
     }
     const double ms = MsSince(clock);
-    if (shown.window.Tree()->CountFiles() != paths.size())
-        std::printf("warning: %d of %lld files added\n", shown.window.Tree()->CountFiles(),
+    if (shown.window.Store().CountFiles() != paths.size())
+        std::printf("warning: %d of %lld files added\n", shown.window.Store().CountFiles(),
                     qlonglong(paths.size()));
     return ms;
 }
@@ -324,10 +413,11 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     shown.Add(paths);
     shown.window.RunCommand(Cmd::ExpandAll);
     Settle();
+    const qint64 withoutMessages = HeldKiB();
     // The loops take the files in the order Tidy All walks them.
     QStringList files;
-    for (QTreeWidgetItem* node : shown.window.Tree()->FileNodesInOrder())
-        files << shown.window.Tree()->GetNodePath(node);
+    for (CResultNode node : shown.window.Store().FileNodesInOrder())
+        files << shown.window.Store().GetNodePath(node);
     QTemporaryDir dir;
     const QString listFile = dir.filePath(QStringLiteral("files.txt"));
     WriteFileList(listFile, files);
@@ -336,7 +426,7 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     BareLoop(files);
     ParallelLoopOnce(listFile, n);
     TidyAllOnce(shown.window);
-    QList<double> serial, parallel, all, stalls, parallelMiB, allMiB;
+    QList<double> serial, parallel, all, stalls, parallelMiB, allMiB, workerMiB;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer clock;
         clock.start();
@@ -355,21 +445,29 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
         all << a.ms;
         stalls << a.stallMs;
         allMiB << a.peakMiB;
+        workerMiB << a.workerMiB;
         std::printf("  round %d: serial loop %.1f ms, %d-process loop %.1f ms (%.0f MiB), Tidy All %.1f ms "
-                    "(%.0f MiB, longest stall %.1f ms)\n",
-                    round + 1, serial.last(), n, p.ms, p.peakMiB, a.ms, a.peakMiB, a.stallMs);
+                    "(%.0f MiB, longest stall %.1f ms, the window's thread busy %.0f ms)\n",
+                    round + 1, serial.last(), n, p.ms, p.peakMiB, a.ms, a.peakMiB, a.stallMs, a.windowCpuMs);
     }
     const double s = Median(serial), p = Median(parallel), a = Median(all);
     const double stall = *std::max_element(stalls.begin(), stalls.end());
-    std::printf("Tidy All on %d workers in a shown window, %s: %lld files, medians of %d rounds\n", n,
-                qPrintable(label), qlonglong(files.size()), rounds);
-    std::printf("tidy-all/parallel-loop %.3f (%s; goal <= 1.3)\n", a / p, qPrintable(label));
-    std::printf("parallel-loop/serial-loop %.3f (%s)\n", p / s, qPrintable(label));
-    std::printf("max-stall-ms %.1f (%s, the longest of all rounds; goal <= 50)\n", stall, qPrintable(label));
-    std::printf("peak-memory-mib tidy-all %.0f parallel-loop %.0f extra %.0f (%s; goal <= +80)\n",
-                Median(allMiB), Median(parallelMiB), Median(allMiB) - Median(parallelMiB), qPrintable(label));
+    const qsizetype messages = MessagesHeld(shown.window);
     std::printf(
-        "window-cancel-ms %.1f (%s: Cancel a quarter of the way, to the end of the run; goal <= 100)\n",
+        "Tidy All on %d workers in a shown window, %s: %lld files, %lld messages, medians of %d rounds\n", n,
+        qPrintable(label), qlonglong(files.size()), qlonglong(messages), rounds);
+    std::printf("tidy-all/parallel-loop %.3f (%s; goal <= 1.2)\n", a / p, qPrintable(label));
+    std::printf("parallel-loop/serial-loop %.3f (%s)\n", p / s, qPrintable(label));
+    std::printf("max-stall-ms %.1f (%s, the longest of all rounds; goal <= 30)\n", stall, qPrintable(label));
+    std::printf(
+        "peak-memory-mib tidy-all %.0f parallel-loop %.0f (%s: PSS summed over each side's processes, "
+        "the window's and its workers' against the loop's)\n",
+        Median(allMiB), Median(parallelMiB), qPrintable(label));
+    std::printf("worker-pss-mib %.1f (%s: the largest worker's peak)\n", Median(workerMiB),
+                qPrintable(label));
+    PrintBytesPerMessage(label, shown.window, withoutMessages);
+    std::printf(
+        "window-cancel-ms %.1f (%s: Cancel a quarter of the way, to the end of the run; goal <= 50)\n",
         CancelMs(shown.window), qPrintable(label));
 }
 
@@ -435,4 +533,88 @@ void BenchBigFile(const QStringList& paths)
         "big-file-max-stall-ms %.1f (Tidy All over %lld files with a 200 MB page among them, %.1f s; goal "
         "<= 50)\n",
         round.stallMs, qlonglong(paths.size() + 1), round.ms / 1000);
+}
+
+namespace {
+// A page whose 20 messages are Tidy's HTML5 note, 10 times the one proprietary attribute
+// and 9 times another.
+QByteArray TwentyMessagePage(int i)
+{
+    QByteArray page = "<!DOCTYPE html>\n<html>\n<head>\n<title>Page " + QByteArray::number(i) +
+                      "</title>\n</head>\n<body>\n";
+    for (int p = 0; p < 10; ++p)
+        page += "<p foo=\"1\">x</p>\n";
+    for (int p = 0; p < 9; ++p)
+        page += "<p bar=\"1\">x</p>\n";
+    return page + "</body>\n</html>\n";
+}
+
+const QString kFooText = QStringLiteral("Warning: <p> proprietary attribute \"foo\"");
+
+CResultNode FirstMessageOf(const CResultsStore& store, const QString& text)
+{
+    for (CResultNode file : store.FileNodesInOrder()) {
+        for (int row = 0; row < store.ChildCount(file); ++row) {
+            if (store.MessageOf(store.Child(file, row)).Text == text)
+                return store.Child(file, row);
+        }
+    }
+    return {};
+}
+
+// A command on a node, timed with the repaint after it.
+double TimedCommand(CShownWindow& shown, CResultNode node, int id)
+{
+    shown.window.Tree()->SetCurrentNode(node);
+    Settle();
+    return shown.Run([&] {
+        shown.window.RunCommand(id);
+        Settle();
+    });
+}
+} // namespace
+
+void BenchMillion()
+{
+    constexpr int kFiles = 50000;
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString folder = dir.filePath(QStringLiteral("f%1").arg(i / 500, 3, 10, QChar(u'0')));
+        if (i % 500 == 0)
+            QDir().mkpath(folder);
+        paths << QStringLiteral("%1/page%2.html").arg(folder).arg(i % 500, 3, 10, QChar(u'0'));
+        QFile file(paths.last());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(TwentyMessagePage(i));
+    }
+    CShownWindow shown;
+    shown.Add(paths);
+    const qint64 withoutMessages = HeldKiB();
+    const CRound run = TidyAllOnce(shown.window);
+    const qsizetype messages = MessagesHeld(shown.window);
+    std::printf("A run of %lld messages in %d files (shown window): Tidy All %.1f s\n", qlonglong(messages),
+                kFiles, run.ms / 1000);
+    std::printf("million-max-stall-ms %.1f (goal <= 50)\n", run.stallMs);
+    PrintBytesPerMessage(QStringLiteral("1 000 000 messages"), shown.window, withoutMessages);
+
+    CResultsStore& store = shown.window.Store();
+    const CResultNode foo = FirstMessageOf(store, kFooText);
+    if (foo.IsNull()) {
+        std::printf("warning: no message \"%s\"\n", qPrintable(kFooText));
+        return;
+    }
+    const int hiddenBefore = store.Counts().hiddenMessages;
+    // Ticked: the list gains the text and its 500 000 messages go; un-ticked (Use Filter List
+    // off, which shows everything the list hides): they come back.
+    const double tick = TimedCommand(shown, foo, Cmd::AddToFilterList);
+    const int hidden = store.Counts().hiddenMessages - hiddenBefore;
+    const double untick = TimedCommand(shown, store.FileNodesInOrder().value(0), Cmd::UseFilterList);
+    std::printf(
+        "filter-toggle-500k-ms %.1f (un-ticking shows %d messages again; ticking hid them in %.1f ms; "
+        "goal < 200)\n",
+        untick, hidden, tick);
+    const double ignore = TimedCommand(shown, FirstMessageOf(store, kFooText), Cmd::IgnoreAll);
+    std::printf("ignore-all-500k-ms %.1f (%lld messages deleted; goal < 200)\n", ignore,
+                qlonglong(messages - MessagesHeld(shown.window)));
 }

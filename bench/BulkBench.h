@@ -43,5 +43,10 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
 // dialog's list and as a folder, against inserting the same nodes into a bare QTreeWidget.
 void BenchAdding(int rounds);
 
+// A run of 1 000 000 messages (50 000 files of 20) in a shown window: its longest stall and the
+// bytes held per message; then a filter that hides 500 000 of them ticked and un-ticked, and
+// Ignore All over them.
+void BenchMillion();
+
 // Tidy All over the pages with a 200 MB page among them: the window's longest stall.
 void BenchBigFile(const QStringList& paths);

@@ -47,7 +47,7 @@ void BenchPrint()
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         std::printf("warning: the window was not shown\n");
-    window.LoadFileIntoBuffer(path, nullptr);
+    window.LoadFileIntoBuffer(path, {});
     window.UpdateControls();
     QCoreApplication::processEvents();
     prompts.QueuePrinter(true);

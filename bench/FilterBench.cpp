@@ -8,7 +8,6 @@
 #include "bench/RunnerBench.h"
 
 #include "app/MainDialog.h"
-#include "engine/TidyMessage.h"
 #include "filters/FilterList.h"
 #include "filters/FilterText.h"
 #include "resources/CommandIds.h"
@@ -30,13 +29,13 @@
 
 namespace {
 
-QTreeWidgetItem* FirstMessageWith(const CResultsTree& tree, QTreeWidgetItem* file, const QString& text)
+CResultNode FirstMessageWith(const CResultsStore& store, CResultNode file, const QString& text)
 {
-    for (int i = 0; i < file->childCount(); ++i) {
-        if (FilterTextOf(tree.NodeText(file->child(i))) == text)
-            return file->child(i);
+    for (int i = 0; i < store.ChildCount(file); ++i) {
+        if (store.MessageOf(store.Child(file, i)).Text == text)
+            return store.Child(file, i);
     }
-    return nullptr;
+    return {};
 }
 
 const QString kFoo = QStringLiteral("Warning: <p> proprietary attribute \"foo\"");
@@ -88,50 +87,47 @@ void BenchIgnoreAll()
         WaitForWork(window);
     });
     CResultsTree& tree = *window.Tree();
-    QTreeWidgetItem* file = tree.FileNodesInOrder().value(0);
-    if (file == nullptr)
+    CResultsStore& store = window.Store();
+    const CResultNode file = store.FileNodesInOrder().value(0);
+    if (file.IsNull())
         return;
     QStringList texts;
     int doomed = 0;
-    for (int i = 0; i < file->childCount(); ++i) {
-        texts << tree.NodeText(file->child(i));
+    for (int i = 0; i < store.ChildCount(file); ++i) {
+        texts << store.NodeText(store.Child(file, i));
         doomed += FilterTextOf(texts.last()) == kFoo;
     }
     std::printf("one page, %d messages, %d of them \"%s\" (Tidy All with the window shown: %.0f ms)\n",
-                file->childCount(), doomed, qPrintable(kFoo), tidy);
+                store.ChildCount(file), doomed, qPrintable(kFoo), tidy);
     const double bare = BareTreeDeletes(texts, kFoo);
 
     // The summary built again from these messages, as a run does it.
     CErrorSummaryCombo& summary = *window.ErrorSummary();
     const double rebuild = shown.Run([&] {
         summary.ResetWithHeader();
-        for (int i = 0; i < file->childCount(); ++i) {
-            CTidyMessage message;
-            message.Text = FilterTextOf(tree.NodeText(file->child(i)));
-            summary.Include(message, tree.GetNodeState(file->child(i)));
-        }
+        store.IncludeInSummary({file});
     });
 
-    file->setExpanded(true);
-    tree.setCurrentItem(FirstMessageWith(tree, file, kFoo));
+    tree.SetExpanded(file, true);
+    tree.SetCurrentNode(FirstMessageWith(store, file, kFoo));
     QCoreApplication::processEvents();
-    const int before = file->childCount();
+    const int before = store.ChildCount(file);
     const double ignoreAll = shown.Run([&] { window.RunCommand(Cmd::IgnoreAll); });
     std::printf("  bare QTreeWidget deleting them one by one: %.0f ms\n", bare);
     std::printf("ignore-all-100k-ms %.0f (%d messages deleted; target < 200)\n", ignoreAll,
-                before - file->childCount());
+                before - store.ChildCount(file));
     std::printf("summary-rebuild-100k-ms %.0f (%d messages; target < 200)\n", rebuild, before);
 
     // Ignore error from the summary: the same deletion, and the summary's item goes.
     window.Filters().RemoveAll();
     window.OnTidyAll();
     WaitForWork(window);
-    file->setExpanded(true);
-    const int again = file->childCount();
+    tree.SetExpanded(file, true);
+    const int again = store.ChildCount(file);
     summary.setCurrentIndex(summary.findText(kFoo));
     const double ignoreError = shown.Run([&] { window.RunCommand(Cmd::SummaryIgnoreError); });
     std::printf("ignore-error-100k-ms %.0f (%d messages deleted, the summary's item %s; target < 200)\n",
-                ignoreError, again - file->childCount(), summary.findText(kFoo) < 0 ? "gone" : "kept");
+                ignoreError, again - store.ChildCount(file), summary.findText(kFoo) < 0 ? "gone" : "kept");
 }
 
 // A page of 20 paragraphs with one attribute of its own each, which Tidy reports as
@@ -190,7 +186,7 @@ void BenchDistinctTexts(int rounds)
         WaitForWork(probe.window);
         std::printf("%d files of %d messages each, a 10 000-entry filter list on; summary items: distinct "
                     "%d, repeated %d\n",
-                    kFiles, probe.window.Tree()->FileNodesInOrder().value(0)->childCount(),
+                    kFiles, probe.window.Store().ChildCount(probe.window.Store().FileNodesInOrder().value(0)),
                     first.summaryItems, second.summaryItems);
     }
     QList<double> distinctMs, repeatedMs, bareMs;

@@ -51,7 +51,7 @@ QStringList FindCorpus(const QStringList& roots)
 }
 
 // Tidy All over Python's pages and over a made-up site of 5 000, then the check runner alone.
-void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool engine,
+void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generated, bool dense, bool engine,
                   const QStringList& modes, bool runner, bool checker)
 {
     if (docs)
@@ -60,9 +60,12 @@ void BenchTidyAll(const QStringList& found, int rounds, bool docs, bool generate
         QTemporaryDir site;
         BenchParallelTidyAll(QStringLiteral("5000 generated pages"), WriteSite(site.path(), 5000, false),
                              rounds);
+    }
+    if (dense) {
         // Where every file brings tens of messages, showing them is what takes the time.
-        QTemporaryDir dense;
-        BenchParallelTidyAll(QStringLiteral("5000 dense pages"), WriteSite(dense.path(), 5000, true), rounds);
+        QTemporaryDir folder;
+        BenchParallelTidyAll(QStringLiteral("6000 dense pages"), WriteSite(folder.path(), 6000, true),
+                             rounds);
     }
     if (engine)
         BenchEngine(found, rounds, modes);
@@ -147,7 +150,7 @@ struct CShownWindow
     double Open(const QString& path)
     {
         return TimeMs([&] {
-            window.LoadFileIntoBuffer(path, nullptr);
+            window.LoadFileIntoBuffer(path, {});
             window.UpdateControls();
             QCoreApplication::processEvents();
         });
@@ -310,20 +313,30 @@ void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
         std::printf("warning: the window was not shown\n");
     prompts.QueueFiles({path});
     window.OnAddFiles();
+    WaitForWork(window); // the add goes on away from the window
+    Settle();
     const double bare = TimeMs([&] { BareLoop({path}); });
-    const double tidyAll = TimeMs([&] { window.OnTidyAll(); });
-    QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
-    if (!file)
+    // To the end of the run and the repaint after it, not only its start.
+    const double tidyAll = TimeMs([&] {
+        window.OnTidyAll();
+        WaitForWork(window);
+        Settle();
+    });
+    const CResultNode file = window.Store().FileNodesInOrder().value(0);
+    if (!file || window.Store().GetNodeState(file) == 0) {
+        std::printf("warning: minified page: %s\n",
+                    file ? "the page was not tidied" : "the page was not added");
         return;
-    const auto run = [&](QTreeWidgetItem* node, int command) {
-        window.Tree()->setCurrentItem(node);
+    }
+    const auto run = [&](CResultNode node, int command) {
+        window.Tree()->SetCurrentNode(node);
         return TimeMs([&] {
             window.RunCommand(command);
             QCoreApplication::processEvents();
         });
     };
     const double open = run(file, Cmd::ShowSource);
-    const double show = run(file->child(file->childCount() / 2), Cmd::ShowSource);
+    const double show = run(window.Store().Child(file, window.Store().ChildCount(file) / 2), Cmd::ShowSource);
     prompts.QueuePrinter(true);
     const double print = run(file, Cmd::PrintHtml);
     std::printf(
@@ -331,7 +344,7 @@ void BenchMinifiedPage(qsizetype size, const QByteArray& unit)
         "  Tidy alone %.1f ms, Tidy All %.1f ms\n"
         "  open (Show Source on the file) %.1f ms (target < 1000 ms), Show Source on a message %.1f ms, "
         "print %.1f ms\n",
-        qlonglong(text.size() / 1024), file->childCount(), bare, tidyAll, open, show, print);
+        qlonglong(text.size() / 1024), window.Store().ChildCount(file), bare, tidyAll, open, show, print);
 }
 
 } // namespace
@@ -365,7 +378,7 @@ int main(int argc, char** argv)
         return 0;
     }
     int rounds = 5;
-    // --only tidyall (docs, generated),engine,runner,add,big,keystroke,minified,filters (or one of
+    // --only tidyall (docs, generated, dense),engine,runner,add,big,keystroke,minified,filters (or one of
     // the filters' parts): some of the measurements; --editor-only: the large-buffer ones.
     QStringList only;
     if (args.removeAll(QStringLiteral("--editor-only")) > 0)
@@ -393,7 +406,8 @@ int main(int argc, char** argv)
     const bool tidyAll = wanted("tidyall") || wanted("tidy-all");
     if (!found.isEmpty())
         BenchTidyAll(found, rounds, tidyAll || wanted("docs"), tidyAll || wanted("generated"),
-                     wanted("engine"), modes, wanted("runner"), wanted("checker"));
+                     tidyAll || wanted("dense"), wanted("engine"), modes, wanted("runner"),
+                     wanted("checker"));
     if (wanted("add"))
         BenchAdding(3);
     if (!found.isEmpty() && wanted("big"))
@@ -409,10 +423,13 @@ int main(int argc, char** argv)
         BenchMinifiedPage(1024 * 1024, "<b></b>ab ");
         BenchMinifiedPage(1024 * 1024, "<b>b</b>a ");
     }
+    if (wanted("million"))
+        BenchMillion();
     if (wanted("lsp"))
         BenchLsp(rounds);
-    static const QStringList kOwnParts{"tidyall", "tidy-all", "docs",      "generated", "runner", "checker",
-                                       "add",     "big",      "keystroke", "minified",  "lsp",    "print"};
+    static const QStringList kOwnParts{"tidyall",  "tidy-all", "docs", "generated", "dense",
+                                       "runner",   "checker",  "add",  "big",       "keystroke",
+                                       "minified", "million",  "lsp",  "print"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {

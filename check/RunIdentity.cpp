@@ -59,7 +59,9 @@ CRunIdentity CRunIdentity::Of(const CCheckerOptions& options)
         {options.walk.followLinks, "--follow-links"},
         {options.walk.crossFileSystems, "--cross-filesystems"},
         {options.report.thresholds.errorsOnly, "--errors-only"},
+        {options.quiet, "--quiet"},
         {options.fix, "--fix"},
+        {options.allowLoss, "--allow-loss"},
         {!options.outputDir.isEmpty(), "--output-dir"}};
     for (const auto& [on, name] : switches)
         if (on)

@@ -64,5 +64,6 @@ enum Id : int
     RecentFolders = 33022,
     OpenExternal = 33023,
     SetExternalEditor = 33024,
+    DeleteFolder = 33050,
 };
 } // namespace Cmd

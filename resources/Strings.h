@@ -69,6 +69,7 @@ inline constexpr const char* MenuIgnoreAll = "&Ignore All";
 inline constexpr const char* MenuDeleteMessage = "&Delete Message";
 inline constexpr const char* FilePopup = "File Popup Menu";
 inline constexpr const char* MenuDeleteFile = "&Delete file from set of files";
+inline constexpr const char* MenuDeleteFolder = "Delete folder from the list";
 inline constexpr const char* MenuRetidyText = "Re-&tidy text";
 inline constexpr const char* MenuTidyThisFile = "Tidy this &file";
 inline constexpr const char* MenuReplaceWithTidied = "&Replace with tidied text";
@@ -215,6 +216,8 @@ inline constexpr const char* TreePopup = "Tree Popup";
 inline constexpr const char* ProgressAdding = "%s files added";
 inline constexpr const char* ProgressTidying = "%s / %s files: %s clean, %s info, %s warnings, %s errors";
 inline constexpr const char* CancelWork = "Cancel";
+// The Delete key on a folder or drive: its files leave the list (the disk is not touched).
+inline constexpr const char* FolderFilesRemoved = "%s: %s files removed from the list";
 // Said in the status bar when the person stopped the work.
 inline constexpr const char* TidyingCancelled = "Tidy cancelled: %s of %s files checked";
 inline constexpr const char* AddingCancelled = "Adding cancelled: %s files added";

@@ -29,22 +29,26 @@ QString Displayed(const CStoredMessage& m, const QString& text)
     message.Text = text;
     return message.DisplayText();
 }
+
+// Heads hold digits and punctuation only, which no case folding changes, and no head is the
+// start of another (each ends at its ']'): the first difference decides.
+int CompareHeads(const CHead& a, const CHead& b)
+{
+    const int common = std::min(a.size, b.size);
+    for (int i = 0; i < common; ++i) {
+        if (a.chars[i] != b.chars[i])
+            return a.chars[i] < b.chars[i] ? -1 : 1;
+    }
+    return 0;
+}
 } // namespace
 
 int CompareDisplayed(const CStoredMessage& a, const QString& aText, const CStoredMessage& b,
                      const QString& bText)
 {
     if (a.HasLocation() && b.HasLocation()) {
-        // Heads hold digits and punctuation only, which no case folding changes, and no head
-        // is the start of another (each ends at its ']'): the first difference decides.
-        const CHead headA(a);
-        const CHead headB(b);
-        const int common = std::min(headA.size, headB.size);
-        for (int i = 0; i < common; ++i) {
-            if (headA.chars[i] != headB.chars[i])
-                return headA.chars[i] < headB.chars[i] ? -1 : 1;
-        }
-        return CompareNames(aText, bText);
+        const int heads = CompareHeads(CHead(a), CHead(b));
+        return heads != 0 ? heads : CompareNames(aText, bText);
     }
     if (!a.HasLocation() && !b.HasLocation())
         return CompareNames(aText, bText);
@@ -94,9 +98,18 @@ void CFileResults::Finish()
         return;
     std::vector<uint32_t> order(m_Messages.size());
     std::iota(order.begin(), order.end(), 0U);
-    std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+    // Each head made once, not at every comparison.
+    std::vector<CHead> heads;
+    heads.reserve(m_Messages.size());
+    for (const CStoredMessage& message : m_Messages)
+        heads.emplace_back(message);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const CStoredMessage& ma = m_Messages[a];
         const CStoredMessage& mb = m_Messages[b];
+        if (ma.HasLocation() && mb.HasLocation()) {
+            const int byHead = CompareHeads(heads[a], heads[b]);
+            return byHead != 0 ? byHead < 0 : CompareNames(m_Texts[ma.text], m_Texts[mb.text]) < 0;
+        }
         return CompareDisplayed(ma, m_Texts[ma.text], mb, m_Texts[mb.text]) < 0;
     });
     // The messages move into the tree's order; the report's order is kept as indexes of it.

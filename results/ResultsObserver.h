@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <cstdint>
 
 // Ids of the results store: a node is a drive, folder, file or a folder's error (0: the root,
@@ -31,6 +32,11 @@ struct CResultNode
     friend bool operator==(const CResultNode&, const CResultNode&) = default;
 };
 
+inline size_t qHash(CResultNode node, size_t seed = 0)
+{
+    return qHashMulti(seed, node.node, node.message);
+}
+
 // Told of every change of the store, before and after, as an item model tells its views.
 // Rows are the shown rows: a container's children, a file's messages that are not hidden.
 // A change of many files' rows at once comes as one layout change.
@@ -38,15 +44,15 @@ class IResultsObserver
 {
 public:
     virtual ~IResultsObserver() = default;
-    virtual void RowsAboutToBeInserted(NodeId parent, int first, int last) = 0;
-    virtual void RowsInserted() = 0;
-    virtual void RowsAboutToBeRemoved(NodeId parent, int first, int last) = 0;
-    virtual void RowsRemoved() = 0;
-    virtual void NodeChanged(NodeId node) = 0; // its state or its text
-    virtual void LayoutAboutToChange() = 0;
-    virtual void LayoutChanged() = 0;
-    virtual void AboutToReset() = 0;
-    virtual void Reset() = 0;
+    virtual void RowsAboutToBeInserted(NodeId, int, int) {}
+    virtual void RowsInserted() {}
+    virtual void RowsAboutToBeRemoved(NodeId, int, int) {}
+    virtual void RowsRemoved() {}
+    virtual void NodeChanged(NodeId) {} // its state or its text
+    virtual void LayoutAboutToChange() {}
+    virtual void LayoutChanged() {}
+    virtual void AboutToReset() {}
+    virtual void Reset() {}
     // The error summary's rows: one inserted, removed or changed (its text and image), or all
     // of them anew.
     virtual void SummaryAboutToInsert(int) {}

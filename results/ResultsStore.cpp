@@ -210,25 +210,44 @@ bool CResultsStore::IsShown(const CStoredMessage& message) const
     return (message.flags & MessageFlag::ErrorNode) || !m_Filtered[message.text];
 }
 
-QList<CResultNode> CResultsStore::FileNodesInOrder() const
+QList<CResultNode> CResultsStore::FileNodesInOrder(QStringList* paths) const
 {
     QList<CResultNode> files;
     files.reserve(m_Counts.files);
-    // Depth first over the containers; a file's messages are not looked at.
-    std::vector<std::pair<NodeId, size_t>> stack{{0, 0}};
+    if (paths)
+        paths->reserve(m_Counts.files);
+    // Depth first over the containers, each with its path; a file's messages are not looked at.
+    struct CLevel
+    {
+        NodeId id;
+        size_t next;
+        QString path;
+        QChar separator;
+    };
+    std::vector<CLevel> stack{{0, 0, QString(), QChar()}};
     while (!stack.empty()) {
-        auto& [id, next] = stack.back();
-        const CNode& node = *m_Nodes[id];
-        if (next >= node.children.size()) {
+        CLevel& level = stack.back();
+        const CNode& node = *m_Nodes[level.id];
+        if (level.next >= node.children.size()) {
             stack.pop_back();
             continue;
         }
-        const NodeId child = node.children[next++];
+        const NodeId child = node.children[level.next++];
         const CNode& c = *m_Nodes[child];
-        if (c.kind == NodeKind::File)
+        if (c.kind == NodeKind::File) {
             files.append(CResultNode{child});
-        else if (!c.children.empty())
-            stack.push_back({child, 0});
+            if (paths) {
+                // As GetNodePath: a drive's root folder adds no separator of its own.
+                const bool rootFolder = AddsNoSeparator(level.id, child);
+                const QString& base = rootFolder ? stack[stack.size() - 2].path : level.path;
+                *paths << base + level.separator + c.text;
+            }
+        } else if (!c.children.empty()) {
+            const bool drive = level.id == 0;
+            const QChar separator = drive ? c.separator : level.separator;
+            QString path = drive || !paths ? c.text : level.path + separator + c.text;
+            stack.push_back({child, 0, std::move(path), separator});
+        }
     }
     return files;
 }
@@ -278,8 +297,16 @@ int CResultsStore::ChildBound(NodeId parent, QStringView text, bool afterEqual) 
 CResultNode CResultsStore::FindChild(CResultNode parent, QStringView text) const
 {
     const CNode* p = parent.IsMessage() ? nullptr : NodeOf(parent.node);
-    if (p == nullptr || p->file)
+    if (p == nullptr)
         return {};
+    if (p->file) {
+        for (int row = 0; row < int(p->file->shown.size()); ++row) {
+            const CResultNode message = CResultNode::OfMessage(parent.node, p->file->shown[row]);
+            if (NodeText(message) == text)
+                return message;
+        }
+        return {};
+    }
     const int row = ChildBound(parent.node, text, false);
     if (row < int(p->children.size()) && m_Nodes[p->children[row]]->text == text)
         return {p->children[row]};
@@ -682,7 +709,7 @@ void CResultsStore::ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredM
     Notify([](IResultsObserver& o) { o.CountsChanged(); });
 }
 
-void CResultsStore::SetFileResults(CResultNode file, CFileResults results)
+void CResultsStore::SetFileResults(CResultNode file, CFileResults& results)
 {
     CFile* f = file.IsMessage() ? nullptr : FileOf(file);
     if (f == nullptr)
@@ -727,6 +754,11 @@ void CResultsStore::ClearFileNode(CResultNode file)
         return;
     f->checkedOnce = false;
     ReplaceMessages(file.node, *f, {});
+}
+
+void CResultsStore::IncludeText(const QString& text, int kind)
+{
+    m_Summary.Include(Intern(text), kind);
 }
 
 void CResultsStore::IncludeInSummary(const QList<CResultNode>& files)

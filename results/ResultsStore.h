@@ -45,7 +45,7 @@ public:
     // A folder that could not be read: one error node under its node, replacing any it had.
     CResultNode AddFolderErrorNode(const QString& folderPath, const QString& text);
     void ClearFolderErrors(const QString& folderPath);
-    // The first child of parent (null: the root) with exactly this text.
+    // The first row of parent (null: the root) with exactly this text.
     CResultNode FindChild(CResultNode parent, QStringView text) const;
     // Directory nodes by key: drive text, separator, directory below the drive with a
     // trailing separator. Emptied whenever a file or folder leaves.
@@ -75,16 +75,20 @@ public:
     bool IsShown(const CStoredMessage& message) const;
 
     int CountFiles() const { return m_Counts.files; }
-    QList<CResultNode> FileNodesInOrder() const; // depth first, in the tree's order
-    int NodeCount() const;                       // every shown row
+    // Depth first, in the tree's order; with paths, each one's GetNodePath too, made as the
+    // walk goes (a folder's path once for all its files).
+    QList<CResultNode> FileNodesInOrder(QStringList* paths = nullptr) const;
+    int NodeCount() const; // every shown row
 
     // The digest of the text a file's messages were found in (TextDigest); empty when none.
     QByteArray CheckedDigest(CResultNode file) const;
     void SetCheckedDigest(CResultNode file, const QByteArray& digest);
 
     // ---- Results of a check
-    // The file's messages become these, in the tree's order; its state follows.
-    void SetFileResults(CResultNode file, CFileResults results);
+    // The file's messages become these, in the tree's order; its state follows. The store
+    // takes the messages over; the rest of results stays with the caller.
+    void SetFileResults(CResultNode file, CFileResults& results);
+    void SetFileResults(CResultNode file, CFileResults&& results) { SetFileResults(file, results); }
     // The messages join those the file has, each at its place in the tree's order.
     void AddFileResults(CResultNode file, CFileResults results);
     void SetFileError(CResultNode file, const QString& text);
@@ -121,6 +125,8 @@ public:
     const CResultCounts& Counts() const { return m_Counts; }
     const CTextPool& Texts() const { return m_Texts; }
 
+    // The summary lists the text as a run that met it would.
+    void IncludeText(const QString& text, int kind);
     // The summary lists the texts of the shown messages of these files, in their order (the
     // files a cancelled Tidy All did not reach keep their messages).
     void IncludeInSummary(const QList<CResultNode>& files);

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <cerrno>
@@ -36,8 +35,8 @@ struct Fixture : CWindowFixture
     {
         QStringList paths;
         const QString base = files.PathOf(QString()) + u'/';
-        for (QTreeWidgetItem* node : Tree().FileNodesInOrder())
-            paths << Tree().GetNodePath(node).remove(0, base.size());
+        for (CResultNode node : Store().FileNodesInOrder())
+            paths << Store().GetNodePath(node).remove(0, base.size());
         return paths;
     }
 
@@ -90,25 +89,30 @@ private slots:
         QVERIFY(f.window().Progress()->isHidden());
 
         // The error node sits under the folder that could not be read.
-        QList<QTreeWidgetItem*> errors;
-        for (QTreeWidgetItemIterator it(&f.Tree()); *it; ++it) {
-            if (f.Tree().GetNodeKind(*it) == NodeKind::Message)
-                errors << *it;
-        }
+        QList<CResultNode> errors;
+        const std::function<void(CResultNode)> visit = [&](CResultNode node) {
+            for (int row = 0; row < f.Store().ChildCount(node); ++row) {
+                const CResultNode child = f.Store().Child(node, row);
+                if (f.Store().GetNodeKind(child) == NodeKind::Message)
+                    errors << child;
+                visit(child);
+            }
+        };
+        visit({});
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(f.Tree().NodeText(errors[0]), ErrorText(ENAMETOOLONG));
-        QCOMPARE(f.Tree().GetNodeState(errors[0]), int(Kind::Error));
-        QCOMPARE(f.Tree().GetNodePath(errors[0]->parent()), deep);
+        QCOMPARE(f.Store().NodeText(errors[0]), ErrorText(ENAMETOOLONG));
+        QCOMPARE(f.Store().GetNodeState(errors[0]), int(Kind::Error));
+        QCOMPARE(f.Store().GetNodePath(f.Store().Parent(errors[0])), deep);
         // Showing its source opens nothing: it is no file's message.
         f.window().ShowNodeSource(errors[0]);
         QVERIFY(f.prompts.m_Messages.isEmpty());
         QVERIFY(f.window().EditedFile().Path.isEmpty());
         // Adding the folder again adds nothing twice and keeps one error node, a new one.
-        QTreeWidgetItem* blocked = errors[0]->parent();
+        CResultNode blocked = f.Store().Parent(errors[0]);
         f.AddFolder(f.files.PathOf("site"));
         QCOMPARE(f.Files().size(), 4);
-        QCOMPARE(blocked->childCount(), 1);
-        QCOMPARE(f.Tree().NodeText(blocked->child(0)), ErrorText(ENAMETOOLONG));
+        QCOMPARE(f.Store().ChildCount(blocked), 1);
+        QCOMPARE(f.Store().NodeText(f.Store().Child(blocked, 0)), ErrorText(ENAMETOOLONG));
     }
 
     // A name that is not UTF-8 and the name Qt shows for it are two files: each is added,
@@ -121,18 +125,18 @@ private slots:
         QVERIFY(CTempFiles::WriteNative(folder + "/caf\xe9.html", "<p>fine</p>"));
         QVERIFY(CTempFiles::WriteNative(folder + "/caf\xef\xbf\xbd.html", "<zzz>broken</zzz>"));
         f.AddFolder(f.files.PathOf("site"));
-        QCOMPARE(f.Tree().CountFiles(), 3);
+        QCOMPARE(f.Store().CountFiles(), 3);
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
-        QHash<QByteArray, QTreeWidgetItem*> byName;
-        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder())
-            byName.insert(EncodePath(f.Tree().GetNodePath(node)), node);
-        QTreeWidgetItem* latin = byName.value(folder + "/caf\xe9.html");
-        QTreeWidgetItem* replaced = byName.value(folder + "/caf\xef\xbf\xbd.html");
+        QHash<QByteArray, CResultNode> byName;
+        for (CResultNode node : f.Store().FileNodesInOrder())
+            byName.insert(EncodePath(f.Store().GetNodePath(node)), node);
+        CResultNode latin = byName.value(folder + "/caf\xe9.html");
+        CResultNode replaced = byName.value(folder + "/caf\xef\xbf\xbd.html");
         QVERIFY(latin && replaced);
-        QCOMPARE(latin->text(0), QString::fromUtf8("caf\xef\xbf\xbd.html")); // shown as Qt shows it
-        QVERIFY(f.Tree().GetNodeState(latin) < int(Kind::Error));
-        QCOMPARE(f.Tree().GetNodeState(replaced), int(Kind::Error));
+        QCOMPARE(f.Store().Label(latin), QString::fromUtf8("caf\xef\xbf\xbd.html")); // shown as Qt shows it
+        QVERIFY(f.Store().GetNodeState(latin) < int(Kind::Error));
+        QCOMPARE(f.Store().GetNodeState(replaced), int(Kind::Error));
     }
 
     // Files and folders dropped on the tree are added the same way; a file is taken
@@ -280,7 +284,7 @@ private slots:
         QVERIFY(f.window().IsBusy());
         QVERIFY(!f.window().Action(Cmd::TidyAll)->isEnabled());
         FinishWork(f.window());
-        QCOMPARE(f.Tree().CountFiles(), 4000);
+        QCOMPARE(f.Store().CountFiles(), 4000);
         // A fast machine may add them all in one slice: one turn while busy shows the loop
         // was not held for the whole walk.
         QVERIFY2(turns >= 1, qPrintable(QString::number(turns)));

@@ -36,13 +36,13 @@ void Erase(CSourceEditor& editor, int at, int length)
 struct Loaded : CWindowFixture
 {
     QString path;
-    QTreeWidgetItem* node = nullptr;
+    CResultNode node;
 
     explicit Loaded(const QByteArray& bytes = "<p>hello</p>\n",
                     const QString& name = QStringLiteral("page.htm"))
     {
         path = files.Write(name, bytes);
-        node = window().Tree()->AddFilePath(path);
+        node = window().Store().AddFilePath(path);
         window().LoadFileIntoBuffer(path, node);
         window().UpdateControls();
     }
@@ -267,7 +267,7 @@ private slots:
         QFETCH(bool, goesOn);
         const QByteArray old = "<p>hello</p>\n";
         Loaded f(old, QStringLiteral("site/page.htm"));
-        QTreeWidgetItem* other = f.window().Tree()->AddFilePath(f.files.Write("other/b.htm", "<p>b</p>\n"));
+        CResultNode other = f.window().Store().AddFilePath(f.files.Write("other/b.htm", "<p>b</p>\n"));
         f.window().show();
         Type(*f.window().Editor(), 0, "X");
         if (saveFails) // the file's folder goes: the save can only fail
@@ -280,7 +280,7 @@ private slots:
         } else if (flow == "show other") {
             f.window().ShowNodeSource(other);
         } else if (flow == "tidy other") {
-            f.window().Tree()->setCurrentItem(other);
+            f.window().Tree()->SetCurrentNode(other);
             f.window().RunCommand(Cmd::TidyThisFile);
             FinishWork(f.window());
         } else {

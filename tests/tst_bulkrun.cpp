@@ -77,27 +77,27 @@ QStringList WriteSite(CTempFiles& files, int count, int padding = 0)
 }
 
 // Every node below the roots, depth first: depth, state and text, as the person sees them.
-QStringList TreeDump(const CResultsTree& tree)
+QStringList TreeDump(const CResultsStore& store)
 {
     QStringList lines;
-    std::function<void(QTreeWidgetItem*, int)> visit = [&](QTreeWidgetItem* node, int depth) {
+    std::function<void(CResultNode, int)> visit = [&](CResultNode node, int depth) {
         lines << QStringLiteral("%1%2 %3")
                      .arg(QString(depth, u' '))
-                     .arg(tree.GetNodeState(node))
-                     .arg(tree.NodeText(node));
-        for (int i = 0; i < node->childCount(); ++i)
-            visit(node->child(i), depth + 1);
+                     .arg(store.GetNodeState(node))
+                     .arg(store.NodeText(node));
+        for (int i = 0; i < store.ChildCount(node); ++i)
+            visit(store.Child(node, i), depth + 1);
     };
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        visit(tree.topLevelItem(i), 0);
+    for (int i = 0; i < store.TopLevelCount(); ++i)
+        visit(store.Child({}, i), 0);
     return lines;
 }
 
-QStringList SubtreeDump(const CResultsTree& tree, QTreeWidgetItem* file)
+QStringList SubtreeDump(const CResultsStore& store, CResultNode file)
 {
-    QStringList lines{QString::number(tree.GetNodeState(file))};
-    for (int i = 0; i < file->childCount(); ++i)
-        lines << tree.NodeText(file->child(i));
+    QStringList lines{QString::number(store.GetNodeState(file))};
+    for (int i = 0; i < store.ChildCount(file); ++i)
+        lines << store.NodeText(store.Child(file, i));
     return lines;
 }
 
@@ -124,9 +124,9 @@ struct Fixture : CWindowFixture
     void SerialTidyAll()
     {
         window().ErrorSummary()->ResetWithHeader();
-        for (QTreeWidgetItem* node : Tree().FileNodesInOrder())
+        for (CResultNode node : Store().FileNodesInOrder())
             window().ShowCheckResult(
-                node, RunCheck({Tree().GetNodePath(node), std::nullopt, false}, window().ConfigFileName()));
+                node, RunCheck({Store().GetNodePath(node), std::nullopt, false}, window().ConfigFileName()));
         window().UpdateControls();
     }
 
@@ -165,7 +165,7 @@ private slots:
         f.window().Filters().Add(QStringLiteral("Warning: missing <!DOCTYPE> declaration"), 1);
         f.window().Filters().Add(QStringLiteral("Warning: <img> lacks \"alt\" attribute"), 1);
         f.SerialTidyAll();
-        const QStringList serialTree = TreeDump(f.Tree());
+        const QStringList serialTree = TreeDump(f.Store());
         const QStringList serialSummary = f.SummaryTexts();
         QVERIFY(serialSummary.size() > 10);
 
@@ -173,14 +173,14 @@ private slots:
             f.window().RunCommand(Cmd::TidyAll);
             QVERIFY(f.window().IsBusy());
             QVERIFY(FinishWork(f.window()));
-            QCOMPARE(TreeDump(f.Tree()), serialTree);
+            QCOMPARE(TreeDump(f.Store()), serialTree);
             QCOMPARE(f.SummaryTexts(), serialSummary);
         }
         const CTidyRunFlow::CProgress& progress = f.window().RunFlow().Progress();
         QCOMPARE(progress.done, qsizetype(700));
         qsizetype errors = 0;
-        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder())
-            errors += f.Tree().GetNodeState(node) == Kind::Error;
+        for (CResultNode node : f.Store().FileNodesInOrder())
+            errors += f.Store().GetNodeState(node) == Kind::Error;
         QCOMPARE(progress.perState[Kind::Error], errors);
         QCOMPARE(progress.perState[Kind::Clean] + progress.perState[Kind::Info] +
                      progress.perState[Kind::Warning] + errors,
@@ -243,13 +243,13 @@ private slots:
         SetWorkers(QStringLiteral("2"));
         f.AddSite(300, 200);
         f.SerialTidyAll();
-        QHash<QTreeWidgetItem*, QStringList> expected;
-        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder()) {
-            expected.insert(node, SubtreeDump(f.Tree(), node));
-            f.Tree().ClearFileNode(node);
+        QHash<CResultNode, QStringList> expected;
+        for (CResultNode node : f.Store().FileNodesInOrder()) {
+            expected.insert(node, SubtreeDump(f.Store(), node));
+            f.Store().ClearFileNode(node);
         }
-        QTreeWidgetItem* first = f.Tree().FileNodesInOrder().first();
-        QVERIFY(f.window().LoadFileIntoBuffer(f.Tree().GetNodePath(first), first));
+        CResultNode first = f.Store().FileNodesInOrder().first();
+        QVERIFY(f.window().LoadFileIntoBuffer(f.Store().GetNodePath(first), first));
         f.window().UpdateControls();
         f.window().show();
         QVERIFY(QTest::qWaitForWindowActive(&f.window()));
@@ -268,8 +268,8 @@ private slots:
                  QStringLiteral("Tidy cancelled: %1 of 300 files checked").arg(progress.done));
         int done = 0;
         int untouched = 0;
-        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder()) {
-            const QStringList now = SubtreeDump(f.Tree(), node);
+        for (CResultNode node : f.Store().FileNodesInOrder()) {
+            const QStringList now = SubtreeDump(f.Store(), node);
             if (now == QStringList{QStringLiteral("0")})
                 ++untouched;
             else if (QTest::qCompare(now, expected.value(node), "now", "expected", __FILE__, __LINE__))
@@ -294,10 +294,10 @@ private slots:
         Fixture f;
         SetWorkers(QStringLiteral("2"));
         f.AddSite(300, 200);
-        QTreeWidgetItem* vanished = f.Tree().FileNodesInOrder().last();
-        QVERIFY(QFile::remove(f.Tree().GetNodePath(vanished)));
+        CResultNode vanished = f.Store().FileNodesInOrder().last();
+        QVERIFY(QFile::remove(f.Store().GetNodePath(vanished)));
         f.SerialTidyAll();
-        const QStringList serialTree = TreeDump(f.Tree());
+        const QStringList serialTree = TreeDump(f.Store());
         const QStringList serialSummary = f.SummaryTexts();
         QCOMPARE(f.MessageTexts(vanished), QStringList{ErrorText(ENOENT)});
         f.window().show();
@@ -306,7 +306,7 @@ private slots:
         f.window().CancelWork();
         QVERIFY(FinishWork(f.window()));
         QVERIFY2(f.window().RunFlow().Progress().done < 300, "the run ended before it was cancelled");
-        QCOMPARE(TreeDump(f.Tree()), serialTree);
+        QCOMPARE(TreeDump(f.Store()), serialTree);
         QCOMPARE(f.SummaryTexts(), serialSummary);
     }
 
@@ -332,14 +332,16 @@ private slots:
         f.AddSite(200, 400);
         f.SerialTidyAll();
         // The node the command acts on, in the editor: a file, or its first message.
-        QTreeWidgetItem* file = nullptr;
-        for (QTreeWidgetItem* node : f.Tree().FileNodesInOrder()) {
-            if (!file && node->childCount() > 0)
+        CResultNode file;
+        for (CResultNode node : f.Store().FileNodesInOrder()) {
+            if (!file && f.Store().ChildCount(node) > 0)
                 file = node;
         }
-        QVERIFY(f.window().LoadFileIntoBuffer(f.Tree().GetNodePath(file), file));
+        QVERIFY(f.window().LoadFileIntoBuffer(f.Store().GetNodePath(file), file));
         const CCommand* command = Commands::Find(id);
-        f.Tree().setCurrentItem(command->needs == CNeeds::CurrentMessage ? file->child(0) : file);
+        f.Tree().SetCurrentNode(command->needs == CNeeds::CurrentMessage  ? f.Store().Child(file, 0)
+                                : command->needs == CNeeds::CurrentFolder ? f.Store().Parent(file)
+                                                                          : file);
         f.window().UpdateControls();
         QVERIFY(f.window().Action(id)->isEnabled()); // it has something to act on
         QVERIFY(f.StartAndWaitFor(1));
@@ -350,7 +352,7 @@ private slots:
         for (int free : {Cmd::ExpandAll, Cmd::CollapseErrors, Cmd::PrintHtml, Cmd::SaveCurrentFileAs,
                          Cmd::About, Cmd::Exit, Cmd::CancelWork})
             QVERIFY(f.window().Action(free)->isEnabled());
-        const std::unique_ptr<QMenu> popup = f.window().CreateNodePopup(f.Tree().currentItem());
+        const std::unique_ptr<QMenu> popup = f.window().CreateNodePopup(f.Tree().CurrentNode());
         if (QAction* entry = CMainMenus::Find(*popup, id))
             QVERIFY(!entry->isEnabled());
 
@@ -361,11 +363,13 @@ private slots:
         QCOMPARE(ran.count(), 0);
         QVERIFY(f.prompts.m_Unexpected.isEmpty()); // no dialog opened
         QCOMPARE(f.window().UseFilters(), useFilters);
-        QCOMPARE(f.Tree().CountFiles(), 200);
+        QCOMPARE(f.Store().CountFiles(), 200);
         QVERIFY(f.window().IsBusy());
         QVERIFY(FinishWork(f.window()));
         // The run made the file's messages anew.
-        f.Tree().setCurrentItem(command->needs == CNeeds::CurrentMessage ? file->child(0) : file);
+        f.Tree().SetCurrentNode(command->needs == CNeeds::CurrentMessage  ? f.Store().Child(file, 0)
+                                : command->needs == CNeeds::CurrentFolder ? f.Store().Parent(file)
+                                                                          : file);
         QVERIFY(f.window().Action(id)->isEnabled());
     }
 
@@ -376,64 +380,52 @@ private slots:
         Fixture f;
         SetWorkers(QStringLiteral("1"));
         f.AddSite(200, 200);
-        const QList<QTreeWidgetItem*> nodes = f.Tree().FileNodesInOrder();
-        QTreeWidgetItem* vanished = nodes[nodes.size() - 1];
-        QTreeWidgetItem* folder = nodes[nodes.size() - 2];
-        QTreeWidgetItem* emptied = nodes[nodes.size() - 3];
+        const QList<CResultNode> nodes = f.Store().FileNodesInOrder();
+        CResultNode vanished = nodes[nodes.size() - 1];
+        CResultNode folder = nodes[nodes.size() - 2];
+        CResultNode emptied = nodes[nodes.size() - 3];
         QVERIFY(f.StartAndWaitFor(5));
         QVERIFY(f.window().IsBusy());
-        QVERIFY(QFile::remove(f.Tree().GetNodePath(vanished)));
-        QVERIFY(QFile::remove(f.Tree().GetNodePath(folder)));
-        QVERIFY(QDir().mkdir(f.Tree().GetNodePath(folder)));
-        QVERIFY(CTempFiles::WriteTo(f.Tree().GetNodePath(emptied), QByteArray()));
+        QVERIFY(QFile::remove(f.Store().GetNodePath(vanished)));
+        QVERIFY(QFile::remove(f.Store().GetNodePath(folder)));
+        QVERIFY(QDir().mkdir(f.Store().GetNodePath(folder)));
+        QVERIFY(CTempFiles::WriteTo(f.Store().GetNodePath(emptied), QByteArray()));
         QVERIFY(FinishWork(f.window()));
         QCOMPARE(f.window().RunFlow().Progress().done, qsizetype(200));
         QCOMPARE(f.MessageTexts(vanished), QStringList{ErrorText(ENOENT)});
         QCOMPARE(f.MessageTexts(folder), QStringList{ErrorText(EISDIR)});
         QVERIFY(!f.MessageTexts(emptied).isEmpty()); // the empty text's own messages
-        QCOMPARE(f.Tree().GetNodeState(vanished), int(Kind::Error));
+        QCOMPARE(f.Store().GetNodeState(vanished), int(Kind::Error));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
-    // A file with very many messages is shown over several of the window's turns. A message
-    // of it shown meanwhile goes to its own place in the text, not to where an older message
-    // of the same line and column has moved since.
-    void aMessageShownMidFileGoesToItsPlace()
+    // A file's new messages go into the tree in one step, with the text they were found in: a
+    // message of a run over the edited buffer goes to its own place in the text, not to where
+    // an older message of the same line and column has moved since.
+    void aMessageOfANewRunGoesToItsPlace()
     {
         Fixture f;
         SetWorkers(QStringLiteral("1"));
-        QTreeWidgetItem* node =
+        CResultNode node =
             f.AddFiles({{QStringLiteral("many.htm"), QByteArray("a&b\n").repeated(20000)}}).first();
         f.window().TidyNode(node); // loaded and checked: its messages' places are followed
         QVERIFY(FinishWork(f.window()));
         QVERIFY(f.window().EditedNode() == node);
         // A line above them all: every old place moves down one line.
         f.window().Editor()->Send(SCI_INSERTTEXT, 0, "\n");
-        const auto messageAt = [&](int line) -> QTreeWidgetItem* {
-            for (int i = 0; i < node->childCount(); ++i)
-                if (ParseMessageHead(f.Tree().NodeText(node->child(i))).Line == line)
-                    return node->child(i);
-            return nullptr;
+        const auto messageAt = [&](int line) -> CResultNode {
+            for (int i = 0; i < f.Store().ChildCount(node); ++i)
+                if (f.Store().MessageOf(f.Store().Child(node, i)).Line == line)
+                    return f.Store().Child(node, i);
+            return {};
         };
-        bool seenPartly = false;
-        int selectedLine = -1;
-        QTimer probe;
-        probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            // The new messages begin on line 2; the file is not wholly shown yet.
-            if (seenPartly || !f.window().IsBusy() || f.window().RunFlow().Progress().done > 0 ||
-                messageAt(1) || !messageAt(2))
-                return;
-            seenPartly = true;
-            f.window().ShowNodeSource(messageAt(100));
-            const auto start = f.window().Editor()->Send(SCI_GETSELECTIONSTART);
-            selectedLine = int(f.window().Editor()->Send(SCI_LINEFROMPOSITION, start));
-        });
-        probe.start();
+        QVERIFY(messageAt(1));
         f.window().RunCommand(Cmd::TidyAll);
         QVERIFY(FinishWork(f.window()));
-        QVERIFY2(seenPartly, "the file was shown in one turn");
-        QCOMPARE(selectedLine, 99);
+        QVERIFY(!messageAt(1) && messageAt(2)); // the new messages begin on line 2
+        f.window().ShowNodeSource(messageAt(100));
+        const auto start = f.window().Editor()->Send(SCI_GETSELECTIONSTART);
+        QCOMPARE(int(f.window().Editor()->Send(SCI_LINEFROMPOSITION, start)), 99);
     }
 
     // Closing the window during a run asks nothing more than it would otherwise, and the

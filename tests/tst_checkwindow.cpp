@@ -120,10 +120,9 @@ void TestCheckWindow::sameMessagesAsTheWindow()
             checked.messages << message.DisplayText();
         }
         checked.messages = TreeSorted(checked.messages);
-        QTreeWidgetItem* node =
-            fixture.FileNode(fixture.files.PathOf(file[QLatin1String("path")].toString()));
+        CResultNode node = fixture.FileNode(fixture.files.PathOf(file[QLatin1String("path")].toString()));
         QVERIFY(node);
-        const CFileFindings shown{fixture.window().Tree()->GetNodeState(node), fixture.MessageTexts(node)};
+        const CFileFindings shown{fixture.window().Store().GetNodeState(node), fixture.MessageTexts(node)};
         QCOMPARE(checked, shown);
     }
 }

@@ -57,14 +57,14 @@ enum Page
 struct Fixture : CWindowFixture
 {
     using Action = std::function<void(CTidyPropertySheet&)>;
-    QTreeWidgetItem* node = nullptr;
+    CResultNode node;
 
     void Add(const QByteArray& bytes)
     {
         prompts.QueueFiles({files.Write(QStringLiteral("page.htm"), bytes)});
         window().OnAddFiles();
         FinishWork(window());
-        node = window().Tree()->FileNodesInOrder().value(0);
+        node = window().Store().FileNodesInOrder().value(0);
     }
     // The message texts of the file after a "Tidy All".
     QStringList TidyAll()
@@ -72,8 +72,8 @@ struct Fixture : CWindowFixture
         window().RunCommand(Cmd::TidyAll);
         FinishWork(window());
         QStringList texts;
-        for (int i = 0; node && i < node->childCount(); ++i)
-            texts << window().Tree()->NodeText(node->child(i));
+        for (int i = 0; node && i < window().Store().ChildCount(node); ++i)
+            texts << window().Store().NodeText(window().Store().Child(node, i));
         return texts;
     }
     // Acts on the sheet the command opens, then presses OK or Cancel; false when no sheet opened.

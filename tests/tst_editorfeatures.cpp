@@ -48,13 +48,13 @@ const QByteArray kClean =
 
 struct Fixture : CWindowFixture
 {
-    QTreeWidgetItem* Add(const QString& name, const QByteArray& bytes)
+    CResultNode Add(const QString& name, const QByteArray& bytes)
     {
         return AddFiles({{name, bytes}}).value(0);
     }
-    void Show(QTreeWidgetItem* node)
+    void Show(CResultNode node)
     {
-        window().Tree()->setCurrentItem(node);
+        window().Tree()->SetCurrentNode(node);
         window().ShowNodeSource(node);
     }
     CSourceEditor& Editor() const { return *window().Editor(); }
@@ -112,10 +112,10 @@ private slots:
     void colouringKeepsTheBytesAndMarksByKind()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("site/a.htm", kBroken);
+        CResultNode node = f.Add("site/a.htm", kBroken);
         f.window().OnTidyAll();
         FinishWork(f.window());
-        f.Show(node->child(0));
+        f.Show(f.Store().Child(node, 0));
         QVERIFY(f.window().Colouring().Active());
         QCOMPARE(f.Text(), kBroken);
         QVERIFY(!f.window().IsModified());
@@ -146,7 +146,7 @@ private slots:
     void numberMarginFitsTheLineCount()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("big.htm", QByteArray(12345, '\n'));
+        CResultNode node = f.Add("big.htm", QByteArray(12345, '\n'));
         f.Show(node);
         const int width = f.Editor().MarginWidth(CEditorMargins::kNumberMargin);
         const int fiveDigits =
@@ -431,7 +431,7 @@ private slots:
     void replaceInTheWindowMarksTheBufferModified()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("a.htm", kBroken);
+        CResultNode node = f.Add("a.htm", kBroken);
         f.Show(node);
         QCOMPARE(f.window().Search().ReplaceAll({QStringLiteral("one"), true, false, false},
                                                 QStringLiteral("two")),
@@ -448,7 +448,7 @@ private slots:
     void goToLineAsksThroughThePrompts()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("a.htm", kBroken);
+        CResultNode node = f.Add("a.htm", kBroken);
         f.Show(node);
         f.prompts.QueueDialog([](QDialog& dialog) {
             auto& goTo = static_cast<CGoToLineDialog&>(dialog);
@@ -466,22 +466,22 @@ private slots:
     void nextAndPreviousMessageWalkTheTree()
     {
         Fixture f;
-        QTreeWidgetItem* a = f.Add("site/a.htm", kBroken);
-        QTreeWidgetItem* b = f.Add("site/b.htm", kBroken);
+        CResultNode a = f.Add("site/a.htm", kBroken);
+        CResultNode b = f.Add("site/b.htm", kBroken);
         f.window().OnTidyAll();
         FinishWork(f.window());
-        QVERIFY(a->childCount() > 0 && b->childCount() > 0);
-        f.window().Tree()->setCurrentItem(a->child(a->childCount() - 1));
+        QVERIFY(f.Store().ChildCount(a) > 0 && f.Store().ChildCount(b) > 0);
+        f.window().Tree()->SetCurrentNode(f.Store().Child(a, f.Store().ChildCount(a) - 1));
         f.window().RunCommand(Cmd::NextMessage);
-        QCOMPARE(f.window().Tree()->currentItem(), b->child(0));
-        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(b));
+        QCOMPARE(f.window().Tree()->CurrentNode(), f.Store().Child(b, 0));
+        QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(b));
         QVERIFY(f.Editor().Send(SCI_GETSELECTIONEND) > 0); // its place is selected
         f.window().RunCommand(Cmd::PreviousMessage);
-        QCOMPARE(f.window().Tree()->currentItem(), a->child(a->childCount() - 1));
+        QCOMPARE(f.window().Tree()->CurrentNode(), f.Store().Child(a, f.Store().ChildCount(a) - 1));
         // Past the last message it starts again at the first.
-        f.window().Tree()->setCurrentItem(b->child(b->childCount() - 1));
+        f.window().Tree()->SetCurrentNode(f.Store().Child(b, f.Store().ChildCount(b) - 1));
         f.window().RunCommand(Cmd::NextMessage);
-        QCOMPARE(f.window().Tree()->currentItem(), a->child(0));
+        QCOMPARE(f.window().Tree()->CurrentNode(), f.Store().Child(a, 0));
     }
 
     // Undo, Redo, Cut, Copy, Paste and Select All are the editor's own, on when they apply;
@@ -532,16 +532,16 @@ private slots:
     void enterOnAMessageShowsItsSource()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("a.htm", kBroken);
+        CResultNode node = f.Add("a.htm", kBroken);
         f.window().OnTidyAll();
         FinishWork(f.window());
         f.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
         f.window().Tree()->setFocus();
-        f.window().Tree()->setCurrentItem(node->child(0));
+        f.window().Tree()->SetCurrentNode(f.Store().Child(node, 0));
         QTest::keyClick(f.window().Tree(), Qt::Key_Return);
         QVERIFY(f.window().isVisible());
-        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(node));
+        QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(node));
     }
 
     // The comparison is a person's answer: Cancel leaves the buffer, Replace replaces.
@@ -555,7 +555,7 @@ private slots:
     {
         QFETCH(bool, accept);
         Fixture f;
-        QTreeWidgetItem* node = f.Add("a.htm", kBroken);
+        CResultNode node = f.Add("a.htm", kBroken);
         f.Show(node);
         f.window().RunCommand(Cmd::CompareBeforeReplacing);
         QVERIFY(f.window().Action(Cmd::CompareBeforeReplacing)->isChecked());
@@ -565,7 +565,7 @@ private slots:
         });
         if (accept) // Tidy's cleaned text leaves out the unknown element, which is asked next
             f.prompts.QueueAnswer(Prompt::Answer::Yes);
-        f.window().Tree()->setCurrentItem(node);
+        f.window().Tree()->SetCurrentNode(node);
         f.window().RunCommand(Cmd::ReplaceWithTidied);
         QVERIFY(f.prompts.AllUsed());
         QCOMPARE(f.Text() == kBroken, !accept);
@@ -605,18 +605,18 @@ private slots:
     void dropFilesWithoutProblemsKeepsErrorsAndUntidied()
     {
         Fixture f;
-        QTreeWidgetItem* clean = f.Add("site/clean.htm", kClean);
+        CResultNode clean = f.Add("site/clean.htm", kClean);
         f.Add("site/broken.htm", kBroken);
         f.window().OnTidyAll();
         FinishWork(f.window());
-        f.Add("site/later.htm", kClean);                                   // not tidied yet
-        QCOMPARE(f.window().Tree()->GetNodeState(clean), int(Kind::Info)); // the HTML5 note
+        f.Add("site/later.htm", kClean);                          // not tidied yet
+        QCOMPARE(f.Store().GetNodeState(clean), int(Kind::Info)); // the HTML5 note
         f.window().RunCommand(Cmd::DropCleanedFiles);
-        QCOMPARE(f.window().Tree()->CountFiles(), 3); // notes only: not "cleaned"
+        QCOMPARE(f.Store().CountFiles(), 3); // notes only: not "cleaned"
         f.window().RunCommand(Cmd::DropWithoutProblems);
         QStringList left;
-        for (QTreeWidgetItem* node : f.window().Tree()->FileNodesInOrder())
-            left << f.window().Tree()->NodeText(node);
+        for (CResultNode node : f.Store().FileNodesInOrder())
+            left << f.Store().NodeText(node);
         QCOMPARE(left, (QStringList{"broken.htm", "later.htm"}));
     }
 
@@ -624,17 +624,17 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.window().TreeHelp()->Hint()->isVisibleTo(f.window().Tree()->viewport()));
-        QTreeWidgetItem* node = f.Add("deep/er/a.htm", kBroken);
+        CResultNode node = f.Add("deep/er/a.htm", kBroken);
         QVERIFY(!f.window().TreeHelp()->Hint()->isVisibleTo(f.window().Tree()->viewport()));
-        for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())
-            QVERIFY(parent->isExpanded());
+        for (CResultNode parent = f.Store().Parent(node); parent; parent = f.Store().Parent(parent))
+            QVERIFY(f.window().Tree()->IsExpanded(parent));
         f.window().OnTidyAll();
         FinishWork(f.window());
         QCoreApplication::processEvents();
-        const CTreeCounts counts = CTreeCounts::Of(*f.window().Tree());
+        const CResultCounts counts = f.Store().Counts();
         QCOMPARE(counts.files, 1);
-        QCOMPARE(counts.filesWithErrors, 1);
-        QVERIFY(counts.errors >= 1);
+        QCOMPARE(counts.FilesWithErrors(), 1);
+        QVERIFY(counts.Errors() >= 1);
         QCOMPARE(f.window().Counts()->text(), counts.Text());
         // A note from a command shows beside the counts, not instead of them.
         f.window().ShowNodeSource(node);
@@ -648,15 +648,15 @@ private slots:
     void saveAsAddsTheNewFileToTheList()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("a.htm", kBroken);
+        CResultNode node = f.Add("a.htm", kBroken);
         f.Show(node);
         const QString copy = f.files.PathOf(QStringLiteral("copy.htm"));
         f.prompts.QueueFile(copy);
         f.window().RunCommand(Cmd::SaveCurrentFileAs);
         QCOMPARE(f.window().EditedFile().Path, copy);
         QVERIFY(f.window().EditedNode());
-        QCOMPARE(f.window().Tree()->GetNodePath(f.window().EditedNode()), copy);
-        QCOMPARE(f.window().Tree()->CountFiles(), 2);
+        QCOMPARE(f.Store().GetNodePath(f.window().EditedNode()), copy);
+        QCOMPARE(f.Store().CountFiles(), 2);
         QCOMPARE(CTempFiles::Read(copy), kBroken);
     }
 
@@ -684,8 +684,8 @@ private slots:
         CScriptedPrompts prompts;
         CMainDialog window(&prompts);
         QStringList paths;
-        for (QTreeWidgetItem* node : window.Tree()->FileNodesInOrder())
-            paths << window.Tree()->GetNodePath(node);
+        for (CResultNode node : window.Store().FileNodesInOrder())
+            paths << window.Store().GetNodePath(node);
         QCOMPARE(paths, QStringList{a});
         QVERIFY(!window.Colouring().Enabled());
         window.show();
@@ -712,7 +712,7 @@ private slots:
             window.RunCommand(Cmd::AddFolder);
             FinishWork(window);
             for (const QString& path : {gone, page})
-                window.ShowNodeSource(window.Tree()->AddFilePath(path));
+                window.ShowNodeSource(window.Store().AddFilePath(path));
             window.RunCommand(Cmd::Exit);
         }
         QVERIFY(QFile::remove(gone));
@@ -732,19 +732,19 @@ private slots:
         recentFiles[1]->trigger(); // the file gone
         QCOMPARE(prompts.m_Messages.size(), 1);
         QVERIFY(prompts.m_Messages[0].text.contains(gone));
-        QCOMPARE(window.Tree()->topLevelItemCount(), 0);
+        QCOMPARE(window.Store().TopLevelCount(), 0);
         QCOMPARE(entries(Cmd::RecentFiles).size(), 1);
 
         entries(Cmd::RecentFiles)[0]->trigger();
         QCOMPARE(window.EditedFile().Path, page);
-        QCOMPARE(window.Tree()->CountFiles(), 1);
+        QCOMPARE(window.Store().CountFiles(), 1);
 
         window.RunCommand(Cmd::ClearFileList);
         const QList<QAction*> recentFolders = entries(Cmd::RecentFolders);
         QCOMPARE(recentFolders.size(), 1);
         recentFolders[0]->trigger();
         FinishWork(window);
-        QCOMPARE(window.Tree()->CountFiles(), 1); // a.htm; b.htm is gone
+        QCOMPARE(window.Store().CountFiles(), 1); // a.htm; b.htm is gone
         QCOMPARE(prompts.m_Messages.size(), 1);
     }
 
@@ -758,7 +758,7 @@ private slots:
             f.files.Write("bin/record", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.txt\"\n");
         QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const QString name = QStringLiteral("a b;$(touch pwned) $LINE.htm");
-        QTreeWidgetItem* node = f.Add(name, "<p>one</p>\n<p>two words</p>\n");
+        CResultNode node = f.Add(name, "<p>one</p>\n<p>two words</p>\n");
         f.Show(node);
         f.Editor().Send(SCI_GOTOPOS, f.Editor().Send(SCI_POSITIONFROMLINE, 1) + 3);
         f.Editor().Send(SCI_INSERTTEXT, 0, "x"); // unsaved: asked about, and left unsaved

@@ -1,6 +1,7 @@
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
+#include "results/ResultsStore.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ErrorSummaryDelegate.h"
 #include "views/SmartDropdown.h"
@@ -37,6 +38,7 @@ const QString Header = QString::fromUtf8(Str::SummaryHeader);
 class CScriptedSummaryCombo : public CErrorSummaryCombo
 {
 public:
+    explicit CScriptedSummaryCombo(CResultsStore& store) : CErrorSummaryCombo(store) {}
     int m_MenusShown = 0;
     int m_Pick = Cmd::SummaryIgnoreError;
 
@@ -50,8 +52,9 @@ protected:
 // A shown window with the summary: the header, "Info: a" and "Warning: b".
 struct CShownSummary
 {
+    CResultsStore store;
     QWidget window;
-    CScriptedSummaryCombo* combo = new CScriptedSummaryCombo;
+    CScriptedSummaryCombo* combo = new CScriptedSummaryCombo(store);
 
     CShownSummary()
     {
@@ -111,9 +114,10 @@ private slots:
 
     void popupSizedAndReachesWindowEdge()
     {
+        CResultsStore store;
         QWidget window;
         window.setGeometry(100, 50, 600, 400);
-        auto* combo = new CErrorSummaryCombo(&window);
+        auto* combo = new CErrorSummaryCombo(store, &window);
         combo->setGeometry(20, 10, 150, 24);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -134,7 +138,8 @@ private slots:
 
     void oneItemPerText()
     {
-        CErrorSummaryCombo combo;
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
         combo.ResetWithHeader();
         const int first = combo.AddMessage(Message("Warning: x", 3, 1), Kind::Warning);
         QCOMPARE(combo.AddMessage(Message("Warning: x", 9, 4), Kind::Warning), first);
@@ -147,34 +152,36 @@ private slots:
 
     void firstTextAndImageKept()
     {
-        CErrorSummaryCombo combo;
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
         combo.ResetWithHeader();
         const int index = combo.AddMessage(Message("Error: a"), Kind::Error);
         QCOMPARE(combo.AddMessage(Message("error: A"), Kind::Info), index);
         QCOMPARE(Items(combo), (QStringList{"0 " + Header, "5 Error: a"}));
     }
 
-    // A text met before is not searched for again, but once its item has gone or changed
-    // it is added again as any new text is.
+    // Once a text's item has gone or changed it is added again as any new text is.
     void aTextMetBeforeComesBackAfterItsItemGoes()
     {
-        CErrorSummaryCombo combo;
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
         combo.ResetWithHeader();
-        combo.Include(Message("Warning: x"), Kind::Warning);
-        combo.Include(Message("warning: X"), Kind::Info);
+        combo.AddMessage(Message("Warning: x"), Kind::Warning);
+        combo.AddMessage(Message("warning: X"), Kind::Info);
         QCOMPARE(Items(combo), (QStringList{"0 " + Header, "4 Warning: x"}));
         QVERIFY(combo.RemoveText(QStringLiteral("WARNING: x")));
-        combo.Include(Message("warning: X"), Kind::Info);
+        combo.AddMessage(Message("warning: X"), Kind::Info);
         QCOMPARE(Items(combo), (QStringList{"0 " + Header, "3 warning: X"}));
         QVERIFY(combo.ReplaceText(QStringLiteral("warning: X"), QStringLiteral("Warning: x"), Kind::Warning));
         combo.ResetWithHeader();
-        combo.Include(Message("Warning: x"), Kind::Error);
+        combo.AddMessage(Message("Warning: x"), Kind::Error);
         QCOMPARE(Items(combo), (QStringList{"0 " + Header, "5 Warning: x"}));
     }
 
     void sortedWithoutRegardToCase()
     {
-        CErrorSummaryCombo combo;
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
         QCOMPARE(combo.SelectedKind(), -1);
         QCOMPARE(combo.SelectedText(), QString());
         QCOMPARE(combo.AddMessage(Message("Warning: b"), Kind::Warning), 0);
@@ -215,7 +222,8 @@ private slots:
         QFETCH(QString, added);
         QFETCH(int, index);
         QFETCH(bool, isNew);
-        CErrorSummaryCombo combo;
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
         for (const QString& text : present) {
             CTidyMessage message;
             message.Text = text;
@@ -233,7 +241,8 @@ private slots:
 
     void removeText()
     {
-        CErrorSummaryCombo combo;
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
         combo.ResetWithHeader();
         combo.AddMessage(Message("Warning: a"), Kind::Warning);
         combo.AddMessage(Message("Error: b"), Kind::Error);
@@ -260,8 +269,9 @@ private slots:
     {
         QFETCH(bool, withHeader);
         QFETCH(bool, byHidePopup);
+        CResultsStore store;
         QWidget window;
-        auto* combo = new CErrorSummaryCombo(&window);
+        auto* combo = new CErrorSummaryCombo(store, &window);
         window.resize(400, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -312,8 +322,9 @@ private slots:
 
     void rightButtonMenu()
     {
+        CResultsStore store;
         QWidget window;
-        auto* combo = new CScriptedSummaryCombo;
+        auto* combo = new CScriptedSummaryCombo(store);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(combo);
         window.show();
@@ -388,7 +399,8 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, background);
         QFETCH(bool, drawn);
-        CErrorSummaryCombo combo;
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
         combo.AddMessage(Message("Error: WWWWWWWW"), Kind::Error);
         CErrorSummaryDelegate delegate;
         QStyleOptionViewItem option;

@@ -273,7 +273,7 @@ private slots:
             QSKIP(qPrintable(c.skip));
         const QString path = QFile::decodeName(c.load);
         CMainDialog& window = f.window();
-        QVERIFY(window.LoadFileIntoBuffer(path, window.Tree()->AddFilePath(path)));
+        QVERIFY(window.LoadFileIntoBuffer(path, window.Store().AddFilePath(path)));
         Type(window, c.edit);
         const QByteArray edited = EditorBytes(*window.Editor());
         Perturb(kind, c);
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(::chmod(native.constData(), 0640) == 0);
         const mode_t umask = ::umask(022);
         CMainDialog& window = f.window();
-        QVERIFY(window.LoadFileIntoBuffer(path, window.Tree()->AddFilePath(path)));
+        QVERIFY(window.LoadFileIntoBuffer(path, window.Store().AddFilePath(path)));
         Type(window, "X");
         QVERIFY(::unlink(native.constData()) == 0);
         f.prompts.QueueAnswer(answer);
@@ -381,7 +381,7 @@ private slots:
         CSaveCase c = Prepare(kind, f, disk);
         const QString path = QFile::decodeName(c.load);
         CMainDialog& window = f.window();
-        QTreeWidgetItem* node = window.Tree()->AddFilePath(path);
+        CResultNode node = window.Store().AddFilePath(path);
         QVERIFY(window.LoadFileIntoBuffer(path, node));
         Perturb(kind, c);
         if (asked)
@@ -427,7 +427,7 @@ private slots:
         CMainDialog& window = f.window();
         window.OnAddFiles();
         FinishWork(window);
-        const QList<QTreeWidgetItem*> nodes = window.Tree()->FileNodesInOrder();
+        const QList<CResultNode> nodes = window.Store().FileNodesInOrder();
         if (refused) {
             QVERIFY(nodes.isEmpty());
             QCOMPARE(Texts(f.prompts), FormatText(Str::AmbiguousFileName, {shown}));
@@ -439,7 +439,7 @@ private slots:
         FinishWork(window);
         QVERIFY2(f.MessageTexts(nodes[0]).join(u'|').contains(QLatin1String("<zzz>")),
                  qPrintable(f.MessageTexts(nodes[0]).join(u'|')));
-        window.Tree()->setCurrentItem(nodes[0]);
+        window.Tree()->SetCurrentNode(nodes[0]);
         window.ShowNodeSource(nodes[0]);
         QCOMPARE(EditorBytes(*window.Editor()), page);
         QCOMPARE(window.NameLine()->text(), shown);
@@ -471,7 +471,7 @@ private slots:
         const struct stat was = StatOf(native);
         const QString path = QFile::decodeName(native);
         CMainDialog& window = f.window();
-        QTreeWidgetItem* node = window.Tree()->AddFilePath(path);
+        CResultNode node = window.Store().AddFilePath(path);
 
         window.OnTidyAll();
         FinishWork(window);
@@ -481,7 +481,7 @@ private slots:
 
         f.prompts.Clear();
         const QString page = f.files.Write("page.htm", OldText);
-        QVERIFY(window.LoadFileIntoBuffer(page, window.Tree()->AddFilePath(page)));
+        QVERIFY(window.LoadFileIntoBuffer(page, window.Store().AddFilePath(page)));
         Type(window, "X");
         f.prompts.QueueFile(path);
         window.RunCommand(Cmd::SaveCurrentFileAs);

@@ -77,19 +77,19 @@ struct Fixture : CWindowFixture
         window().RunCommand(Cmd::TidyAll);
         FinishWork(window());
     }
-    QTreeWidgetItem* Two() const { return FileNode(files.PathOf("two.htm")); }
-    QTreeWidgetItem* One() const { return FileNode(files.PathOf("one.htm")); }
-    QTreeWidgetItem* Info() const { return FileNode(files.PathOf("info.htm")); }
-    int State(QTreeWidgetItem* node) const { return window().Tree()->GetNodeState(node); }
+    CResultNode Two() const { return FileNode(files.PathOf("two.htm")); }
+    CResultNode One() const { return FileNode(files.PathOf("one.htm")); }
+    CResultNode Info() const { return FileNode(files.PathOf("info.htm")); }
+    int State(CResultNode node) const { return window().Store().GetNodeState(node); }
 
     // Message nodes in every file whose message text is `text`.
-    QList<QTreeWidgetItem*> MessagesWith(const QString& text) const
+    QList<CResultNode> MessagesWith(const QString& text) const
     {
-        QList<QTreeWidgetItem*> found;
-        for (QTreeWidgetItem* file : window().Tree()->FileNodesInOrder()) {
-            for (int i = 0; i < file->childCount(); ++i) {
-                if (FilterTextOf(window().Tree()->NodeText(file->child(i))) == text)
-                    found << file->child(i);
+        QList<CResultNode> found;
+        for (CResultNode file : window().Store().FileNodesInOrder()) {
+            for (int i = 0; i < window().Store().ChildCount(file); ++i) {
+                if (FilterTextOf(window().Store().NodeText(window().Store().Child(file, i))) == text)
+                    found << window().Store().Child(file, i);
             }
         }
         return found;
@@ -101,9 +101,9 @@ struct Fixture : CWindowFixture
         window().ErrorSummary()->setCurrentIndex(index);
     }
     // Runs a command of the message popup on `node`, as a right-click would.
-    void RunMessagePopup(QTreeWidgetItem* node, int id)
+    void RunMessagePopup(CResultNode node, int id)
     {
-        window().Tree()->setCurrentItem(node);
+        window().Tree()->SetCurrentNode(node);
         std::unique_ptr<QMenu> menu = window().CreateNodePopup(node);
         QVERIFY(menu);
         QVERIFY(CMainMenus::Find(*menu, id));
@@ -116,7 +116,7 @@ class TestFilterCommands : public QObject
 {
     Q_OBJECT
 private slots:
-    void useFilterListHidesFilteredMessagesOnTheNextRun()
+    void useFilterListHidesAndShowsAtOnce()
     {
         Fixture f;
         f.window().Filters().Add(kHtml5, 1);
@@ -127,24 +127,30 @@ private slots:
         QVERIFY(!f.SummaryTexts().contains(kHtml5));
         QCOMPARE(f.MessagesWith(kUnknownError).size(), 3);
         QCOMPARE(f.State(f.Info()), 2); // its only message filtered: clean
-        QCOMPARE(f.Info()->childCount(), 0);
+        QCOMPARE(f.Store().ChildCount(f.Info()), 0);
 
-        // Off: nothing shown changes until the files are tidied again.
-        const QStringList summary = f.SummaryTexts();
+        // Off: the hidden messages show at once, and their texts join the summary.
         f.window().RunCommand(Cmd::UseFilterList);
         QVERIFY(!f.window().UseFilters());
         QVERIFY(!f.window().Action(Cmd::UseFilterList)->isChecked());
-        QVERIFY(f.MessagesWith(kHtml5).isEmpty());
-        QCOMPARE(f.SummaryTexts(), summary);
-        QCOMPARE(f.State(f.Info()), 2);
-        f.window().RunCommand(Cmd::TidyAll);
-        FinishWork(f.window());
         QCOMPARE(f.MessagesWith(kHtml5).size(), 3);
         QVERIFY(f.SummaryTexts().contains(kHtml5));
         QCOMPARE(f.State(f.Info()), 3);
+        const QStringList summary = f.SummaryTexts();
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
+        QCOMPARE(f.MessagesWith(kHtml5).size(), 3);
+        QCOMPARE(f.SummaryTexts(), summary);
 
+        // On again: hidden at once; the summary keeps what it met until the next Tidy All.
         f.window().RunCommand(Cmd::UseFilterList);
         QVERIFY(f.window().Action(Cmd::UseFilterList)->isChecked());
+        QVERIFY(f.MessagesWith(kHtml5).isEmpty());
+        QCOMPARE(f.State(f.Info()), 2);
+        QCOMPARE(f.SummaryTexts(), summary);
+        f.window().RunCommand(Cmd::TidyAll);
+        FinishWork(f.window());
+        QVERIFY(!f.SummaryTexts().contains(kHtml5));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
@@ -163,7 +169,7 @@ private slots:
         // A text met again in another case keeps the first item and its image.
         const QByteArray report = "line 1 column 1 - Error: a Info\nline 2 column 1 - error: A Info\n";
         f.window().ParseReport(f.Info(), report);
-        QCOMPARE(f.Info()->childCount(), 3); // the tree shows both
+        QCOMPARE(f.Store().ChildCount(f.Info()), 3); // the tree shows both
         QCOMPARE(f.SummaryTexts().count(QStringLiteral("Error: a Info")), 1);
         QVERIFY(!f.SummaryTexts().contains(QStringLiteral("error: A Info")));
         const int item = int(f.SummaryTexts().indexOf(QStringLiteral("Error: a Info")));
@@ -176,21 +182,22 @@ private slots:
         FinishWork(f.window());
         QCOMPARE(f.SummaryTexts(), QStringList{QString::fromUtf8(Str::SummaryHeader)});
         QVERIFY(!f.window().ErrorSummary()->isVisibleTo(&f.window()));
-        for (QTreeWidgetItem* file : {f.Two(), f.One(), f.Info()})
+        for (CResultNode file : {f.Two(), f.One(), f.Info()})
             QCOMPARE(f.State(file), 2);
     }
 
-    void addToFilterListHidesTheTextOnTheNextRun()
+    void addToFilterListHidesTheTextAtOnce()
     {
         Fixture f;
         f.TidyAllSamples();
-        QList<QTreeWidgetItem*> nodes = f.MessagesWith(kDiscarding);
+        QList<CResultNode> nodes = f.MessagesWith(kDiscarding);
         QCOMPARE(nodes.size(), 3);
-        QVERIFY(f.window().Tree()->NodeText(nodes[0]).startsWith(u'['));
+        QVERIFY(f.Store().NodeText(nodes[0]).startsWith(u'['));
         f.RunMessagePopup(nodes[0], Cmd::AddToFilterList);
         QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kDiscarding});
-        // Nothing else happens until the next run.
-        QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
+        // Hidden everywhere at once; the summary keeps the text until the next Tidy All, and
+        // the filter file is not written.
+        QVERIFY(f.MessagesWith(kDiscarding).isEmpty());
         QVERIFY(f.SummaryTexts().contains(kDiscarding));
         QVERIFY(!QFile::exists(f.files.PathOf("Filters.flt")));
 
@@ -206,7 +213,7 @@ private slots:
         QCOMPARE(FilterEntries(f.window().Filters()), (QStringList{"1," + kDiscarding, "1," + kHtml5}));
 
         // On a file node the command does nothing.
-        f.window().Tree()->setCurrentItem(f.Two());
+        f.window().Tree()->SetCurrentNode(f.Two());
         f.window().RunCommand(Cmd::AddToFilterList);
         f.window().RunCommand(Cmd::IgnoreAll);
         QCOMPARE(f.window().Filters().Count(), 2);
@@ -220,12 +227,12 @@ private slots:
         QCOMPARE(f.State(f.Two()), 5);
         QCOMPARE(f.State(f.One()), 5);
         const QStringList summary = f.SummaryTexts();
-        const int twoCount = f.Two()->childCount();
+        const int twoCount = f.Store().ChildCount(f.Two());
 
         f.RunMessagePopup(f.MessagesWith(kUnknownError).value(1), Cmd::IgnoreAll);
         QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kUnknownError});
         QVERIFY(f.MessagesWith(kUnknownError).isEmpty());
-        QCOMPARE(f.Two()->childCount(), twoCount - 2);
+        QCOMPARE(f.Store().ChildCount(f.Two()), twoCount - 2);
         QCOMPARE(f.State(f.Two()), 4); // warnings remain
         QCOMPARE(f.State(f.One()), 4);
         QCOMPARE(f.State(f.Info()), 3);
@@ -259,7 +266,7 @@ private slots:
         f.window().RunCommand(Cmd::SummaryAddToFilterList);
         QCOMPARE(FilterEntries(f.window().Filters()), QStringList{"1," + kDiscarding});
         QCOMPARE(f.SummaryTexts(), summary);
-        QCOMPARE(f.MessagesWith(kDiscarding).size(), 3);
+        QVERIFY(f.MessagesWith(kDiscarding).isEmpty()); // hidden at once
 
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
@@ -288,8 +295,8 @@ private slots:
             f.window().RunCommand(Cmd::SummaryIgnoreError);
         }
         QVERIFY(!f.window().ErrorSummary()->isVisibleTo(&f.window()));
-        for (QTreeWidgetItem* file : {f.Two(), f.One(), f.Info()}) {
-            QCOMPARE(file->childCount(), 0);
+        for (CResultNode file : {f.Two(), f.One(), f.Info()}) {
+            QCOMPARE(f.Store().ChildCount(file), 0);
             QCOMPARE(f.State(file), 2);
         }
         // With only the header left the command does nothing.

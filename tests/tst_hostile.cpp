@@ -53,14 +53,14 @@ bool CanReadUnreadable(const QString& path)
 
 struct Fixture : CWindowFixture
 {
-    QTreeWidgetItem* Add(const QString& path)
+    CResultNode Add(const QString& path)
     {
         prompts.QueueFiles({path});
         window().OnAddFiles();
         FinishWork(window());
         return FileNode(path);
     }
-    QStringList Children(QTreeWidgetItem* node) const { return MessageTexts(node); }
+    QStringList Children(CResultNode node) const { return MessageTexts(node); }
     QByteArray Text() const { return EditorBytes(*window().Editor()); }
     QStringList Shown() const
     {
@@ -69,9 +69,9 @@ struct Fixture : CWindowFixture
             texts << shown.text;
         return texts;
     }
-    void Open(QTreeWidgetItem* node)
+    void Open(CResultNode node)
     {
-        window().Tree()->setCurrentItem(node);
+        window().Tree()->SetCurrentNode(node);
         window().ShowNodeSource(node);
     }
     void Type(const QByteArray& bytes)
@@ -123,12 +123,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         Fixture f;
         const QString path = f.files.Write("odd.htm", bytes);
-        QTreeWidgetItem* node = f.Add(path);
+        CResultNode node = f.Add(path);
         QVERIFY(node);
 
         f.window().OnTidyAll();
         FinishWork(f.window());
-        QVERIFY(f.window().Tree()->GetNodeState(node) != Kind::None);
+        QVERIFY(f.Store().GetNodeState(node) != Kind::None);
         QCOMPARE(CTempFiles::Read(path), bytes);
 
         f.Open(node);
@@ -153,10 +153,10 @@ private slots:
         Fixture f;
         const QByteArray bytes = LargePage(50 * 1024 * 1024);
         const QString path = f.files.Write("large.htm", bytes);
-        QTreeWidgetItem* node = f.Add(path);
+        CResultNode node = f.Add(path);
         f.window().OnTidyAll();
         FinishWork(f.window());
-        QVERIFY(f.window().Tree()->GetNodeState(node) != Kind::None);
+        QVERIFY(f.Store().GetNodeState(node) != Kind::None);
         f.Open(node);
         QCOMPARE(f.Text().size(), bytes.size());
         f.Type("\n");
@@ -184,7 +184,7 @@ private slots:
             path = f.files.PathOf("folder.htm");
             QVERIFY(QDir().mkpath(path));
         }
-        QTreeWidgetItem* node = f.Add(path);
+        CResultNode node = f.Add(path);
         QVERIFY(node);
         if (kind == "deleted")
             QVERIFY(QFile::remove(path));
@@ -199,7 +199,7 @@ private slots:
         f.window().OnTidyAll();
         FinishWork(f.window());
         QCOMPARE(f.Children(node), QStringList{ErrorText(code)});
-        QCOMPARE(f.window().Tree()->GetNodeState(node), int(Kind::Error));
+        QCOMPARE(f.Store().GetNodeState(node), int(Kind::Error));
         QVERIFY(f.prompts.m_Messages.isEmpty());
 
         f.window().ShowNodeSource(node);
@@ -297,12 +297,12 @@ private slots:
             PngBytes() + "\nindent: sideways\nwrap: -5\ntab-size: 99999999999\n:\n\xff\xfe: \x01\n";
         const QString config = f.files.Write("garbage.cfg", garbage);
         const QString page = f.files.Write("page.htm", kPage);
-        QTreeWidgetItem* node = f.Add(page);
+        CResultNode node = f.Add(page);
         f.prompts.QueueFile(config);
         f.window().OnSetConfigurationFile();
         f.window().OnTidyAll();
         FinishWork(f.window());
-        QVERIFY(f.window().Tree()->GetNodeState(node) != Kind::None);
+        QVERIFY(f.Store().GetNodeState(node) != Kind::None);
         f.Open(node);
         AgreeToLoss(f, [&f] { f.window().OnReplaceWithTidiedText(); });
         QCOMPARE(CTempFiles::Read(config), garbage);
@@ -322,7 +322,7 @@ private slots:
                                   "/out.htm\nwrite-back: yes\nkeep-time: yes\n" + "gnu-emacs: yes\n";
         const QString configPath = f.files.Write("writes.cfg", config);
         const QString page = f.files.Write("page.htm", kPage);
-        QTreeWidgetItem* node = f.Add(page);
+        CResultNode node = f.Add(page);
         f.prompts.QueueFile(configPath);
         f.window().OnSetConfigurationFile();
         QCOMPARE(f.window().ConfigFileName(), configPath);

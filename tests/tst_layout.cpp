@@ -65,7 +65,7 @@ struct Fixture : CWindowFixture
     Fixture()
     {
         // A file in the editor, so that its parts show.
-        const QList<QTreeWidgetItem*> nodes = AddFiles({{"a.htm", "<p>x</p>\n"}});
+        const QList<CResultNode> nodes = AddFiles({{"a.htm", "<p>x</p>\n"}});
         window().ShowNodeSource(nodes.value(0));
         window().ErrorSummary()->ResetWithHeader();
         CTidyMessage message;

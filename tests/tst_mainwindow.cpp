@@ -22,11 +22,11 @@ const QByteArray kWarningsAndErrors =
 const QByteArray kInfoOnly =
     "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n";
 
-QStringList ChildTexts(const CResultsTree& tree, QTreeWidgetItem* node)
+QStringList ChildTexts(const CResultsStore& store, CResultNode node)
 {
     QStringList texts;
-    for (int i = 0; i < node->childCount(); ++i)
-        texts << tree.NodeText(node->child(i));
+    for (int i = 0; i < store.ChildCount(node); ++i)
+        texts << store.NodeText(store.Child(node, i));
     return texts;
 }
 } // namespace
@@ -40,7 +40,7 @@ private slots:
         CTestSettings settings;
         CScriptedPrompts prompts;
         CMainDialog window(&prompts);
-        QCOMPARE(window.Tree()->topLevelItemCount(), 0);
+        QCOMPARE(window.Store().TopLevelCount(), 0);
         QVERIFY(window.UseFilters());
         QVERIFY(window.Action(Cmd::UseFilterList)->isChecked());
         QCOMPARE(window.ConfigFileName(), QString());
@@ -101,23 +101,23 @@ private slots:
         CTempFiles files;
         CScriptedPrompts prompts;
         CMainDialog window(&prompts);
-        QTreeWidgetItem* node = window.Tree()->AddFilePath(files.Write("a.htm", text));
+        CResultNode node = window.Store().AddFilePath(files.Write("a.htm", text));
         window.RunTidy(text, node, false);
-        QCOMPARE(window.Tree()->GetNodeState(node), state);
-        QVERIFY(node->childCount() > 0);
+        QCOMPARE(window.Store().GetNodeState(node), state);
+        QVERIFY(window.Store().ChildCount(node) > 0);
         int worst = 0;
-        for (int i = 0; i < node->childCount(); ++i) {
-            QTreeWidgetItem* message = node->child(i);
-            QCOMPARE(window.Tree()->GetNodeKind(message), int(NodeKind::Message));
-            const int kind = MessageKind(window.Tree()->NodeText(message));
-            QCOMPARE(window.Tree()->GetNodeState(message), kind);
+        for (int i = 0; i < window.Store().ChildCount(node); ++i) {
+            CResultNode message = window.Store().Child(node, i);
+            QCOMPARE(window.Store().GetNodeKind(message), int(NodeKind::Message));
+            const int kind = MessageKind(window.Store().NodeText(message));
+            QCOMPARE(window.Store().GetNodeState(message), kind);
             worst = std::max(worst, kind);
         }
         QCOMPARE(worst, state);
         // A second run replaces the first run's messages.
-        const int count = node->childCount();
+        const int count = window.Store().ChildCount(node);
         window.RunTidy(text, node, false);
-        QCOMPARE(node->childCount(), count);
+        QCOMPARE(window.Store().ChildCount(node), count);
     }
 
     void filteredMessagesLeaveTheFileClean()
@@ -126,17 +126,17 @@ private slots:
         CTempFiles files;
         CScriptedPrompts prompts;
         CMainDialog window(&prompts);
-        QTreeWidgetItem* node = window.Tree()->AddFilePath(files.Write("a.htm", kInfoOnly));
+        CResultNode node = window.Store().AddFilePath(files.Write("a.htm", kInfoOnly));
         window.RunTidy(kInfoOnly, node, false);
-        for (const QString& text : ChildTexts(*window.Tree(), node))
+        for (const QString& text : ChildTexts(window.Store(), node))
             window.Filters().Add(text, 1);
         window.RunTidy(kInfoOnly, node, false);
-        QCOMPARE(node->childCount(), 0);
-        QCOMPARE(window.Tree()->GetNodeState(node), 2);
+        QCOMPARE(window.Store().ChildCount(node), 0);
+        QCOMPARE(window.Store().GetNodeState(node), 2);
         window.RunCommand(Cmd::UseFilterList); // off: everything shows again
         QVERIFY(!window.Action(Cmd::UseFilterList)->isChecked());
         window.RunTidy(kInfoOnly, node, false);
-        QVERIFY(node->childCount() > 0);
+        QVERIFY(window.Store().ChildCount(node) > 0);
     }
 
     void theBytesAfterAZeroAreCheckedToo()
@@ -147,9 +147,9 @@ private slots:
         CMainDialog window(&prompts);
         QByteArray text = kInfoOnly;
         text.append('\0').append("<table><zzz>");
-        QTreeWidgetItem* node = window.Tree()->AddFilePath(files.Write("z.htm", text));
+        CResultNode node = window.Store().AddFilePath(files.Write("z.htm", text));
         window.RunTidy(text, node, false);
-        QCOMPARE(window.Tree()->GetNodeState(node), 5);
+        QCOMPARE(window.Store().GetNodeState(node), 5);
     }
 
     void aMissingConfigurationChangesNothingVisible()
@@ -161,14 +161,14 @@ private slots:
         config.Store();
         CScriptedPrompts prompts;
         CMainDialog window(&prompts);
-        QTreeWidgetItem* node = window.Tree()->AddFilePath(files.Write("a.htm", kWarningsAndErrors));
+        CResultNode node = window.Store().AddFilePath(files.Write("a.htm", kWarningsAndErrors));
         window.RunTidy(kWarningsAndErrors, node, false);
-        const QStringList withMissing = ChildTexts(*window.Tree(), node);
+        const QStringList withMissing = ChildTexts(window.Store(), node);
         CTestSettings fresh;
         CMainDialog plain(&prompts);
-        QTreeWidgetItem* other = plain.Tree()->AddFilePath(files.PathOf("a.htm"));
+        CResultNode other = plain.Store().AddFilePath(files.PathOf("a.htm"));
         plain.RunTidy(kWarningsAndErrors, other, false);
-        QCOMPARE(withMissing, ChildTexts(*plain.Tree(), other));
+        QCOMPARE(withMissing, ChildTexts(plain.Store(), other));
         QVERIFY(prompts.m_Messages.isEmpty());
     }
 
@@ -179,13 +179,13 @@ private slots:
         CScriptedPrompts prompts;
         CMainDialog window(&prompts);
         const QString path = files.Write("e.htm", kWarningsAndErrors);
-        QTreeWidgetItem* node = window.Tree()->AddFilePath(path);
+        CResultNode node = window.Store().AddFilePath(path);
         QVERIFY(window.LoadFileIntoBuffer(path, node));
         window.RunTidy(EditorBytes(*window.Editor()), node, true);
         const QByteArray output = EditorBytes(*window.Editor());
         QVERIFY(output != kWarningsAndErrors);
         QVERIFY(output.contains("<!DOCTYPE html>"));
-        QCOMPARE(window.Tree()->GetNodeState(node), 5); // messages describe the text before the run
+        QCOMPARE(window.Store().GetNodeState(node), 5); // messages describe the text before the run
         window.UpdateControls();
         QVERIFY(window.IsModified());
         QCOMPARE(window.ModifiedMarker()->text(), QStringLiteral("*"));

@@ -101,8 +101,8 @@ enum Target
 
 struct Fixture : CWindowFixture
 {
-    QTreeWidgetItem* a = nullptr; // has errors; the file loaded into the editor
-    QTreeWidgetItem* b = nullptr; // never loaded
+    CResultNode a; // has errors; the file loaded into the editor
+    CResultNode b; // never loaded
 
     explicit Fixture(Setup setup)
     {
@@ -114,12 +114,12 @@ struct Fixture : CWindowFixture
         prompts.QueueFiles({pathA, pathB});
         window().OnAddFiles();
         FinishWork(window());
-        const QList<QTreeWidgetItem*> nodes = window().Tree()->FileNodesInOrder();
+        const QList<CResultNode> nodes = window().Store().FileNodesInOrder();
         a = nodes.value(0);
         b = nodes.value(1);
         if (setup == Added)
             return;
-        window().Tree()->setCurrentItem(a);
+        window().Tree()->SetCurrentNode(a);
         window().RunCommand(Cmd::TidyThisFile);
         FinishWork(window());
         if (setup == Modified)
@@ -132,7 +132,7 @@ struct Fixture : CWindowFixture
         window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), text);
         QCoreApplication::processEvents(); // in case the refresh after a change is queued
     }
-    QTreeWidgetItem* Node(Target target) const
+    CResultNode Node(Target target) const
     {
         switch (target) {
         case FileA:
@@ -140,13 +140,13 @@ struct Fixture : CWindowFixture
         case FileB:
             return b;
         case MessageOfA:
-            return a ? a->child(0) : nullptr;
+            return a ? window().Store().Child(a, 0) : CResultNode();
         case FolderOfA:
-            return a ? a->parent() : nullptr;
+            return a ? window().Store().Parent(a) : CResultNode();
         case Drive:
-            return window().Tree()->topLevelItem(0);
+            return window().Store().Child({}, 0);
         default:
-            return nullptr;
+            return {};
         }
     }
     // Shows the window so that right-clicks land on real rows.
@@ -154,7 +154,7 @@ struct Fixture : CWindowFixture
     {
         window().resize(900, 700);
         window().show();
-        window().Tree()->expandAll();
+        window().Tree()->ExpandAll();
         return window().Tree()->viewport();
     }
     QStringList RightClick(const QPoint& pos, const QString& choose = QString(),
@@ -168,7 +168,7 @@ struct Fixture : CWindowFixture
             },
             choose, inspect);
     }
-    QPoint RowOf(QTreeWidgetItem* node) const { return window().Tree()->visualItemRect(node).center(); }
+    QPoint RowOf(CResultNode node) const { return window().Tree()->NodeRect(node).center(); }
 };
 
 // The bar's commands that have nothing to act on without files in the tree, a file in the
@@ -389,25 +389,25 @@ private slots:
         QCOMPARE(window.Editor()->isEnabled(), loaded);
         QCOMPARE(window.ErrorSummary()->isHidden(), window.ErrorSummary()->count() < 2);
 
-        QTreeWidgetItem* node = f.Node(Target(target));
+        CResultNode node = f.Node(Target(target));
         if (node) {
             std::unique_ptr<QMenu> built = window.CreateNodePopup(node);
             QCOMPARE(built ? Entries(*built) : QStringList(), popup);
         }
 
         f.ShowTree();
-        QTreeWidgetItem* other = f.Node(Drive) == node ? f.Node(FolderOfA) : f.Node(Drive);
-        window.Tree()->setCurrentItem(onEmptySpace ? node : other);
+        CResultNode other = f.Node(Drive) == node ? f.Node(FolderOfA) : f.Node(Drive);
+        window.Tree()->SetCurrentNode(onEmptySpace ? node : other);
         QPoint at;
         if (onEmptySpace) {
             at = QPoint(4, window.Tree()->viewport()->height() - 4);
-            QVERIFY(!window.Tree()->itemAt(at));
+            QVERIFY(!window.Tree()->NodeAt(at));
         } else {
-            window.Tree()->scrollToItem(node);
+            window.Tree()->ScrollToNode(node);
             at = f.RowOf(node);
         }
         QCOMPARE(f.RightClick(at), popup);
-        QCOMPARE(window.Tree()->currentItem(), node); // the node clicked is the selected node
+        QCOMPARE(window.Tree()->CurrentNode(), node); // the node clicked is the selected node
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
 
@@ -422,9 +422,9 @@ private slots:
         FinishWork(f.window());
         QVERIFY(f.window().ErrorSummary()->count() >= 2);
         QVERIFY(!f.window().ErrorSummary()->isHidden());
-        QTreeWidgetItem* file = f.window().Tree()->FileNodesInOrder().value(0);
-        for (int i = 0; i < file->childCount(); ++i)
-            f.window().Filters().Add(FilterTextOf(f.window().Tree()->NodeText(file->child(i))), 1);
+        CResultNode file = f.Store().FileNodesInOrder().value(0);
+        for (int i = 0; i < f.Store().ChildCount(file); ++i)
+            f.window().Filters().Add(FilterTextOf(f.Store().NodeText(f.Store().Child(file, i))), 1);
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
         QCOMPARE(f.window().ErrorSummary()->count(), 1);
@@ -438,7 +438,7 @@ private slots:
         Fixture f{Empty};
         CMainDialog& window = f.window();
         const QString path = f.files.Write("a.htm", kBroken);
-        window.Tree()->AddFilePath(path);
+        window.Store().AddFilePath(path);
         QVERIFY(!window.Action(Cmd::ClearFileList)->isEnabled());
         QMenu* treeMenu = BarMenu(window, QStringLiteral("T&ree"));
         QVERIFY(treeMenu);
@@ -446,7 +446,7 @@ private slots:
         for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll})
             QVERIFY(window.Action(id)->isEnabled());
 
-        window.Tree()->ClearFileList();         // behind the window's back
+        window.Store().ClearFileList();         // behind the window's back
         window.RunCommand(Cmd::CollapseErrors); // its handler leaves the refresh to the command's end
         QVERIFY(!window.Action(Cmd::ClearFileList)->isEnabled());
 
@@ -459,7 +459,7 @@ private slots:
         QVERIFY(!window.ErrorSummary()->isHidden());
         window.ErrorSummary()->ResetWithHeader();
         f.ShowTree();
-        QTreeWidgetItem* file = window.Tree()->FileNodesInOrder().value(0);
+        CResultNode file = window.Store().FileNodesInOrder().value(0);
         bool hiddenWhileOpen = false;
         QVERIFY(!f.RightClick(f.RowOf(file), QString(), [&] {
                       hiddenWhileOpen = window.ErrorSummary()->isHidden();
@@ -470,7 +470,7 @@ private slots:
         window.RunCommand(Cmd::TidyAll);
         FinishWork(window);
         window.ErrorSummary()->setCurrentIndex(1);
-        window.Tree()->ClearFileList(); // behind the window's back
+        window.Store().ClearFileList(); // behind the window's back
         bool greyedWhileOpen = false;
         const QStringList summary = PopupDuring(
             [&] { QTest::mouseClick(window.ErrorSummary(), Qt::RightButton, {}, QPoint(5, 5)); }, QString(),
@@ -489,19 +489,19 @@ private slots:
         QCOMPARE(f.RightClick(f.RowOf(f.b)), kTidyThisFile);
         QCOMPARE(f.RightClick(f.RowOf(f.a)), kRetidyUnmodified);
 
-        const int messages = f.a->childCount();
+        const int messages = f.Store().ChildCount(f.a);
         QVERIFY(messages > 1);
-        f.RightClick(f.RowOf(f.a->child(0)), QStringLiteral("&Delete Message"));
-        QCOMPARE(f.a->childCount(), messages - 1);
+        f.RightClick(f.RowOf(f.Store().Child(f.a, 0)), QStringLiteral("&Delete Message"));
+        QCOMPARE(f.Store().ChildCount(f.a), messages - 1);
 
         f.RightClick(f.RowOf(f.b), QStringLiteral("Tidy this &file"));
         FinishWork(window);
-        QCOMPARE(window.EditedFile().Path, window.Tree()->GetNodePath(f.b));
+        QCOMPARE(window.EditedFile().Path, window.Store().GetNodePath(f.b));
         QCOMPARE(window.EditedNode(), f.b);
 
         f.RightClick(f.RowOf(f.b), QStringLiteral("&Delete file from set of files"));
-        QCOMPARE(window.Tree()->CountFiles(), 1);
-        QCOMPARE(window.EditedNode(), nullptr);
+        QCOMPARE(window.Store().CountFiles(), 1);
+        QVERIFY(window.EditedNode().IsNull());
         QVERIFY(!window.EditedFile().Path.isEmpty()); // the buffer keeps its file
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
     }
@@ -542,22 +542,22 @@ private slots:
         CMainDialog& window = f.window();
         f.ShowTree();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.Tree()->setCurrentItem(f.Node(Target(current)));
+        window.Tree()->SetCurrentNode(f.Node(Target(current)));
         QWidget* focus = inEditor ? static_cast<QWidget*>(window.Editor()) : window.Tree();
         focus->setFocus();
         QCOMPARE(QApplication::focusWidget(), focus);
         if (current == MessageOfA) // a's messages, for F9 to tidy a anew
             window.CloseEditedFile();
-        const int files = window.Tree()->CountFiles();
-        const int messages = f.a->childCount();
+        const int files = window.Store().CountFiles();
+        const int messages = f.Store().ChildCount(f.a);
         const QByteArray text = EditorBytes(*window.Editor());
         QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         FinishWork(window);
 
         QStringList seen = f.prompts.m_Unexpected;
-        if (window.Tree()->CountFiles() < files)
+        if (window.Store().CountFiles() < files)
             seen << QStringLiteral("file gone");
-        if (f.a && window.Tree()->FileNodesInOrder().contains(f.a) && f.a->childCount() < messages)
+        if (f.a && window.Store().FileNodesInOrder().contains(f.a) && f.Store().ChildCount(f.a) < messages)
             seen << QStringLiteral("message gone");
         if (EditorBytes(*window.Editor()).size() < text.size())
             seen << QStringLiteral("character gone");

@@ -134,12 +134,15 @@ struct Fixture : CWindowFixture
         FinishWork(window());
         window().RunCommand(Cmd::TidyAll);
         FinishWork(window());
-        QTreeWidgetItem* file = window().Tree()->FileNodesInOrder().value(0);
+        CResultNode file = window().Store().FileNodesInOrder().value(0);
         if (!file)
             return false;
-        for (int i = 0; i < file->childCount(); ++i)
-            if (window().Tree()->NodeText(file->child(i)).contains(QStringLiteral("<zzz>"))) {
-                window().Tree()->setCurrentItem(file->child(i));
+        for (int i = 0; i < window().Store().ChildCount(file); ++i)
+            if (window()
+                    .Store()
+                    .NodeText(window().Store().Child(file, i))
+                    .contains(QStringLiteral("<zzz>"))) {
+                window().Tree()->SetCurrentNode(window().Store().Child(file, i));
                 window().RunCommand(Cmd::ShowSource);
                 return window().EditedNode() == file;
             }
@@ -357,7 +360,7 @@ private slots:
         qputenv("HOME", QFile::encodeName(files.PathOf(QString())));
         CMainDialog window; // the real dialogs
         const QString source = files.Write(QStringLiteral("page.htm"), kPage);
-        QVERIFY(window.LoadFileIntoBuffer(source, nullptr));
+        QVERIFY(window.LoadFileIntoBuffer(source, {}));
         window.UpdateControls();
         const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
 

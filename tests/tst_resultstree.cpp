@@ -1,6 +1,8 @@
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "icons/Images.h"
+#include "results/ResultsStore.h"
+#include "tests/support/StoreNodes.h"
 #include "views/ResultsTree.h"
 #include "views/StateImageDelegate.h"
 
@@ -10,7 +12,7 @@
 #include <cerrno>
 
 namespace {
-// "a/b/x.htm" under a root such as "C:\" or "/", written with that root's separator.
+// "a/b/x.htm" under a root such as "C:\\" or "/", written with that root's separator.
 QString PathIn(const QString& root, const QString& relative)
 {
     QString path = relative;
@@ -19,32 +21,24 @@ QString PathIn(const QString& root, const QString& relative)
     return root + path;
 }
 
-QString Dump(const CResultsTree& tree, const QTreeWidgetItem* node)
+QString Dump(const CResultsStore& store, CResultNode node)
 {
-    QString text = tree.NodeText(node);
-    if (node->childCount() == 0)
+    QString text = store.NodeText(node);
+    if (store.ChildCount(node) == 0)
         return text;
     QStringList children;
-    for (int i = 0; i < node->childCount(); ++i)
-        children << Dump(tree, node->child(i));
+    for (int i = 0; i < store.ChildCount(node); ++i)
+        children << Dump(store, store.Child(node, i));
     return text + u'(' + children.join(u',') + u')';
 }
 
 // The tree's shape by node texts: "C:(a(x.htm,y.htm)),D:(...)".
-QString Dump(const CResultsTree& tree)
+QString Dump(const CResultsStore& store)
 {
     QStringList top;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        top << Dump(tree, tree.topLevelItem(i));
+    for (int i = 0; i < store.TopLevelCount(); ++i)
+        top << Dump(store, store.Child({}, i));
     return top.join(u',');
-}
-
-QStringList ChildTexts(const CResultsTree& tree, const QTreeWidgetItem* node)
-{
-    QStringList texts;
-    for (int i = 0; i < node->childCount(); ++i)
-        texts << tree.NodeText(node->child(i));
-    return texts;
 }
 
 QImage Image(const QIcon& icon, QIcon::Mode mode = QIcon::Normal)
@@ -52,12 +46,23 @@ QImage Image(const QIcon& icon, QIcon::Mode mode = QIcon::Normal)
     return icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Two files: "one.htm" with a warning, two errors x, a warning, an error x; "two.htm"
-// with an error x and an info; "three.htm" with only errors x.
-struct CMessagesTree
+QIcon IconOf(const CResultsTree& tree, CResultNode node)
 {
-    CResultsTree tree;
-    QList<QTreeWidgetItem*> files;
+    return tree.Model().IndexOf(node).data(Qt::DecorationRole).value<QIcon>();
+}
+
+// A tree over a store, as the window has them.
+struct CTree
+{
+    CResultsStore store;
+    CResultsTree tree{store};
+};
+
+// Three files: "one.htm" with a warning, two errors x, a warning, an error x; "two.htm"
+// with an error x and an info; "three.htm" with only errors x.
+struct CMessagesTree : CTree
+{
+    QList<CResultNode> files;
 
     CMessagesTree()
     {
@@ -69,10 +74,12 @@ struct CMessagesTree
         };
         const QStringList names{"one.htm", "two.htm", "three.htm"};
         for (int i = 0; i < names.size(); ++i) {
-            QTreeWidgetItem* file = tree.AddFilePath("/site/" + names[i]);
+            const CResultNode file = store.AddFilePath("/site/" + names[i]);
+            CFileResults results;
             for (const QString& text : messages[i])
-                tree.AddMessageNode(file, text, MessageKind(text));
-            file->setExpanded(true);
+                results.Add(MessageShownAs(text), MessageKind(text));
+            store.SetFileResults(file, std::move(results));
+            tree.SetExpanded(file, true);
             files << file;
         }
         tree.show();
@@ -81,19 +88,17 @@ struct CMessagesTree
     QString Describe() const
     {
         QStringList parts;
-        for (QTreeWidgetItem* file : tree.FileNodesInOrder())
-            parts << tree.NodeText(file) + u' ' + QString::number(tree.GetNodeState(file)) + u' ' +
-                         ChildTexts(tree, file).join(u'|');
-        auto where = [this](const QTreeWidgetItem* node) {
-            if (node == nullptr)
+        for (CResultNode file : store.FileNodesInOrder())
+            parts << store.NodeText(file) + u' ' + QString::number(store.GetNodeState(file)) + u' ' +
+                         RowTexts(store, file).join(u'|');
+        auto where = [this](CResultNode node) {
+            if (node.IsNull())
                 return QStringLiteral("none");
-            QTreeWidgetItem* parent = node->parent();
-            return tree.NodeText(node) + u'@' +
-                   (parent ? QString::number(parent->indexOfChild(const_cast<QTreeWidgetItem*>(node))) : "");
+            return store.NodeText(node) + u'@' + (node.IsMessage() ? QString::number(store.RowOf(node)) : "");
         };
-        parts << "current " + where(tree.currentItem());
-        for (const QTreeWidgetItem* node : tree.selectedItems())
-            parts << "selected " + where(node);
+        parts << "current " + where(tree.CurrentNode());
+        for (const QModelIndex& index : tree.selectionModel()->selectedRows())
+            parts << "selected " + where(tree.Model().NodeOf(index));
         return parts.join(u'\n');
     }
 };
@@ -138,30 +143,34 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, shape);
         QFETCH(QString, driveLabel);
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(path);
-        QVERIFY(file != nullptr);
-        QCOMPARE(tree.GetNodeKind(file), int(NodeKind::File));
-        QCOMPARE(tree.GetNodePath(file), path);
-        QCOMPARE(Dump(tree), shape);
-        QCOMPARE(tree.topLevelItem(0)->text(0), driveLabel);
-        QCOMPARE(tree.GetNodeKind(tree.topLevelItem(0)), int(NodeKind::Drive));
-        for (QTreeWidgetItem* node = file->parent(); node->parent(); node = node->parent())
-            QCOMPARE(tree.GetNodeKind(node), int(NodeKind::Directory));
-        QCOMPARE(tree.AddFilePath(path), file);
-        QCOMPARE(tree.CountFiles(), 1);
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(path);
+        QVERIFY(!file.IsNull());
+        QCOMPARE(store.GetNodeKind(file), int(NodeKind::File));
+        QCOMPARE(store.GetNodePath(file), path);
+        QCOMPARE(Dump(store), shape);
+        QCOMPARE(store.Label(store.Child({}, 0)), driveLabel);
+        QCOMPARE(store.GetNodeKind(store.Child({}, 0)), int(NodeKind::Drive));
+        for (CResultNode node = store.Parent(file); store.Parent(node); node = store.Parent(node))
+            QCOMPARE(store.GetNodeKind(node), int(NodeKind::Directory));
+        QCOMPARE(store.AddFilePath(path), file);
+        QCOMPARE(store.CountFiles(), 1);
+        // The walk that makes every file's path as it goes makes the same one.
+        QStringList paths;
+        QCOMPARE(store.FileNodesInOrder(&paths), QList<CResultNode>{file});
+        QCOMPARE(paths, QStringList{path});
     }
 
     void mixedSlashesShareNodes()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* x = tree.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
-        QTreeWidgetItem* y = tree.AddFilePath(QStringLiteral("C:/a/b/y.htm"));
-        QTreeWidgetItem* z = tree.AddFilePath(QStringLiteral("C:/a\\b/z.htm"));
-        QCOMPARE(Dump(tree), QStringLiteral("C:(a(b(x.htm,y.htm,z.htm)))"));
-        QCOMPARE(y->parent(), x->parent());
-        QCOMPARE(z->parent(), x->parent());
-        QCOMPARE(tree.GetNodePath(y), QStringLiteral("C:\\a\\b\\y.htm"));
+        CResultsStore store;
+        CResultNode x = store.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
+        CResultNode y = store.AddFilePath(QStringLiteral("C:/a/b/y.htm"));
+        CResultNode z = store.AddFilePath(QStringLiteral("C:/a\\b/z.htm"));
+        QCOMPARE(Dump(store), QStringLiteral("C:(a(b(x.htm,y.htm,z.htm)))"));
+        QCOMPARE(store.Parent(y), store.Parent(x));
+        QCOMPARE(store.Parent(z), store.Parent(x));
+        QCOMPARE(store.GetNodePath(y), QStringLiteral("C:\\a\\b\\y.htm"));
     }
 
     void refusesPathWithoutFileName_data()
@@ -176,24 +185,24 @@ private slots:
     void refusesPathWithoutFileName()
     {
         QFETCH(QString, path);
-        CResultsTree tree;
-        QCOMPARE(tree.AddFilePath(path), nullptr);
-        QCOMPARE(tree.NodeCount(), 0);
+        CResultsStore store;
+        QVERIFY((store.AddFilePath(path)).IsNull());
+        QCOMPARE(store.NodeCount(), 0);
     }
 
     void filesOfOneFolderShareNodes_data() { AddRootColumns(); }
     void filesOfOneFolderShareNodes()
     {
         QFETCH(QString, root);
-        CResultsTree tree;
-        QTreeWidgetItem* y = tree.AddFilePath(PathIn(root, "a/b/y.htm"));
-        QTreeWidgetItem* x = tree.AddFilePath(PathIn(root, "a/b/x.htm"));
-        QCOMPARE(x->parent(), y->parent());
-        QCOMPARE(tree.NodeCount(), 5);
-        QCOMPARE(tree.CountFiles(), 2);
-        const QList<QTreeWidgetItem*> files = tree.FileNodesInOrder();
-        QCOMPARE(files, (QList<QTreeWidgetItem*>{x, y}));
-        QCOMPARE(tree.GetNodePath(files[1]), PathIn(root, "a/b/y.htm"));
+        CResultsStore store;
+        CResultNode y = store.AddFilePath(PathIn(root, "a/b/y.htm"));
+        CResultNode x = store.AddFilePath(PathIn(root, "a/b/x.htm"));
+        QCOMPARE(store.Parent(x), store.Parent(y));
+        QCOMPARE(store.NodeCount(), 5);
+        QCOMPARE(store.CountFiles(), 2);
+        const QList<CResultNode> files = store.FileNodesInOrder();
+        QCOMPARE(files, (QList<CResultNode>{x, y}));
+        QCOMPARE(store.GetNodePath(files[1]), PathIn(root, "a/b/y.htm"));
     }
 
     void drivesAreKeptApart_data()
@@ -223,66 +232,66 @@ private slots:
         QFETCH(QString, second);
         QFETCH(QString, third);
         QFETCH(QString, shape);
-        CResultsTree tree;
-        QTreeWidgetItem* a = tree.AddFilePath(first);
-        QTreeWidgetItem* b = tree.AddFilePath(second);
-        QTreeWidgetItem* c = tree.AddFilePath(third);
-        QCOMPARE(Dump(tree), shape);
-        QCOMPARE(tree.topLevelItemCount(), 2);
-        QCOMPARE(c->parent(), a->parent());
-        QVERIFY(b->parent() != a->parent());
-        QCOMPARE(tree.GetNodePath(a), first);
-        QCOMPARE(tree.GetNodePath(b), second);
-        QCOMPARE(tree.GetNodePath(c), third);
+        CResultsStore store;
+        CResultNode a = store.AddFilePath(first);
+        CResultNode b = store.AddFilePath(second);
+        CResultNode c = store.AddFilePath(third);
+        QCOMPARE(Dump(store), shape);
+        QCOMPARE(store.TopLevelCount(), 2);
+        QCOMPARE(store.Parent(c), store.Parent(a));
+        QVERIFY(store.Parent(b) != store.Parent(a));
+        QCOMPARE(store.GetNodePath(a), first);
+        QCOMPARE(store.GetNodePath(b), second);
+        QCOMPARE(store.GetNodePath(c), third);
     }
 
     void fileAddedAgainKeepsMessagesAndState_data() { AddRootColumns(); }
     void fileAddedAgainKeepsMessagesAndState()
     {
         QFETCH(QString, root);
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(PathIn(root, "a/x.htm"));
-        tree.AddMessageNode(file, QStringLiteral("[001,001] Warning: w"), Kind::Warning);
-        const int nodes = tree.NodeCount();
-        QCOMPARE(tree.AddFilePath(PathIn(root, "a/x.htm")), file);
-        QCOMPARE(tree.NodeCount(), nodes);
-        QCOMPARE(file->childCount(), 1);
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Warning));
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(PathIn(root, "a/x.htm"));
+        AddShownMessage(store, file, QStringLiteral("[001,001] Warning: w"), Kind::Warning);
+        const int nodes = store.NodeCount();
+        QCOMPARE(store.AddFilePath(PathIn(root, "a/x.htm")), file);
+        QCOMPARE(store.NodeCount(), nodes);
+        QCOMPARE(store.ChildCount(file), 1);
+        QCOMPARE(store.GetNodeState(file), int(Kind::Warning));
     }
 
     void caseVariantsAreTwoNodes_data() { AddRootColumns(); }
     void caseVariantsAreTwoNodes()
     {
         QFETCH(QString, root);
-        CResultsTree tree;
+        CResultsStore store;
         const QStringList paths = {PathIn(root, "a/x.htm"), PathIn(root, "B/x.htm"), PathIn(root, "A/x.htm"),
                                    PathIn(root, "A/X.htm")};
-        QList<QTreeWidgetItem*> files;
+        QList<CResultNode> files;
         for (const QString& path : paths)
-            files << tree.AddFilePath(path);
-        QCOMPARE(ChildTexts(tree, tree.topLevelItem(0)), (QStringList{"A", "a", "B"}));
-        QCOMPARE(ChildTexts(tree, files[2]->parent()), (QStringList{"X.htm", "x.htm"}));
+            files << store.AddFilePath(path);
+        QCOMPARE(RowTexts(store, store.Child({}, 0)), (QStringList{"A", "a", "B"}));
+        QCOMPARE(RowTexts(store, store.Parent(files[2])), (QStringList{"X.htm", "x.htm"}));
         for (int i = 0; i < paths.size(); ++i)
-            QCOMPARE(tree.GetNodePath(files[i]), paths[i]);
+            QCOMPARE(store.GetNodePath(files[i]), paths[i]);
     }
 
     void fileAndFolderOfOneNameAreTwoNodes_data() { AddRootColumns(); }
     void fileAndFolderOfOneNameAreTwoNodes()
     {
         QFETCH(QString, root);
-        CResultsTree tree;
-        QTreeWidgetItem* inner = tree.AddFilePath(PathIn(root, "a/b/x.htm"));
-        QTreeWidgetItem* folder = inner->parent();
-        QTreeWidgetItem* file = tree.AddFilePath(PathIn(root, "a/b"));
+        CResultsStore store;
+        CResultNode inner = store.AddFilePath(PathIn(root, "a/b/x.htm"));
+        CResultNode folder = store.Parent(inner);
+        CResultNode file = store.AddFilePath(PathIn(root, "a/b"));
         QVERIFY(file != folder);
-        QCOMPARE(tree.GetNodeKind(folder), int(NodeKind::Directory));
-        QCOMPARE(tree.GetNodeKind(file), int(NodeKind::File));
-        QCOMPARE(tree.GetNodePath(file), PathIn(root, "a/b"));
-        QCOMPARE(tree.AddFilePath(PathIn(root, "a/b/y.htm"))->parent(), folder);
-        QCOMPARE(tree.AddFilePath(PathIn(root, "a/b")), file);
-        tree.ClearFileNode(file);
-        QCOMPARE(folder->childCount(), 2);
-        QCOMPARE(tree.CountFiles(), 3);
+        QCOMPARE(store.GetNodeKind(folder), int(NodeKind::Directory));
+        QCOMPARE(store.GetNodeKind(file), int(NodeKind::File));
+        QCOMPARE(store.GetNodePath(file), PathIn(root, "a/b"));
+        QCOMPARE(store.Parent(store.AddFilePath(PathIn(root, "a/b/y.htm"))), folder);
+        QCOMPARE(store.AddFilePath(PathIn(root, "a/b")), file);
+        store.ClearFileNode(file);
+        QCOMPARE(store.ChildCount(folder), 2);
+        QCOMPARE(store.CountFiles(), 3);
     }
 
     void deleteFileEmptiesIndexAndReAddFindsNodes_data()
@@ -298,48 +307,48 @@ private slots:
     {
         QFETCH(QString, root);
         QFETCH(QStringList, keys);
-        CResultsTree tree;
-        QTreeWidgetItem* x = tree.AddFilePath(PathIn(root, "a/b/c/x.htm"));
-        QTreeWidgetItem* folder = x->parent();
-        QStringList indexKeys = tree.DirectoryIndex().keys();
+        CResultsStore store;
+        CResultNode x = store.AddFilePath(PathIn(root, "a/b/c/x.htm"));
+        CResultNode folder = store.Parent(x);
+        QStringList indexKeys = store.DirectoryIndex().keys();
         indexKeys.sort();
         QCOMPARE(indexKeys, keys);
-        const int nodes = tree.NodeCount();
+        const int nodes = store.NodeCount();
 
-        QVERIFY(tree.DeleteFileNode(x));
-        QVERIFY(tree.DirectoryIndex().isEmpty());
-        QCOMPARE(tree.NodeCount(), nodes - 1);
-        QCOMPARE(folder->childCount(), 0);
+        QVERIFY(store.DeleteFileNode(x));
+        QVERIFY(store.DirectoryIndex().isEmpty());
+        QCOMPARE(store.NodeCount(), nodes - 1);
+        QCOMPARE(store.ChildCount(folder), 0);
 
-        QTreeWidgetItem* z = tree.AddFilePath(PathIn(root, "a/b/c/z.htm"));
-        QCOMPARE(z->parent(), folder);
-        QCOMPARE(tree.NodeCount(), nodes);
-        QCOMPARE(tree.GetNodePath(z), PathIn(root, "a/b/c/z.htm"));
+        CResultNode z = store.AddFilePath(PathIn(root, "a/b/c/z.htm"));
+        QCOMPARE(store.Parent(z), folder);
+        QCOMPARE(store.NodeCount(), nodes);
+        QCOMPARE(store.GetNodePath(z), PathIn(root, "a/b/c/z.htm"));
     }
 
     void messagesSortByLocation()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/x.htm"));
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(QStringLiteral("/x.htm"));
         for (const char* text : {"[101,001] Warning: c", "Info: unlocated", "[1000,001] Warning: b",
                                  "[100,002] Warning: a", "[002,010] Error: e", "[100,001] Warning: a"})
-            tree.AddMessageNode(file, QString::fromLatin1(text), MessageKind(QString::fromLatin1(text)));
-        QCOMPARE(ChildTexts(tree, file),
+            AddShownMessage(store, file, QString::fromLatin1(text), MessageKind(QString::fromLatin1(text)));
+        QCOMPARE(RowTexts(store, file),
                  (QStringList{"[002,010] Error: e", "[100,001] Warning: a", "[100,002] Warning: a",
                               "[1000,001] Warning: b", "[101,001] Warning: c", "Info: unlocated"}));
     }
 
     void duplicateMessagesAreTwoNodes()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("C:\\x.htm"));
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(QStringLiteral("C:\\x.htm"));
         const QString text = QStringLiteral("[003,004] Warning: missing <!DOCTYPE> declaration");
-        QTreeWidgetItem* first = tree.AddMessageNode(file, text, Kind::Warning);
-        QTreeWidgetItem* second = tree.AddMessageNode(file, text, Kind::Warning);
+        CResultNode first = AddShownMessage(store, file, text, Kind::Warning);
+        CResultNode second = AddShownMessage(store, file, text, Kind::Warning);
         QVERIFY(first != second);
-        QCOMPARE(file->childCount(), 2);
-        QCOMPARE(file->child(0), first);
-        QCOMPARE(tree.FindChild(file, text), first);
+        QCOMPARE(store.ChildCount(file), 2);
+        QCOMPARE(store.Child(file, 0), first);
+        QCOMPARE(store.FindChild(file, text), first);
     }
 
     // Each sibling is placed by a search: at either end, among equal texts and beside case
@@ -367,186 +376,187 @@ private slots:
         QFETCH(QStringList, present);
         QFETCH(QString, added);
         QFETCH(int, index);
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/x.htm"));
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(QStringLiteral("/x.htm"));
         for (const QString& text : present)
-            tree.AddMessageNode(file, text, Kind::Warning);
-        QTreeWidgetItem* node = tree.AddMessageNode(file, added, Kind::Warning);
-        QCOMPARE(file->indexOfChild(node), index);
+            AddShownMessage(store, file, text, Kind::Warning);
+        CResultNode node = AddShownMessage(store, file, added, Kind::Warning);
+        QCOMPARE(store.RowOf(node), index);
         QStringList expected = present;
         expected.insert(index, added);
-        QCOMPARE(ChildTexts(tree, file), expected);
+        QCOMPARE(RowTexts(store, file), expected);
     }
 
     void findChildIsExact()
     {
-        CResultsTree tree;
+        CResultsStore store;
         const QStringList names = {"b.htm", "ab.htm", "A.htm", "B.htm", "a.htm", "_.htm", "10.htm", "9.htm"};
         for (const QString& name : names)
-            tree.AddFilePath(QStringLiteral("/d/") + name);
-        QTreeWidgetItem* folder = tree.FindChild(tree.topLevelItem(0), QStringLiteral("d"));
-        QVERIFY(folder != nullptr);
-        QCOMPARE(ChildTexts(tree, folder),
+            store.AddFilePath(QStringLiteral("/d/") + name);
+        CResultNode folder = store.FindChild(store.Child({}, 0), QStringLiteral("d"));
+        QVERIFY(!folder.IsNull());
+        QCOMPARE(RowTexts(store, folder),
                  (QStringList{"10.htm", "9.htm", "_.htm", "A.htm", "a.htm", "ab.htm", "B.htm", "b.htm"}));
         for (const QString& name : names)
-            QCOMPARE(tree.NodeText(tree.FindChild(folder, name)), name);
-        QCOMPARE(tree.FindChild(folder, QStringLiteral("AB.htm")), nullptr);
-        QCOMPARE(tree.FindChild(folder, QStringLiteral("c.htm")), nullptr);
-        QCOMPARE(tree.FindChild(nullptr, QString()), tree.topLevelItem(0));
+            QCOMPARE(store.NodeText(store.FindChild(folder, name)), name);
+        QVERIFY((store.FindChild(folder, QStringLiteral("AB.htm"))).IsNull());
+        QVERIFY((store.FindChild(folder, QStringLiteral("c.htm"))).IsNull());
+        QCOMPARE(store.FindChild({}, QString()), store.Child({}, 0));
     }
 
     void stateIsRaisedNeverLowered()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("C:\\a\\x.htm"));
-        QCOMPARE(tree.GetNodeState(file), 0);
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(QStringLiteral("C:\\a\\x.htm"));
+        QCOMPARE(store.GetNodeState(file), 0);
         const QList<QPair<int, int>> steps = {{Kind::Info, Kind::Info},
                                               {Kind::Warning, Kind::Warning},
                                               {Kind::Info, Kind::Warning},
                                               {Kind::Error, Kind::Error},
                                               {Kind::Warning, Kind::Error}};
         for (const auto& [kind, fileState] : steps) {
-            QTreeWidgetItem* message = tree.AddMessageNode(file, QStringLiteral("m"), kind);
-            QCOMPARE(tree.GetNodeState(message), kind);
-            QCOMPARE(tree.GetNodeState(file), fileState);
+            CResultNode message = AddShownMessage(store, file, QStringLiteral("m"), kind);
+            QCOMPARE(store.GetNodeState(message), kind);
+            QCOMPARE(store.GetNodeState(file), fileState);
         }
-        tree.RaiseNodeState(file, Kind::Info);
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Error));
-
         // Folders and drives never carry a state, and a folder is not cleared like a file.
-        tree.SetNodeState(file->parent(), Kind::Warning);
-        tree.RaiseNodeState(file->parent(), Kind::Warning);
-        QCOMPARE(tree.GetNodeState(file->parent()), 0);
-        tree.ClearFileNode(file->parent());
-        QCOMPARE(file->parent()->childCount(), 1);
-        QCOMPARE(tree.AddMessageNode(file->parent(), QStringLiteral("m"), Kind::Info), nullptr);
+        store.SetFileResults(store.Parent(file), CFileResults());
+        QCOMPARE(store.GetNodeState(store.Parent(file)), 0);
+        store.ClearFileNode(store.Parent(file));
+        QCOMPARE(store.ChildCount(store.Parent(file)), 1);
+        QVERIFY((AddShownMessage(store, store.Parent(file), QStringLiteral("m"), Kind::Info)).IsNull());
 
-        tree.ClearFileNode(file);
-        QCOMPARE(file->childCount(), 0);
-        QCOMPARE(tree.GetNodeState(file), 0);
-        tree.SetNodeState(file, Kind::Clean);
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Clean));
+        store.ClearFileNode(file);
+        QCOMPARE(store.ChildCount(file), 0);
+        QCOMPARE(store.GetNodeState(file), 0);
+        store.SetFileResults(file, CFileResults()); // checked, and nothing found
+        QCOMPARE(store.GetNodeState(file), int(Kind::Clean));
     }
 
     void errorNodeShowsSystemText()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/gone/x.htm"));
-        QTreeWidgetItem* error = tree.AddErrorNode(file, ENOENT);
-        QCOMPARE(tree.NodeText(error), QStringLiteral("No such file or directory"));
-        QCOMPARE(error->text(0), tree.NodeText(error));
-        QCOMPARE(tree.GetNodeKind(error), int(NodeKind::Message));
-        QCOMPARE(tree.GetNodeState(error), int(Kind::Error));
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Error));
-        QCOMPARE(tree.NodeText(tree.AddErrorNode(file, 99999)), ErrorText(99999));
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(QStringLiteral("/gone/x.htm"));
+        store.SetFileError(file, ErrorText(ENOENT));
+        const CResultNode error = store.Child(file, 0);
+        QCOMPARE(store.NodeText(error), QStringLiteral("No such file or directory"));
+        QCOMPARE(store.Label(error), store.NodeText(error));
+        QCOMPARE(store.GetNodeKind(error), int(NodeKind::Message));
+        QCOMPARE(store.GetNodeState(error), int(Kind::Error));
+        QCOMPARE(store.GetNodeState(file), int(Kind::Error));
+        QVERIFY(store.IsErrorNode(error));
+        store.SetFileError(file, ErrorText(99999));
+        QCOMPARE(RowTexts(store, file), QStringList{ErrorText(99999)});
     }
 
     void dropCleanedEmptiesEveryFolder_data() { AddRootColumns(); }
     void dropCleanedEmptiesEveryFolder()
     {
         QFETCH(QString, root);
-        CResultsTree tree;
+        CResultsStore store;
         const QStringList clean = {PathIn(root, "a/x.htm"), PathIn(root, "a/y.htm"), PathIn(root, "b/z.htm"),
                                    PathIn(root, "c/v.htm"), PathIn(root, "r.htm")};
         for (const QString& path : clean)
-            tree.SetNodeState(tree.AddFilePath(path), Kind::Clean);
-        QTreeWidgetItem* warned = tree.AddFilePath(PathIn(root, "c/w.htm"));
-        tree.AddMessageNode(warned, QStringLiteral("Warning: w"), Kind::Warning);
-        QTreeWidgetItem* untidied = tree.AddFilePath(PathIn(root, "c/u.htm"));
+            store.SetFileResults(store.AddFilePath(path), CFileResults());
+        CResultNode warned = store.AddFilePath(PathIn(root, "c/w.htm"));
+        AddShownMessage(store, warned, QStringLiteral("Warning: w"), Kind::Warning);
+        CResultNode untidied = store.AddFilePath(PathIn(root, "c/u.htm"));
 
         QStringList dropped;
-        tree.DropCleanedFiles([&](QTreeWidgetItem* node) { dropped << tree.GetNodePath(node); });
+        store.DropFilesInStates({Kind::Clean}, [&](CResultNode node) { dropped << store.GetNodePath(node); });
         QStringList expected = clean;
         expected.move(4, 0); // the root directory's empty node sorts first
         QCOMPARE(dropped, expected);
-        QCOMPARE(tree.FileNodesInOrder(), (QList<QTreeWidgetItem*>{untidied, warned}));
-        QTreeWidgetItem* drive = tree.topLevelItem(0);
-        QCOMPARE(ChildTexts(tree, drive), (QStringList{"", "a", "b", "c"}));
+        QCOMPARE(store.FileNodesInOrder(), (QList<CResultNode>{untidied, warned}));
+        CResultNode drive = store.Child({}, 0);
+        QCOMPARE(RowTexts(store, drive), (QStringList{"", "a", "b", "c"}));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(drive->child(i)->childCount(), 0);
+            QCOMPARE(store.ChildCount(store.Child(drive, i)), 0);
     }
 
     void walksReachFoldersAfterAnEmptiedOne_data() { AddRootColumns(); }
     void walksReachFoldersAfterAnEmptiedOne()
     {
         QFETCH(QString, root);
-        CResultsTree tree;
-        QTreeWidgetItem* gone = tree.AddFilePath(PathIn(root, "a/x.htm"));
-        QTreeWidgetItem* folderA = gone->parent();
-        QTreeWidgetItem* warned = tree.AddFilePath(PathIn(root, "b/c/y.htm"));
-        tree.AddMessageNode(warned, QStringLiteral("Warning: w"), Kind::Warning);
-        QTreeWidgetItem* clean = tree.AddFilePath(PathIn(root, "b/c/z.htm"));
-        tree.SetNodeState(clean, Kind::Clean);
-        QTreeWidgetItem* folderC = warned->parent();
-        QTreeWidgetItem* folderB = folderC->parent();
-        QVERIFY(tree.DeleteFileNode(gone));
-        QCOMPARE(folderA->childCount(), 0);
+        CTree t;
+        CResultsStore& store = t.store;
+        CResultsTree& tree = t.tree;
+        CResultNode gone = store.AddFilePath(PathIn(root, "a/x.htm"));
+        CResultNode folderA = store.Parent(gone);
+        CResultNode warned = store.AddFilePath(PathIn(root, "b/c/y.htm"));
+        AddShownMessage(store, warned, QStringLiteral("Warning: w"), Kind::Warning);
+        CResultNode clean = store.AddFilePath(PathIn(root, "b/c/z.htm"));
+        store.SetFileResults(clean, CFileResults());
+        CResultNode folderC = store.Parent(warned);
+        CResultNode folderB = store.Parent(folderC);
+        QVERIFY(store.DeleteFileNode(gone));
+        QCOMPARE(store.ChildCount(folderA), 0);
 
+        // Expand All opens everything, down to the files' messages.
         tree.ExpandAll();
-        for (QTreeWidgetItem* node : {tree.topLevelItem(0), folderB, folderC})
-            QVERIFY(node->isExpanded());
-        QVERIFY(!warned->isExpanded());
+        for (CResultNode node : {store.Child({}, 0), folderB, folderC, warned})
+            QVERIFY(tree.IsExpanded(node));
+        tree.CollapseErrors();
+        QVERIFY(!tree.IsExpanded(warned));
 
         tree.ExpandErrors();
-        QVERIFY(warned->isExpanded());
+        QVERIFY(tree.IsExpanded(warned));
 
         tree.CollapseErrors();
-        QVERIFY(!warned->isExpanded());
-        QVERIFY(folderC->isExpanded());
+        QVERIFY(!tree.IsExpanded(warned));
+        QVERIFY(tree.IsExpanded(folderC));
 
-        tree.DropCleanedFiles({});
-        QCOMPARE(tree.FileNodesInOrder(), QList<QTreeWidgetItem*>{warned});
+        store.DropFilesInStates({Kind::Clean}, {});
+        QCOMPARE(store.FileNodesInOrder(), QList<CResultNode>{warned});
     }
 
     void deleteMessageRecomputesState_data() { AddRootColumns(); }
     void deleteMessageRecomputesState()
     {
         QFETCH(QString, root);
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(PathIn(root, "a/x.htm"));
-        QTreeWidgetItem* error1 =
-            tree.AddMessageNode(file, QStringLiteral("[001,001] Error: e"), Kind::Error);
-        QTreeWidgetItem* error2 =
-            tree.AddMessageNode(file, QStringLiteral("[001,001] Error: e"), Kind::Error);
-        QTreeWidgetItem* warning =
-            tree.AddMessageNode(file, QStringLiteral("[002,001] Warning: w"), Kind::Warning);
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Error));
+        CResultsStore store;
+        CResultNode file = store.AddFilePath(PathIn(root, "a/x.htm"));
+        CResultNode error1 = AddShownMessage(store, file, QStringLiteral("[001,001] Error: e"), Kind::Error);
+        CResultNode error2 = AddShownMessage(store, file, QStringLiteral("[001,001] Error: e"), Kind::Error);
+        CResultNode warning =
+            AddShownMessage(store, file, QStringLiteral("[002,001] Warning: w"), Kind::Warning);
+        QCOMPARE(store.GetNodeState(file), int(Kind::Error));
 
-        QVERIFY(!tree.DeleteMessageNode(nullptr));
-        QVERIFY(!tree.DeleteMessageNode(file));
-        QVERIFY(!tree.DeleteFileNode(warning));
-        QVERIFY(!tree.DeleteFileNode(file->parent()));
-        QCOMPARE(tree.NodeCount(), 6);
+        QVERIFY(!store.DeleteMessageNode({}));
+        QVERIFY(!store.DeleteMessageNode(file));
+        QVERIFY(!store.DeleteFileNode(warning));
+        QVERIFY(!store.DeleteFileNode(store.Parent(file)));
+        QCOMPARE(store.NodeCount(), 6);
 
-        QVERIFY(tree.DeleteMessageNode(error1));
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Error));
-        QVERIFY(tree.DeleteMessageNode(error2));
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Warning));
-        QVERIFY(tree.DeleteMessageNode(warning));
-        QCOMPARE(tree.GetNodeState(file), int(Kind::Clean));
+        QVERIFY(store.DeleteMessageNode(error1));
+        QCOMPARE(store.GetNodeState(file), int(Kind::Error));
+        QVERIFY(store.DeleteMessageNode(error2));
+        QCOMPARE(store.GetNodeState(file), int(Kind::Warning));
+        QVERIFY(store.DeleteMessageNode(warning));
+        QCOMPARE(store.GetNodeState(file), int(Kind::Clean));
 
-        tree.DropCleanedFiles({});
-        QCOMPARE(tree.CountFiles(), 0);
+        store.DropFilesInStates({Kind::Clean}, {});
+        QCOMPARE(store.CountFiles(), 0);
     }
 
     // A folder that could not be read has one error node, gone once it is read again; a
     // folder not in the tree is not made for that.
     void folderErrorNodes()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* page = tree.AddFilePath(QStringLiteral("/site/sub/page.htm"));
-        QTreeWidgetItem* error = tree.AddFolderErrorNode(QStringLiteral("/site/sub"), EACCES);
-        QCOMPARE(error->parent(), page->parent());
-        QCOMPARE(tree.NodeText(error), ErrorText(EACCES));
-        QCOMPARE(tree.GetNodeState(error), int(Kind::Error));
-        tree.AddFolderErrorNode(QStringLiteral("/site/sub"), EIO);
-        QCOMPARE(page->parent()->childCount(), 2); // the page and one error node
-        const int nodes = tree.NodeCount();
-        tree.ClearFolderErrors(QStringLiteral("/site/other"));
-        QCOMPARE(tree.NodeCount(), nodes);
-        tree.ClearFolderErrors(QStringLiteral("/site/sub"));
-        QCOMPARE(page->parent()->childCount(), 1);
-        QCOMPARE(tree.CountFiles(), 1);
+        CResultsStore store;
+        CResultNode page = store.AddFilePath(QStringLiteral("/site/sub/page.htm"));
+        CResultNode error = store.AddFolderErrorNode(QStringLiteral("/site/sub"), ErrorText(EACCES));
+        QCOMPARE(store.Parent(error), store.Parent(page));
+        QCOMPARE(store.NodeText(error), ErrorText(EACCES));
+        QCOMPARE(store.GetNodeState(error), int(Kind::Error));
+        store.AddFolderErrorNode(QStringLiteral("/site/sub"), ErrorText(EIO));
+        QCOMPARE(store.ChildCount(store.Parent(page)), 2); // the page and one error node
+        const int nodes = store.NodeCount();
+        store.ClearFolderErrors(QStringLiteral("/site/other"));
+        QCOMPARE(store.NodeCount(), nodes);
+        store.ClearFolderErrors(QStringLiteral("/site/sub"));
+        QCOMPARE(store.ChildCount(store.Parent(page)), 1);
+        QCOMPARE(store.CountFiles(), 1);
     }
 
     // A file's messages added in one step come out as adding them one after the other:
@@ -561,34 +571,38 @@ private slots:
     void addingMessagesAtOnceEqualsOneByOne()
     {
         QFETCH(bool, fileHasMessages);
-        const QList<CResultsTree::NewMessage> messages{
+        const QList<QPair<QString, int>> messages{
             {"[999,001] Warning: w", Kind::Warning}, {"[1000,002] Error: e", Kind::Error},
             {"[100,001] Info: i", Kind::Info},       {"[001,001] Warning: W", Kind::Warning},
             {"[001,001] Warning: w", Kind::Warning}, {"[001,001] Warning: W", Kind::Info},
             {"Warning: no place", Kind::Warning},    {"[1000,002] Error: e", Kind::Warning},
         };
-        CResultsTree one;
-        CResultsTree all;
-        QTreeWidgetItem* oneFile = one.AddFilePath(QStringLiteral("/site/x.htm"));
-        QTreeWidgetItem* allFile = all.AddFilePath(QStringLiteral("/site/x.htm"));
+        CTree one;
+        CTree all;
+        const CResultNode oneFile = one.store.AddFilePath(QStringLiteral("/site/x.htm"));
+        const CResultNode allFile = all.store.AddFilePath(QStringLiteral("/site/x.htm"));
         if (fileHasMessages) {
-            one.AddMessageNode(oneFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
-            all.AddMessageNode(allFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
+            AddShownMessage(one.store, oneFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
+            AddShownMessage(all.store, allFile, QStringLiteral("[001,001] Warning: w"), Kind::Info);
         }
-        for (const CResultsTree::NewMessage& message : messages)
-            one.AddMessageNode(oneFile, message.displayText, message.kind);
-        all.AddMessageNodes(allFile, messages);
-        QCOMPARE(ChildTexts(all, allFile), ChildTexts(one, oneFile));
-        for (int i = 0; i < oneFile->childCount(); ++i) {
-            QCOMPARE(all.GetNodeState(allFile->child(i)), one.GetNodeState(oneFile->child(i)));
-            QCOMPARE(all.GetNodeKind(allFile->child(i)), int(NodeKind::Message));
+        CFileResults results;
+        for (const auto& [text, kind] : messages) {
+            AddShownMessage(one.store, oneFile, text, kind);
+            results.Add(MessageShownAs(text), kind);
         }
-        QCOMPARE(all.GetNodeState(allFile), int(Kind::Error));
+        all.store.AddFileResults(allFile, std::move(results));
+        QCOMPARE(RowTexts(all.store, allFile), RowTexts(one.store, oneFile));
+        for (int i = 0; i < one.store.ChildCount(oneFile); ++i) {
+            QCOMPARE(all.store.GetNodeState(all.store.Child(allFile, i)),
+                     one.store.GetNodeState(one.store.Child(oneFile, i)));
+            QCOMPARE(all.store.GetNodeKind(all.store.Child(allFile, i)), int(NodeKind::Message));
+        }
+        QCOMPARE(all.store.GetNodeState(allFile), int(Kind::Error));
     }
 
-    // Deleting all messages of a text at once leaves the tree exactly as deleting them
-    // one by one does, the current node included.
-    void deleteMessagesEndsAsOneByOne_data()
+    // Ignoring a text deletes its messages in every file in one step, and leaves the tree as
+    // deleting them one by one does, the current node included.
+    void ignoreTextEndsAsOneByOne_data()
     {
         QTest::addColumn<int>("file"); // of the current node; -1: none
         QTest::addColumn<int>("row");  // -1: the file node itself
@@ -601,7 +615,7 @@ private slots:
         QTest::newRow("a file node") << 1 << -1;
     }
 
-    void deleteMessagesEndsAsOneByOne()
+    void ignoreTextEndsAsOneByOne()
     {
         QFETCH(int, file);
         QFETCH(int, row);
@@ -609,46 +623,48 @@ private slots:
         CMessagesTree bulk;
         for (CMessagesTree* tree : {&reference, &bulk}) {
             if (file >= 0) {
-                QTreeWidgetItem* fileNode = tree->files[file];
-                tree->tree.setCurrentItem(row < 0 ? fileNode : fileNode->child(row));
+                const CResultNode fileNode = tree->files[file];
+                tree->tree.SetCurrentNode(row < 0 ? fileNode : tree->store.Child(fileNode, row));
             }
         }
-        const auto doomed = [](const CResultsTree& tree, const QTreeWidgetItem* node) {
-            return tree.NodeText(node).endsWith(QStringLiteral("Error: x"));
-        };
-        for (QTreeWidgetItem* fileNode : reference.files) {
-            for (int i = fileNode->childCount() - 1; i >= 0; --i) {
-                if (doomed(reference.tree, fileNode->child(i)))
-                    QVERIFY(reference.tree.DeleteMessageNode(fileNode->child(i)));
+        for (CResultNode fileNode : reference.files) {
+            for (int i = reference.store.ChildCount(fileNode) - 1; i >= 0; --i) {
+                const CResultNode message = reference.store.Child(fileNode, i);
+                if (reference.store.NodeText(message).endsWith(QStringLiteral("Error: x")))
+                    QVERIFY(reference.store.DeleteMessageNode(message));
             }
         }
-        QSignalSpy removals(bulk.tree.model(), &QAbstractItemModel::rowsRemoved);
-        bulk.tree.DeleteMessages([&](const QTreeWidgetItem* node) { return doomed(bulk.tree, node); });
+        QSignalSpy layouts(&bulk.tree.Model(), &QAbstractItemModel::layoutChanged);
+        QVERIFY(bulk.store.IgnoreText(QStringLiteral("Error: x")).IsNull());
         QCOMPARE(bulk.Describe(), reference.Describe());
-        QCOMPARE(removals.size(), 3); // one step per file
-        QCOMPARE(bulk.tree.GetNodeState(bulk.files[2]), int(Kind::Clean));
+        QCOMPARE(layouts.size(), 1); // one step for every file
+        QCOMPARE(bulk.store.GetNodeState(bulk.files[2]), int(Kind::Clean));
     }
 
     // Clearing a file whose message is selected: one removal, not one selection move per
     // message; the file node becomes current.
     void clearingAFileIsOneStep()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/site/big.htm"));
+        CTree t;
+        CResultsStore& store = t.store;
+        CResultsTree& tree = t.tree;
+        const CResultNode file = store.AddFilePath(QStringLiteral("/site/big.htm"));
+        CFileResults results;
         for (int i = 1; i <= 2000; ++i)
-            tree.AddMessageNode(file, QStringLiteral("[%1,001] Warning: w").arg(i, 4, 10, QChar(u'0')),
-                                Kind::Warning);
-        file->setExpanded(true);
+            results.Add(MessageShownAs(QStringLiteral("[%1,001] Warning: w").arg(i, 4, 10, QChar(u'0'))),
+                        Kind::Warning);
+        store.SetFileResults(file, std::move(results));
+        tree.SetExpanded(file, true);
         tree.show();
-        tree.setCurrentItem(file->child(1000));
-        QSignalSpy removals(tree.model(), &QAbstractItemModel::rowsRemoved);
-        QSignalSpy moves(&tree, &QTreeWidget::currentItemChanged);
-        tree.ClearFileNode(file);
-        QCOMPARE(file->childCount(), 0);
-        QCOMPARE(tree.GetNodeState(file), 0);
+        tree.SetCurrentNode(store.Child(file, 1000));
+        QSignalSpy removals(&tree.Model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(tree.selectionModel(), &QItemSelectionModel::currentChanged);
+        store.ClearFileNode(file);
+        QCOMPARE(store.ChildCount(file), 0);
+        QCOMPARE(store.GetNodeState(file), 0);
         QCOMPARE(removals.size(), 1);
         QVERIFY(moves.size() <= 1);
-        QCOMPARE(tree.currentItem(), file);
+        QCOMPARE(tree.CurrentNode(), file);
     }
 
     // The column takes its contents' width, so that a long message scrolls sideways instead
@@ -656,26 +672,29 @@ private slots:
     // the fitting, it fits once at the end.
     void columnTakesItsContentsWidth()
     {
-        CResultsTree tree;
+        CTree t;
+        CResultsStore& store = t.store;
+        CResultsTree& tree = t.tree;
         tree.resize(300, 200);
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/site/x.htm"));
-        tree.expandAll(); // the file's messages show as soon as they come
+        CResultNode file = store.AddFilePath(QStringLiteral("/site/x.htm"));
+        AddShownMessage(store, file, QStringLiteral("[001,001] Warning: short"), Kind::Warning);
+        tree.ExpandAll(); // the file's messages show as soon as they come
         tree.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         QApplication::processEvents();
         const int narrow = tree.columnWidth(0);
-        const QString longText = QStringLiteral("[001,001] Warning: ") + QString(200, u'w');
-        QTreeWidgetItem* message = tree.AddMessageNode(file, longText, Kind::Warning);
+        const QString longText = QStringLiteral("[002,001] Warning: ") + QString(200, u'w');
+        CResultNode message = AddShownMessage(store, file, longText, Kind::Warning);
         QApplication::processEvents();
         const int wide = tree.columnWidth(0);
         QVERIFY(wide > tree.fontMetrics().horizontalAdvance(QString(200, u'w')));
         QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
-        QVERIFY(tree.DeleteMessageNode(message));
+        QVERIFY(store.DeleteMessageNode(message));
         QApplication::processEvents();
         QCOMPARE(tree.columnWidth(0), narrow);
         {
             const CColumnFitHold hold(tree);
-            tree.AddMessageNode(file, longText, Kind::Warning);
+            AddShownMessage(store, file, longText, Kind::Warning);
             QApplication::processEvents();
             QCOMPARE(tree.columnWidth(0), narrow);
         }
@@ -685,24 +704,26 @@ private slots:
 
     void clearFileListEmptiesTreeAndIndex()
     {
-        CResultsTree tree;
-        tree.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
-        tree.AddFilePath(QStringLiteral("/home/u/y.htm"));
-        QVERIFY(!tree.DirectoryIndex().isEmpty());
-        tree.ClearFileList();
-        QCOMPARE(tree.NodeCount(), 0);
-        QCOMPARE(tree.CountFiles(), 0);
-        QVERIFY(tree.DirectoryIndex().isEmpty());
-        QTreeWidgetItem* again = tree.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
-        QCOMPARE(tree.GetNodePath(again), QStringLiteral("C:\\a\\b\\x.htm"));
-        QCOMPARE(tree.NodeCount(), 4);
+        CResultsStore store;
+        store.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
+        store.AddFilePath(QStringLiteral("/home/u/y.htm"));
+        QVERIFY(!store.DirectoryIndex().isEmpty());
+        store.ClearFileList();
+        QCOMPARE(store.NodeCount(), 0);
+        QCOMPARE(store.CountFiles(), 0);
+        QVERIFY(store.DirectoryIndex().isEmpty());
+        CResultNode again = store.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
+        QCOMPARE(store.GetNodePath(again), QStringLiteral("C:\\a\\b\\x.htm"));
+        QCOMPARE(store.NodeCount(), 4);
     }
 
     void widgetLooksLikeAResultsTree()
     {
-        CResultsTree tree;
+        CTree t;
+        CResultsStore& store = t.store;
+        CResultsTree& tree = t.tree;
         QVERIFY(tree.isHeaderHidden());
-        QCOMPARE(tree.columnCount(), 1);
+        QCOMPARE(tree.model()->columnCount(), 1);
         QVERIFY(tree.rootIsDecorated());
         // Nodes are never dragged; files and folders from outside are dropped onto it.
         QVERIFY(!tree.dragEnabled());
@@ -714,27 +735,29 @@ private slots:
                  tree.palette().color(QPalette::Active, QPalette::Highlight));
         QVERIFY(qobject_cast<CStateImageDelegate*>(tree.itemDelegate()) != nullptr);
 
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/home/x.htm"));
-        tree.AddErrorNode(file, ENOENT);
-        tree.AddFilePath(QStringLiteral("C:\\x.htm"));
+        CResultNode file = store.AddFilePath(QStringLiteral("/home/x.htm"));
+        store.SetFileError(file, ErrorText(ENOENT));
+        store.AddFilePath(QStringLiteral("C:\\x.htm"));
         tree.ExpandErrors();
-        tree.setCurrentItem(file);
+        tree.SetCurrentNode(file);
         tree.resize(300, 200);
         tree.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         QVERIFY(!tree.grab().isNull()); // paints every row kind through the delegate and the lines
 
-        QCOMPARE(Image(file->icon(0)), Image(Images::NodeImage(5)));
-        QCOMPARE(Image(file->icon(0), QIcon::Selected), Image(Images::NodeImage(6)));
-        QCOMPARE(Image(tree.topLevelItem(0)->icon(0), QIcon::Selected), Image(Images::NodeImage(4)));
+        QCOMPARE(Image(IconOf(tree, file)), Image(Images::NodeImage(5)));
+        QCOMPARE(Image(IconOf(tree, file), QIcon::Selected), Image(Images::NodeImage(6)));
+        QCOMPARE(Image(IconOf(tree, store.Child({}, 0)), QIcon::Selected), Image(Images::NodeImage(4)));
     }
 
     void rowIconPutsStateBeforeNodeImage()
     {
-        CResultsTree tree;
-        QTreeWidgetItem* file = tree.AddFilePath(QStringLiteral("/x.htm"));
+        CTree t;
+        CResultsStore& store = t.store;
+        CResultsTree& tree = t.tree;
+        CResultNode file = store.AddFilePath(QStringLiteral("/x.htm"));
         const CStateImageDelegate delegate;
-        const QIcon row = delegate.RowIcon(Kind::Error, file->icon(0));
+        const QIcon row = delegate.RowIcon(Kind::Error, IconOf(tree, file));
         const int width = 2 * CStateImageDelegate::ImageSize + CStateImageDelegate::Gap;
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
             const QImage image = row.pixmap(QSize(width, 16), mode)
@@ -742,7 +765,7 @@ private slots:
                                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             QCOMPARE(image.size(), QSize(width, 16));
             QCOMPARE(image.copy(0, 0, 16, 16), Image(Images::StateImage(Kind::Error)));
-            QCOMPARE(image.copy(width - 16, 0, 16, 16), Image(file->icon(0), mode));
+            QCOMPARE(image.copy(width - 16, 0, 16, 16), Image(IconOf(tree, file), mode));
         }
         QVERIFY(Image(Images::StateImage(Kind::Error)) != Image(Images::StateImage(Kind::None)));
     }

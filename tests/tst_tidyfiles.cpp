@@ -10,6 +10,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/StoreNodes.h"
 #include "tests/support/TempFiles.h"
 #include "tests/support/TestSettings.h"
 #include "tests/support/WindowFixture.h"
@@ -33,22 +34,22 @@ const QByteArray kBroken = "<html><head><title>t</title></head><body>\n<zzz>x</z
 
 struct Fixture : CWindowFixture
 {
-    QTreeWidgetItem* Add(const QString& name, const QByteArray& bytes)
+    CResultNode Add(const QString& name, const QByteArray& bytes)
     {
         return AddFiles({{name, bytes}}).value(0);
     }
-    QStringList Messages(QTreeWidgetItem* node) const { return MessageTexts(node); }
+    QStringList Messages(CResultNode node) const { return MessageTexts(node); }
     // The first image's message whose text starts with head.
-    QTreeWidgetItem* MessageStarting(QTreeWidgetItem* file, const char* head) const
+    CResultNode MessageStarting(CResultNode file, const char* head) const
     {
-        for (int i = 0; i < file->childCount(); ++i) {
-            const QString text = window().Tree()->NodeText(file->child(i));
+        for (int i = 0; i < window().Store().ChildCount(file); ++i) {
+            const QString text = window().Store().NodeText(window().Store().Child(file, i));
             if (text.startsWith(QLatin1String(head)) && text.contains(QStringLiteral("<img>")))
-                return file->child(i);
+                return window().Store().Child(file, i);
         }
-        return nullptr;
+        return {};
     }
-    void Select(QTreeWidgetItem* node) { window().Tree()->setCurrentItem(node); }
+    void Select(CResultNode node) { window().Tree()->SetCurrentNode(node); }
     QByteArray Text() const { return EditorBytes(*window().Editor()); }
     int SelectionStart() const { return int(window().Editor()->Send(SCI_GETSELECTIONSTART)); }
     // The kind of the message mark at a position, 0 when none.
@@ -78,12 +79,12 @@ private slots:
         f.prompts.QueueFiles(paths);
         f.window().OnAddFiles();
         FinishWork(f.window());
-        QCOMPARE(f.window().Tree()->CountFiles(), 3);
+        QCOMPARE(f.Store().CountFiles(), 3);
         for (const QString& path : paths) {
-            QTreeWidgetItem* node = f.FileNode(path);
+            CResultNode node = f.FileNode(path);
             QVERIFY(node);
-            QCOMPARE(f.window().Tree()->GetNodePath(node), path);
-            QCOMPARE(f.window().Tree()->GetNodeState(node), 0);
+            QCOMPARE(f.Store().GetNodePath(node), path);
+            QCOMPARE(f.Store().GetNodeState(node), 0);
         }
         QVERIFY(f.window().Progress()->isHidden());
         CRegistryString folder(Str::PathValue);
@@ -94,23 +95,23 @@ private slots:
         f.prompts.QueueFiles({});
         f.window().OnAddFiles();
         FinishWork(f.window());
-        QCOMPARE(f.window().Tree()->CountFiles(), 3);
+        QCOMPARE(f.Store().CountFiles(), 3);
         QCOMPARE(f.prompts.m_FileRequests.last().directory, f.files.PathOf("other/"));
     }
 
     void tidyThisFileUsesTheUnsavedText()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("a.htm", kClean);
+        CResultNode node = f.Add("a.htm", kClean);
         f.Select(node);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
-        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(node));
-        QCOMPARE(f.window().Tree()->GetNodeState(node), 3);
+        QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(node));
+        QCOMPARE(f.Store().GetNodeState(node), 3);
         f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), "<zzz>");
         f.window().RunCommand(Cmd::RetidyText);
         FinishWork(f.window());
-        QCOMPARE(f.window().Tree()->GetNodeState(node), 5);
+        QCOMPARE(f.Store().GetNodeState(node), 5);
         QVERIFY(f.window().IsModified());
         QCOMPARE(CTempFiles::Read(f.window().EditedFile().Path), kClean);
     }
@@ -131,8 +132,8 @@ private slots:
         QFETCH(bool, loadsOther);
         QFETCH(bool, firstSaved);
         Fixture f;
-        QTreeWidgetItem* first = f.Add("a.htm", kClean);
-        QTreeWidgetItem* second = f.Add("b.htm", kBroken);
+        CResultNode first = f.Add("a.htm", kClean);
+        CResultNode second = f.Add("b.htm", kBroken);
         f.Select(first);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
@@ -143,11 +144,10 @@ private slots:
         FinishWork(f.window());
         QCOMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages[0].text, QString::fromUtf8(Str::FileChanged));
-        const QString secondPath = f.window().Tree()->GetNodePath(second);
+        const QString secondPath = f.Store().GetNodePath(second);
         QCOMPARE(f.window().EditedFile().Path == secondPath, loadsOther);
-        QCOMPARE(f.window().Tree()->GetNodeState(second), loadsOther ? 5 : 0);
-        QCOMPARE(CTempFiles::Read(f.window().Tree()->GetNodePath(first)) == QByteArray("X") + kClean,
-                 firstSaved);
+        QCOMPARE(f.Store().GetNodeState(second), loadsOther ? 5 : 0);
+        QCOMPARE(CTempFiles::Read(f.Store().GetNodePath(first)) == QByteArray("X") + kClean, firstSaved);
         if (loadsOther)
             QVERIFY(!f.window().IsModified());
     }
@@ -155,27 +155,27 @@ private slots:
     void aDeletedFileGetsAnErrorNode()
     {
         Fixture f;
-        QTreeWidgetItem* kept = f.Add("kept.htm", kClean);
-        QTreeWidgetItem* gone = f.Add("gone.htm", kClean);
+        CResultNode kept = f.Add("kept.htm", kClean);
+        CResultNode gone = f.Add("gone.htm", kClean);
         f.Select(kept);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
-        QFile::remove(f.window().Tree()->GetNodePath(gone));
+        QFile::remove(f.Store().GetNodePath(gone));
         f.Select(gone);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
         QCOMPARE(f.Messages(gone), QStringList{ErrorText(ENOENT)});
-        QCOMPARE(f.window().Tree()->GetNodeState(gone), 5);
-        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(kept));
+        QCOMPARE(f.Store().GetNodeState(gone), 5);
+        QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(kept));
         QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
     void tidyAllWalksEveryFileAndTidiesTheBuffersText()
     {
         Fixture f;
-        QTreeWidgetItem* b = f.Add("z/b.htm", kBroken);
-        QTreeWidgetItem* a = f.Add("a/a.htm", kClean);
-        QTreeWidgetItem* c = f.Add("a/deep/c.htm", kBroken);
+        CResultNode b = f.Add("z/b.htm", kBroken);
+        CResultNode a = f.Add("a/a.htm", kClean);
+        CResultNode c = f.Add("a/deep/c.htm", kBroken);
         f.Select(a);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
@@ -184,10 +184,10 @@ private slots:
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
         // The edited text, not the copy on disk: the messages must fit the text they are shown on.
-        QCOMPARE(f.window().Tree()->GetNodeState(a), 5);
+        QCOMPARE(f.Store().GetNodeState(a), 5);
         QVERIFY(f.Messages(a).contains(QStringLiteral("[001,001] Error: <zzz> is not recognized!")));
-        QCOMPARE(f.window().Tree()->GetNodeState(b), 5);
-        QCOMPARE(f.window().Tree()->GetNodeState(c), 5);
+        QCOMPARE(f.Store().GetNodeState(b), 5);
+        QCOMPARE(f.Store().GetNodeState(c), 5);
         QCOMPARE(f.Text(), edited);
         QVERIFY(f.window().IsModified());
         QVERIFY(f.window().Progress()->isHidden());
@@ -205,15 +205,15 @@ private slots:
         CRegistryString workers(Str::WorkersValue);
         workers.m_Text = QStringLiteral("0");
         QVERIFY(workers.Store());
-        QTreeWidgetItem* deep = f.Add("a/deep.htm", QByteArray("<div>").repeated(20000));
-        QTreeWidgetItem* next = f.Add("b/next.htm", kBroken);
+        CResultNode deep = f.Add("a/deep.htm", QByteArray("<div>").repeated(20000));
+        CResultNode next = f.Add("b/next.htm", kBroken);
         TidyThread::SetStackLimit(1 << 20);
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
         TidyThread::SetStackLimit(0);
         QCOMPARE(f.Messages(deep), QStringList{QString::fromUtf8(Str::NestedTooDeeply)});
-        QCOMPARE(f.window().Tree()->GetNodeState(deep), 5);
-        QCOMPARE(f.window().Tree()->GetNodeState(next), 5);
+        QCOMPARE(f.Store().GetNodeState(deep), 5);
+        QCOMPARE(f.Store().GetNodeState(next), 5);
         QVERIFY(f.Messages(next).contains(QStringLiteral("[002,001] Error: <zzz> is not recognized!")));
     }
 
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, kept);
         Fixture f;
-        QTreeWidgetItem* node = f.Add("z.htm", text);
+        CResultNode node = f.Add("z.htm", text);
         f.Select(node);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
@@ -269,7 +269,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(bool, agree);
         Fixture f;
-        QTreeWidgetItem* node = f.Add(name, text);
+        CResultNode node = f.Add(name, text);
         f.Select(node);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
@@ -296,7 +296,7 @@ private slots:
     void replaceRefusesATextReadInPart()
     {
         Fixture f;
-        QTreeWidgetItem* node = f.Add("z.htm", kBroken);
+        CResultNode node = f.Add("z.htm", kBroken);
         f.Select(node);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
@@ -337,11 +337,11 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, end);
         Fixture f;
-        QTreeWidgetItem* file = f.Add("s.htm", text);
-        QTreeWidgetItem* node = f.window().Tree()->AddMessageNode(file, message, MessageKind(message));
+        CResultNode file = f.Add("s.htm", text);
+        CResultNode node = AddShownMessage(f.Store(), file, message, MessageKind(message));
         f.Select(node);
         f.window().RunCommand(Cmd::ShowSource);
-        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(file));
+        QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(file));
         QCOMPARE(f.SelectionStart(), std::min(start, end));
         QCOMPARE(f.SelectionEnd(), std::max(start, end));
         const QString expected = message.contains(u']') ? message.mid(message.indexOf(u']') + 2) : message;
@@ -362,12 +362,12 @@ private slots:
     {
         QFETCH(QString, change);
         Fixture f;
-        QTreeWidgetItem* file = f.Add("p.htm", kImages);
+        CResultNode file = f.Add("p.htm", kImages);
         f.Select(file);
         if (change == "rewritten") {
             f.window().RunCommand(Cmd::TidyAll);
             FinishWork(f.window());
-            QVERIFY(CTempFiles::WriteTo(f.window().Tree()->GetNodePath(file), "<p>first</p>\n" + kImages));
+            QVERIFY(CTempFiles::WriteTo(f.Store().GetNodePath(file), "<p>first</p>\n" + kImages));
         } else {
             f.window().RunCommand(Cmd::TidyThisFile);
             FinishWork(f.window());
@@ -382,7 +382,7 @@ private slots:
                 QCOMPARE(f.Text(), kImages);
             }
         }
-        QTreeWidgetItem* message = f.MessageStarting(file, "[");
+        CResultNode message = f.MessageStarting(file, "[");
         QVERIFY(message);
         f.Select(message);
         f.window().RunCommand(Cmd::ShowSource);
@@ -407,14 +407,14 @@ private slots:
     void editsBeforeAMessageMoveItsPlace()
     {
         Fixture f;
-        QTreeWidgetItem* file = f.Add("p.htm", kImages);
+        CResultNode file = f.Add("p.htm", kImages);
         f.Select(file);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
         CSourceEditor& editor = *f.window().Editor();
         editor.Send(SCI_INSERTTEXT, 0UL, "<!-- one -->\n<!-- two -->\n");
         editor.Send(SCI_DELETERANGE, static_cast<unsigned long>(f.Text().indexOf("<p>")), 3L);
-        QTreeWidgetItem* second = f.MessageStarting(file, "[005,004]");
+        CResultNode second = f.MessageStarting(file, "[005,004]");
         f.Select(second);
         f.window().RunCommand(Cmd::ShowSource);
         const QByteArray text = f.Text();
@@ -429,7 +429,7 @@ private slots:
     void retidyRedrawsTheMarks()
     {
         Fixture f;
-        QTreeWidgetItem* file = f.Add("p.htm", kImages);
+        CResultNode file = f.Add("p.htm", kImages);
         f.Select(file);
         f.window().RunCommand(Cmd::TidyThisFile);
         FinishWork(f.window());
@@ -452,11 +452,11 @@ private slots:
     void showSourceOnAFileNamedLikeAMessage()
     {
         Fixture f;
-        QTreeWidgetItem* file = f.Add("[1,1] x.htm", "one\ntwo\n");
-        QCOMPARE(f.window().Tree()->NodeText(file), QStringLiteral("[1,1] x.htm"));
+        CResultNode file = f.Add("[1,1] x.htm", "one\ntwo\n");
+        QCOMPARE(f.Store().NodeText(file), QStringLiteral("[1,1] x.htm"));
         f.Select(file);
         f.window().RunCommand(Cmd::ShowSource);
-        QCOMPARE(f.window().EditedFile().Path, f.window().Tree()->GetNodePath(file));
+        QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(file));
         QCOMPARE(f.window().StatusLine()->text(), QStringLiteral("[1,1] x.htm"));
         QCOMPARE(f.SelectionStart(), 0);
         QCOMPARE(f.SelectionEnd(), 0);
@@ -465,9 +465,8 @@ private slots:
     void showSourceOnTheLoadedFileKeepsItsEdits()
     {
         Fixture f;
-        QTreeWidgetItem* file = f.Add("s.htm", "one\ntwo\n");
-        QTreeWidgetItem* node =
-            f.window().Tree()->AddMessageNode(file, QStringLiteral("[002,001] Warning: x"), 4);
+        CResultNode file = f.Add("s.htm", "one\ntwo\n");
+        CResultNode node = AddShownMessage(f.Store(), file, QStringLiteral("[002,001] Warning: x"), 4);
         f.Select(node);
         f.window().RunCommand(Cmd::ShowSource);
         f.window().Editor()->Send(SCI_INSERTTEXT, static_cast<unsigned long>(0), "zero\n");

@@ -13,6 +13,8 @@
 #include "views/ResultsTree.h"
 
 #include <QAction>
+#include <QFile>
+#include <QStatusBar>
 #include <QTest>
 
 using Prompt::Answer;
@@ -28,7 +30,7 @@ const QByteArray kErrorAndWarning =
 struct Fixture : CWindowFixture
 {
     CResultsTree& Tree() const { return *window().Tree(); }
-    QList<QTreeWidgetItem*> Add(const QStringList& names, const QByteArray& bytes)
+    QList<CResultNode> Add(const QStringList& names, const QByteArray& bytes)
     {
         QStringList paths;
         for (const QString& name : names)
@@ -36,10 +38,10 @@ struct Fixture : CWindowFixture
         prompts.QueueFiles(paths);
         window().OnAddFiles();
         FinishWork(window());
-        QList<QTreeWidgetItem*> nodes;
+        QList<CResultNode> nodes;
         for (const QString& path : paths) {
-            for (QTreeWidgetItem* node : Tree().FileNodesInOrder())
-                if (Tree().GetNodePath(node) == path)
+            for (CResultNode node : Store().FileNodesInOrder())
+                if (Store().GetNodePath(node) == path)
                     nodes << node;
         }
         return nodes;
@@ -50,13 +52,13 @@ struct Fixture : CWindowFixture
     {
         window().RunCommand(Cmd::TidyAll);
         FinishWork(window());
-        for (QTreeWidgetItem* file : Tree().FileNodesInOrder())
-            for (int i = 0; i < file->childCount(); ++i)
-                window().Filters().Add(FilterTextOf(Tree().NodeText(file->child(i))), 1);
+        for (CResultNode file : Store().FileNodesInOrder())
+            for (int i = 0; i < window().Store().ChildCount(file); ++i)
+                window().Filters().Add(FilterTextOf(Store().NodeText(window().Store().Child(file, i))), 1);
     }
-    void Run(int id, QTreeWidgetItem* selected)
+    void Run(int id, CResultNode selected)
     {
-        Tree().setCurrentItem(selected);
+        Tree().SetCurrentNode(selected);
         window().RunCommand(id);
         FinishWork(window());
     }
@@ -103,7 +105,7 @@ private slots:
         f.window().RunCommand(Cmd::ClearFileList);
         QCOMPARE(f.prompts.m_Messages.size(), answer >= 0 ? 1 : 0);
         QVERIFY(f.prompts.AllUsed());
-        QCOMPARE(f.Tree().CountFiles(), answer == int(Answer::No) ? files : 0);
+        QCOMPARE(f.Store().CountFiles(), answer == int(Answer::No) ? files : 0);
     }
 
     // A folder left without files, by dropping or deleting them, must not stop the walks
@@ -119,104 +121,106 @@ private slots:
     {
         QFETCH(bool, byDrop);
         Fixture f;
-        const QList<QTreeWidgetItem*> clean = f.Add({"one/a.htm", "one/b.htm", "two/c.htm"}, kClean);
-        QTreeWidgetItem* one = clean[0]->parent();
-        QTreeWidgetItem* two = clean[2]->parent();
+        const QList<CResultNode> clean = f.Add({"one/a.htm", "one/b.htm", "two/c.htm"}, kClean);
+        CResultNode one = f.Store().Parent(clean[0]);
+        CResultNode two = f.Store().Parent(clean[2]);
         if (byDrop) {
             f.FilterEveryMessage();
             f.window().RunCommand(Cmd::TidyAll);
             FinishWork(f.window());
-            for (QTreeWidgetItem* node : clean)
-                QCOMPARE(f.Tree().GetNodeState(node), int(Kind::Clean));
+            for (CResultNode node : clean)
+                QCOMPARE(f.Store().GetNodeState(node), int(Kind::Clean));
             f.window().RunCommand(Cmd::DropCleanedFiles);
         } else {
-            for (QTreeWidgetItem* node : clean)
+            for (CResultNode node : clean)
                 f.Run(Cmd::DeleteFile, node);
         }
         // Both folders stay, empty.
-        QCOMPARE(f.Tree().CountFiles(), 0);
-        QCOMPARE(one->childCount(), 0);
-        QCOMPARE(two->childCount(), 0);
-        QCOMPARE(one->parent(), two->parent());
+        QCOMPARE(f.Store().CountFiles(), 0);
+        QCOMPARE(f.Store().ChildCount(one), 0);
+        QCOMPARE(f.Store().ChildCount(two), 0);
+        QCOMPARE(f.Store().Parent(one), f.Store().Parent(two));
         QVERIFY(f.window().Action(Cmd::ClearFileList)->isEnabled());
 
-        const QList<QTreeWidgetItem*> later = f.Add({"three/x.htm", "three/y.htm"}, kErrorAndWarning);
+        const QList<CResultNode> later = f.Add({"three/x.htm", "three/y.htm"}, kErrorAndWarning);
         QCOMPARE(later.size(), 2);
-        QTreeWidgetItem* three = later[0]->parent();
-        QCOMPARE(three->parent(), one->parent());
+        CResultNode three = f.Store().Parent(later[0]);
+        QCOMPARE(f.Store().Parent(three), f.Store().Parent(one));
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
-        for (QTreeWidgetItem* node : later)
-            QCOMPARE(f.Tree().GetNodeState(node), int(Kind::Error));
+        for (CResultNode node : later)
+            QCOMPARE(f.Store().GetNodeState(node), int(Kind::Error));
 
+        // Expand All opens every node, files with their messages too.
         f.window().RunCommand(Cmd::ExpandAll);
-        QVERIFY(three->isExpanded());
-        for (QTreeWidgetItem* node : later)
-            QVERIFY(!node->isExpanded());
-        f.window().RunCommand(Cmd::ExpandErrors);
-        for (QTreeWidgetItem* node : later)
-            QVERIFY(node->isExpanded());
+        QVERIFY(f.window().Tree()->IsExpanded(three));
+        for (CResultNode node : later)
+            QVERIFY(f.window().Tree()->IsExpanded(node));
         f.window().RunCommand(Cmd::CollapseErrors);
-        for (QTreeWidgetItem* node : later)
-            QVERIFY(!node->isExpanded());
-        QVERIFY(three->isExpanded());
+        f.window().RunCommand(Cmd::ExpandErrors);
+        for (CResultNode node : later)
+            QVERIFY(f.window().Tree()->IsExpanded(node));
+        f.window().RunCommand(Cmd::CollapseErrors);
+        for (CResultNode node : later)
+            QVERIFY(!f.window().Tree()->IsExpanded(node));
+        QVERIFY(f.window().Tree()->IsExpanded(three));
         f.window().RunCommand(Cmd::DropCleanedFiles);
-        QCOMPARE(f.Tree().FileNodesInOrder(), later);
+        QCOMPARE(f.Store().FileNodesInOrder(), later);
     }
 
     void expandErrorsOpensOnlyWhatHasChildren()
     {
         Fixture f;
-        const QList<QTreeWidgetItem*> files = f.Add({"site/a.htm", "site/b.htm"}, kErrorAndWarning);
+        const QList<CResultNode> files = f.Add({"site/a.htm", "site/b.htm"}, kErrorAndWarning);
         f.window().RunCommand(Cmd::ExpandErrors); // not tidied yet: no messages
-        for (QTreeWidgetItem* node = files[0]->parent(); node; node = node->parent())
-            QVERIFY(node->isExpanded());
-        for (QTreeWidgetItem* node : files)
-            QVERIFY(!node->isExpanded());
+        for (CResultNode node = f.Store().Parent(files[0]); node; node = f.Store().Parent(node))
+            QVERIFY(f.window().Tree()->IsExpanded(node));
+        for (CResultNode node : files)
+            QVERIFY(!f.window().Tree()->IsExpanded(node));
         // Nothing was expanded, so the messages of the next run stay folded away.
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
-        for (QTreeWidgetItem* node : files) {
-            QVERIFY(node->childCount() > 0);
-            QVERIFY(!node->isExpanded());
+        for (CResultNode node : files) {
+            QVERIFY(f.Store().ChildCount(node) > 0);
+            QVERIFY(!f.window().Tree()->IsExpanded(node));
         }
     }
 
     void deleteMessageRecomputesTheFileState()
     {
         Fixture f;
-        QTreeWidgetItem* file = f.Add({"a.htm"}, kErrorAndWarning).value(0);
+        CResultNode file = f.Add({"a.htm"}, kErrorAndWarning).value(0);
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
         auto messagesOf = [&](int kind) {
-            QList<QTreeWidgetItem*> found;
-            for (int i = 0; i < file->childCount(); ++i)
-                if (f.Tree().GetNodeState(file->child(i)) == kind)
-                    found << file->child(i);
+            QList<CResultNode> found;
+            for (int i = 0; i < f.Store().ChildCount(file); ++i)
+                if (f.Store().GetNodeState(f.Store().Child(file, i)) == kind)
+                    found << f.Store().Child(file, i);
             return found;
         };
         QVERIFY(!messagesOf(Kind::Warning).isEmpty());
         QVERIFY(!messagesOf(Kind::Error).isEmpty());
-        QCOMPARE(f.Tree().GetNodeState(file), int(Kind::Error));
+        QCOMPARE(f.Store().GetNodeState(file), int(Kind::Error));
 
         // Commands on a node of the wrong kind, or on none, change nothing.
-        const int count = f.Tree().NodeCount();
+        const int count = f.Store().NodeCount();
         f.Run(Cmd::DeleteMessage, file);
-        f.Run(Cmd::DeleteMessage, file->parent());
-        f.Run(Cmd::DeleteFile, file->child(0));
-        f.Run(Cmd::DeleteFile, file->parent());
-        f.Run(Cmd::DeleteMessage, nullptr);
-        f.Run(Cmd::DeleteFile, nullptr);
-        QCOMPARE(f.Tree().NodeCount(), count);
+        f.Run(Cmd::DeleteMessage, f.Store().Parent(file));
+        f.Run(Cmd::DeleteFile, f.Store().Child(file, 0));
+        f.Run(Cmd::DeleteFile, f.Store().Parent(file));
+        f.Run(Cmd::DeleteMessage, {});
+        f.Run(Cmd::DeleteFile, {});
+        QCOMPARE(f.Store().NodeCount(), count);
 
-        for (QTreeWidgetItem* error : messagesOf(Kind::Error))
+        for (CResultNode error : messagesOf(Kind::Error))
             f.Run(Cmd::DeleteMessage, error);
-        QCOMPARE(f.Tree().GetNodeState(file), int(Kind::Warning));
-        while (file->childCount() > 0)
-            f.Run(Cmd::DeleteMessage, file->child(0));
-        QCOMPARE(f.Tree().GetNodeState(file), int(Kind::Clean));
+        QCOMPARE(f.Store().GetNodeState(file), int(Kind::Warning));
+        while (f.Store().ChildCount(file) > 0)
+            f.Run(Cmd::DeleteMessage, f.Store().Child(file, 0));
+        QCOMPARE(f.Store().GetNodeState(file), int(Kind::Clean));
         f.window().RunCommand(Cmd::DropCleanedFiles);
-        QCOMPARE(f.Tree().CountFiles(), 0);
+        QCOMPARE(f.Store().CountFiles(), 0);
     }
 
     // Dropping the file in the editor: an unmodified buffer lets it go and the editor hides;
@@ -232,23 +236,23 @@ private slots:
     {
         QFETCH(bool, modified);
         Fixture f;
-        const QList<QTreeWidgetItem*> files = f.Add({"a.htm", "b.htm"}, kClean);
-        const QString path = f.Tree().GetNodePath(files[0]);
+        const QList<CResultNode> files = f.Add({"a.htm", "b.htm"}, kClean);
+        const QString path = f.Store().GetNodePath(files[0]);
         f.FilterEveryMessage();
         f.Run(Cmd::TidyThisFile, files[0]);
         QCOMPARE(f.window().EditedNode(), files[0]);
-        QCOMPARE(f.Tree().GetNodeState(files[0]), int(Kind::Clean));
+        QCOMPARE(f.Store().GetNodeState(files[0]), int(Kind::Clean));
         if (modified)
             f.Type("<!-- edit -->\n");
         const QByteArray text = EditorBytes(*f.window().Editor());
         f.Add({"w.htm"}, kErrorAndWarning);
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
-        QCOMPARE(f.Tree().CountFiles(), 3);
+        QCOMPARE(f.Store().CountFiles(), 3);
 
         f.window().RunCommand(Cmd::DropCleanedFiles);
-        QCOMPARE(f.Tree().CountFiles(), 1); // the file with errors stays
-        QCOMPARE(f.window().EditedNode(), nullptr);
+        QCOMPARE(f.Store().CountFiles(), 1); // the file with errors stays
+        QVERIFY(f.window().EditedNode().IsNull());
         QCOMPARE(EditorBytes(*f.window().Editor()), text); // neither saved nor cleared
         QCOMPARE(CTempFiles::Read(path), kClean);
         QVERIFY(f.prompts.m_Messages.isEmpty());
@@ -257,10 +261,10 @@ private slots:
         QCOMPARE(f.window().Action(Cmd::SaveCurrentFile)->isEnabled(), modified);
 
         // Another file's source: unsaved edits are asked about as usual, and kept on No.
-        QTreeWidgetItem* other = f.Tree().FileNodesInOrder().value(0);
+        CResultNode other = f.Store().FileNodesInOrder().value(0);
         if (modified)
             f.prompts.QueueAnswer(Answer::No);
-        f.Run(Cmd::ShowSource, other->child(0));
+        f.Run(Cmd::ShowSource, f.Store().Child(other, 0));
         QCOMPARE(f.prompts.m_Messages.size(), modified ? 1 : 0);
         if (modified)
             QCOMPARE(f.prompts.m_Messages[0].text, QString::fromUtf8(Str::FileChanged));
@@ -271,26 +275,52 @@ private slots:
     void dropCleanedSparesTheEditedFileWithWarnings()
     {
         Fixture f;
-        QTreeWidgetItem* file = f.Add({"a.htm"}, kErrorAndWarning).value(0);
+        CResultNode file = f.Add({"a.htm"}, kErrorAndWarning).value(0);
         f.Run(Cmd::TidyThisFile, file);
         f.Type("x");
         f.window().RunCommand(Cmd::DropCleanedFiles);
-        QCOMPARE(f.Tree().CountFiles(), 1);
+        QCOMPARE(f.Store().CountFiles(), 1);
         QCOMPARE(f.window().EditedNode(), file);
-        QCOMPARE(f.window().EditedFile().Path, f.Tree().GetNodePath(file));
+        QCOMPARE(f.window().EditedFile().Path, f.Store().GetNodePath(file));
         QVERIFY(!f.window().Editor()->isHidden());
+    }
+
+    // Delete on a folder takes its files off the list (not off the disk) and says so; the file
+    // in the editor keeps its text.
+    void deleteOnAFolderRemovesItsFiles()
+    {
+        Fixture f;
+        const QList<CResultNode> inner = f.Add({"site/a/x.htm", "site/a/y.htm"}, kClean);
+        const QList<CResultNode> other = f.Add({"site/b/z.htm"}, kClean);
+        const QString path = f.Store().GetNodePath(inner[0]);
+        f.Run(Cmd::ShowSource, inner[0]);
+        QCOMPARE(f.window().EditedNode(), inner[0]);
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        f.Tree().setFocus();
+        f.Tree().SetCurrentNode(f.Store().Parent(inner[0]));
+        f.window().UpdateControls();
+        QTest::keyClick(&f.Tree(), Qt::Key_Delete);
+        QCOMPARE(f.Store().FileNodesInOrder(), other);
+        QVERIFY(f.window().EditedNode().IsNull());
+        QCOMPARE(f.window().EditedFile().Path, path);
+        QVERIFY(QFile::exists(path));
+        QVERIFY2(f.window().StatusBar()->currentMessage().endsWith(
+                     QStringLiteral(": 2 files removed from the list")),
+                 qPrintable(f.window().StatusBar()->currentMessage()));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 
     void clearFileListLeavesTheEditorUsable()
     {
         Fixture f;
-        QTreeWidgetItem* file = f.Add({"a.htm"}, kClean).value(0);
-        const QString path = f.Tree().GetNodePath(file);
+        CResultNode file = f.Add({"a.htm"}, kClean).value(0);
+        const QString path = f.Store().GetNodePath(file);
         f.Run(Cmd::TidyThisFile, file);
         f.window().RunCommand(Cmd::ClearFileList);
-        QCOMPARE(f.Tree().NodeCount(), 0);
-        QVERIFY(f.Tree().DirectoryIndex().isEmpty());
-        QCOMPARE(f.window().EditedNode(), nullptr);
+        QCOMPARE(f.Store().NodeCount(), 0);
+        QVERIFY(f.Store().DirectoryIndex().isEmpty());
+        QVERIFY(f.window().EditedNode().IsNull());
         for (int id : {Cmd::ClearFileList, Cmd::TidyAll, Cmd::ExpandAll})
             QVERIFY(!f.window().Action(id)->isEnabled());
         QCOMPARE(f.window().EditedFile().Path, path);
@@ -305,7 +335,7 @@ private slots:
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
 
         // The same file added again is the buffer's file once more.
-        QTreeWidgetItem* again = f.Add({"a.htm"}, "<!-- kept -->\n" + kClean).value(0);
+        CResultNode again = f.Add({"a.htm"}, "<!-- kept -->\n" + kClean).value(0);
         f.Run(Cmd::TidyThisFile, again);
         QCOMPARE(f.window().EditedFile().Path, path);
         QCOMPARE(f.window().EditedNode(), again);

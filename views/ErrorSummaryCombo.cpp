@@ -1,21 +1,21 @@
 #include "views/ErrorSummaryCombo.h"
 
-#include "core/Collation.h"
-#include "core/IndexIterator.h"
 #include "engine/TidyMessage.h"
-#include "icons/Images.h"
 #include "resources/Strings.h"
+#include "results/ResultsStore.h"
 #include "views/ErrorSummaryDelegate.h"
+#include "views/ErrorSummaryModel.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <algorithm>
 
-CErrorSummaryCombo::CErrorSummaryCombo(QWidget* parent) : CSmartDropdown(parent)
+CErrorSummaryCombo::CErrorSummaryCombo(CResultsStore& store, QWidget* parent)
+    : CSmartDropdown(parent), m_Store(store)
 {
     setEditable(false);
+    setModel(new CErrorSummaryModel(store, this));
     setItemDelegate(new CErrorSummaryDelegate(this));
     setIconSize(QSize(CErrorSummaryDelegate::ImageSize, CErrorSummaryDelegate::ImageSize));
     setFocusPolicy(Qt::StrongFocus);
@@ -27,87 +27,29 @@ CErrorSummaryCombo::CErrorSummaryCombo(QWidget* parent) : CSmartDropdown(parent)
     view()->viewport()->installEventFilter(this);
 }
 
-// Items are sorted ignoring case and no two are equal so, which makes that order total:
-// the first item not before the text is the only one that can match it.
-int CErrorSummaryCombo::LowerBound(const QString& text) const
-{
-    const auto found =
-        std::lower_bound(CIndexIterator(0), CIndexIterator(count()), text,
-                         [this](int i, const QString& t) { return FoldedLess(itemText(i), t); });
-    return *found;
-}
-
-bool CErrorSummaryCombo::HoldsAt(int index, const QString& text) const
-{
-    return index < count() && CompareFolded(itemText(index), text) == 0;
-}
-
-int CErrorSummaryCombo::FindText(const QString& text) const
-{
-    const int index = LowerBound(text);
-    return HoldsAt(index, text) ? index : -1;
-}
-
 int CErrorSummaryCombo::AddMessage(const CTidyMessage& message, int kind)
 {
-    const int index = LowerBound(message.Text);
-    if (HoldsAt(index, message.Text))
-        return index;
-    // The icon serves the closed field, which the style paints; the list uses the delegate.
-    insertItem(index, Images::StateImage(kind), message.Text, kind);
-    return index;
-}
-
-void CErrorSummaryCombo::Include(const CTidyMessage& message, int kind)
-{
-    if (m_Known.contains(message.Text))
-        return;
-    AddMessage(message, kind);
-    m_Known.insert(message.Text);
-}
-
-void CErrorSummaryCombo::Include(QStringView text, int kind)
-{
-    // A text met before is looked up through a view of it, without a copy.
-    if (m_Known.contains(QString::fromRawData(text.data(), text.size())))
-        return;
-    CTidyMessage message;
-    message.Text = text.toString();
-    Include(message, kind);
+    m_Store.IncludeText(message.Text, kind);
+    return m_Store.Summary().RowOf(message.Text);
 }
 
 void CErrorSummaryCombo::ResetWithHeader()
 {
-    clear();
-    m_Known.clear();
-    CTidyMessage header;
-    header.Text = QString::fromUtf8(Str::SummaryHeader);
-    AddMessage(header, Kind::None);
+    m_Store.Summary().ResetWithHeader();
     setCurrentIndex(0);
 }
 
 bool CErrorSummaryCombo::RemoveText(const QString& text)
 {
-    const int found = FindText(text);
-    if (found >= 0) {
-        removeItem(found);
-        m_Known.clear();
-    }
+    const bool removed = m_Store.Summary().Remove(text);
     SelectFirst();
-    return found >= 0;
+    return removed;
 }
 
 bool CErrorSummaryCombo::ReplaceText(const QString& text, const QString& replacement, int kind)
 {
-    const int found = FindText(text);
-    // The replacement must sort where the text did, as one equal to it but for case does.
-    const bool replaced = found >= 0 && CompareFolded(replacement, text) == 0;
-    if (replaced) {
-        m_Known.clear();
-        setItemText(found, replacement);
-        setItemIcon(found, Images::StateImage(kind));
-        setItemData(found, kind);
-    }
+    const std::optional<uint32_t> id = m_Store.Texts().Find(replacement);
+    const bool replaced = id && m_Store.Summary().Replace(text, *id, kind);
     SelectFirst();
     return replaced;
 }

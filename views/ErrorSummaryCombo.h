@@ -2,37 +2,32 @@
 
 #include "views/SmartDropdown.h"
 
-#include <QSet>
 #include <functional>
 #include <memory>
 
+class CResultsStore;
 struct CTidyMessage;
 class QMenu;
 
-// The drop-down above the results tree that lists every distinct message text once,
-// sorted without regard to case, each with the image of the kind it was first met with.
-// Closed, it shows item 0, which after a full run is the summary header.
+// The drop-down above the results tree that shows the results store's error summary: every
+// distinct message text once, sorted without regard to case, each with the image of the kind
+// it was first met with. Closed, it shows item 0, which after a full run is the summary header.
 class CErrorSummaryCombo : public CSmartDropdown
 {
     Q_OBJECT
 public:
-    explicit CErrorSummaryCombo(QWidget* parent = nullptr);
+    explicit CErrorSummaryCombo(CResultsStore& store, QWidget* parent = nullptr);
 
     // The index of the item holding the message's text, added at its sorted place with
     // the kind as its image when no item matches it ignoring case.
     int AddMessage(const CTidyMessage& message, int kind);
-    // As AddMessage, for a run's every message: a text met before is known at once, without
-    // a search of the items (most of a run's texts repeat).
-    void Include(const CTidyMessage& message, int kind);
-    // The same for a text seen in place (a node's), copied only when it is new here.
-    void Include(QStringView text, int kind);
     // Empties the list, adds the header with image 0 and selects it.
     void ResetWithHeader();
     // Removes the item with that text (case ignored); true when one was removed. Item 0
     // is selected afterwards.
     bool RemoveText(const QString& text);
-    // The item holding the text (case ignored) takes `replacement`, a text equal to it but
-    // for case, with the kind's image; false when there is none. Item 0 is selected afterwards.
+    // The item holding the text (case ignored) takes `replacement`, a message text equal to it
+    // but for case, with the kind's image; false when there is none. Item 0 is selected afterwards.
     bool ReplaceText(const QString& text, const QString& replacement, int kind);
 
     QString SelectedText() const; // empty when nothing is selected
@@ -58,17 +53,12 @@ protected:
     virtual int RunSummaryMenu(const QPoint& globalPos);
 
 private:
-    int LowerBound(const QString& text) const;
-    bool HoldsAt(int index, const QString& text) const;
-    int FindText(const QString& text) const;
     void SelectFirst();
     void OnListRightPress(int row, const QPoint& globalPos);
     void OpenSummaryMenu(const QPoint& globalPos);
     void SelectFirstAfterClose();
 
+    CResultsStore& m_Store;
     QWidget* m_Popup = nullptr; // the dropped list's window
     MenuMaker m_MenuMaker;
-    // Texts, exactly as met, that an item holds (itself or equal to it but for case);
-    // emptied whenever an item goes or changes.
-    QSet<QString> m_Known;
 };

@@ -1,13 +1,14 @@
 #include "views/FileAdder.h"
 
-#include "views/ResultsTree.h"
+#include "core/TextFormat.h"
+#include "results/ResultsStore.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 #include <utility>
 
 namespace {
-// Files handed to the tree in one call: enough to share the folder lookups, few enough to
+// Files handed to the store in one call: enough to share the folder lookups, few enough to
 // look at the clock often.
 constexpr qsizetype kFilesPerCall = 256;
 // Paths the walk hands over at once, unless a slow disk makes them wait longer than this.
@@ -15,7 +16,7 @@ constexpr qsizetype kBatch = 1024;
 constexpr qint64 kBatchMs = 20;
 } // namespace
 
-CFileAdder::CFileAdder(CResultsTree& tree, QObject* parent) : QObject(parent), m_Tree(tree)
+CFileAdder::CFileAdder(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)
 {
     m_SliceTimer.setSingleShot(true);
     m_SliceTimer.setInterval(0);
@@ -152,17 +153,17 @@ bool CFileAdder::PlacePending(qint64 deadlineMs, const QElapsedTimer& clock)
                m_Pending[m_Next].kind == CFoundPath::Kind::File)
             files << m_Pending[m_Next++].path;
         if (!files.isEmpty()) {
-            m_Tree.AddFilePaths(files, m_Added);
+            m_Store.AddFilePaths(files, m_Added);
             m_AddedFiles += files.size();
             continue;
         }
         const CFoundPath& found = m_Pending[m_Next++];
         switch (found.kind) {
         case CFoundPath::Kind::Folder:
-            m_Tree.ClearFolderErrors(found.path);
+            m_Store.ClearFolderErrors(found.path);
             break;
         case CFoundPath::Kind::FolderError:
-            m_Tree.AddFolderErrorNode(found.path, found.error);
+            m_Store.AddFolderErrorNode(found.path, ErrorText(found.error));
             break;
         case CFoundPath::Kind::Missing:
             m_Missing.append(found);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FolderWalk.h"
+#include "results/ResultsObserver.h"
 
 #include <QList>
 #include <QMutex>
@@ -10,12 +11,11 @@
 #include <atomic>
 #include <memory>
 
-class CResultsTree;
+class CResultsStore;
 class QThread;
-class QTreeWidgetItem;
 
-// Adds files and whole folders to the results tree. The walk over the disk runs on a thread
-// of its own; what it finds is placed in the tree on the GUI thread in short slices, so
+// Adds files and whole folders to the results store. The walk over the disk runs on a thread
+// of its own; what it finds is placed in the store on the GUI thread in short slices, so
 // that the window repaints, and shows the progress from a timer, while thousands of files
 // go in. Folders that cannot be read become error nodes; roots that do not exist are kept
 // for one message at the end.
@@ -23,25 +23,25 @@ class CFileAdder : public QObject
 {
     Q_OBJECT
 public:
-    explicit CFileAdder(CResultsTree& tree, QObject* parent = nullptr);
+    explicit CFileAdder(CResultsStore& store, QObject* parent = nullptr);
     ~CFileAdder() override; // stops the walk and waits for its thread
 
     // Adds the roots: files as they are named, folders with every file below them that
     // `patterns` matches. Without `walkFolders` every root is taken as a file's path, as the
     // Add Files dialog names them. Does nothing while an add is running.
     void Start(const QStringList& roots, const CNamePatterns& patterns, bool walkFolders = true);
-    // Ends the add at once: what is already in the tree stays, the rest is not added.
+    // Ends the add at once: what is already placed stays, the rest is not added.
     void Stop();
     bool IsRunning() const { return m_Running; }
 
     qsizetype FoundFiles() const { return m_FoundFiles.load(); } // found by the walk so far
-    qsizetype AddedFiles() const { return m_AddedFiles; }        // placed in the tree so far
+    qsizetype AddedFiles() const { return m_AddedFiles; }        // placed so far
     // The roots of the last add that were not there, with the reason.
     const QList<CFoundPath>& Missing() const { return m_Missing; }
     // The links out of the folders and the other file systems the last add did not follow.
     const QList<CFoundPath>& Skipped() const { return m_Skipped; }
     // The file nodes the last add placed (or found there already), in order.
-    const QList<QTreeWidgetItem*>& Added() const { return m_Added; }
+    const QList<CResultNode>& Added() const { return m_Added; }
 
     // The longest time one slice may take before the window gets its turn.
     static constexpr int kSliceMs = 8;
@@ -57,7 +57,7 @@ private:
     bool PlacePending(qint64 deadlineMs, const class QElapsedTimer& clock);
     void Finish();
 
-    CResultsTree& m_Tree;
+    CResultsStore& m_Store;
     std::unique_ptr<QThread> m_Thread;
     bool m_Running = false;
     std::atomic<bool> m_Stop{false};
@@ -65,7 +65,7 @@ private:
     qsizetype m_AddedFiles = 0;
     QList<CFoundPath> m_Missing;
     QList<CFoundPath> m_Skipped;
-    QList<QTreeWidgetItem*> m_Added;
+    QList<CResultNode> m_Added;
 
     QMutex m_Lock; // guards the three below
     QList<CFoundPath> m_Incoming;

@@ -4,10 +4,10 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-CTreeHelp::CTreeHelp(QTreeWidget& tree, const QString& emptyHint) : QObject(&tree), m_Tree(tree)
+CTreeHelp::CTreeHelp(QTreeView& tree, const QString& emptyHint) : QObject(&tree), m_Tree(tree)
 {
     m_Hint = new QLabel(emptyHint, tree.viewport());
     m_Hint->setTextFormat(Qt::PlainText);
@@ -28,7 +28,7 @@ CTreeHelp::CTreeHelp(QTreeWidget& tree, const QString& emptyHint) : QObject(&tre
 void CTreeHelp::Update()
 {
     if (m_Hint)
-        m_Hint->setVisible(m_Tree.topLevelItemCount() == 0);
+        m_Hint->setVisible(m_Tree.model()->rowCount() == 0);
 }
 
 bool CTreeHelp::eventFilter(QObject* watched, QEvent* event)
@@ -36,9 +36,9 @@ bool CTreeHelp::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::ToolTip || watched != m_Tree.viewport())
         return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QTreeWidgetItem* item = m_Tree.itemAt(help->pos());
-    if (item)
-        QToolTip::showText(help->globalPos(), item->text(0), m_Tree.viewport());
+    const QModelIndex index = m_Tree.indexAt(help->pos());
+    if (index.isValid())
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), m_Tree.viewport());
     else
         QToolTip::hideText();
     return true;

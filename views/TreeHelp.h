@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include <QLabel>
-class QTreeWidget;
+class QTreeView;
 
 // What the tree says beside its nodes: a node's whole text as its tooltip (messages are
 // often wider than the tree), and, while it is empty, how to begin.
@@ -12,7 +12,7 @@ class CTreeHelp : public QObject
 {
     Q_OBJECT
 public:
-    CTreeHelp(QTreeWidget& tree, const QString& emptyHint);
+    CTreeHelp(QTreeView& tree, const QString& emptyHint);
     // Shows the hint while the tree has no node.
     void Update();
     QLabel* Hint() const { return m_Hint; }
@@ -21,6 +21,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTreeWidget& m_Tree;
+    QTreeView& m_Tree;
     QPointer<QLabel> m_Hint; // the viewport may go first when the tree is destroyed
 };

@@ -1,122 +1,64 @@
 #include "views/TreeSummary.h"
 
-#include "engine/TidyMessage.h"
-#include "resources/EditorStrings.h"
-#include "views/ResultsTree.h"
+#include "results/ResultsStore.h"
 
-#include <QAbstractItemModel>
-#include <QTimer>
-#include <algorithm>
-
-CTreeCounts CTreeCounts::Of(const CResultsTree& tree)
+CTreeSummary::CTreeSummary(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)
 {
-    CTreeCounts counts;
-    for (QTreeWidgetItem* file : tree.FileNodesInOrder()) {
-        ++counts.files;
-        switch (tree.GetNodeState(file)) {
-        case Kind::Error:
-            ++counts.filesWithErrors;
-            break;
-        case Kind::Warning:
-            ++counts.filesWithWarnings;
-            break;
-        case Kind::Info:
-            ++counts.filesWithNotes;
-            break;
-        case Kind::Clean:
-            ++counts.cleanFiles;
-            break;
-        default:
-            ++counts.untidiedFiles;
-            break;
-        }
-        for (int i = 0; i < file->childCount(); ++i) {
-            switch (tree.GetNodeState(file->child(i))) {
-            case Kind::Error:
-                ++counts.errors;
-                break;
-            case Kind::Warning:
-                ++counts.warnings;
-                break;
-            default:
-                ++counts.notes;
-                break;
-            }
-        }
-    }
-    return counts;
+    m_Store.AddObserver(this);
 }
 
-QString CTreeCounts::Text() const
+CTreeSummary::~CTreeSummary()
 {
-    return QString::fromUtf8(Str::TreeCounts)
-        .arg(files)
-        .arg(filesWithErrors)
-        .arg(filesWithWarnings)
-        .arg(filesWithNotes)
-        .arg(cleanFiles)
-        .arg(untidiedFiles)
-        .arg(errors)
-        .arg(warnings)
-        .arg(notes);
+    m_Store.RemoveObserver(this);
 }
 
-CTreeSummary::CTreeSummary(CResultsTree& tree) : QObject(&tree), m_Tree(tree)
-{
-    QAbstractItemModel* model = tree.model();
-    connect(model, &QAbstractItemModel::rowsInserted, this, &CTreeSummary::Schedule);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &CTreeSummary::Schedule);
-    connect(model, &QAbstractItemModel::dataChanged, this, &CTreeSummary::Schedule);
-    connect(model, &QAbstractItemModel::modelReset, this, &CTreeSummary::Schedule);
-}
-
-void CTreeSummary::Schedule()
+void CTreeSummary::CountsChanged()
 {
     if (m_Pending)
         return;
     m_Pending = true;
-    // A count walks the whole tree. A small one is counted at once; a large one, that a run
-    // fills file by file, at most so often that counting takes a twentieth of the time.
-    const qint64 since = m_LastRefresh.isValid() ? m_LastRefresh.elapsed() : 0;
-    const qint64 wait = std::clamp<qint64>(m_LastCostMs * 20 - since, 0, 500);
-    if (wait <= 0)
-        QMetaObject::invokeMethod(this, &CTreeSummary::Refresh, Qt::QueuedConnection);
-    else
-        QTimer::singleShot(int(wait), this, &CTreeSummary::Refresh);
+    QMetaObject::invokeMethod(this, &CTreeSummary::Refresh, Qt::QueuedConnection);
 }
 
 void CTreeSummary::Refresh()
 {
     m_Pending = false;
-    m_LastRefresh.start();
-    emit changed(CTreeCounts::Of(m_Tree).Text());
-    m_LastCostMs = m_LastRefresh.elapsed();
+    emit changed(m_Store.Counts().Text());
 }
 
-QTreeWidgetItem* NeighbourMessage(const CResultsTree& tree, QTreeWidgetItem* from, bool forward)
+CResultNode NeighbourMessage(const CResultsStore& store, CResultNode from, bool forward)
 {
-    QList<QTreeWidgetItem*> messages;
-    qsizetype here = -1;
-    for (QTreeWidgetItem* file : tree.FileNodesInOrder()) {
-        if (file == from)
-            here = messages.size() - (forward ? 1 : 0); // the file's first message is next
-        for (int i = 0; i < file->childCount(); ++i) {
-            if (file->child(i) == from)
-                here = messages.size();
-            messages << file->child(i);
+    const QList<CResultNode> files = store.FileNodesInOrder();
+    const qsizetype count = files.size();
+    if (count == 0)
+        return {};
+    // Where the walk starts: the file of `from` (a file's own first message is the next
+    // after it), or before the first file when `from` is no file or message.
+    const CResultNode fileOfFrom = from.IsMessage() ? store.Parent(from) : from;
+    qsizetype at = files.indexOf(fileOfFrom);
+    int row = -1;
+    if (at >= 0 && from.IsMessage())
+        row = store.RowOf(from);
+    else if (at >= 0)
+        row = forward ? -1 : 0;
+    else
+        at = forward ? -1 : count;
+    // Over every file once, and the starting one again for a wrap within it.
+    for (qsizetype step = 0; step <= count; ++step) {
+        if (at >= 0 && at < count) {
+            const int rows = store.ChildCount(files[at]);
+            const int next = row + (forward ? 1 : -1);
+            if (next >= 0 && next < rows)
+                return store.Child(files[at], next);
         }
+        at = forward ? (at + 1) % count : (at - 1 + count) % count;
+        row = forward ? -1 : store.ChildCount(files[at]);
     }
-    if (messages.isEmpty())
-        return nullptr;
-    const qsizetype n = messages.size();
-    if (here < 0)
-        return forward ? messages.first() : messages.last();
-    return messages[((here + (forward ? 1 : -1)) % n + n) % n];
+    return {};
 }
 
-bool HasMessages(const CResultsTree& tree)
+bool HasMessages(const CResultsStore& store)
 {
-    const QList<QTreeWidgetItem*> files = tree.FileNodesInOrder();
-    return std::any_of(files.begin(), files.end(),
-                       [](const QTreeWidgetItem* file) { return file->childCount() > 0; });
+    const CResultCounts& counts = store.Counts();
+    return counts.Errors() + counts.Warnings() + counts.Notes() > 0;
 }

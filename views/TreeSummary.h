@@ -1,53 +1,37 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "results/ResultsObserver.h"
+
 #include <QObject>
 #include <QString>
 
-class CResultsTree;
-class QTreeWidgetItem;
+class CResultsStore;
 
-// The tree's figures for the window's status line: files by state and messages by kind.
-struct CTreeCounts
-{
-    int files = 0;
-    int filesWithErrors = 0;
-    int filesWithWarnings = 0;
-    int filesWithNotes = 0;
-    int cleanFiles = 0;
-    int untidiedFiles = 0;
-    int errors = 0;
-    int warnings = 0;
-    int notes = 0;
-
-    static CTreeCounts Of(const CResultsTree& tree);
-    QString Text() const;
-};
-
-// Recounts when the tree changes, once the event loop runs again (a Tidy All of thousands
-// of files counts once, at its end), and tells the new text.
-class CTreeSummary : public QObject
+// Tells the window's status line the store's figures (files by state, messages by kind) when
+// they change, once the event loop runs again: a Tidy All of thousands of files changes them
+// with every file, and the line is set once per turn.
+class CTreeSummary : public QObject, private IResultsObserver
 {
     Q_OBJECT
 public:
-    explicit CTreeSummary(CResultsTree& tree);
-    // Recounts at once.
+    CTreeSummary(CResultsStore& store, QObject* parent);
+    ~CTreeSummary() override;
+    // Tells them at once.
     void Refresh();
 
 signals:
     void changed(const QString& text);
 
 private:
-    void Schedule();
+    void CountsChanged() override;
+    void Reset() override { CountsChanged(); }
 
-    CResultsTree& m_Tree;
+    CResultsStore& m_Store;
     bool m_Pending = false;
-    QElapsedTimer m_LastRefresh; // when the last count began
-    qint64 m_LastCostMs = 0;     // and how long it took
 };
 
-// The message node after (or before) `from` in the tree's order, wrapping round; from may
-// be any node or none. Null when the tree holds no message.
-QTreeWidgetItem* NeighbourMessage(const CResultsTree& tree, QTreeWidgetItem* from, bool forward);
-// True when some file of the tree has a message (or the error node of a file not read).
-bool HasMessages(const CResultsTree& tree);
+// The message row after (or before) `from` in the tree's order, wrapping round; from may be
+// any node or none. Null when the tree shows no message.
+CResultNode NeighbourMessage(const CResultsStore& store, CResultNode from, bool forward);
+// True when some file shows a message (or the error node of a file not read).
+bool HasMessages(const CResultsStore& store);

@@ -17,7 +17,7 @@ struct CWindow
     CTestSettings settings;
     CScriptedPrompts prompts;
     CMainDialog window{&prompts};
-    QTreeWidgetItem* node = window.Tree()->AddFilePath(QStringLiteral("/fuzz/input.htm"));
+    CResultNode node = window.Store().AddFilePath(QStringLiteral("/fuzz/input.htm"));
 };
 } // namespace
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w->window.ErrorSummary()->ResetWithHeader();
     SetEditorBytes(*w->window.Editor(), bytes);
     w->window.RunTidy(bytes, w->node, replace);
-    Fuzz::Check(w->window.Tree()->GetNodeState(w->node) != 0, "a tidied file has a state");
+    Fuzz::Check(w->window.Store().GetNodeState(w->node) != 0, "a tidied file has a state");
     if (!replace)
         Fuzz::Check(EditorBytes(*w->window.Editor()) == bytes, "a check alone leaves the text");
     Fuzz::Check(w->prompts.m_Messages.isEmpty() && w->prompts.m_Unexpected.isEmpty(), "a run asks nothing");

@@ -1,8 +1,8 @@
 // A path of any characters: its parts always join back into it, and a file added to the
-// results tree gives back the path it was added with.
+// results store gives back the path it was added with.
 #include "results/PathSplitter.h"
+#include "results/ResultsStore.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "views/ResultsTree.h"
 
 #include <memory>
 
@@ -27,13 +27,12 @@ bool IsPlainFilePath(const QString& path)
 
 void CheckTree(const QString& path)
 {
-    Fuzz::EnsureApplication();
-    static const auto tree = std::make_unique<CResultsTree>();
-    tree->ClearFileList();
-    QTreeWidgetItem* node = tree->AddFilePath(path);
-    Fuzz::Check(node != nullptr, "a file path gives a file node");
-    Fuzz::Check(tree->GetNodePath(node) == path, "the node's path is the added path");
-    Fuzz::Check(tree->AddFilePath(path) == node && tree->CountFiles() == 1, "adding again finds the node");
+    static const auto store = std::make_unique<CResultsStore>();
+    store->ClearFileList();
+    const CResultNode node = store->AddFilePath(path);
+    Fuzz::Check(!node.IsNull(), "a file path gives a file node");
+    Fuzz::Check(store->GetNodePath(node) == path, "the node's path is the added path");
+    Fuzz::Check(store->AddFilePath(path) == node && store->CountFiles() == 1, "adding again finds the node");
 }
 } // namespace
 

@@ -47,7 +47,7 @@ void CWindowFixture::Restart()
     m_Window = std::make_unique<CMainDialog>(&prompts);
 }
 
-QList<QTreeWidgetItem*> CWindowFixture::AddFiles(const QList<QPair<QString, QByteArray>>& namedBytes)
+QList<CResultNode> CWindowFixture::AddFiles(const QList<QPair<QString, QByteArray>>& namedBytes)
 {
     QStringList paths;
     for (const auto& [name, bytes] : namedBytes)
@@ -55,26 +55,27 @@ QList<QTreeWidgetItem*> CWindowFixture::AddFiles(const QList<QPair<QString, QByt
     prompts.QueueFiles(paths);
     window().OnAddFiles();
     FinishWork(window());
-    QList<QTreeWidgetItem*> nodes;
+    QList<CResultNode> nodes;
     for (const QString& path : paths)
         nodes << FileNode(path);
     return nodes;
 }
 
-QTreeWidgetItem* CWindowFixture::FileNode(const QString& path) const
+CResultNode CWindowFixture::FileNode(const QString& path) const
 {
-    for (QTreeWidgetItem* node : window().Tree()->FileNodesInOrder()) {
-        if (window().Tree()->GetNodePath(node) == path)
+    for (CResultNode node : window().Store().FileNodesInOrder()) {
+        if (window().Store().GetNodePath(node) == path)
             return node;
     }
-    return nullptr;
+    return {};
 }
 
-QStringList CWindowFixture::MessageTexts(QTreeWidgetItem* fileNode) const
+QStringList CWindowFixture::MessageTexts(CResultNode fileNode) const
 {
+    const CResultsStore& store = window().Store();
     QStringList texts;
-    for (int i = 0; fileNode && i < fileNode->childCount(); ++i)
-        texts << window().Tree()->NodeText(fileNode->child(i));
+    for (int row = 0; row < store.ChildCount(fileNode); ++row)
+        texts << store.NodeText(store.Child(fileNode, row));
     return texts;
 }
 

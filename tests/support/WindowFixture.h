@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QTreeWidgetItem;
-
 // Lets the event loop run until the window's adding or tidying has ended, as a person
 // waits for the progress bar to go; records a failure when it does not end in time.
 bool FinishWork(CMainDialog& window, int timeoutMs = 120000);
@@ -36,14 +34,15 @@ public:
     CScriptedPrompts prompts;
 
     CMainDialog& window() const { return *m_Window; }
+    CResultsStore& Store() const { return m_Window->Store(); }
     void Restart();
 
     // Writes the files into the folder and adds them through Add Files; their nodes, in the
     // order given.
-    QList<QTreeWidgetItem*> AddFiles(const QList<QPair<QString, QByteArray>>& namedBytes);
-    QTreeWidgetItem* FileNode(const QString& path) const;
+    QList<CResultNode> AddFiles(const QList<QPair<QString, QByteArray>>& namedBytes);
+    CResultNode FileNode(const QString& path) const;
     // The texts of a node's message nodes, in the tree's order.
-    QStringList MessageTexts(QTreeWidgetItem* fileNode) const;
+    QStringList MessageTexts(CResultNode fileNode) const;
     // Every item of the error summary, the header included.
     QStringList SummaryTexts() const;
 
