@@ -40,6 +40,18 @@ std::optional<CFrame> CMessageReader::Next()
         return std::nullopt;
     }
     CFrame frame;
+    const qsizetype rest = m_Buffer.size() - m_Offset - m_BodyLength;
+    if (m_BodyLength >= (1 << 16) && rest < (1 << 16)) {
+        // A large message is most of the buffer: handed over, not copied (dropping the bytes
+        // before it only moves where the array begins).
+        frame.body = std::move(m_Buffer);
+        frame.body.remove(0, m_Offset);
+        m_Buffer = frame.body.mid(m_BodyLength);
+        frame.body.truncate(m_BodyLength);
+        m_Offset = 0;
+        m_BodyLength = -1;
+        return frame;
+    }
     frame.body = m_Buffer.mid(m_Offset, m_BodyLength);
     m_Offset += m_BodyLength;
     m_BodyLength = -1;

@@ -56,7 +56,7 @@ CLspServer::CLspServer(QObject* parent) : QObject(parent), m_Checks(std::make_un
 
 CLspServer::~CLspServer() = default;
 
-void CLspServer::Receive(const JsonRpc::CFrame& frame)
+void CLspServer::Receive(JsonRpc::CFrame frame)
 {
     if (!frame.error.isEmpty()) {
         Fail(QJsonValue::Null, JsonRpc::ParseError, frame.error);
@@ -64,6 +64,7 @@ void CLspServer::Receive(const JsonRpc::CFrame& frame)
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(frame.body, &error);
+    frame.body = QByteArray(); // a document's text is large: held once, in the message read
     if (error.error != QJsonParseError::NoError) {
         Fail(QJsonValue::Null, JsonRpc::ParseError,
              QString::fromUtf8(Str::LspNotJson).arg(error.errorString()).arg(error.offset));

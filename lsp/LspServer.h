@@ -46,7 +46,7 @@ public:
     ~CLspServer() override;
 
     // One message read from the stream (JsonRpc::CMessageReader).
-    void Receive(const JsonRpc::CFrame& frame);
+    void Receive(JsonRpc::CFrame frame);
     // The client's end of the stream closed: the server ends too.
     void ClientGone();
 

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
             std::optional<JsonRpc::CFrame> frame = reader.Next();
             if (!frame)
                 break;
-            server.Receive(*frame);
+            server.Receive(std::move(*frame));
         }
     });
     QObject::connect(&channel, &CStdioChannel::ended, &server, &CLspServer::ClientGone);

@@ -1,4 +1,5 @@
 #include "engine/Check.h"
+#include "lsp/JsonRpc.h"
 #include "lsp/LspDiagnostics.h"
 #include "lsp/LspText.h"
 
@@ -54,6 +55,8 @@ private slots:
     void recordRanges();
     void messageRanges_data();
     void messageRanges();
+    void messageStream_data();
+    void messageStream();
 };
 
 void TestLspText::positions_data()
@@ -193,6 +196,41 @@ void TestLspText::messageRanges()
     const QJsonObject range = found.value(QLatin1String("range")).toObject();
     QCOMPARE(PositionJsonValue(range, "start"), (CLspPosition{line, character}));
     QCOMPARE(PositionJsonValue(range, "end"), (CLspPosition{endLine, endCharacter}));
+}
+
+void TestLspText::messageStream_data()
+{
+    QTest::addColumn<int>("chunk"); // the bytes each read brings
+    for (int chunk : {1, 7, 4096, 70001, 1 << 20})
+        QTest::newRow(qPrintable(QString::number(chunk))) << chunk;
+}
+
+// Messages small and large, a bad header block among them, however the reads cut the stream.
+void TestLspText::messageStream()
+{
+    QFETCH(int, chunk);
+    const QList<QByteArray> bodies = {"{}", QByteArray(70000, 'x'), "[1]", QByteArray(200000, 'y'),
+                                      "{\"a\":2}"};
+    QByteArray stream;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        if (i == 2)
+            stream += "Content-Type: text\r\n\r\n"; // no length: reported, then the next is read
+        stream += "Content-Length: " + QByteArray::number(bodies[i].size()) + "\r\n\r\n" + bodies[i];
+    }
+    JsonRpc::CMessageReader reader;
+    QList<QByteArray> read;
+    int errors = 0;
+    for (qsizetype at = 0; at < stream.size(); at += chunk) {
+        reader.Append(QByteArrayView(stream).sliced(at, std::min<qsizetype>(chunk, stream.size() - at)));
+        while (std::optional<JsonRpc::CFrame> frame = reader.Next()) {
+            if (frame->error.isEmpty())
+                read << frame->body;
+            else
+                ++errors;
+        }
+    }
+    QCOMPARE(errors, 1);
+    QCOMPARE(read, bodies);
 }
 
 QTEST_GUILESS_MAIN(TestLspText)
