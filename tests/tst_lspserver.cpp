@@ -323,6 +323,23 @@ void TestLspServer::formatting()
     QCOMPARE(edits[0][QLatin1String("range")].toObject(),
              (QJsonObject{{"start", Position(0, 0)}, {"end", Position(1, 0)}}));
 
+    // Tidy's text would leave an element out: refused, saying what, unless the settings allow it.
+    const QString lossyUri = QStringLiteral("file:///site/lossy.html");
+    client.Open(lossyUri, "<title>t</title><p>x<my-card>y</my-card>\n");
+    const QJsonObject refused =
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/formatting"), Document(lossyUri)));
+    QCOMPARE(ErrorCode(refused), -32803);
+    QVERIFY2(refused[QLatin1String("error")][QLatin1String("message")].toString().contains("<my-card>"),
+             qPrintable(refused[QLatin1String("error")][QLatin1String("message")].toString()));
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", Options({{"allowLoss", true}})}});
+    QCOMPARE(
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/formatting"), Document(lossyUri)))
+            .value(QLatin1String("result"))
+            .toArray()
+            .size(),
+        1);
+
     // The text changes before Tidy is done: the cleaned text of the old one is not offered.
     const QString slowUri = QStringLiteral("file:///site/slow.html");
     client.Open(slowUri, SlowPage());
