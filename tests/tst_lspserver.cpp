@@ -386,13 +386,22 @@ void TestLspServer::codeActions()
     QCOMPARE(CTempFiles::Read(filterFile), QByteArray("1,Error: <zzz> is not recognized!\r\n"));
     QVERIFY(!DiagnosticTexts(client.WaitForDiagnostics(kUri, 1)).contains("Error: <zzz> is not recognized!"));
 
+    // Tidy would leave the unknown element out of this one: refused. A page it loses nothing
+    // of is tidied, the edit sent for the version it was made from.
+    QCOMPARE(
+        ErrorCode(client.WaitForResponse(client.Request(QStringLiteral("workspace/executeCommand"), tidy))),
+        -32803);
+    const QString cleanUri = QStringLiteral("file:///site/clean.html");
+    client.Open(cleanUri, "<title>t</title>\n<p>x\n", 3);
+    tidy.insert(QLatin1String("arguments"), QJsonArray{cleanUri});
     QVERIFY(client.WaitForResponse(client.Request(QStringLiteral("workspace/executeCommand"), tidy))
                 .contains(QLatin1String("result")));
     const QJsonObject apply =
         client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "workspace/applyEdit"); });
     const QJsonObject change =
         apply[QLatin1String("params")][QLatin1String("edit")][QLatin1String("documentChanges")][0].toObject();
-    QCOMPARE(change[QLatin1String("textDocument")].toObject(), (QJsonObject{{"uri", kUri}, {"version", 1}}));
+    QCOMPARE(change[QLatin1String("textDocument")].toObject(),
+             (QJsonObject{{"uri", cleanUri}, {"version", 3}}));
     QVERIFY(
         change[QLatin1String("edits")][0][QLatin1String("newText")].toString().contains("<!DOCTYPE html>"));
     client.Send(JsonRpc::Response(apply.value(QLatin1String("id")), QJsonObject{{"applied", true}}));
