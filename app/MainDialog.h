@@ -2,6 +2,7 @@
 
 #include "app/CommandTable.h"
 #include "app/WindowPrompts.h"
+#include "cleaning/ContentLoss.h"
 #include "document/EditedFile.h"
 #include "editor/MessageMarker.h"
 #include "editor/MessagePlaces.h"
@@ -235,7 +236,7 @@ private:
     void ShowStatusTip(const QAction* action);
     // True when the person accepts Tidy's output for the editor's text (or is not asked).
     bool AcceptTidiedText(CResultNode fileNode);
-    bool AcceptLoss(const CLossReport& loss);
+    void ReplaceAsAgreed(CResultNode fileNode, const CTidyRunResult& run, std::optional<CLossCheck>& loss);
     bool SettleChangesBeforeExit();
     void EmptyBuffer();
     void RelinkEditedNode(CResultNode fileNode);

@@ -11,6 +11,7 @@
 #include "editor/EditorText.h"
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyRun.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -18,6 +19,7 @@
 #include "views/ResultsTree.h"
 
 #include <QLabel>
+#include <future>
 
 using Prompt::Answer;
 
@@ -196,29 +198,49 @@ void CMainDialog::ReplaceWithTidiedText()
         return;
     if (!AcceptTidiedText(node))
         return;
+    const QString path = m_Store.GetNodePath(node);
     const QByteArray text = EditorBytes(*m_Editor);
-    CCheckRequest request{m_Store.GetNodePath(node), text, true};
-    request.checkLoss = m_CheckLossBeforeReplacing;
-    const CCheckResult run = RunCheck(request, m_ConfigFileName);
+    // The page is read for the comparison while Tidy runs.
+    std::optional<CLossCheck> loss;
+    if (m_CheckLossBeforeReplacing)
+        loss.emplace(text, IsXmlFileName(path));
+    const CCheckResult run = RunCheck({path, text, true}, m_ConfigFileName);
     ShowCheckResult(node, run);
     NoteCheckedText(node, text);
     // Tidy's output stands for the whole text only when Tidy read the whole text.
-    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes) {
+    if (run.outcome == CCheckResult::Outcome::Checked && run.run.checkedBytes < run.textBytes)
         m_Prompts.Error(FormatText(Str::ReplacePartlyChecked,
                                    {QString::number(run.run.checkedBytes), QString::number(run.textBytes)}));
-    } else if (run.run.hasOutput && AcceptLoss(run.loss)) {
-        ReplaceEditorBytes(*m_Editor, run.run.output);
-        RunTidy(EditorBytes(*m_Editor), node, false);
-    }
+    else if (run.run.hasOutput)
+        ReplaceAsAgreed(node, run.run, loss);
     UpdateControls();
 }
 
-// What Tidy's cleaned text would leave out of the page is replaced only when the person
-// agrees; nothing is asked when nothing is lost.
-bool CMainDialog::AcceptLoss(const CLossReport& loss)
+// Puts Tidy's cleaned text in the editor's place, asking first what it would leave out of
+// the page (nothing is asked when nothing is), and shows the messages of the new text. Those
+// are checked while the cleaned text is compared, as they are all but always wanted.
+void CMainDialog::ReplaceAsAgreed(CResultNode node, const CTidyRunResult& run,
+                                  std::optional<CLossCheck>& loss)
 {
-    return !loss.LosesContent() || m_Prompts.Ask(FormatText(Str::LossQuestion, {loss.Sentence()}),
-                                                 Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
+    const QString path = m_Store.GetNodePath(node);
+    const QString config = m_ConfigFileName;
+    const QByteArray cleaned = run.output;
+    std::future<CCheckResult> next = std::async(std::launch::async, [path, config, cleaned] {
+        return RunCheck({path, cleaned, false}, config);
+    });
+    const CLossReport lost = loss ? loss->Finish(cleaned, run.asXml) : CLossReport();
+    const bool agreed =
+        !lost.LosesContent() || m_Prompts.Ask(FormatText(Str::LossQuestion, {lost.Sentence()}),
+                                              Prompt::Buttons::YesNo, Answer::No) == Answer::Yes;
+    CCheckResult checked = next.get();
+    if (!agreed)
+        return;
+    ReplaceEditorBytes(*m_Editor, cleaned);
+    const QByteArray now = EditorBytes(*m_Editor);
+    if (now != cleaned)
+        checked = RunCheck({path, now, false}, m_ConfigFileName);
+    ShowCheckResult(node, checked);
+    NoteCheckedText(node, now);
 }
 
 bool CMainDialog::AcceptTidiedText(CResultNode node)

@@ -6,6 +6,7 @@
 #include "bench/EditorBench.h"
 #include "bench/EngineBench.h"
 #include "bench/FilterBench.h"
+#include "bench/LossBench.h"
 #include "bench/LspBench.h"
 #include "bench/RunnerBench.h"
 #include "core/FileIO.h"
@@ -427,9 +428,11 @@ int main(int argc, char** argv)
         BenchMillion();
     if (wanted("lsp"))
         BenchLsp(rounds);
+    if (!found.isEmpty() && wanted("cleaning"))
+        BenchLossCheck(found, rounds);
     static const QStringList kOwnParts{"tidyall",  "tidy-all", "docs", "generated", "dense",
                                        "runner",   "checker",  "add",  "big",       "keystroke",
-                                       "minified", "million",  "lsp",  "print"};
+                                       "minified", "million",  "lsp",  "print",     "cleaning"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {
