@@ -10,6 +10,7 @@
 #include "check/ReportMerge.h"
 #include "check/ReportSet.h"
 #include "check/RunIdentity.h"
+#include "check/RunnerThread.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "engine/CheckRunner.h"
@@ -186,32 +187,25 @@ private:
             for (; next < end; ++next)
                 Report(next, UnreadableResult(m_Chosen[next].input.error));
         };
-        CCheckRunner runner;
-        QEventLoop loop;
-        QObject::connect(&runner, &CCheckRunner::resultsReady, &loop,
-                         [&](qsizetype first, const QList<CCheckResult>& results) {
-                             for (qsizetype i = 0; i < results.size(); ++i) {
-                                 reportUpTo(requested[first + i]);
-                                 Report(next++, results[i]);
-                             }
-                             progress.Show(next);
-                         });
-        QObject::connect(&runner, &CCheckRunner::notice, &loop,
-                         [this](const QString& text) { Complain(m_Err, text); });
+        CRunHandlers handlers;
+        handlers.results = [&](qsizetype first, const QList<CCheckResult>& results) {
+            for (qsizetype i = 0; i < results.size(); ++i) {
+                reportUpTo(requested[first + i]);
+                Report(next++, results[i]);
+            }
+            progress.Show(next);
+        };
+        handlers.notice = [this](const QString& text) { Complain(m_Err, text); };
         // Said once for the run, not for each file that was checked with it.
-        QObject::connect(
-            &runner, &CCheckRunner::configurationRead, &loop, [this](const QStringList& messages) {
-                for (const QString& message : messages)
-                    Complain(m_Err, DisplayPath(m_Options.config) + QStringLiteral(": ") + message);
-                m_Reports->SetConfigurationMessages(messages);
-            });
-        QObject::connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
+        handlers.configurationRead = [this](const QStringList& messages) {
+            for (const QString& message : messages)
+                Complain(m_Err, DisplayPath(m_Options.config) + QStringLiteral(": ") + message);
+            m_Reports->SetConfigurationMessages(messages);
+        };
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
         run.workers = m_Options.jobs;
-        runner.Start(requests, run);
-        if (runner.IsRunning())
-            loop.exec();
+        RunOnRunnerThread(requests, run, handlers);
         reportUpTo(m_Chosen.size());
         progress.Finish();
     }
@@ -227,7 +221,7 @@ private:
     void Report(qsizetype chosen, const CCheckResult& result)
     {
         const CChosen& item = m_Chosen[chosen];
-        const CFileReport report = FileReportOf(result, HiddenTest());
+        const CFileReport report = FileReportOf(result, HiddenTest(), DisplayTexts::Left);
         CCheckedFile file;
         file.index = item.index;
         file.path = item.input.path;

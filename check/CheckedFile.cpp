@@ -29,10 +29,15 @@ void CCheckedFile::KeepAtLeast(int lowest)
 
 QString KindName(int kind)
 {
+    return QString(KindWord(kind));
+}
+
+QLatin1StringView KindWord(int kind)
+{
     for (const auto& [value, name] : kKindNames)
         if (value == kind)
-            return QString::fromLatin1(name);
-    return QString();
+            return QLatin1StringView(name);
+    return {};
 }
 
 QString StateName(const CCheckedFile& file)

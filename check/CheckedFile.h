@@ -56,6 +56,8 @@ struct CCheckedFile
 
 // "info", "warning", "error" for the kinds; "clean" and "unchecked" for file states.
 QString KindName(int kind);
+// The same as Latin-1 text, for writers that make many lines; "" for no kind.
+QLatin1StringView KindWord(int kind);
 QString StateName(const CCheckedFile& file);
 // The kind or state for a name; -1 when the name is none of them.
 int KindForName(const QString& name);

@@ -70,8 +70,16 @@ QByteArray QuotedName(const QString& path)
     return quoted;
 }
 
-QByteArray EscapedText(const QString& text, bool keepLineEnds)
+QByteArray EscapedText(QStringView text, bool keepLineEnds)
 {
+    // Most texts (Tidy's messages) hold no control character and no byte the codec carries:
+    // their UTF-8 is all.
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x7f || (u >= 0xd800 && u <= 0xdfff);
+    });
+    if (plain)
+        return text.toUtf8();
     // A reason may name a file: its bytes as the codec carries them.
     bool exact = false;
     QByteArray bytes = EncodePath(text, &exact);

@@ -18,4 +18,4 @@ QByteArray QuotedName(const QString& path);
 // exact, with each control character written as its C escape, without quotes: its own quotes
 // are Tidy's.
 // keepLineEnds: "\n" stays, for the program's own texts of several lines.
-QByteArray EscapedText(const QString& text, bool keepLineEnds = false);
+QByteArray EscapedText(QStringView text, bool keepLineEnds = false);

@@ -27,7 +27,7 @@ void AppendNumber(QByteArray& out, int64_t value)
 QStringView TextAfterKind(const CFileMessage& message)
 {
     const QStringView text = message.text;
-    const QString word = KindName(message.kind);
+    const QLatin1StringView word = KindWord(message.kind);
     if (text.size() > word.size() + 1 && text.startsWith(word, Qt::CaseInsensitive) &&
         text.at(word.size()) == u':' && text.at(word.size() + 1) == u' ')
         return text.mid(word.size() + 2);
@@ -102,12 +102,12 @@ private:
         m_Buffer += ": ";
         if (color)
             m_Buffer += QByteArray("\x1b[0m") + ColorOf(where.kind);
-        m_Buffer += KindName(where.kind).toLatin1();
+        m_Buffer += QByteArrayView(KindWord(where.kind).data(), KindWord(where.kind).size());
         m_Buffer += ':';
         if (color)
             m_Buffer += "\x1b[0m";
         m_Buffer += ' ';
-        m_Buffer += EscapedText(text.toString());
+        m_Buffer += EscapedText(text);
         m_Buffer += '\n';
     }
 

@@ -194,9 +194,12 @@ int LockFile(const CSaveTarget& target, CFd& lock)
         return LastError();
     if (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)
         return FileError::ChangedWhileSaving;
-    if (::flock(opened.Get(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EINVAL &&
-        errno != EOPNOTSUPP)
-        return errno == EWOULDBLOCK ? FileError::ChangedWhileSaving : LastError();
+    if (::flock(opened.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return FileError::ChangedWhileSaving;
+        if (errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP && errno != ENOSYS)
+            return LastError();
+    }
     lock.Reset(opened.Release());
     return 0;
 }

@@ -21,11 +21,13 @@ QString ErrorTextOf(const CCheckResult& result)
     }
 }
 
-void Keep(CFileReport& report, const CMessageRecord& record, const CReportParser::HiddenTest& isFiltered)
+void Keep(CFileReport& report, const CMessageRecord& record, const CReportParser::HiddenTest& isFiltered,
+          DisplayTexts displayTexts)
 {
     CReportedMessage kept;
     static_cast<CMessageRecord&>(kept) = record;
-    kept.displayText = record.message.DisplayText();
+    if (displayTexts == DisplayTexts::Made)
+        kept.displayText = record.message.DisplayText();
     if (isFiltered && isFiltered(record.message.Text))
         kept.hidden = HiddenBy::FilterList;
     else
@@ -47,7 +49,8 @@ qsizetype CFileReport::HiddenCount(HiddenBy reason) const
                          [reason](const CReportedMessage& m) { return m.hidden == reason; });
 }
 
-CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered)
+CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered,
+                         DisplayTexts displayTexts)
 {
     CFileReport report;
     if (result.outcome == CCheckResult::Outcome::NotRun)
@@ -59,13 +62,13 @@ CFileReport FileReportOf(const CCheckResult& result, const CReportParser::Hidden
     }
     report.messages.reserve(result.run.messages.size() + 1);
     for (const CMessageRecord& record : result.run.messages)
-        Keep(report, record, isFiltered);
+        Keep(report, record, isFiltered, displayTexts);
     if (result.run.checkedBytes < result.textBytes) {
         CMessageRecord partly;
         partly.message.Text = FormatText(Str::PartlyChecked, {QString::number(result.run.checkedBytes),
                                                               QString::number(result.textBytes)});
         partly.kind = MessageKind(partly.message.Text);
-        Keep(report, partly, isFiltered);
+        Keep(report, partly, isFiltered, displayTexts);
     }
     if (report.state == Kind::None)
         report.state = Kind::Clean;

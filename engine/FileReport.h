@@ -42,4 +42,12 @@ struct CFileReport
 // the filter list in use, none when empty), a file that could not be checked as one error
 // text, the tree's state rule over the shown ones. A text Tidy read only in part gets a
 // warning saying how much it read.
-CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered);
+// A reader that shows no tree (the command line) leaves displayText empty: making it is most
+// of the reading's cost on pages with many messages.
+enum class DisplayTexts
+{
+    Made,
+    Left
+};
+CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered,
+                         DisplayTexts displayTexts = DisplayTexts::Made);

@@ -455,22 +455,26 @@ void TestCheckSafety::outputDirWithANameThatIsNotUtf8()
     QVERIFY(CTempFiles::ReadNativeOr(files.NativePathOf("out\xe9/sub/a.html"), QByteArray()).contains("<p>"));
 }
 
-// Two CI jobs, or --fix beside a window, over one tree: for each file one run's text is in
-// it and that run alone says "written"; the other says why not. The runs differ in their
-// configuration, so the file shows whose text it holds.
+// Two CI jobs, or --fix beside a window, over one tree: no run says "written" for a text that
+// is then lost. Each run leaves a mark the other keeps (one adds alt texts, the other a charset
+// declaration), so the file shows which writes it holds: a run's mark is there exactly when it
+// says "written". Runs that do not overlap on a file both write it, one over the other's text;
+// runs that read the same text must not both.
 void TestCheckSafety::twoFixRunsNeverBothWriteOneFile()
 {
     CTempFiles files;
-    files.Write(QStringLiteral("lower.cfg"), "indent: no\n");
-    files.Write(QStringLiteral("upper.cfg"), "uppercase-tags: yes\n");
+    files.Write(QStringLiteral("alt.cfg"), "alt-text: AAA\n");
+    files.Write(QStringLiteral("charset.cfg"), "add-meta-charset: yes\n");
     const QString cwd = files.PathOf(QString());
+    const QByteArray marks[2] = {"alt=\"AAA\"", "<meta charset="};
     constexpr int kFiles = 200;
     // A few rounds: before saves were kept apart, every round lost some files' texts.
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < kFiles; ++i)
-            files.Write(QStringLiteral("site/f%1.html").arg(i), QByteArray("<p>x ") + QByteArray::number(i));
+            files.Write(QStringLiteral("site/f%1.html").arg(i),
+                        QByteArray("<p>x ") + QByteArray::number(i) + " <img src=a>");
         QProcess runs[2];
-        const char* configs[2] = {"--config=lower.cfg", "--config=upper.cfg"};
+        const char* configs[2] = {"--config=alt.cfg", "--config=charset.cfg"};
         for (int k = 0; k < 2; ++k) {
             runs[k].setWorkingDirectory(cwd);
             runs[k].start(CheckerProgram(),
@@ -487,14 +491,18 @@ void TestCheckSafety::twoFixRunsNeverBothWriteOneFile()
         }
         for (int i = 0; i < kFiles; ++i) {
             const QString path = reports[0][i][QLatin1String("path")].toString();
-            const auto written = [&](int k) {
-                return reports[k][i][QLatin1String("fix")][QLatin1String("result")].toString() ==
-                       QLatin1String("written");
-            };
-            QVERIFY2(written(0) != written(1), qPrintable(path));
             const QByteArray text = CTempFiles::Read(files.PathOf(path));
-            QVERIFY2(text.contains(written(1) ? "<P>" : "<p>"),
-                     qPrintable(path + u' ' + QString::fromUtf8(text)));
+            bool anyWritten = false;
+            for (int k = 0; k < 2; ++k) {
+                const bool written =
+                    reports[k][i][QLatin1String("fix")][QLatin1String("result")].toString() ==
+                    QLatin1String("written");
+                anyWritten = anyWritten || written;
+                QVERIFY2(
+                    text.contains(marks[k]) == written,
+                    qPrintable(QStringLiteral("run %1, %2: %3").arg(k).arg(path, QString::fromUtf8(text))));
+            }
+            QVERIFY2(anyWritten, qPrintable(path));
         }
     }
 }

@@ -342,9 +342,10 @@ void TestLspServer::formatting()
 
     // The text changes before Tidy is done: the cleaned text of the old one is not offered.
     const QString slowUri = QStringLiteral("file:///site/slow.html");
-    client.Open(slowUri, SlowPage());
+    // The change follows the request at once, so that it always comes before Tidy is done: the
+    // page need not be slow (a slow one takes over a minute under the sanitizers on a busy machine).
+    client.Open(slowUri, "<html><body>" + QByteArray("<font>x<p>y").repeated(100) + "</body></html>\n");
     const int id = client.Request(QStringLiteral("textDocument/formatting"), Document(slowUri));
-    QTest::qWait(100);
     Edit(client, slowUri, 2, {Change(0, 0, 0, 0, "x")});
     QCOMPARE(ErrorCode(client.WaitForResponse(id)), -32801);
     QCOMPARE(client.Finish(), 0);
