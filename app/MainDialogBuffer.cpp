@@ -11,6 +11,7 @@
 #include "editor/EditorText.h"
 #include "editor/MessageMarks.h"
 #include "editor/SyntaxColouring.h"
+#include "engine/ConfigurationVetting.h"
 #include "engine/TidyConfiguration.h"
 #include "engine/TidyRun.h"
 #include "resources/CommandIds.h"
@@ -196,6 +197,12 @@ void CMainDialog::ReplaceWithTidiedText()
     // Only the file in the editor: its text is what the run replaces.
     if (m_Store.GetNodeKind(node) != NodeKind::File || m_Store.GetNodePath(node) != m_EditedFile.Path)
         return;
+    // Replace runs Tidy in this process: only on a configuration a worker has read.
+    QString why;
+    if (!ConfigurationVetting::LoadsSafely(CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), &why)) {
+        m_Prompts.Error(FormatText(Str::ConfigurationCrashes, {DisplayPath(m_ConfigFileName), why}));
+        return;
+    }
     if (!AcceptTidiedText(node))
         return;
     const QString path = m_Store.GetNodePath(node);
@@ -204,7 +211,8 @@ void CMainDialog::ReplaceWithTidiedText()
     std::optional<CLossCheck> loss;
     if (m_CheckLossBeforeReplacing)
         loss.emplace(text, IsXmlFileName(path));
-    const CCheckResult run = RunCheck({path, text, true}, m_ConfigFileName);
+    const CCheckResult run =
+        RunCheck({path, text, true}, CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile));
     ShowCheckResult(node, run);
     NoteCheckedText(node, text);
     // Tidy's output stands for the whole text only when Tidy read the whole text.
@@ -223,7 +231,7 @@ void CMainDialog::ReplaceAsAgreed(CResultNode node, const CTidyRunResult& run,
                                   std::optional<CLossCheck>& loss)
 {
     const QString path = m_Store.GetNodePath(node);
-    const QString config = m_ConfigFileName;
+    const CRunConfiguration config = CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile);
     const QByteArray cleaned = run.output;
     std::future<CCheckResult> next = std::async(std::launch::async, [path, config, cleaned] {
         return RunCheck({path, cleaned, false}, config);
@@ -238,7 +246,7 @@ void CMainDialog::ReplaceAsAgreed(CResultNode node, const CTidyRunResult& run,
     ReplaceEditorBytes(*m_Editor, cleaned);
     const QByteArray now = EditorBytes(*m_Editor);
     if (now != cleaned)
-        checked = RunCheck({path, now, false}, m_ConfigFileName);
+        checked = RunCheck({path, now, false}, config);
     ShowCheckResult(node, checked);
     NoteCheckedText(node, now);
 }
@@ -250,7 +258,8 @@ bool CMainDialog::AcceptTidiedText(CResultNode node)
     // A run that gives no output replaces nothing, and an unchanged text needs no question.
     const QByteArray text = EditorBytes(*m_Editor);
     // Run as Replace runs it: the file's name decides XML.
-    const CTidyRunResult run = TidyText(text, m_ConfigFileName, true, m_Store.GetNodePath(node));
+    const CTidyRunResult run = TidyText(text, CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), true,
+                                        m_Store.GetNodePath(node));
     if (!run.hasOutput || run.output == text)
         return true;
     CCompareDialog dialog(text, run.output, this);

@@ -30,7 +30,8 @@
 
 CCheckResult CMainDialog::RunTidy(const QByteArray& text, CResultNode fileNode, bool replace)
 {
-    CCheckResult result = RunCheck({m_Store.GetNodePath(fileNode), text, replace}, m_ConfigFileName);
+    CCheckResult result = RunCheck({m_Store.GetNodePath(fileNode), text, replace},
+                                   CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile));
     ShowCheckResult(fileNode, result);
     if (replace && result.run.hasOutput) {
         // Tidy's output may have long lines where the text had none, or none where it had.
@@ -171,6 +172,7 @@ void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited
     }
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
+    options.htmlProfile = kHtmlProfile;
     options.workers = WorkerCount();
     m_Run->Start(files, std::move(requests), options);
     m_Busy->Start([this] {

@@ -125,7 +125,8 @@ CPass PassOf(const QString& mode)
     if (mode == QLatin1String("here"))
         return [](const QList<CText>& texts) {
             for (const CText& t : texts)
-                TidyTextHere(t.bytes, QString(), false, false, CDepthGuard::StackPosition(), kHereLimit);
+                TidyTextHere(t.bytes, CRunConfiguration(), false, false, CDepthGuard::StackPosition(),
+                             kHereLimit);
         };
     if (mode == QLatin1String("text"))
         return [](const QList<CText>& texts) {

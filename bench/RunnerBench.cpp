@@ -86,7 +86,7 @@ struct CStackProbe
 void* ProbeStack(void* argument)
 {
     auto* probe = static_cast<CStackProbe*>(argument);
-    TidyTextHere(probe->text, QString(), true, false, nullptr, 0);
+    TidyTextHere(probe->text, CRunConfiguration(), true, false, nullptr, 0);
     return nullptr;
 }
 

@@ -204,6 +204,7 @@ private:
         };
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
+        run.htmlProfile = m_Options.profile != QLatin1String("none");
         run.workers = m_Options.jobs;
         RunOnRunnerThread(requests, run, handlers);
         reportUpTo(m_Chosen.size());

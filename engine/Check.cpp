@@ -8,6 +8,11 @@
 
 CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileName)
 {
+    return RunCheck(request, CRunConfiguration::Read(configFileName, false));
+}
+
+CCheckResult RunCheck(const CCheckRequest& request, const CRunConfiguration& configuration)
+{
     CCheckResult result;
     QByteArray bytes;
     if (request.text) {
@@ -30,7 +35,7 @@ CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileNam
     std::optional<CLossCheck> loss;
     if (request.wantOutput && request.checkLoss)
         loss.emplace(bytes, IsXmlFileName(request.path));
-    result.run = TidyText(bytes, configFileName, request.wantOutput, request.path);
+    result.run = TidyText(bytes, configuration, request.wantOutput, request.path);
     if (loss && result.run.hasOutput && result.run.checkedBytes == result.textBytes)
         result.loss = loss->Finish(result.run.output, result.run.asXml);
     result.outcome = result.run.tooDeep ? CCheckResult::Outcome::TooDeep : CCheckResult::Outcome::Checked;

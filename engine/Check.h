@@ -26,6 +26,10 @@ struct CCheckResult
         Unreadable,   // the file could not be read: error holds the errno
         TooDeep,      // nested deeper than Tidy can follow: not checked
         WorkerFailed, // the checker process ended while on this file: failure says how
+        // libtidy died on reading the run's configuration: no file of the run is checked
+        // with it (failure: the signal)
+        ConfigurationCrashed,
+        Last = ConfigurationCrashed
     };
     Outcome outcome = Outcome::NotRun;
     int error = 0;
@@ -40,4 +44,6 @@ struct CCheckResult
 
 // Reads the request's file (unless it brings its text) and checks it on the Tidy thread:
 // what a worker process does for each request, and the runner in this process.
+CCheckResult RunCheck(const CCheckRequest& request, const CRunConfiguration& configuration);
+// The same with the configuration file as it is now (none when empty), without the profile.
 CCheckResult RunCheck(const CCheckRequest& request, const QString& configFileName);

@@ -195,9 +195,12 @@ bool DecodeRecords(QByteArrayView bytes, QList<CMessageRecord>& records)
 
 } // namespace
 
-QByteArray EncodeConfiguration(const QString& configFileName)
+QByteArray EncodeConfiguration(const CRunConfiguration& configuration)
 {
-    return Frame([&](QDataStream& out) { out << quint8(Configuration) << configFileName; });
+    return Frame([&](QDataStream& out) {
+        out << quint8(Configuration) << configuration.fileName << configuration.text.has_value()
+            << configuration.text.value_or(QByteArray()) << configuration.htmlProfile;
+    });
 }
 
 QByteArray EncodeConfigurationRead(const QStringList& messages)
@@ -224,10 +227,13 @@ QByteArray EncodeResult(qint64 id, const CCheckResult& result)
     });
 }
 
-bool DecodeConfiguration(const QByteArray& frame, QString& configFileName)
+bool DecodeConfiguration(const QByteArray& frame, CRunConfiguration& configuration)
 {
     CFrameIn in(frame, Configuration);
-    in.Stream() >> configFileName;
+    bool hasText = false;
+    QByteArray text;
+    in.Stream() >> configuration.fileName >> hasText >> text >> configuration.htmlProfile;
+    configuration.text = hasText ? std::optional<QByteArray>(std::move(text)) : std::nullopt;
     return in.Ok();
 }
 
@@ -258,8 +264,8 @@ bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
     in.Stream() >> id >> outcome >> error >> result.failure >> textBytes >> status >> records >>
         run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >> result.textDigest >>
         result.loss;
-    if (outcome < qint32(CCheckResult::Outcome::NotRun) ||
-        outcome > qint32(CCheckResult::Outcome::WorkerFailed) || !DecodeRecords(records, run.messages))
+    if (outcome < qint32(CCheckResult::Outcome::NotRun) || outcome > qint32(CCheckResult::Outcome::Last) ||
+        !DecodeRecords(records, run.messages))
         return false;
     result.outcome = CCheckResult::Outcome(outcome);
     result.error = error;

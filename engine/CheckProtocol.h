@@ -8,17 +8,17 @@
 
 // The frames a check runner and its worker processes exchange over the worker's standard
 // input and output: an 8-byte length, then the frame. The runner sends the configuration
-// file name once, then requests; the worker answers the configuration, once it has read it,
-// with what libtidy said about it, then every request, in order, with its result (its
+// once (its text as the run read it at its start), then requests; the worker answers the configuration, once
+// it has read it, with what libtidy said about it, then every request, in order, with its result (its
 // messages as records, packed). Both ends are of one build, so the format has no versions.
 namespace CheckProtocol {
 
-QByteArray EncodeConfiguration(const QString& configFileName);
+QByteArray EncodeConfiguration(const CRunConfiguration& configuration);
 QByteArray EncodeConfigurationRead(const QStringList& messages);
 QByteArray EncodeRequest(qint64 id, const CCheckRequest& request);
 QByteArray EncodeResult(qint64 id, const CCheckResult& result);
 
-bool DecodeConfiguration(const QByteArray& frame, QString& configFileName);
+bool DecodeConfiguration(const QByteArray& frame, CRunConfiguration& configuration);
 bool DecodeConfigurationRead(const QByteArray& frame, QStringList& messages);
 bool DecodeRequest(const QByteArray& frame, qint64& id, CCheckRequest& request);
 bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result);

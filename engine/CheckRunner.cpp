@@ -1,8 +1,10 @@
 #include "engine/CheckRunner.h"
 
 #include "core/CpuCount.h"
+#include "core/PathCodec.h"
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
+#include "engine/ConfigurationVetting.h"
 #include "engine/TidyConfiguration.h"
 #include "engine/TidyThread.h"
 #include "resources/Strings.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -32,6 +35,15 @@ QString EndOf(const QProcess& process)
         return name ? QString::fromLocal8Bit(name) : process.errorString();
     }
     return FormatText(Str::CheckerExitCode, {QString::number(process.exitCode())});
+}
+
+// A worker that died of a fault of its own (a crash, an abort), not one killed or gone by itself.
+bool DiedOfAFault(const QProcess& process)
+{
+    if (process.exitStatus() != QProcess::CrashExit)
+        return false;
+    const int signal = process.exitCode();
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT;
 }
 
 } // namespace
@@ -93,9 +105,12 @@ bool CCheckRunner::Start(QList<CCheckRequest> requests, const CCheckOptions& opt
     if (m_Running)
         return false;
     WaitForThisProcess(); // a file of a cancelled run may still be on the Tidy thread
-    // Workers kept idle by the last run serve this one when they read the same configuration.
-    if (!options.keepWorkers || options.configFileName != m_Options.configFileName)
+    // The run's one reading of its configuration. Workers kept idle by the last run serve
+    // this one when they read the same.
+    CRunConfiguration configuration = CRunConfiguration::Read(options.configFileName, options.htmlProfile);
+    if (!options.keepWorkers || configuration.Identity() != m_Configuration.Identity())
         StopWorkers();
+    m_Configuration = std::move(configuration);
     m_Requests = std::move(requests);
     const qsizetype count = m_Requests.size();
     m_Results.assign(size_t(count), std::nullopt);
@@ -163,7 +178,7 @@ void CCheckRunner::StartWorker()
                     [worker](const std::unique_ptr<CWorker>& w) { return w.get() == worker; });
     if (!present)
         return;
-    process->write(CheckProtocol::EncodeConfiguration(m_Options.configFileName));
+    process->write(CheckProtocol::EncodeConfiguration(m_Configuration));
     Feed(*worker);
 }
 
@@ -191,6 +206,7 @@ void CCheckRunner::OnWorkerOutput(CWorker* worker)
                 return;
             }
             worker->configurationRead = true;
+            ConfigurationVetting::Record(m_Configuration, true);
             TakeConfigurationMessages(messages);
             continue;
         }
@@ -216,6 +232,14 @@ void CCheckRunner::OnWorkerEnded(CWorker* worker)
 {
     OnWorkerOutput(worker); // the results it wrote before it ended
     QProcess& process = *worker->process;
+    if (m_Running && !worker->configurationRead && DiedOfAFault(process)) {
+        // libtidy died on the configuration itself: every file would cost a worker the same way.
+        const QString why = EndOf(process);
+        ConfigurationVetting::Record(m_Configuration, false, why);
+        DropWorker(worker, true);
+        RefuseTheConfiguration(why);
+        return;
+    }
     if (!worker->inFlight.empty()) {
         if (!worker->answered && process.exitStatus() == QProcess::NormalExit) {
             // It gave up before its first file: the program itself does not work here.
@@ -236,6 +260,23 @@ void CCheckRunner::OnWorkerEnded(CWorker* worker)
     DropWorker(worker, true);
     if (m_Running && !m_InProcess && !m_Pending.empty() && int(m_Workers.size()) < m_WantedWorkers)
         StartWorker();
+}
+
+void CCheckRunner::RefuseTheConfiguration(const QString& why)
+{
+    StopWorkers();
+    m_Pending.clear();
+    m_InProcessBusy = false;
+    ++m_Generation; // nothing still on the Tidy thread comes back
+    for (qsizetype id = m_Delivered; id < Total(); ++id) {
+        if (m_Results[size_t(id)])
+            continue;
+        CCheckResult refused;
+        refused.outcome = CCheckResult::Outcome::ConfigurationCrashed;
+        refused.failure = why;
+        Complete(id, std::move(refused));
+    }
+    emit notice(FormatText(Str::ConfigurationCrashes, {DisplayPath(m_Configuration.fileName), why}));
 }
 
 void CCheckRunner::OnWorkerFailedToStart(CWorker* worker)
@@ -301,14 +342,21 @@ void CCheckRunner::PostInProcess()
     if (!m_ConfigurationKnown) {
         m_InProcessBusy = true;
         const quint64 generation = m_Generation;
-        TidyThread::Post([this, generation, config = m_Options.configFileName] {
-            QStringList messages = CurrentConfiguration(config).Messages();
+        TidyThread::Post([this, generation, config = m_Configuration] {
+            // This process loads only a configuration a worker has read (or could not tell of).
+            QString why;
+            const bool safe = ConfigurationVetting::LoadsSafely(config, &why);
+            QStringList messages = safe ? ConfigurationFor(config).Messages() : QStringList();
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, messages = std::move(messages)] {
+                [this, generation, safe, why, messages = std::move(messages)] {
                     if (generation != m_Generation || !m_Running)
                         return;
                     m_InProcessBusy = false;
+                    if (!safe) {
+                        RefuseTheConfiguration(why);
+                        return;
+                    }
                     TakeConfigurationMessages(messages);
                     PostInProcess();
                 },
@@ -321,7 +369,7 @@ void CCheckRunner::PostInProcess()
     m_InProcessBusy = true;
     const quint64 generation = m_Generation;
     // The runner outlives the job: its destructor waits for the Tidy thread (WaitForThisProcess).
-    TidyThread::Post([this, generation, id, request = m_Requests[id], config = m_Options.configFileName] {
+    TidyThread::Post([this, generation, id, request = m_Requests[id], config = m_Configuration] {
         CCheckResult result = RunCheck(request, config);
         QMetaObject::invokeMethod(
             this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Check.h"
+#include "engine/TidyConfiguration.h"
 
 #include <QList>
 #include <QObject>
@@ -35,10 +36,15 @@
 // A worker that dies (a hostile file, a crash, a kill) costs the file it was on an error
 // result (WorkerFailed) and the run goes on: the files queued behind it go to a new
 // worker. When the worker program cannot be started at all, notice says so once and the
-// files are checked one at a time on the Tidy thread of this process instead.
+// files are checked one at a time on the Tidy thread of this process instead. A worker that
+// dies on reading the configuration itself ends the run: every file comes back as
+// ConfigurationCrashed, notice says why, and this process never loads that text
+// (engine/ConfigurationVetting.h).
 struct CCheckOptions
 {
-    QString configFileName;
+    QString configFileName; // read once when the run starts: every file and worker of it uses that text
+    // Tidy is told of HTML's newer elements and of custom elements (CRunConfiguration::htmlProfile).
+    bool htmlProfile = true;
     int workers = -1; // worker processes; 0 checks in this process; below 0: DefaultWorkerCount()
     int batchMs = 20; // how long ready results wait for others to be handed over with them
     // The workers stay, idle, when the run ends, and the next Start with the same configuration
@@ -108,6 +114,7 @@ private:
     void SwitchToThisProcess(const QString& reason);
     void TakeConfigurationMessages(const QStringList& messages);
     void ForgetConfigurationMessages();
+    void RefuseTheConfiguration(const QString& why);
     void PostInProcess();
     void OnInProcessResult(quint64 generation, qsizetype id, CCheckResult result);
     void Complete(qsizetype id, CCheckResult result);
@@ -122,6 +129,7 @@ private:
     qsizetype m_Delivered = 0;
     qsizetype m_Done = 0;
     CCheckOptions m_Options;
+    CRunConfiguration m_Configuration; // as the run read it at its start
     QString m_Program;
     int m_WantedWorkers = 0;
     std::vector<std::unique_ptr<CWorker>> m_Workers;

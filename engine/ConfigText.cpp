@@ -153,11 +153,17 @@ QList<QByteArray> CConfigText::Values(TidyOptionId option) const
     return values;
 }
 
-QByteArray CConfigText::EntriesFor(std::initializer_list<TidyOptionId> options) const
+bool CConfigText::Names(TidyOptionId option) const
+{
+    return std::any_of(m_Entries.cbegin(), m_Entries.cend(),
+                       [option](const Entry& e) { return e.option == option; });
+}
+
+QByteArray CConfigText::EntriesFor(bool (*wanted)(TidyOptionId option)) const
 {
     QByteArray entries;
     for (const Entry& entry : m_Entries) {
-        if (std::find(options.begin(), options.end(), entry.option) == options.end())
+        if (entry.option == N_TIDY_OPTIONS || !wanted(entry.option))
             continue;
         entries.append(QByteArrayView(m_Text).sliced(entry.begin, entry.end - entry.begin));
         if (entry.end == entry.contentEnd)

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <initializer_list>
 #include <tidy/tidy.h>
 
 // The text of a Tidy configuration file, kept byte for byte and read the way libtidy 5.6
@@ -28,10 +27,12 @@ public:
     // entry's first line after the ':' and the blanks that follow it.
     QList<QByteArray> Values(TidyOptionId option) const;
 
-    // Every entry for one of options, in order, continuation lines and all, each ending with
-    // a line end: a configuration of those options alone that libtidy reads as it reads them
-    // in the whole text.
-    QByteArray EntriesFor(std::initializer_list<TidyOptionId> options) const;
+    // Whether an entry names the option (with a value or without).
+    bool Names(TidyOptionId option) const;
+    // Every entry for an option that wanted holds for, in order, continuation lines and all,
+    // each ending with a line end: a configuration of those options alone that libtidy reads
+    // as it reads them in the whole text.
+    QByteArray EntriesFor(bool (*wanted)(TidyOptionId option)) const;
 
     // True when an entry names an option that libtidy has no reader for ("doctype-mode",
     // "unknown!"): libtidy 5.6 crashes on loading such a line.

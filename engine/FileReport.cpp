@@ -16,6 +16,8 @@ QString ErrorTextOf(const CCheckResult& result)
         return QString::fromUtf8(Str::NestedTooDeeply);
     case CCheckResult::Outcome::WorkerFailed:
         return FormatText(Str::CheckerStopped, {result.failure});
+    case CCheckResult::Outcome::ConfigurationCrashed:
+        return FormatText(Str::ConfigurationCrashedFile, {result.failure});
     default:
         return QString();
     }

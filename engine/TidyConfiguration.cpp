@@ -2,11 +2,14 @@
 
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
+#include "core/TextDigest.h"
 #include "engine/ConfigText.h"
 #include "engine/TidyRun.h"
 
+#include <algorithm>
 #include <climits>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -47,26 +50,88 @@ struct CFileIdentity
     }
 };
 
+// The options libtidy keeps lists of beside their values.
+bool IsListOption(TidyOptionId option)
+{
+    switch (option) {
+    case TidyMuteReports:
+    case TidyPriorityAttributes:
+    case TidyInlineTags:
+    case TidyBlockTags:
+    case TidyEmptyTags:
+    case TidyPreTags:
+    case TidyCustomTags:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text libtidy is given (LoadConfiguration leaves out the entries it would crash on):
+// with the profile's two options added where the text names neither.
+QByteArray LoadedText(const CRunConfiguration& configuration)
+{
+    QByteArray text = configuration.text.value_or(QByteArray());
+    if (!configuration.htmlProfile)
+        return text;
+    const CConfigText kept(text);
+    QByteArray profile;
+    if (!kept.Names(TidyBlockTags))
+        profile += "new-blocklevel-tags: search\n";
+    if (!kept.Names(TidyUseCustomTags))
+        profile += "custom-tags: blocklevel\n";
+    if (!profile.isEmpty() && !text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
+        text += '\n';
+    return text + profile;
+}
+
 struct CCachedConfiguration
 {
-    CFileIdentity identity;
+    QByteArray identity;
     std::unique_ptr<CTidyConfiguration> configuration;
 };
 
-// Per thread, so that it is released on the Tidy thread when that thread ends.
-thread_local CCachedConfiguration t_Cache;
+// The last few configurations loaded: the window's runs with the profile and its tab size
+// without it should not load them in turns. Per thread, so that they are released on the
+// Tidy thread when that thread ends.
+constexpr size_t kCachedConfigurations = 3;
+thread_local std::vector<CCachedConfiguration> t_Loaded;
+
+struct CCachedFile
+{
+    CFileIdentity identity;
+    CRunConfiguration configuration;
+};
+thread_local std::optional<CCachedFile> t_File;
 
 } // namespace
 
-CTidyConfiguration::CTidyConfiguration(const QString& fileName) : m_FileName(fileName)
+CRunConfiguration CRunConfiguration::Read(const QString& fileName, bool htmlProfile)
 {
-    if (fileName.isEmpty())
+    CRunConfiguration configuration;
+    configuration.fileName = fileName;
+    configuration.htmlProfile = htmlProfile;
+    if (!fileName.isEmpty() && CheckRegularFile(fileName) == 0) {
+        CFileReadResult file = ReadWholeFile(fileName);
+        if (file.ok)
+            configuration.text = std::move(file.bytes);
+    }
+    return configuration;
+}
+
+QByteArray CRunConfiguration::Identity() const
+{
+    return QByteArray(text ? "T" : "N") + (htmlProfile ? 'P' : '-') + TextDigest(text.value_or(QByteArray()));
+}
+
+CTidyConfiguration::CTidyConfiguration(const CRunConfiguration& configuration)
+    : m_Loaded(LoadedText(configuration))
+{
+    if (m_Loaded.isEmpty())
         return;
-    LoadConfiguration(m_Options.Get(), fileName, &m_Messages);
+    LoadConfigurationText(m_Options.Get(), m_Loaded, &m_Messages);
     ConfineToBuffers(m_Options.Get());
-    const CFileReadResult file =
-        CheckRegularFile(fileName) == 0 ? ReadWholeFile(fileName) : CFileReadResult();
-    const QByteArray lists = CConfigText(file.bytes).EntriesFor({TidyMuteReports, TidyPriorityAttributes});
+    const QByteArray lists = CConfigText(m_Loaded).EntriesFor(IsListOption);
     if (lists.isEmpty())
         return;
     m_Lists = std::make_unique<QTemporaryFile>();
@@ -88,12 +153,21 @@ int CTidyConfiguration::TabSize() const
 }
 
 // Made once: the options with input-xml on, which the copy into each run's document then
-// makes consistent as a configuration saying so would (XML output and the like).
+// makes consistent as a configuration saying so would (XML output and the like). "input-xml:
+// no" reads the same as no word about it, so a text that names the option at all is read
+// again over input-xml already on: only "no" turns it off.
 TidyDoc CTidyConfiguration::XmlPrototype() const
 {
     if (!m_XmlKnown) {
         m_XmlKnown = true;
-        if (!tidyOptGetBool(m_Options.Get(), TidyXmlTags) && !SaysNotXml()) {
+        bool saysNo = false;
+        if (CConfigText(m_Loaded).Names(TidyXmlTags)) {
+            CTidyDocument probe;
+            tidyOptSetBool(probe.Get(), TidyXmlTags, yes);
+            LoadConfigurationText(probe.Get(), m_Loaded);
+            saysNo = !tidyOptGetBool(probe.Get(), TidyXmlTags);
+        }
+        if (!tidyOptGetBool(m_Options.Get(), TidyXmlTags) && !saysNo) {
             m_XmlOptions = std::make_unique<CTidyDocument>();
             tidyOptCopyConfig(m_XmlOptions->Get(), m_Options.Get());
             tidyOptSetBool(m_XmlOptions->Get(), TidyXmlTags, yes);
@@ -102,30 +176,32 @@ TidyDoc CTidyConfiguration::XmlPrototype() const
     return m_XmlOptions ? m_XmlOptions->Get() : m_Options.Get();
 }
 
-// "input-xml: no" reads the same as no word about it, so a file that names the option at
-// all is read again over input-xml already on: only "no" turns it off.
-bool CTidyConfiguration::SaysNotXml() const
+const CTidyConfiguration& ConfigurationFor(const CRunConfiguration& configuration)
 {
-    if (m_FileName.isEmpty())
-        return false;
-    const CFileReadResult file = ReadWholeFile(m_FileName);
-    if (!file.ok || !file.bytes.toLower().contains("input-xml"))
-        return false;
-    CTidyDocument probe;
-    tidyOptSetBool(probe.Get(), TidyXmlTags, yes);
-    LoadConfiguration(probe.Get(), m_FileName);
-    return !tidyOptGetBool(probe.Get(), TidyXmlTags);
+    const QByteArray identity = configuration.Identity();
+    const auto found = std::find_if(t_Loaded.begin(), t_Loaded.end(),
+                                    [&](const CCachedConfiguration& c) { return c.identity == identity; });
+    if (found != t_Loaded.end()) {
+        std::rotate(t_Loaded.begin(), found, found + 1); // the latest first
+        return *t_Loaded.front().configuration;
+    }
+    if (t_Loaded.size() >= kCachedConfigurations)
+        t_Loaded.pop_back(); // the oldest goes first: it may be large
+    t_Loaded.insert(t_Loaded.begin(), {identity, std::make_unique<CTidyConfiguration>(configuration)});
+    return *t_Loaded.front().configuration;
 }
 
-const CTidyConfiguration& CurrentConfiguration(const QString& fileName)
+const CRunConfiguration& CurrentRunConfiguration(const QString& fileName, bool htmlProfile)
 {
     CFileIdentity identity = CFileIdentity::Of(fileName);
-    if (!t_Cache.configuration || !(t_Cache.identity == identity)) {
-        t_Cache.configuration.reset(); // the old one goes first: it may be large
-        t_Cache.configuration = std::make_unique<CTidyConfiguration>(fileName);
-        t_Cache.identity = std::move(identity);
-    }
-    return *t_Cache.configuration;
+    if (!t_File || !(t_File->identity == identity) || t_File->configuration.htmlProfile != htmlProfile)
+        t_File = CCachedFile{std::move(identity), CRunConfiguration::Read(fileName, htmlProfile)};
+    return t_File->configuration;
+}
+
+const CTidyConfiguration& CurrentConfiguration(const QString& fileName, bool htmlProfile)
+{
+    return ConfigurationFor(CurrentRunConfiguration(fileName, htmlProfile));
 }
 
 bool IsXmlFileName(const QString& fileName)

@@ -1,6 +1,7 @@
 #include "engine/TidyRun.h"
 
 #include "engine/ConfigText.h"
+#include "engine/ConfigurationVetting.h"
 #include "engine/DepthGuard.h"
 #include "engine/MessageCollector.h"
 #include "engine/TidyBuffer.h"
@@ -38,6 +39,7 @@ int AttachReportBuffer(TidyDoc doc, CTidyBuffer& report)
 // that ends the text included.
 constexpr qsizetype kTidyBufferLimit = qsizetype(UINT_MAX) - 1;
 std::atomic<qsizetype> g_TextLimit{0};
+std::atomic<bool> g_LeaveOutUnreadable{true};
 
 // Parse, clean and diagnose. Only libtidy runs here: a run stopped for its depth jumps
 // out of it (CDepthGuard::Run).
@@ -86,7 +88,7 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName, QStringList* 
     if (error == 0) {
         const CFileReadResult file = ReadWholeFile(configFileName);
         const CConfigText text(file.bytes);
-        if (file.ok && text.HasUnreadableOption())
+        if (file.ok && g_LeaveOutUnreadable.load() && text.HasUnreadableOption())
             return LoadConfigurationText(doc, text.WithoutUnreadableOptions(), messages);
     }
     return LoadQuietly(doc, EncodePath(configFileName), messages) >= 0;
@@ -98,6 +100,11 @@ bool LoadConfigurationText(TidyDoc doc, const QByteArray& text, QStringList* mes
     if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
         return false;
     return LoadConfiguration(doc, copy.fileName(), messages);
+}
+
+void LeaveOutUnreadableOptions(bool leaveOut)
+{
+    g_LeaveOutUnreadable.store(leaveOut);
 }
 
 void ConfineToBuffers(TidyDoc doc)
@@ -117,8 +124,8 @@ void SetTidyTextLimit(qsizetype bytes)
     g_TextLimit.store(bytes > 0 ? qMin(bytes, kTidyBufferLimit) : 0);
 }
 
-CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileName, bool produceOutput,
-                            bool xmlFile, const void* stackTop, qsizetype stackLimit)
+CTidyRunResult TidyTextHere(const QByteArray& text, const CRunConfiguration& runConfiguration,
+                            bool produceOutput, bool xmlFile, const void* stackTop, qsizetype stackLimit)
 {
     // The guard and the buffers are declared first so that the document, which uses them, goes first.
     CDepthGuard guard(stackTop, stackLimit);
@@ -127,7 +134,7 @@ CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileNam
     CMessageCollector messages(report.Get());
     CTidyDocument document(guard.Allocator());
     const TidyDoc doc = document.Get();
-    const CTidyConfiguration& configuration = CurrentConfiguration(configFileName);
+    const CTidyConfiguration& configuration = ConfigurationFor(runConfiguration);
     configuration.ApplyTo(doc, xmlFile);
     messages.Listen(doc);
 
@@ -165,21 +172,32 @@ CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileNam
     return result;
 }
 
-CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput,
+CTidyRunResult TidyText(const QByteArray& text, const CRunConfiguration& configuration, bool produceOutput,
                         const QString& fileName)
 {
     const bool xmlFile = IsXmlFileName(fileName);
     CTidyRunResult result;
     TidyThread::Run([&] {
-        result = TidyTextHere(text, configFileName, produceOutput, xmlFile, TidyThread::StackTop(),
+        result = TidyTextHere(text, configuration, produceOutput, xmlFile, TidyThread::StackTop(),
                               TidyThread::StackLimit());
     });
     return result;
 }
 
+CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput,
+                        const QString& fileName)
+{
+    return TidyText(text, CRunConfiguration::Read(configFileName, false), produceOutput, fileName);
+}
+
 int ConfiguredTabSize(const QString& configFileName)
 {
     int tabSize = 8;
-    TidyThread::Run([&] { tabSize = CurrentConfiguration(configFileName).TabSize(); });
+    TidyThread::Run([&] {
+        // A configuration libtidy died on in a worker is not loaded here: the default stands.
+        const CRunConfiguration& configuration = CurrentRunConfiguration(configFileName, false);
+        if (ConfigurationVetting::LoadsSafely(configuration))
+            tabSize = ConfigurationFor(configuration).TabSize();
+    });
     return tabSize;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/TidyConfiguration.h"
 #include "engine/TidyMessage.h"
 
 #include <QByteArray>
@@ -21,20 +22,22 @@ struct CTidyRunResult
     qsizetype checkedBytes = 0;
 };
 
-// Checks text with a fresh TidyLib document that has the options of configFileName (none
-// when empty), on the Tidy thread (engine/TidyThread.h), waiting for the result. The whole
-// text is handed over with its length: TidyLib drops zero bytes and other control
-// characters as it reads, as it always has, and reads UTF-16 that starts with a
-// byte-order mark. fileName decides whether the text is XML (IsXmlFileName); it is not
-// read. produceOutput also asks for the cleaned document. Nothing of the document outlives
-// the call.
+// Checks text with a fresh TidyLib document that has the options of the configuration, on
+// the Tidy thread (engine/TidyThread.h), waiting for the result. The whole text is handed
+// over with its length: TidyLib drops zero bytes and other control characters as it reads,
+// as it always has, and reads UTF-16 that starts with a byte-order mark. fileName decides
+// whether the text is XML (IsXmlFileName); it is not read. produceOutput also asks for the
+// cleaned document. Nothing of the document outlives the call.
+CTidyRunResult TidyText(const QByteArray& text, const CRunConfiguration& configuration, bool produceOutput,
+                        const QString& fileName = QString());
+// The same with the configuration file as it is now (none when empty), without the profile.
 CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput,
                         const QString& fileName = QString());
 
 // The same on the calling thread, measured against a stack of stackLimit bytes from
 // stackTop (no limit when null): for the Tidy thread and for measuring.
-CTidyRunResult TidyTextHere(const QByteArray& text, const QString& configFileName, bool produceOutput,
-                            bool xmlFile, const void* stackTop, qsizetype stackLimit);
+CTidyRunResult TidyTextHere(const QByteArray& text, const CRunConfiguration& configuration,
+                            bool produceOutput, bool xmlFile, const void* stackTop, qsizetype stackLimit);
 
 // The most bytes one run reads; tests lower it (0 restores TidyLib's own limit).
 qsizetype TidyTextLimit();
@@ -53,6 +56,9 @@ int ConfiguredTabSize(const QString& configFileName);
 bool LoadConfiguration(TidyDoc doc, const QString& configFileName, QStringList* messages = nullptr);
 // The same for a configuration's text, which libtidy reads from a temporary copy.
 bool LoadConfigurationText(TidyDoc doc, const QByteArray& text, QStringList* messages = nullptr);
+// Whether those entries are left out (they are, unless a test lets libtidy crash on them, to
+// show what happens when a line no guard knows of does).
+void LeaveOutUnreadableOptions(bool leaveOut);
 
 // The options by which a configuration could make TidyLib write files of its own.
 inline constexpr TidyOptionId FileWritingOptions[] = {TidyErrFile, TidyOutFile, TidyWriteBack, TidyEmacsFile,

@@ -128,6 +128,13 @@ inline constexpr const char* CheckerExitCode = "exit code %s";
 inline constexpr const char* CheckerUnavailable =
     "The checker program %s could not be started (%s). Files are checked one at a time in this process.";
 inline constexpr const char* CheckerNotFound = "quillmark-worker was not found";
+// libtidy died on reading the configuration file, in a worker: a run's files, and the message
+// that says so once for the run and for the window's own uses of the file.
+inline constexpr const char* ConfigurationCrashedFile =
+    "Not checked: HTML Tidy crashed on reading the configuration file (%s).";
+inline constexpr const char* ConfigurationCrashes =
+    "HTML Tidy crashes on reading the configuration file %s (%s), so it is not used. Correct or choose "
+    "another configuration file.";
 // What libtidy said about the configuration file when a run read it, in the status bar: the
 // first of its messages, how many more, and all of them in the tip.
 inline constexpr const char* ConfigurationMore = "%s (and %s more)";

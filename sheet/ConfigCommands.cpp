@@ -1,9 +1,11 @@
 #include "sheet/ConfigCommands.h"
 
 #include "config/ConfigFile.h"
+#include "core/PathCodec.h"
 #include "core/Prompts.h"
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
+#include "engine/ConfigurationVetting.h"
 #include "engine/TidyDocument.h"
 #include "resources/Strings.h"
 #include "sheet/TidyPropertySheet.h"
@@ -46,6 +48,10 @@ void CConfigCommands::SetConfigurationFileName(QString& configFileName)
 
 bool CConfigCommands::UseConfigurationFile(QString& configFileName, const QString& path)
 {
+    if (!LoadsHere(path)) {
+        configFileName.clear();
+        return false;
+    }
     CTidyDocument doc;
     // A file that names an option libtidy cannot read would crash every run: refused too.
     if (!CConfigFile().Load(doc.Get(), path)) {
@@ -58,8 +64,21 @@ bool CConfigCommands::UseConfigurationFile(QString& configFileName, const QStrin
     return true;
 }
 
+// The window loads only a configuration a worker process has read: one that crashes libtidy
+// is refused, with why.
+bool CConfigCommands::LoadsHere(const QString& path)
+{
+    QString why;
+    if (ConfigurationVetting::LoadsSafely(CRunConfiguration::Read(path, false), &why))
+        return true;
+    m_Prompts.Error(FormatText(Str::ConfigurationCrashes, {DisplayPath(path), why}));
+    return false;
+}
+
 void CConfigCommands::EditConfiguration(QString& configFileName)
 {
+    if (!LoadsHere(configFileName))
+        return;
     CTidyDocument doc; // outlives the sheet that points at it
     CTidyPropertySheet sheet(m_Parent);
     sheet.m_TidyDoc = doc.Get();

@@ -36,6 +36,7 @@ protected:
 
 private:
     void SaveOptions(const CConfigFile& file, TidyDoc doc, QString& configFileName);
+    bool LoadsHere(const QString& path);
     QString AskSaveName();
 
     IPrompts& m_Prompts;

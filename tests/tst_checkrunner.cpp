@@ -1,7 +1,9 @@
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
 #include "engine/CheckRunner.h"
+#include "engine/ConfigurationVetting.h"
 #include "engine/FileReport.h"
+#include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
 #include "resources/Strings.h"
 #include "tests/support/TempFiles.h"
@@ -351,6 +353,103 @@ private slots:
         QStringList again;
         CCheckRunner::RunAll(requests.mid(0, 1), options, nullptr, &again);
         QCOMPARE(again, messages);
+    }
+
+    // A run reads its configuration once, at its start: changing or deleting the file while
+    // it goes on changes nothing in it, in this process or on workers.
+    void aRunReadsItsConfigurationOnce_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("this process, changed") << 0 << false;
+        QTest::newRow("this process, deleted") << 0 << true;
+        QTest::newRow("workers, changed") << 2 << false;
+        QTest::newRow("workers, deleted") << 2 << true;
+    }
+
+    void aRunReadsItsConfigurationOnce()
+    {
+        QFETCH(int, workers);
+        QFETCH(bool, deleted);
+        CTempFiles files;
+        CCheckOptions options = Workers(workers);
+        options.batchMs = 0;
+        options.configFileName = files.Write("quiet.cfg", "show-warnings: no\n");
+        QList<CCheckRequest> requests;
+        for (int i = 0; i < 200; ++i)
+            requests.append({files.Write(QStringLiteral("p%1.htm").arg(i), "<p>x<zzz>\n"), {}, false});
+        QList<CCheckResult> results;
+        CCheckRunner runner;
+        QEventLoop loop;
+        connect(&runner, &CCheckRunner::resultsReady, &loop,
+                [&](qsizetype, const QList<CCheckResult>& batch) {
+                    if (results.isEmpty()) {
+                        if (deleted)
+                            QFile::remove(options.configFileName);
+                        else
+                            files.Write("quiet.cfg", "show-errors: 0\n");
+                    }
+                    results += batch;
+                });
+        connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
+        QVERIFY(runner.Start(requests, options));
+        loop.exec();
+        QCOMPARE(results.size(), requests.size());
+        for (const CCheckResult& result : results) {
+            QVERIFY(Says(result, u"Error: <zzz> is not recognized!"));
+            QVERIFY(!Says(result, u"Warning:"));
+        }
+    }
+
+    // A configuration libtidy dies on (the workers' guard off, as for a line no guard knows
+    // of) ends the run at once: every file says so, the notice once, and this process never
+    // loads that text, not even without its own guard, in a run or for the tab size.
+    void aConfigurationThatCrashesTidyEndsTheRun_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::newRow("read by the first worker") << 2;
+        QTest::newRow("probed for this process") << 0;
+    }
+
+    void aConfigurationThatCrashesTidyEndsTheRun()
+    {
+        QFETCH(int, workers);
+        CTempFiles files;
+        CCheckOptions options = Workers(workers);
+        // A text of its own for each row: the verdicts are kept for the process.
+        options.configFileName = files.Write("crash.cfg", "wrap: 40\ndoctype-mode: strict\n# " +
+                                                              QByteArray::number(workers) + "\n");
+        QList<CCheckRequest> requests;
+        for (int i = 0; i < 30; ++i)
+            requests.append({files.Write(QStringLiteral("p%1.htm").arg(i), "<p>x\n"), {}, false});
+        qputenv("QUILLMARK_WORKER_UNGUARDED", "1");
+        LeaveOutUnreadableOptions(false);
+        QString notice;
+        QElapsedTimer clock;
+        clock.start();
+        const QList<CCheckResult> results = CCheckRunner::RunAll(requests, options, &notice);
+        const qint64 took = clock.elapsed();
+        const int tabSize = ConfiguredTabSize(options.configFileName);
+        LeaveOutUnreadableOptions(true);
+        qunsetenv("QUILLMARK_WORKER_UNGUARDED");
+
+        QCOMPARE(tabSize, 8);
+        QVERIFY2(took < 20000, qPrintable(QString::number(took))); // not a worker per file
+        QCOMPARE(results.size(), requests.size());
+        for (const CCheckResult& result : results) {
+            QCOMPARE(result.outcome, Outcome::ConfigurationCrashed);
+            QVERIFY2(FileReportOf(result, {})
+                         .errorText.startsWith(QLatin1String(
+                             "Not checked: HTML Tidy crashed on reading the configuration file (")),
+                     qPrintable(FileReportOf(result, {}).errorText));
+        }
+        QVERIFY2(notice.startsWith(QStringLiteral("HTML Tidy crashes on reading the configuration file %1 (")
+                                       .arg(options.configFileName)),
+                 qPrintable(notice));
+        QString why;
+        QVERIFY(
+            !ConfigurationVetting::LoadsSafely(CRunConfiguration::Read(options.configFileName, false), &why));
+        QVERIFY(!why.isEmpty());
     }
 
     void tooDeepIsAnErrorAndTheRunGoesOn_data()

@@ -7,6 +7,7 @@
 #include "editor/SourceEditor.h"
 #include "editor/SyntaxColouring.h"
 #include "engine/TidyRun.h"
+#include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
@@ -105,6 +106,41 @@ class TestHostile : public QObject
 {
     Q_OBJECT
 private slots:
+    // A configuration libtidy dies on (every guard off, as for a line no guard knows of)
+    // costs the window nothing: Tidy All says so at each file, and the window's own uses of
+    // the file (a message's place, Replace, the sheet) refuse it instead of loading it.
+    void aConfigurationThatCrashesTidyTakesTheWindowNowhere()
+    {
+        Fixture f;
+        const QString config = f.files.Write("crash.cfg", "doctype-mode: strict\n# the window's\n");
+        CTestSettings::Store(Str::ConfigurationValue, config);
+        f.Restart();
+        QCOMPARE(f.window().ConfigFileName(), config);
+        const QString page = f.files.Write("page.htm", kPage);
+        const CResultNode node = f.Add(page);
+        qputenv("QUILLMARK_WORKER_UNGUARDED", "1");
+        LeaveOutUnreadableOptions(false);
+        f.window().OnTidyAll();
+        FinishWork(f.window());
+        const QStringList children = f.Children(node);
+        f.Open(node);
+        f.window().OnReplaceWithTidiedText();
+        const QByteArray text = f.Text();
+        f.window().RunCommand(Cmd::EditConfiguration);
+        LeaveOutUnreadableOptions(true);
+        qunsetenv("QUILLMARK_WORKER_UNGUARDED");
+
+        QCOMPARE(children.size(), 1);
+        QVERIFY2(children.first().startsWith(
+                     QLatin1String("Not checked: HTML Tidy crashed on reading the configuration file (")),
+                 qPrintable(children.first()));
+        QCOMPARE(text, kPage);
+        const QString refused =
+            QStringLiteral("HTML Tidy crashes on reading the configuration file %1 (").arg(config);
+        QCOMPARE(f.Shown().filter(refused).size(), 2); // Replace and the sheet
+        QCOMPARE(CTempFiles::Read(config), QByteArray("doctype-mode: strict\n# the window's\n"));
+    }
+
     void oddContentIsTidiedShownAndSavedByteForByte_data()
     {
         QTest::addColumn<QByteArray>("bytes");

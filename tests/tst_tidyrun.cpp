@@ -3,6 +3,7 @@
 #include "engine/TidyBuffer.h"
 #include "engine/TidyConfiguration.h"
 #include "engine/TidyDocument.h"
+#include "engine/TidyOptions.h"
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
 #include "tests/support/BareTidy.h"
@@ -89,6 +90,67 @@ private:
     QTemporaryDir m_Dir;
 };
 
+// A value other than libtidy's default for option, as a configuration line names it: the
+// last other choice of a pick list, a larger number, and for the lists several items over
+// continuation lines and a second entry, which libtidy adds to the first. Empty for the
+// options no run may have: read-only ones, and those by which libtidy would write files.
+QByteArray ChangedEntry(TidyOptionId option, bool otherCase)
+{
+    CTidyDocument doc;
+    const TidyOption opt = tidyGetOption(doc.Get(), option);
+    if (tidyOptIsReadOnly(opt) || std::find(std::begin(FileWritingOptions), std::end(FileWritingOptions),
+                                            option) != std::end(FileWritingOptions))
+        return {};
+    QByteArray name = tidyOptGetName(opt);
+    if (otherCase)
+        name = name.toUpper();
+    const QByteArray head = name + ": ";
+    if (TidyIterator picks = tidyOptGetPickList(opt)) {
+        const QByteArray current = tidyOptGetCurrPick(doc.Get(), option);
+        QByteArray chosen;
+        while (picks) {
+            const QByteArray pick = tidyOptGetNextPick(opt, &picks);
+            if (pick != current)
+                chosen = pick;
+        }
+        return head + chosen + '\n';
+    }
+    if (tidyOptGetType(opt) == TidyInteger)
+        return head + QByteArray::number(qulonglong(tidyOptGetDefaultInt(opt) + 3)) + '\n';
+    switch (option) {
+    case TidyMuteReports:
+        return head + "MISSING_DOCTYPE,\n  INSERTING_TAG\n" + head + "PROPRIETARY_ATTRIBUTE\n";
+    case TidyPriorityAttributes:
+        return head + "title,\n\tid\n" + head + "class\n";
+    case TidyInlineTags:
+    case TidyBlockTags:
+    case TidyEmptyTags:
+    case TidyPreTags:
+    case TidyCustomTags: {
+        const QByteArray tag = "x-" + QByteArray::number(int(option));
+        return head + tag + "a,\n  " + tag + "b " + tag + "c\n" + head + tag + "d\n";
+    }
+    case TidyDoctype:
+        return head + "strict\n";
+    default:
+        return head + "q" + QByteArray::number(int(option)) + '\n';
+    }
+}
+
+// Markup that many options act on.
+QByteArray OptionsPage()
+{
+    QByteArray page = "<html><head><title>t</title><style>p{}</style></head>\n<body bgcolor=\"#FF0000\">\n"
+                      "<center><font color=red>x</font></center><p class=a id=b title=c style=\"x:y\" foo=1>"
+                      "caf\xc3\xa9 &nbsp; \"q\" &amp; <b><i>bi</b></i><br>\n\t<img src=a.png>\n"
+                      "<table><tr><td>t</td></tr></table><pre>\n  pre\n</pre><![CDATA[x]]><!-- c -- d -->\n";
+    for (int option = 0; option < int(N_TIDY_OPTIONS); ++option) {
+        const QByteArray tag = "x-" + QByteArray::number(option);
+        page += "<" + tag + "a>a</" + tag + "a><" + tag + "b>b</" + tag + "b><" + tag + "d>d\n";
+    }
+    return page + "<u>u<s>s</p><?php echo 1; ?><% asp %><script>var a = '<b>' + \"x\";</script></body>";
+}
+
 } // namespace
 
 class TestTidyRun : public QObject
@@ -130,19 +192,11 @@ private slots:
         const QByteArray read = text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'));
         const CTidyRunResult run = TidyText(read, config, true);
         const CBareRun bare = BareTidy(read, config);
-        QStringList kept;
-        qsizetype access = 0;
-        for (const CMessageRecord& record : run.messages) {
-            if (record.message.Text.startsWith(QLatin1String("Access: "))) {
-                QCOMPARE(record.kind, int(Kind::Warning));
-                ++access;
-                continue;
-            }
-            kept << QString::number(record.kind) + u' ' + record.message.DisplayText();
-        }
-        QCOMPARE(kept, KeptOfReport(bare.report));
-        QCOMPARE(access, bare.report.count(" - Access: ") + qsizetype(bare.report.startsWith("Access: ")) +
-                             bare.report.count("\nAccess: "));
+        QCOMPARE(Kept(run), RecordsOfReport(bare.report));
+        // What the report parser dropped is only the accessibility messages.
+        QStringList old = Kept(run);
+        old.removeIf([](const QString& kept) { return kept.contains(QLatin1String("Access: ")); });
+        QCOMPARE(old, KeptOfReport(bare.report));
         QCOMPARE(run.status, bare.status);
         QCOMPARE(run.output, bare.output);
     }
@@ -184,6 +238,90 @@ private slots:
         QCOMPARE(filtered.messages.size(), shown.messages.size()); // kept, hidden
         QVERIFY(filtered.HiddenCount(HiddenBy::FilterList) >= 3);
         QCOMPARE(filtered.state, int(Kind::Info));
+    }
+
+    // Whatever a configuration sets, a run has the options libtidy gives on loading the file
+    // itself, fresh for the run: each option alone set to another value than its default,
+    // and all of them at once, names in other letter case among them.
+    void everyOptionAsLibTidyReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QByteArray all;
+        for (TidyOptionId option : TidyOptions::All()) {
+            const QByteArray entry = ChangedEntry(option, false);
+            if (entry.isEmpty())
+                continue;
+            QTest::newRow(entry.left(entry.indexOf(':')).constData()) << entry;
+            all += ChangedEntry(option, all.count('\n') % 3 == 0);
+        }
+        QTest::newRow("all at once") << all;
+        QByteArray lists;
+        for (TidyOptionId option : TidyOptions::All())
+            if (tidyOptionIsList(tidyGetOption(CTidyDocument().Get(), option)))
+                lists += ChangedEntry(option, true);
+        QTest::newRow("every list") << lists;
+    }
+
+    void everyOptionAsLibTidyReadsIt()
+    {
+        QFETCH(QByteArray, config);
+        CConfigFolder folder;
+        const QString name = folder.Write("c.cfg", config);
+        const QList<QByteArray> texts = {OptionsPage(), Broken, ValidHtml5};
+        for (const QByteArray& text : texts) {
+            const CTidyRunResult run = TidyText(text, name, true);
+            const CBareRun bare = BareTidy(text, name);
+            QCOMPARE(Kept(run), RecordsOfReport(bare.report));
+            QCOMPARE(run.status, bare.status);
+            QCOMPARE(run.hasOutput, bare.hasOutput);
+            QCOMPARE(run.output, bare.output);
+        }
+    }
+
+    // The HTML profile tells Tidy of <search> and of custom elements, so that neither is an
+    // error nor dropped from the cleaned text; where the configuration names either option
+    // itself, the configuration's word stands. Off, a run is exactly the bare library's.
+    void theProfileTellsTidyOfNewerElements_data()
+    {
+        QTest::addColumn<QByteArray>("config"); // none when null
+        QTest::addColumn<bool>("profile");
+        QTest::addColumn<bool>("searchKnown");
+        QTest::addColumn<bool>("customKnown");
+        QTest::newRow("off") << QByteArray() << false << false << false;
+        QTest::newRow("on") << QByteArray() << true << true << true;
+        QTest::newRow("on, other options") << QByteArray("wrap: 40\n") << true << true << true;
+        QTest::newRow("on, a text without a last line end") << QByteArray("wrap: 40") << true << true << true;
+        QTest::newRow("blocklevel tags of its own")
+            << QByteArray("new-blocklevel-tags: x-y\n") << true << false << true;
+        QTest::newRow("custom tags of its own") << QByteArray("Custom-Tags: no\n") << true << true << false;
+        QTest::newRow("both of its own")
+            << QByteArray("new-blocklevel-tags: search\ncustom-tags: inline\n") << true << true << true;
+    }
+
+    void theProfileTellsTidyOfNewerElements()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, profile);
+        QFETCH(bool, searchKnown);
+        QFETCH(bool, customKnown);
+        CConfigFolder folder;
+        CRunConfiguration configuration;
+        configuration.htmlProfile = profile;
+        if (!config.isNull())
+            configuration.text = config;
+        const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head><body>\n"
+                                "<search><form><input name=\"q\"></form></search>\n"
+                                "<user-card name=\"x\"><span>hi</span></user-card>\n</body></html>\n";
+        const CTidyRunResult run = TidyText(page, configuration, true);
+        QCOMPARE(!Says(run, u"<search> is not recognized!"), searchKnown);
+        QCOMPARE(run.output.contains("<search>"), searchKnown);
+        QCOMPARE(!Says(run, u"<user-card> is not recognized!"), customKnown);
+        QCOMPARE(run.output.contains("<user-card name=\"x\">"), customKnown);
+        if (!profile) {
+            const CBareRun bare = BareTidy(page, QString());
+            QCOMPARE(Kept(run), RecordsOfReport(bare.report));
+            QCOMPARE(run.output, bare.output);
+        }
     }
 
     void warningsAndErrors()

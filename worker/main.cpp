@@ -3,7 +3,9 @@
 // input. A hostile file that crashes it costs only that file: the runner starts another.
 #include "engine/Check.h"
 #include "engine/CheckProtocol.h"
+#include "engine/ConfigurationVetting.h"
 #include "engine/TidyConfiguration.h"
+#include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
 
 #include <cerrno>
@@ -53,14 +55,14 @@ int Serve()
 {
     CheckProtocol::CFrameReader reader;
     std::optional<QByteArray> frame = ReadFrame(reader);
-    QString configFileName;
+    CRunConfiguration configuration;
     if (!frame)
         return 0;
-    if (!CheckProtocol::DecodeConfiguration(*frame, configFileName)) {
+    if (!CheckProtocol::DecodeConfiguration(*frame, configuration)) {
         std::fprintf(stderr, "quillmark-worker: the first frame is not a configuration\n");
         return 2;
     }
-    if (!WriteAll(CheckProtocol::EncodeConfigurationRead(CurrentConfiguration(configFileName).Messages())))
+    if (!WriteAll(CheckProtocol::EncodeConfigurationRead(ConfigurationFor(configuration).Messages())))
         return 0;
     while ((frame = ReadFrame(reader))) {
         qint64 id = 0;
@@ -69,7 +71,7 @@ int Serve()
             std::fprintf(stderr, "quillmark-worker: a frame that is not a request\n");
             return 2;
         }
-        if (!WriteAll(CheckProtocol::EncodeResult(id, RunCheck(request, configFileName))))
+        if (!WriteAll(CheckProtocol::EncodeResult(id, RunCheck(request, configuration))))
             return 0; // nobody is reading any more
     }
     return reader.HasPartialFrame() ? 2 : 0;
@@ -89,10 +91,15 @@ int main()
     // for one nested too deeply.
     if (const qsizetype limit = qEnvironmentVariableIntValue("QUILLMARK_WORKER_STACK_LIMIT"); limit > 0)
         TidyThread::SetStackLimit(limit);
+    // Tests let the worker's libtidy crash on a configuration line, as on one no guard knows of.
+    if (qEnvironmentVariableIsSet("QUILLMARK_WORKER_UNGUARDED"))
+        LeaveOutUnreadableOptions(false);
     // No QCoreApplication: nothing here needs an event loop, and starting is quicker without.
     // The whole loop runs on the Tidy thread, so that each file's run starts there at once:
     // handing every file over and back cost several per cent, most of it the Tidy thread
     // going idle and waking again between files.
+    // The worker is what goes down on a configuration that crashes libtidy, in its runner's place.
+    ConfigurationVetting::TrustThisProcess();
     int status = 0;
     TidyThread::Run([&status] { status = Serve(); });
     return status;

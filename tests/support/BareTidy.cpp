@@ -46,6 +46,18 @@ QStringList KeptOfReport(const QByteArray& report)
     return kept;
 }
 
+QStringList RecordsOfReport(const QByteArray& report)
+{
+    QStringList kept;
+    CReportParser::ReadLines(report, [&kept](CTidyMessage& message) {
+        const int kind = message.Text.startsWith(QLatin1String("Access: ")) ? int(Kind::Warning)
+                                                                            : MessageKind(message.Text);
+        if (kind != Kind::None)
+            kept << QString::number(kind) + u' ' + message.DisplayText();
+    });
+    return kept;
+}
+
 QStringList Kept(const CTidyRunResult& run)
 {
     QStringList kept;

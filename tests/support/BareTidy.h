@@ -20,5 +20,8 @@ CBareRun BareTidy(const QByteArray& text, const QString& configFileName);
 
 // The messages the report parser keeps of a report, each as "kind display text".
 QStringList KeptOfReport(const QByteArray& report);
+// The same, with libtidy's accessibility messages ("Access: ...") kept as warnings, as a
+// run's records keep them.
+QStringList RecordsOfReport(const QByteArray& report);
 // The same of a run's records.
 QStringList Kept(const CTidyRunResult& run);
