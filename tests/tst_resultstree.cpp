@@ -641,6 +641,59 @@ private slots:
         QCOMPARE(bulk.store.GetNodeState(bulk.files[2]), int(Kind::Clean));
     }
 
+    // A file checked again shows its new messages in the rows it had: only the rows beyond the
+    // old or the new count are removed or inserted (a view lays out all its rows again after a
+    // removal). The current row stays on a row of the file.
+    void newCheckKeepsTheRowsItHad_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("inserted");
+        QTest::newRow("as many") << 3 << 3 << 0 << 0;
+        QTest::newRow("more") << 2 << 4 << 0 << 2;
+        QTest::newRow("fewer") << 4 << 1 << 3 << 0;
+        QTest::newRow("none") << 2 << 0 << 2 << 0;
+    }
+
+    void newCheckKeepsTheRowsItHad()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, removed);
+        QFETCH(int, inserted);
+        CTree t;
+        const CResultNode file = t.store.AddFilePath(QStringLiteral("/site/a.htm"));
+        const auto check = [&](int count, const QString& text) {
+            CFileResults results;
+            for (int i = 1; i <= count; ++i)
+                results.Add(MessageShownAs(
+                                QStringLiteral("[%1,001] Warning: %2").arg(i, 3, 10, QChar(u'0')).arg(text)),
+                            Kind::Warning);
+            t.store.SetFileResults(file, std::move(results));
+        };
+        check(before, QStringLiteral("old"));
+        t.tree.SetExpanded(file, true);
+        t.tree.SetCurrentNode(t.store.Child(file, before - 1));
+        int rowsRemoved = 0;
+        int rowsInserted = 0;
+        QObject::connect(&t.tree.Model(), &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) { rowsRemoved += last - first + 1; });
+        QObject::connect(&t.tree.Model(), &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) { rowsInserted += last - first + 1; });
+        check(after, QStringLiteral("new"));
+        QCOMPARE(rowsRemoved, removed);
+        QCOMPARE(rowsInserted, inserted);
+        QStringList texts;
+        for (int i = 0; i < t.tree.Model().rowCount(t.tree.Model().IndexOf(file)); ++i)
+            texts << t.tree.Model().index(i, 0, t.tree.Model().IndexOf(file)).data().toString();
+        QCOMPARE(texts, RowTexts(t.store, file));
+        QVERIFY(texts.filter(QStringLiteral("old")).isEmpty());
+        const CResultNode current = t.tree.CurrentNode();
+        QVERIFY(current == file || (current.IsMessage() && t.store.Parent(current) == file &&
+                                    t.store.RowOf(current) == t.tree.currentIndex().row()));
+    }
+
     // Clearing a file whose message is selected: one removal, not one selection move per
     // message; the file node becomes current.
     void clearingAFileIsOneStep()
