@@ -3,7 +3,6 @@
 #include "app/MainDialog.h"
 #include "editor/EditorText.h"
 #include "editor/SourceEditor.h"
-#include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -54,7 +53,7 @@ struct Fixture : CWindowFixture
         FinishWork(window());
         for (CResultNode file : Store().FileNodesInOrder())
             for (int i = 0; i < window().Store().ChildCount(file); ++i)
-                window().Filters().Add(FilterTextOf(Store().NodeText(window().Store().Child(file, i))), 1);
+                window().Filters().Add(Store().MessageOf(Store().Child(file, i)).Text, 1);
     }
     void Run(int id, CResultNode selected)
     {
