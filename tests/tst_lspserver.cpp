@@ -325,11 +325,11 @@ void TestLspServer::formatting()
 
     // Tidy's text would leave an element out: refused, saying what, unless the settings allow it.
     const QString lossyUri = QStringLiteral("file:///site/lossy.html");
-    client.Open(lossyUri, "<title>t</title><p>x<my-card>y</my-card>\n");
+    client.Open(lossyUri, "<title>t</title><p>x<zzz>y</zzz>\n");
     const QJsonObject refused =
         client.WaitForResponse(client.Request(QStringLiteral("textDocument/formatting"), Document(lossyUri)));
     QCOMPARE(ErrorCode(refused), -32803);
-    QVERIFY2(refused[QLatin1String("error")][QLatin1String("message")].toString().contains("<my-card>"),
+    QVERIFY2(refused[QLatin1String("error")][QLatin1String("message")].toString().contains("<zzz>"),
              qPrintable(refused[QLatin1String("error")][QLatin1String("message")].toString()));
     client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
                   QJsonObject{{"settings", Options({{"allowLoss", true}})}});
