@@ -11,8 +11,8 @@
 CFileResults ResultsOfCheck(const CCheckResult& result)
 {
     // Nothing hidden here: the store hides what the filters and the HTML profile hide, and
-    // shows it again when they change.
-    return FileResultsOf(FileReportOf(result, {}, DisplayTexts::Made, &CHtmlProfile::Standard()));
+    // shows it again when they change. The store makes display forms only to show them.
+    return FileResultsOf(FileReportOf(result, {}, DisplayTexts::Left, &CHtmlProfile::Standard()));
 }
 
 CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)
