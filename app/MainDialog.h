@@ -223,6 +223,7 @@ private:
     void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
     void ShowCounts(const QString& text);
+    bool ConfirmClearFileList();
     // Asks for the external editor's command line and stores it; false when cancelled.
     bool ChooseExternalEditor(QString& commandLine);
     void ShowConfigurationMessages(const QStringList& messages);

@@ -1,11 +1,14 @@
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
+#include "filters/FilterList.h"
 #include "icons/Images.h"
 #include "results/ResultsStore.h"
 #include "tests/support/StoreNodes.h"
 #include "views/ResultsTree.h"
 #include "views/StateImageDelegate.h"
 
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -768,6 +771,73 @@ private slots:
         CResultNode again = store.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
         QCOMPARE(store.GetNodePath(again), QStringLiteral("C:\\a\\b\\x.htm"));
         QCOMPARE(store.NodeCount(), 4);
+    }
+
+    // Qt's own model checker watches the model through changes of every kind, with the tree
+    // shown, some files expanded and a message current, as a person leaves it.
+    void modelStaysConsistentThroughChanges()
+    {
+        CTree t;
+        QAbstractItemModelTester tester(&t.tree.Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        t.tree.resize(400, 300);
+        t.tree.show();
+        QRandomGenerator random(7);
+        const QStringList texts{"Warning: a", "Error: b", "Info: c", "warning: A"};
+        const QStringList names{"/s/a.htm", "/s/b.htm", "/s/t/c.htm", "C:\\w\\d.htm"};
+        for (int step = 0; step < 150; ++step) {
+            const QList<CResultNode> files = t.store.FileNodesInOrder();
+            const CResultNode file =
+                files.isEmpty() ? CResultNode() : files[random.bounded(int(files.size()))];
+            switch (random.bounded(files.isEmpty() ? 1 : 8)) {
+            case 0:
+                t.store.AddFilePath(names[random.bounded(int(names.size()))]);
+                t.tree.ExpandAll();
+                break;
+            case 1:
+            case 2: {
+                CFileResults results;
+                for (int i = random.bounded(5); i > 0; --i)
+                    results.Add(
+                        MessageShownAs(
+                            QStringLiteral("[%1,001] ").arg(random.bounded(1, 4), 3, 10, QChar(u'0')) +
+                            texts[random.bounded(int(texts.size()))]),
+                        Kind::Warning);
+                t.store.SetFileResults(file, std::move(results));
+                if (t.store.ChildCount(file) > 0)
+                    t.tree.SetCurrentNode(t.store.Child(file, random.bounded(t.store.ChildCount(file))));
+                break;
+            }
+            case 3:
+                if (t.store.ChildCount(file) > 0)
+                    t.store.DeleteMessageNode(t.store.Child(file, 0));
+                break;
+            case 4: {
+                CFilterList filters;
+                filters.Add(texts[random.bounded(int(texts.size()))], 1);
+                t.store.SetFilters(filters, random.bounded(2) != 0);
+                break;
+            }
+            case 5:
+                t.store.IgnoreText(texts[random.bounded(int(texts.size()))]);
+                break;
+            case 6:
+                if (random.bounded(3) == 0)
+                    t.store.DeleteFolderNode(t.store.Parent(file), {});
+                else
+                    t.store.DropFilesInStates({Kind::Clean}, {});
+                break;
+            default:
+                if (random.bounded(6) == 0)
+                    t.store.ClearFileList();
+                else
+                    t.store.DeleteFileNode(file);
+                break;
+            }
+            QApplication::processEvents(); // the view lays out and paints what changed
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("at step %1").arg(step)));
+        }
     }
 
     void widgetLooksLikeAResultsTree()
