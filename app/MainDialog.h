@@ -224,6 +224,7 @@ private:
     void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
     void ShowCounts(const QString& text);
+    bool ConfirmClearFileList();
     // Asks for the external editor's command line and stores it; false when cancelled.
     bool ChooseExternalEditor(QString& commandLine);
     void ShowConfigurationMessages(const QStringList& messages);
@@ -248,6 +249,8 @@ private:
     void NoteCheckedText(CResultNode fileNode, QByteArrayView text);
     void NoteCheckedDigest(CResultNode fileNode, const QByteArray& digest);
     std::vector<CLineColumn> MessagePlacesOf(CResultNode fileNode) const;
+    // The byte ranges the run found for them, in their order; empty when not all are known.
+    std::vector<CByteRange> MessageRangesOf(CResultNode fileNode) const;
     // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
     std::vector<std::optional<CByteRange>> LocateMessages(CResultNode fileNode,
                                                           const std::vector<CLineColumn>& places);

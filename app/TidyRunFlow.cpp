@@ -10,8 +10,8 @@
 CFileResults ResultsOfCheck(const CCheckResult& result)
 {
     // Nothing hidden here: the store hides what the filters hide, and shows it again when
-    // they change.
-    return FileResultsOf(FileReportOf(result, {}));
+    // they change. The store makes display forms only to show them.
+    return FileResultsOf(FileReportOf(result, {}, DisplayTexts::Left));
 }
 
 CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)

@@ -78,6 +78,26 @@ void CFileResults::Add(const CTidyMessage& message, int kind)
     m_Finished = false;
 }
 
+void CFileResults::Add(const CMessageRecord& record, bool hiddenByRun)
+{
+    Add(record.message, record.kind);
+    CStoredMessage& stored = m_Messages.back();
+    stored.charColumn = record.charColumn;
+    // Ids from 1 in the same list as the texts; 0 is none.
+    if (!record.key.isEmpty())
+        stored.key = LocalText(QString::fromLatin1(record.key)) + 1;
+    if (!record.arguments.isEmpty())
+        stored.arguments = LocalText(record.arguments.join(kArgumentSeparator)) + 1;
+    // A text is at most 4 GiB (what one TidyLib buffer holds): its byte positions fit.
+    if (record.HasPlace() && record.start < qint64(CStoredMessage::kNoByte) &&
+        record.end < qint64(CStoredMessage::kNoByte)) {
+        stored.start = uint32_t(record.start);
+        stored.end = uint32_t(record.end);
+    }
+    if (hiddenByRun)
+        stored.flags |= MessageFlag::HiddenByRun;
+}
+
 void CFileResults::SetError(const QString& text)
 {
     m_Messages.clear();
@@ -131,8 +151,9 @@ CFileResults FileResultsOf(const CFileReport& report)
         results.SetError(report.errorText);
         return results;
     }
+    // The filter list is the store's to apply, live; any other reason a run hides a message
+    // for is the run's own. Hidden ones are kept too, so that the counts can say so.
     for (const CReportedMessage& kept : report.messages)
-        if (kept.IsShown())
-            results.Add(kept.message, kept.kind);
+        results.Add(kept, kept.hidden != HiddenBy::None && kept.hidden != HiddenBy::FilterList);
     return results;
 }

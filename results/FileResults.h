@@ -2,6 +2,9 @@
 
 #include "engine/TidyMessage.h"
 
+#include <QByteArray>
+#include <QStringList>
+
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -9,24 +12,37 @@
 
 struct CFileReport;
 
+// Between the arguments of a message as CStoredMessage::arguments holds them joined.
+inline constexpr QChar kArgumentSeparator = QChar(0x1f);
+
 // One message as the results store holds it: a few numbers, its text by id. The store keeps
 // hundreds of thousands of them; the display form "[%03d,%03d] text" is made only to be shown.
 struct CStoredMessage
 {
-    int32_t line = 0;   // from 1; 0 = no location
-    int32_t column = 0; // from 1; 0 = none
-    uint32_t text = 0;  // id in the store's text pool (in CFileResults: in its own list)
-    uint8_t kind = 0;   // Kind::Info, Warning or Error
-    uint8_t flags = 0;  // MessageFlag
+    static constexpr uint32_t kNoByte = 0xffffffffU;
+
+    int32_t line = 0;       // from 1; 0 = no location
+    int32_t column = 0;     // from 1, tabs expanded as Tidy counts; 0 = none
+    int32_t charColumn = 0; // from 1, a tab one character, as editors count; 0 = none
+    uint32_t text = 0;      // id in the store's text pool (in CFileResults: in its own list)
+    uint32_t key = 0;       // libtidy's message key, an id in the same way; 0: none
+    uint32_t arguments = 0; // its arguments joined, an id in the same way; 0: none
+    // The bytes [start, end) of the text checked that show source marks (kNoByte: not known).
+    uint32_t start = kNoByte;
+    uint32_t end = kNoByte;
+    uint8_t kind = 0;  // Kind::Info, Warning or Error
+    uint8_t flags = 0; // MessageFlag
 
     bool HasLocation() const { return line != 0 || column != 0; }
+    bool HasRange() const { return start != kNoByte; }
 };
 
 namespace MessageFlag {
 enum : uint8_t
 {
-    ErrorNode = 1, // why the file could not be read or checked: no Tidy message
-    Deleted = 2,   // Delete Message, Ignore All: gone until the file's next run
+    ErrorNode = 1,   // why the file could not be read or checked: no Tidy message
+    Deleted = 2,     // Delete Message, Ignore All: gone until the file's next run
+    HiddenByRun = 4, // hidden by a rule of the run itself (not the filter list)
 };
 }
 
@@ -38,6 +54,9 @@ class CFileResults
 public:
     // Not after Finish().
     void Add(const CTidyMessage& message, int kind);
+    // A record of a run: its place, key, arguments and byte range too; hidden by the run's own
+    // rules when hiddenByRun.
+    void Add(const CMessageRecord& record, bool hiddenByRun = false);
     // The file could not be read or checked: its one error node, with this text.
     void SetError(const QString& text);
     // Sorts the messages as the tree shows them: by their display form in the order of names,

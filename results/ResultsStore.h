@@ -68,6 +68,8 @@ public:
     // The message a row stands for; null for anything else.
     const CStoredMessage* Message(CResultNode node) const;
     const QString& TextOf(const CStoredMessage& message) const { return m_Texts.Text(message.text); }
+    QByteArray KeyOf(const CStoredMessage& message) const; // libtidy's key; empty when none
+    QStringList ArgumentsOf(const CStoredMessage& message) const;
     // Line, Column and Text of a message row.
     CTidyMessage MessageOf(CResultNode node) const;
     // Every message of a file, shown or hidden, in the tree's order (messages of others are empty).
@@ -171,7 +173,7 @@ private:
     void ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages);
     // The rows shown after `change` (of the file's flags; the filters' change is made before).
     void Reshow(NodeId id, CFile& file, bool notify, const std::function<void()>& change = {});
-    std::vector<uint32_t> ShownOf(const CFile& file) const;
+    std::vector<uint32_t> ShownOf(const std::vector<CStoredMessage>& messages) const;
     void Count(const CFile& file, int sign);
     int StateOf(const CFile& file) const;
     // The summary lists the shown ones' texts, in `order` (indexes of messages) when it has them all.
@@ -183,6 +185,7 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
+    CTextPool m_Names;                  // message keys and arguments
     std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
     std::vector<int> m_GroupMessages;   // per summary group
     std::vector<int> m_GroupFiles;      // per summary group
