@@ -21,7 +21,7 @@ Keys Standard(QKeySequence::StandardKey key)
     return QKeySequence::keyBindings(key);
 }
 
-Keys Key(int key)
+Keys Key(QKeyCombination key)
 {
     return {QKeySequence(key)};
 }
