@@ -1,5 +1,6 @@
 #include "app/TidyRunFlow.h"
 
+#include "cleaning/HtmlProfile.h"
 #include "core/TextDigest.h"
 #include "engine/FileReport.h"
 #include "results/ResultsStore.h"
@@ -9,9 +10,9 @@
 
 CFileResults ResultsOfCheck(const CCheckResult& result)
 {
-    // Nothing hidden here: the store hides what the filters hide, and shows it again when
-    // they change. The store makes display forms only to show them.
-    return FileResultsOf(FileReportOf(result, {}, DisplayTexts::Left));
+    // Nothing hidden here: the store hides what the filters and the HTML profile hide, and
+    // shows it again when they change. The store makes display forms only to show them.
+    return FileResultsOf(FileReportOf(result, {}, DisplayTexts::Left, &CHtmlProfile::Standard()));
 }
 
 CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)
@@ -44,6 +45,9 @@ CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(pare
                                 emit configurationRead(messages);
                         });
                     });
+            connect(m_Runner.get(), &CCheckRunner::failed, m_ReaderHome.get(), [this](const QString& why) {
+                QMetaObject::invokeMethod(this, [this, why] { emit failed(why); });
+            });
             connect(m_Runner.get(), &CCheckRunner::finished, m_ReaderHome.get(),
                     [this] { QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); });
         },
