@@ -49,9 +49,6 @@ class CSourceEditor;
 // layout of the window's parts).
 class CMainDialog : public QMainWindow
 {
-    // Tidy is told of HTML's newer elements and of custom elements in every run of the window.
-    static constexpr bool kHtmlProfile = true;
-
     Q_OBJECT
 public:
     // prompts: who answers questions and dialogs; null for the real dialogs.

@@ -14,6 +14,8 @@ namespace {
 const QByteArray kPage = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head><body>\n"
                          "<div popover id=\"m\">Menu</div>\n<button popovertarget=\"m\">Open</button>\n"
                          "<span ping=\"/t\">wrong</span>\n</body></html>\n";
+const QByteArray kCustom = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head><body>\n"
+                           "<user-card>Ann</user-card>\n</body></html>\n";
 const QString kPopover = QStringLiteral("[003,001] Warning: <div> proprietary attribute \"popover\"");
 const QString kTarget = QStringLiteral("[004,001] Warning: <button> proprietary attribute \"popovertarget\"");
 const QString kPing = QStringLiteral("[005,001] Warning: <span> proprietary attribute \"ping\"");
@@ -52,6 +54,12 @@ void TestProfileWindow::profileHidesAndShowsAtOnce()
     QTRY_VERIFY(!f.window().Counts()->text().contains(QLatin1String("profile")));
     QVERIFY(f.SummaryTexts().contains(kPopover.mid(10)));
 
+    // Tidy's own reading of custom elements follows from the next run.
+    const CResultNode custom = f.AddFiles({{QStringLiteral("custom.html"), kCustom}}).value(0);
+    f.window().RunCommand(Cmd::TidyAll);
+    QVERIFY(FinishWork(f.window()));
+    QVERIFY(f.MessageTexts(custom).join(u'\n').contains(QLatin1String("<user-card> is not recognized")));
+
     QVERIFY(f.window().close()); // the choice is remembered
     f.Restart();
     QVERIFY(!f.window().Action(Cmd::HtmlProfile)->isChecked());
@@ -62,6 +70,9 @@ void TestProfileWindow::profileHidesAndShowsAtOnce()
     QStringList shown = f.MessageTexts(again);
     QVERIFY(!shown.contains(kPopover));
     QVERIFY(shown.contains(kPing));
+    QVERIFY(!f.MessageTexts(f.FileNode(f.files.PathOf(QStringLiteral("custom.html"))))
+                 .join(u'\n')
+                 .contains(QLatin1String("user-card")));
 }
 
 // The buffer's own comments count: Tidy this file checks the editor's text.
