@@ -138,6 +138,7 @@ public:
     bool UseFilters() const { return m_UseFilters != 0; }
     bool SyntaxColouring() const;
     bool CompareBeforeReplacing() const { return m_CompareBeforeReplacing; }
+    bool HtmlProfileOn() const;
     // Replace asks first when Tidy's cleaned text leaves out content; always on for people,
     // off only where the benchmark measures what the comparison costs.
     void SetCheckLossBeforeReplacing(bool check) { m_CheckLossBeforeReplacing = check; }
@@ -187,6 +188,7 @@ public:
     void OnNeighbourMessage(bool forward);
     void OnZoom(int step); // 0: back to the normal size
     void OnSyntaxColouring();
+    void OnHtmlProfile();
     void OnCompareBeforeReplacing();
     // One of the editor's own edits (SCI_UNDO, SCI_CUT, ...).
     void OnEdit(int message);

@@ -65,6 +65,7 @@ const CMenuLayout kBarMenus[] = {
          Cmd::ZoomReset,
          kSeparator,
          Cmd::SyntaxColouring,
+         Cmd::HtmlProfile,
      }},
     {Str::MenuFilters,
      {

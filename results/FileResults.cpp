@@ -151,9 +151,14 @@ CFileResults FileResultsOf(const CFileReport& report)
         results.SetError(report.errorText);
         return results;
     }
-    // The filter list is the store's to apply, live; any other reason a run hides a message
-    // for is the run's own. Hidden ones are kept too, so that the counts can say so.
-    for (const CReportedMessage& kept : report.messages)
-        results.Add(kept, kept.hidden != HiddenBy::None && kept.hidden != HiddenBy::FilterList);
+    // The filter list and the profile are the store's to apply, live; any other reason a run
+    // hides a message for is the run's own. Hidden ones are kept too, so that the counts can
+    // say so.
+    for (const CReportedMessage& kept : report.messages) {
+        results.Add(kept, kept.hidden != HiddenBy::None && kept.hidden != HiddenBy::FilterList &&
+                              kept.hidden != HiddenBy::Profile);
+        if (kept.hidden == HiddenBy::Profile)
+            results.MarkLast(MessageFlag::Profile);
+    }
     return results;
 }

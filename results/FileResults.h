@@ -43,6 +43,7 @@ enum : uint8_t
     ErrorNode = 1,   // why the file could not be read or checked: no Tidy message
     Deleted = 2,     // Delete Message, Ignore All: gone until the file's next run
     HiddenByRun = 4, // hidden by a rule of the run itself (not the filter list)
+    Profile = 8,     // allowed by the HTML profile: hidden while the store's profile is on
 };
 }
 
@@ -57,6 +58,8 @@ public:
     // A record of a run: its place, key, arguments and byte range too; hidden by the run's own
     // rules when hiddenByRun.
     void Add(const CMessageRecord& record, bool hiddenByRun = false);
+    // Adds a MessageFlag to the message added last.
+    void MarkLast(uint8_t flag) { m_Messages.back().flags |= flag; }
     // The file could not be read or checked: its one error node, with this text.
     void SetError(const QString& text);
     // Sorts the messages as the tree shows them: by their display form in the order of names,

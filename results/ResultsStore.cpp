@@ -218,6 +218,8 @@ bool CResultsStore::IsShown(const CStoredMessage& message) const
 {
     if (message.flags & (MessageFlag::Deleted | MessageFlag::HiddenByRun))
         return false;
+    if (m_UseProfile && (message.flags & MessageFlag::Profile))
+        return false;
     return (message.flags & MessageFlag::ErrorNode) || !m_Filtered[message.text];
 }
 
@@ -643,6 +645,10 @@ void CResultsStore::Count(const CFile& file, int sign)
         return !(m.flags & MessageFlag::Deleted);
     });
     m_Counts.hiddenMessages += sign * int(alive - qsizetype(file.shown.size()));
+    m_Counts.profileMessages +=
+        sign * int(std::count_if(file.messages.begin(), file.messages.end(), [](const CStoredMessage& m) {
+            return (m.flags & (MessageFlag::Profile | MessageFlag::Deleted)) == MessageFlag::Profile;
+        }));
 }
 
 void CResultsStore::IncludeShown(const std::vector<CStoredMessage>& messages,
@@ -992,6 +998,31 @@ void CResultsStore::SetFilters(const CFilterList& filters, bool use)
                     !std::binary_search(before.begin(), before.end(), i))
                     m_Summary.Include(m.text, m.kind);
             }
+        }
+    });
+}
+
+void CResultsStore::SetUseProfile(bool use)
+{
+    if (use == m_UseProfile)
+        return;
+    const QList<CResultNode> files = FileNodesInOrder();
+    ChangeManyFiles([&] {
+        m_UseProfile = use;
+        m_Counts.profileOn = use;
+        for (CResultNode node : files) {
+            CFile& file = *FileOf(node);
+            const auto allowed = [](const CStoredMessage& m) {
+                return (m.flags & MessageFlag::Profile) != 0;
+            };
+            if (!std::any_of(file.messages.begin(), file.messages.end(), allowed))
+                continue;
+            const std::vector<uint32_t> before = file.shown;
+            Reshow(node.node, file, false);
+            // Messages shown again are met again: their texts join the summary.
+            for (uint32_t i : file.shown)
+                if (allowed(file.messages[i]) && !std::binary_search(before.begin(), before.end(), i))
+                    m_Summary.Include(file.messages[i].text, file.messages[i].kind);
         }
     });
 }

@@ -116,6 +116,12 @@ public:
     // are touched.
     void SetFilters(const CFilterList& filters, bool use);
 
+    // ---- The HTML profile
+    // The messages it allows (MessageFlag::Profile) are hidden while it is on, as they are from
+    // the start; shown again when it is turned off, they join the summary.
+    void SetUseProfile(bool use);
+    bool UseProfile() const { return m_UseProfile; }
+
     // ---- The error summary and the counts
     // Tidy All empties the summary and puts its header in; runs add the texts of the messages
     // they show, and so do messages a filter no longer hides.
@@ -193,6 +199,7 @@ private:
     uint32_t m_Stamp = 0;
     std::unique_ptr<CFilterList> m_Filters;
     bool m_UseFilters = false;
+    bool m_UseProfile = true;
 
     CErrorSummary m_Summary;
     CResultCounts m_Counts;

@@ -282,6 +282,7 @@ private slots:
                                       "  33010 &Reset Zoom",
                                       "  -",
                                       "  33011 &Syntax Colouring",
+                                      "  33025 &HTML Living Standard profile",
                                       "Fil&ters",
                                       "  32781 &Edit Filter List...",
                                       "  32782 &Use Filter List",
