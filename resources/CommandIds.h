@@ -65,5 +65,9 @@ enum Id : int
     OpenExternal = 33023,
     SetExternalEditor = 33024,
     DeleteFolder = 33050,
+    // The workbench: the Problems view, files changed on disk, reports.
+    ShowProblems = 33060,
+    TidyStale = 33061,
+    OpenReport = 33062,
 };
 } // namespace Cmd

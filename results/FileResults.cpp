@@ -67,13 +67,28 @@ uint32_t CFileResults::LocalText(const QString& text)
     return id;
 }
 
-void CFileResults::Add(const CTidyMessage& message, int kind)
+uint16_t CFileResults::LocalKey(const QByteArray& key)
+{
+    // A handful of keys a file: a look along the list is quicker than a hash.
+    if (key.isEmpty())
+        return 0;
+    for (size_t i = 1; i < m_Keys.size(); ++i)
+        if (m_Keys[i] == key)
+            return uint16_t(i);
+    if (m_Keys.size() > UINT16_MAX)
+        return 0;
+    m_Keys.push_back(key);
+    return uint16_t(m_Keys.size() - 1);
+}
+
+void CFileResults::Add(const CTidyMessage& message, int kind, const QByteArray& key)
 {
     CStoredMessage stored;
     stored.line = message.Line;
     stored.column = message.Column;
     stored.text = LocalText(message.Text);
     stored.kind = uint8_t(kind);
+    stored.key = LocalKey(key);
     m_Messages.push_back(stored);
     m_Finished = false;
 }
@@ -83,6 +98,7 @@ void CFileResults::SetError(const QString& text)
     m_Messages.clear();
     m_Texts.clear();
     m_TextIds.clear();
+    m_Keys.resize(1);
     CStoredMessage stored;
     stored.text = LocalText(text);
     stored.kind = Kind::Error;
@@ -133,6 +149,6 @@ CFileResults FileResultsOf(const CFileReport& report)
     }
     for (const CReportedMessage& kept : report.messages)
         if (kept.IsShown())
-            results.Add(kept.message, kept.kind);
+            results.Add(kept.message, kept.kind, kept.key);
     return results;
 }

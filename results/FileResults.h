@@ -18,9 +18,12 @@ struct CStoredMessage
     uint32_t text = 0;  // id in the store's text pool (in CFileResults: in its own list)
     uint8_t kind = 0;   // Kind::Info, Warning or Error
     uint8_t flags = 0;  // MessageFlag
+    uint16_t key = 0;   // Tidy's message key by id in the store's key list (in CFileResults: its own); 0 = none
 
     bool HasLocation() const { return line != 0 || column != 0; }
 };
+
+static_assert(sizeof(CStoredMessage) == 16, "the key fits where the record had padding");
 
 namespace MessageFlag {
 enum : uint8_t
@@ -36,8 +39,8 @@ enum : uint8_t
 class CFileResults
 {
 public:
-    // Not after Finish().
-    void Add(const CTidyMessage& message, int kind);
+    // Not after Finish(). key: Tidy's message key, empty for a message of our own.
+    void Add(const CTidyMessage& message, int kind, const QByteArray& key = {});
     // The file could not be read or checked: its one error node, with this text.
     void SetError(const QString& text);
     // Sorts the messages as the tree shows them: by their display form in the order of names,
@@ -49,6 +52,9 @@ public:
     const std::vector<CStoredMessage>& Messages() const { return m_Messages; } // texts: TextAt
     const QString& TextAt(uint32_t local) const { return m_Texts[local]; }
     uint32_t TextCount() const { return uint32_t(m_Texts.size()); }
+    // The key of a message's local key id (its own list; 0 is none).
+    const QByteArray& KeyAt(uint16_t local) const { return m_Keys[local]; }
+    uint16_t KeyCount() const { return uint16_t(m_Keys.size()); }
     // The indexes of Messages() in the order they were reported.
     const std::vector<uint32_t>& ReportOrder() const { return m_ReportOrder; }
     bool IsFinished() const { return m_Finished; }
@@ -56,10 +62,12 @@ public:
 private:
     friend class CResultsStore; // takes the messages over
     uint32_t LocalText(const QString& text);
+    uint16_t LocalKey(const QByteArray& key);
 
     std::vector<CStoredMessage> m_Messages;
     std::vector<QString> m_Texts;
     QHash<QString, uint32_t> m_TextIds;
+    std::vector<QByteArray> m_Keys{QByteArray()}; // 0: no key
     std::vector<uint32_t> m_ReportOrder;
     bool m_Error = false;
     bool m_Finished = false;

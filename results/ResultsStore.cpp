@@ -21,6 +21,8 @@ struct CResultsStore::CFile
     QByteArray checked;          // TextDigest of the text the messages were found in
     int state = 0;
     bool checkedOnce = false; // 0 before its first check, else what its messages say
+    bool stale = false;
+    uint8_t origin = FileOrigin::Checked;
 };
 
 struct CResultsStore::CNode
@@ -272,6 +274,52 @@ void CResultsStore::SetCheckedDigest(CResultNode file, const QByteArray& digest)
 {
     if (CFile* f = file.IsMessage() ? nullptr : FileOf(file))
         f->checked = digest;
+}
+
+bool CResultsStore::IsStale(CResultNode file) const
+{
+    const CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    return f && f->stale;
+}
+
+int CResultsStore::Origin(CResultNode file) const
+{
+    const CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    return f ? f->origin : FileOrigin::Checked;
+}
+
+void CResultsStore::NoteFileMarks(NodeId id, CFile& file, bool stale, int origin)
+{
+    if (file.stale == stale && file.origin == origin)
+        return;
+    m_StaleFiles += int(stale) - int(file.stale);
+    file.stale = stale;
+    file.origin = uint8_t(origin);
+    Notify([id](IResultsObserver& o) { o.FileMarksChanged(id); });
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+}
+
+void CResultsStore::SetStale(CResultNode file, bool stale)
+{
+    if (CFile* f = file.IsMessage() ? nullptr : FileOf(file))
+        NoteFileMarks(file.node, *f, stale, f->origin);
+}
+
+void CResultsStore::SetOrigin(CResultNode file, int origin)
+{
+    if (CFile* f = file.IsMessage() ? nullptr : FileOf(file))
+        NoteFileMarks(file.node, *f, f->stale, origin);
+}
+
+QList<CResultNode> CResultsStore::StaleFiles() const
+{
+    QList<CResultNode> stale;
+    if (m_StaleFiles == 0)
+        return stale;
+    for (CResultNode file : FileNodesInOrder())
+        if (FileOf(file)->stale)
+            stale << file;
+    return stale;
 }
 
 // ---- Placing paths
@@ -556,15 +604,35 @@ uint32_t CResultsStore::Intern(const QString& text)
     return id;
 }
 
+uint16_t CResultsStore::InternKey(const QByteArray& key)
+{
+    if (key.isEmpty())
+        return 0;
+    const auto found = m_KeyIds.constFind(key);
+    if (found != m_KeyIds.constEnd())
+        return *found;
+    if (m_Keys.size() > UINT16_MAX)
+        return 0; // more keys than libtidy has: the rest are shown without one
+    const auto id = uint16_t(m_Keys.size());
+    m_Keys.push_back(key);
+    m_KeyIds.insert(key, id);
+    return id;
+}
+
 void CResultsStore::TakeResults(CFileResults& results, std::vector<CStoredMessage>& into)
 {
     results.Finish();
     std::vector<uint32_t> ids(results.TextCount());
     for (uint32_t local = 0; local < ids.size(); ++local)
         ids[local] = Intern(results.TextAt(local));
+    std::vector<uint16_t> keys(results.KeyCount());
+    for (uint16_t local = 0; local < keys.size(); ++local)
+        keys[local] = InternKey(results.KeyAt(local));
     into = std::move(results.m_Messages);
-    for (CStoredMessage& message : into)
+    for (CStoredMessage& message : into) {
         message.text = ids[message.text];
+        message.key = keys[message.key];
+    }
 }
 
 std::vector<uint32_t> CResultsStore::ShownOf(const CFile& file) const
@@ -719,6 +787,7 @@ void CResultsStore::SetFileResults(CResultNode file, CFileResults& results)
     f->checkedOnce = true;
     ReplaceMessages(file.node, *f, std::move(messages));
     IncludeShown(f->messages, results.m_ReportOrder);
+    NoteFileMarks(file.node, *f, false, FileOrigin::Checked);
 }
 
 void CResultsStore::AddFileResults(CResultNode file, CFileResults results)
@@ -754,6 +823,7 @@ void CResultsStore::ClearFileNode(CResultNode file)
         return;
     f->checkedOnce = false;
     ReplaceMessages(file.node, *f, {});
+    NoteFileMarks(file.node, *f, false, FileOrigin::Checked);
 }
 
 void CResultsStore::IncludeText(const QString& text, int kind)
@@ -793,6 +863,7 @@ void CResultsStore::Release(NodeId id, const std::function<void(CResultNode)>& r
         if (removing)
             removing({id});
         Count(*node.file, -1);
+        m_StaleFiles -= int(node.file->stale);
     }
     m_Nodes[id].reset();
 }
@@ -836,6 +907,7 @@ void CResultsStore::ClearFileList()
     m_Nodes[0]->children.clear();
     m_DirectoryIndex.clear();
     m_Counts = CResultCounts();
+    m_StaleFiles = 0;
     std::fill(m_GroupMessages.begin(), m_GroupMessages.end(), 0);
     std::fill(m_GroupFiles.begin(), m_GroupFiles.end(), 0);
     Notify([](IResultsObserver& o) { o.Reset(); });

@@ -84,6 +84,20 @@ public:
     QByteArray CheckedDigest(CResultNode file) const;
     void SetCheckedDigest(CResultNode file, const QByteArray& digest);
 
+    // A file is stale when its text on disk is no longer the one its messages were found
+    // in; its messages stay until it is checked again, which makes it fresh. Its origin
+    // (FileOrigin) says where its messages came from; a check makes it Checked.
+    bool IsStale(CResultNode file) const;
+    void SetStale(CResultNode file, bool stale);
+    int Origin(CResultNode file) const;
+    void SetOrigin(CResultNode file, int origin);
+    QList<CResultNode> StaleFiles() const; // in the tree's order
+    int CountStale() const { return m_StaleFiles; }
+
+    // Tidy's message keys by id (0: none).
+    const QByteArray& KeyText(uint16_t key) const { return m_Keys[key]; }
+    uint16_t KeyCount() const { return uint16_t(m_Keys.size()); }
+
     // ---- Results of a check
     // The file's messages become these, in the tree's order; its state follows. The store
     // takes the messages over; the rest of results stays with the caller.
@@ -166,6 +180,8 @@ private:
 
     // Messages.
     uint32_t Intern(const QString& text);
+    uint16_t InternKey(const QByteArray& key);
+    void NoteFileMarks(NodeId id, CFile& file, bool stale, int origin);
     // The messages of results with their texts in the pool, in the tree's order.
     void TakeResults(CFileResults& results, std::vector<CStoredMessage>& into);
     void ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages);
@@ -183,6 +199,9 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
+    std::vector<QByteArray> m_Keys{QByteArray()}; // 0: no key
+    QHash<QByteArray, uint16_t> m_KeyIds;
+    int m_StaleFiles = 0;
     std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
     std::vector<int> m_GroupMessages;   // per summary group
     std::vector<int> m_GroupFiles;      // per summary group
