@@ -22,7 +22,7 @@ Keys Standard(QKeySequence::StandardKey key)
     return QKeySequence::keyBindings(key);
 }
 
-Keys Key(int key)
+Keys Key(QKeyCombination key)
 {
     return {QKeySequence(key)};
 }
@@ -129,6 +129,15 @@ std::vector<CCommand> ViewRows()
          CNeeds::Nothing,
          kBusyToo,
          &W::SyntaxColouring},
+        // Changes which messages show, as the filter list does: not while a run is under way.
+        {Cmd::HtmlProfile,
+         Str::MenuHtmlProfile,
+         {},
+         CKeyScope::Window,
+         &W::OnHtmlProfile,
+         CNeeds::Nothing,
+         !kBusyToo,
+         &W::HtmlProfileOn},
     };
 }
 

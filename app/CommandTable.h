@@ -71,7 +71,7 @@ struct CCommand
     CNeeds needs = CNeeds::Nothing;
     bool whileBusy = false; // may run while files are added or tidied
     // Set for a command that is a choice the window shows checked.
-    std::function<bool(const CMainDialog&)> checked;
+    std::function<bool(const CMainDialog&)> checked = {};
 };
 
 namespace Commands {

@@ -213,6 +213,7 @@ void CMainDialog::RestoreSession()
     const CWindowSession session = CWindowSession::Load();
     m_Colouring->SetEnabled(session.colouring);
     m_CompareBeforeReplacing = session.compareBeforeReplacing;
+    m_Store.SetUseProfile(session.htmlProfile);
     if (!session.geometry.isEmpty())
         restoreGeometry(session.geometry);
     if (session.treeWidth > 0)
@@ -233,6 +234,7 @@ void CMainDialog::StoreSession()
         session.files << m_Store.GetNodePath(node);
     session.colouring = m_Colouring->Enabled();
     session.compareBeforeReplacing = m_CompareBeforeReplacing;
+    session.htmlProfile = m_Store.UseProfile();
     session.Store();
 }
 

@@ -141,6 +141,7 @@ public:
     bool UseFilters() const { return m_UseFilters != 0; }
     bool SyntaxColouring() const;
     bool CompareBeforeReplacing() const { return m_CompareBeforeReplacing; }
+    bool HtmlProfileOn() const;
     // Replace asks first when Tidy's cleaned text leaves out content; always on for people,
     // off only where the benchmark measures what the comparison costs.
     void SetCheckLossBeforeReplacing(bool check) { m_CheckLossBeforeReplacing = check; }
@@ -190,6 +191,7 @@ public:
     void OnNeighbourMessage(bool forward);
     void OnZoom(int step); // 0: back to the normal size
     void OnSyntaxColouring();
+    void OnHtmlProfile();
     void OnCompareBeforeReplacing();
     // One of the editor's own edits (SCI_UNDO, SCI_CUT, ...).
     void OnEdit(int message);
@@ -239,6 +241,7 @@ private:
     void createWorkbench();
     void OnFileChangedOnDisk(const QString& path, CResultNode file);
     void ShowCounts(const QString& text);
+    bool ConfirmClearFileList();
     // Asks for the external editor's command line and stores it; false when cancelled.
     bool ChooseExternalEditor(QString& commandLine);
     void ShowConfigurationMessages(const QStringList& messages);
@@ -263,6 +266,8 @@ private:
     void NoteCheckedText(CResultNode fileNode, QByteArrayView text);
     void NoteCheckedDigest(CResultNode fileNode, const QByteArray& digest);
     std::vector<CLineColumn> MessagePlacesOf(CResultNode fileNode) const;
+    // The byte ranges the run found for them, in their order; empty when not all are known.
+    std::vector<CByteRange> MessageRangesOf(CResultNode fileNode) const;
     // Where fileNode's messages at places lie in the editor's text now (CMessagePlaces::Locate).
     std::vector<std::optional<CByteRange>> LocateMessages(CResultNode fileNode,
                                                           const std::vector<CLineColumn>& places);

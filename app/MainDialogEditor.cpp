@@ -87,6 +87,18 @@ void CMainDialog::OnSyntaxColouring()
         HighlightMessages(m_EditedNode, QColor(255, 0, 0));
 }
 
+bool CMainDialog::HtmlProfileOn() const
+{
+    return m_Store.UseProfile();
+}
+
+// The profile's messages show or hide at once, in the tree, the counts and the summary.
+void CMainDialog::OnHtmlProfile()
+{
+    m_Store.SetUseProfile(!m_Store.UseProfile());
+    UpdateControls();
+}
+
 void CMainDialog::OnEdit(int message)
 {
     m_Editor->Send(unsigned(message));

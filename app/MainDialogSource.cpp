@@ -101,6 +101,21 @@ std::vector<CLineColumn> CMainDialog::MessagePlacesOf(CResultNode fileNode) cons
     return places;
 }
 
+std::vector<CByteRange> CMainDialog::MessageRangesOf(CResultNode fileNode) const
+{
+    // In the order of MessagePlacesOf; none at all unless every one is known.
+    std::vector<CByteRange> ranges;
+    for (int row = 0; row < m_Store.ChildCount(fileNode); ++row) {
+        const CStoredMessage& message = *m_Store.Message(m_Store.Child(fileNode, row));
+        if (!message.HasLocation())
+            continue;
+        if (!message.HasRange())
+            return {};
+        ranges.push_back({int(message.start), int(message.end)});
+    }
+    return ranges;
+}
+
 std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(CResultNode fileNode,
                                                                    const std::vector<CLineColumn>& places)
 {
@@ -108,9 +123,10 @@ std::vector<std::optional<CByteRange>> CMainDialog::LocateMessages(CResultNode f
     // (none reaches here) is placed afresh.
     CMessagePlaces fresh;
     CMessagePlaces& known = fileNode == m_EditedNode ? m_Places : fresh;
+    // In the text checked the run's own ranges hold; edits since are followed from them.
     return known.Locate(
         *m_Editor, m_Store.CheckedDigest(fileNode), places, [&] { return MessagePlacesOf(fileNode); },
-        ConfiguredTabSize(m_ConfigFileName));
+        ConfiguredTabSize(m_ConfigFileName), [&] { return MessageRangesOf(fileNode); });
 }
 
 void CMainDialog::OnShowSource()

@@ -4,6 +4,7 @@
 #include "app/CommandTable.h"
 #include "app/MainMenus.h"
 #include "core/RegistryString.h"
+#include "core/TextFormat.h"
 #include "dialogs/FiltersDialog.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 
 // ---- Popups
 
@@ -91,8 +93,25 @@ void CMainDialog::ForgetDroppedNode(CResultNode node)
     SetEditedNode({});
 }
 
+// More checked files than a screen shows at once are more results than a slip of the hand
+// should throw away unasked.
+bool CMainDialog::ConfirmClearFileList()
+{
+    const QList<CResultNode> files = m_Store.FileNodesInOrder();
+    const auto checked = std::count_if(files.begin(), files.end(),
+                                       [this](CResultNode file) { return m_Store.GetNodeState(file) != 0; });
+    const int rowHeight = std::max(1, m_Tree->fontMetrics().height());
+    const int screenful = screen() ? screen()->availableGeometry().height() / rowHeight : 0;
+    if (checked <= screenful)
+        return true;
+    const QString question = FormatText(Str::ClearCheckedFiles, {QString::number(checked)});
+    return m_Prompts.Ask(question, Prompt::Buttons::YesNo, Prompt::Answer::No) == Prompt::Answer::Yes;
+}
+
 void CMainDialog::OnClearFileList()
 {
+    if (!ConfirmClearFileList())
+        return;
     m_Store.ClearFileList();
     SetEditedNode({});
     UpdateControls();

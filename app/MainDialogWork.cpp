@@ -62,9 +62,14 @@ void CMainDialog::NoteCheckedDigest(CResultNode fileNode, const QByteArray& dige
     m_Store.SetCheckedDigest(fileNode, digest);
     if (fileNode != m_EditedNode)
         return;
-    if (digest == TextDigest(EditorBytesInPlace(*m_Editor)))
-        m_Places.Take(*m_Editor, MessagePlacesOf(fileNode), ConfiguredTabSize(m_ConfigFileName));
-    else
+    if (digest == TextDigest(EditorBytesInPlace(*m_Editor))) {
+        const std::vector<CLineColumn> places = MessagePlacesOf(fileNode);
+        const std::vector<CByteRange> ranges = MessageRangesOf(fileNode);
+        if (!ranges.empty() && ranges.size() == places.size())
+            m_Places.Take(*m_Editor, places, ranges); // as the run found them in this very text
+        else
+            m_Places.Take(*m_Editor, places, ConfiguredTabSize(m_ConfigFileName));
+    } else
         m_Places.Forget();
     if (m_MarksShown)
         HighlightMessages(fileNode, QColor(255, 0, 0));

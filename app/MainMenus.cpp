@@ -66,6 +66,7 @@ const CMenuLayout kBarMenus[] = {
          Cmd::ZoomReset,
          kSeparator,
          Cmd::SyntaxColouring,
+         Cmd::HtmlProfile,
          kSeparator,
          Cmd::ShowProblems,
      }},

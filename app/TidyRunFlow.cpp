@@ -1,5 +1,6 @@
 #include "app/TidyRunFlow.h"
 
+#include "cleaning/HtmlProfile.h"
 #include "core/TextDigest.h"
 #include "engine/FileReport.h"
 #include "results/ResultsStore.h"
@@ -9,9 +10,9 @@
 
 CFileResults ResultsOfCheck(const CCheckResult& result)
 {
-    // Nothing hidden here: the store hides what the filters hide, and shows it again when
-    // they change.
-    return FileResultsOf(FileReportOf(result, {}));
+    // Nothing hidden here: the store hides what the filters and the HTML profile hide, and
+    // shows it again when they change. The store makes display forms only to show them.
+    return FileResultsOf(FileReportOf(result, {}, DisplayTexts::Left, &CHtmlProfile::Standard()));
 }
 
 CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)

@@ -36,6 +36,7 @@ CWindowSession CWindowSession::Load()
         session.files = files.toStringList();
     session.colouring = ReadFlag(store, Str::SyntaxColouringValue, true);
     session.compareBeforeReplacing = ReadFlag(store, Str::CompareValue, false);
+    session.htmlProfile = ReadFlag(store, Str::HtmlProfileValue, true);
     return session;
 }
 
@@ -49,6 +50,7 @@ bool CWindowSession::Store() const
     store.setValue(Name(Str::FileListValue), files);
     store.setValue(Name(Str::SyntaxColouringValue), colouring);
     store.setValue(Name(Str::CompareValue), compareBeforeReplacing);
+    store.setValue(Name(Str::HtmlProfileValue), htmlProfile);
     store.sync();
     return store.status() == QSettings::NoError;
 }

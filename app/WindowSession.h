@@ -14,6 +14,7 @@ struct CWindowSession
     QStringList files;
     bool colouring = true;
     bool compareBeforeReplacing = false;
+    bool htmlProfile = true; // the HTML profile leaves out what the HTML Living Standard allows
 
     static CWindowSession Load();
     bool Store() const;

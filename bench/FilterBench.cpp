@@ -9,7 +9,6 @@
 
 #include "app/MainDialog.h"
 #include "filters/FilterList.h"
-#include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
@@ -68,7 +67,7 @@ double BareTreeDeletes(const QStringList& texts, const QString& doomed)
     QCoreApplication::processEvents();
     return TimeMs([&] {
         for (int i = file->childCount() - 1; i >= 0; --i) {
-            if (FilterTextOf(file->child(i)->text(0)) == doomed)
+            if (file->child(i)->text(0).endsWith(doomed))
                 delete file->child(i);
         }
         QCoreApplication::processEvents();
@@ -95,7 +94,7 @@ void BenchIgnoreAll()
     int doomed = 0;
     for (int i = 0; i < store.ChildCount(file); ++i) {
         texts << store.NodeText(store.Child(file, i));
-        doomed += FilterTextOf(texts.last()) == kFoo;
+        doomed += store.MessageOf(store.Child(file, i)).Text == kFoo;
     }
     std::printf("one page, %d messages, %d of them \"%s\" (Tidy All with the window shown: %.0f ms)\n",
                 store.ChildCount(file), doomed, qPrintable(kFoo), tidy);

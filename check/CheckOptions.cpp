@@ -36,6 +36,12 @@ bool ReadShard(const QString& text, int& index, int& count)
            index <= count;
 }
 
+// The profiles a run may name: none for every message, html for the HTML Living Standard's.
+bool IsProfileName(const QString& name)
+{
+    return name.isEmpty() || name == QLatin1String("html") || name == QLatin1String("none");
+}
+
 bool IsSet(const QCommandLineParser& parser, const char* name)
 {
     return parser.isSet(QLatin1String(name));
@@ -189,6 +195,9 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.outputDir = Value(parser, "output-dir");
     options.toStdout = IsSet(parser, "stdout");
     options.allowLoss = IsSet(parser, "allow-loss");
+    options.profile = Value(parser, "profile");
+    if (IsSet(parser, "profile") && !IsProfileName(options.profile))
+        return QStringLiteral("--profile wants html or none");
     options.jobs = -1; // the runner's own default
     if (IsSet(parser, "jobs") && !ReadCount(Value(parser, "jobs"), 1, options.jobs))
         return QStringLiteral("-j wants a number of 1 or more");
@@ -268,6 +277,9 @@ QString ApplyProjectFile(CCheckerOptions& options, QStringList& notes)
         options.hasFilters = true;
         options.filters = project.filters;
     }
+    if (options.profile.isEmpty() && !IsProfileName(project.profile))
+        return DisplayPath(project.path) +
+               QStringLiteral(": profile wants html or none, not \"%1\"").arg(project.profile);
     if (options.profile.isEmpty())
         options.profile = project.profile;
     if (options.walk.include.isEmpty())

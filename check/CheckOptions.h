@@ -40,8 +40,9 @@ struct CCheckerOptions
     bool allowLoss = false; // with fix: write even what leaves out content, without comparing
     int jobs = -1;          // worker processes; -1: the runner's default
     bool merge = false;
-    CInputRules walk;        // the window's name patterns, or --include; --exclude
-    QString profile;         // which messages a profile leaves out; empty: none
+    CInputRules walk; // the window's name patterns, or --include; --exclude
+    QString profile;  // "html" or empty: the HTML profile leaves out its messages; "none": no profile
+    bool ProfileOn() const { return profile != QLatin1String("none"); }
     bool projectFile = true; // read .quillmark.ini (--no-project-file: not)
 };
 

@@ -11,6 +11,7 @@
 #include "check/ReportSet.h"
 #include "check/RunIdentity.h"
 #include "check/RunnerThread.h"
+#include "cleaning/HtmlProfile.h"
 #include "core/FileIO.h"
 #include "core/TextFormat.h"
 #include "engine/CheckRunner.h"
@@ -222,13 +223,15 @@ private:
     void Report(qsizetype chosen, const CCheckResult& result)
     {
         const CChosen& item = m_Chosen[chosen];
-        const CFileReport report = FileReportOf(result, HiddenTest(), DisplayTexts::Left);
+        const CFileReport report = FileReportOf(result, HiddenTest(), DisplayTexts::Left,
+                                                m_Options.ProfileOn() ? &CHtmlProfile::Standard() : nullptr);
         CCheckedFile file;
         file.index = item.index;
         file.path = item.input.path;
         file.checked = report.errorText.isEmpty();
         file.error = report.errorText;
         file.state = report.state;
+        file.profileHidden = report.HiddenCount(HiddenBy::Profile);
         for (const CReportedMessage& kept : report.messages)
             if (kept.IsShown())
                 file.messages.append(FileMessageOf(kept));

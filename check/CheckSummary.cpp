@@ -14,6 +14,7 @@ void CCheckSummary::Add(const CCheckedFile& file)
         ++m_FixFailures;
     if (file.FixFailed() && file.fixLosesContent)
         ++m_LossRefusals;
+    m_ProfileHidden += file.profileHidden;
     if (file.fix == FixResult::Written)
         ++m_Fixed;
     QSet<QString> inThisFile;

@@ -174,6 +174,8 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     for (const CFileMessage& message : file.messages)
         messages.append(MessageToJson(message));
     entry.insert(QStringLiteral("messages"), messages);
+    if (file.profileHidden > 0)
+        entry.insert(QStringLiteral("profileHidden"), qint64(file.profileHidden));
     if (file.fix != FixResult::None) {
         QJsonObject fix{{QStringLiteral("result"), FixResultName(file.fix)}};
         PathToJson(file.fixDetail, fix, QStringLiteral("detail"));
@@ -199,6 +201,12 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         return false;
     }
     file.error = entry.value(QLatin1String("error")).toString();
+    if (entry.contains(QLatin1String("profileHidden")) &&
+        !ReadCount(entry.value(QLatin1String("profileHidden")), std::numeric_limits<int32_t>::max(),
+                   file.profileHidden)) {
+        error = QStringLiteral("file %1: profileHidden is not a count").arg(DisplayPath(file.path));
+        return false;
+    }
     for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
         CFileMessage message;
         if (!MessageFromJson(value, message)) {
@@ -251,6 +259,7 @@ QJsonObject JsonReport::SummaryToJson(const CCheckSummary& summary)
             {QStringLiteral("fixed"), qint64(summary.Fixed())},
             {QStringLiteral("notFixed"), qint64(summary.FixFailures())},
             {QStringLiteral("lossRefused"), qint64(summary.LossRefusals())},
+            {QStringLiteral("profileHidden"), qint64(summary.ProfileHidden())},
             {QStringLiteral("texts"), texts}};
 }
 

@@ -46,6 +46,10 @@ QList<COptionRow> MakeTable()
             {QStringLiteral("auto"), QStringLiteral("always"), QStringLiteral("never")}),
         Row(QStringLiteral("stdin-filename"), V::Other, QStringLiteral("NAME"),
             QStringLiteral("The name reported for standard input (-); it also decides HTML or XML.")),
+        Row(QStringLiteral("profile"), V::Choice, QStringLiteral("NAME"),
+            QStringLiteral("html (default): leave out the messages that call what the HTML Living Standard "
+                           "allows proprietary or unknown; none: report them all."),
+            {QStringLiteral("html"), QStringLiteral("none")}),
         Switch(QStringLiteral("fix"), QStringLiteral("Write Tidy's cleaned output back to each file.")),
         Row(QStringLiteral("output-dir"), V::Folder, QStringLiteral("DIR"),
             QStringLiteral("With --fix: write the cleaned copies below DIR instead.")),

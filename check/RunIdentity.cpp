@@ -68,8 +68,8 @@ CRunIdentity CRunIdentity::Of(const CCheckerOptions& options)
             set << QLatin1String(name);
     if (!options.stdinName.isEmpty())
         set << QStringLiteral("--stdin-filename=") + options.stdinName;
-    if (!options.profile.isEmpty())
-        set << QStringLiteral("--profile=") + options.profile;
+    if (!options.ProfileOn()) // html is the default
+        set << QStringLiteral("--profile=none");
     for (QString& option : set)
         option = RootToJson(option);
     set.sort();

@@ -211,6 +211,8 @@ QByteArray SummaryText(const CCheckSummary& summary)
                       " not checked: " + Number(summary.Count(Kind::Error)) + " errors, " +
                       Number(summary.Count(Kind::Warning)) + " warnings, " +
                       Number(summary.Count(Kind::Info)) + " infos";
+    if (summary.ProfileHidden() > 0)
+        text += "; " + Number(summary.ProfileHidden()) + " left out by the HTML profile";
     if (summary.Fixed() > 0 || summary.FixFailures() > 0)
         text += "; " + Number(summary.Fixed()) + " fixed, " + Number(summary.FixFailures()) + " not fixed";
     text += '\n';

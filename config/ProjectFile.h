@@ -7,7 +7,7 @@
 //
 //     config = tidy.cfg            Tidy's configuration file
 //     filters = site.flt           a filter file of the window
-//     profile = html5              which messages a profile leaves out
+//     profile = html               html (the default) or none: see quillmark-check --profile
 //     include = *.html, *.xhtml    the names to take in folders (instead of the window's)
 //     exclude = drafts, vendor/**  files and folders to leave out
 //     max-warnings = 10            this many warnings do not fail a run

@@ -17,14 +17,25 @@ CMessagePlaces::~CMessagePlaces()
 
 void CMessagePlaces::Take(CSourceEditor& editor, const std::vector<CLineColumn>& places, int tabSize)
 {
-    Forget();
     std::vector<CLineColumn> unique = places;
     std::sort(unique.begin(), unique.end());
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-    const std::vector<CByteRange> ranges = MessageRanges(editor, unique, tabSize);
-    m_Places.reserve(unique.size());
-    for (size_t i = 0; i < unique.size(); ++i)
-        m_Places.push_back({unique[i], ranges[i].start, ranges[i].end});
+    Take(editor, unique, MessageRanges(editor, unique, tabSize));
+}
+
+void CMessagePlaces::Take(CSourceEditor& editor, const std::vector<CLineColumn>& places,
+                          const std::vector<CByteRange>& ranges)
+{
+    Forget();
+    m_Places.reserve(places.size());
+    for (size_t i = 0; i < places.size() && i < ranges.size(); ++i)
+        m_Places.push_back({places[i], ranges[i].start, ranges[i].end});
+    // Ordered by place, each place once (messages at one place share its range).
+    std::sort(m_Places.begin(), m_Places.end(),
+              [](const CPlace& a, const CPlace& b) { return a.place < b.place; });
+    m_Places.erase(std::unique(m_Places.begin(), m_Places.end(),
+                               [](const CPlace& a, const CPlace& b) { return a.place == b.place; }),
+                   m_Places.end());
     m_Editor = &editor;
     m_Length = editor.Send(SCI_GETLENGTH);
     m_ChangeConnection = QObject::connect(
@@ -68,7 +79,8 @@ std::optional<CByteRange> CMessagePlaces::Followed(CLineColumn place) const
 std::vector<std::optional<CByteRange>>
 CMessagePlaces::Locate(CSourceEditor& editor, const QByteArray& checked,
                        const std::vector<CLineColumn>& places,
-                       const std::function<std::vector<CLineColumn>()>& all, int tabSize)
+                       const std::function<std::vector<CLineColumn>()>& all, int tabSize,
+                       const std::function<std::vector<CByteRange>()>& rangesOfAll)
 {
     if (checked.isEmpty()) {
         const std::vector<CByteRange> ranges = MessageRanges(editor, places, tabSize);
@@ -86,7 +98,12 @@ CMessagePlaces::Locate(CSourceEditor& editor, const QByteArray& checked,
     if (std::all_of(ranges.begin(), ranges.end(), [](const auto& range) { return range.has_value(); }) ||
         TextDigest(EditorBytesInPlace(editor)) != checked)
         return ranges;
-    Take(editor, all(), tabSize);
+    const std::vector<CLineColumn> allPlaces = all();
+    const std::vector<CByteRange> known = rangesOfAll ? rangesOfAll() : std::vector<CByteRange>();
+    if (known.size() == allPlaces.size() && !known.empty())
+        Take(editor, allPlaces, known);
+    else
+        Take(editor, allPlaces, tabSize);
     return found();
 }
 

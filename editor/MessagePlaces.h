@@ -30,6 +30,10 @@ public:
 
     // The editor's text is the one the messages at places were found in.
     void Take(CSourceEditor& editor, const std::vector<CLineColumn>& places, int tabSize);
+    // The same with the places' ranges known (ranges[i] that of places[i]), as the run that
+    // found the messages gives them.
+    void Take(CSourceEditor& editor, const std::vector<CLineColumn>& places,
+              const std::vector<CByteRange>& ranges);
     // The messages describe no text the editor holds, or another text came in.
     void Forget();
     // Places are taken and still followed.
@@ -43,10 +47,12 @@ public:
     // (a copy loaded from disk, an undo back to it), the places of all of their file's
     // messages are taken anew. Messages of no known text (checked empty) are read on the
     // text as it is.
-    std::vector<std::optional<CByteRange>> Locate(CSourceEditor& editor, const QByteArray& checked,
-                                                  const std::vector<CLineColumn>& places,
-                                                  const std::function<std::vector<CLineColumn>()>& all,
-                                                  int tabSize);
+    // rangesOfAll, when given, gives the ranges of all's places in the text checked, in
+    // all's order (empty when not known): they are taken as they are.
+    std::vector<std::optional<CByteRange>>
+    Locate(CSourceEditor& editor, const QByteArray& checked, const std::vector<CLineColumn>& places,
+           const std::function<std::vector<CLineColumn>()>& all, int tabSize,
+           const std::function<std::vector<CByteRange>()>& rangesOfAll = {});
 
 private:
     struct CPlace

@@ -8,10 +8,6 @@
 
 class CSourceEditor;
 
-// Line, Column and Text read back from a message node's text "[%03d,%03d] %s". A text
-// without that head gives Line = Column = 0 and the whole text.
-CTidyMessage ParseMessageHead(const QString& nodeText);
-
 // A stretch of the editor's text in byte positions. start may lie after end when a
 // column reaches past its line.
 struct CByteRange

@@ -1,5 +1,6 @@
 #include "engine/FileReport.h"
 
+#include "cleaning/HtmlProfile.h"
 #include "core/TextFormat.h"
 #include "resources/Strings.h"
 
@@ -24,13 +25,15 @@ QString ErrorTextOf(const CCheckResult& result)
 }
 
 void Keep(CFileReport& report, const CMessageRecord& record, const CReportParser::HiddenTest& isFiltered,
-          DisplayTexts displayTexts)
+          DisplayTexts displayTexts, const CHtmlProfile* profile)
 {
     CReportedMessage kept;
     static_cast<CMessageRecord&>(kept) = record;
     if (displayTexts == DisplayTexts::Made)
         kept.displayText = record.message.DisplayText();
-    if (isFiltered && isFiltered(record.message.Text))
+    if (profile && profile->Allows(record.key, record.arguments))
+        kept.hidden = HiddenBy::Profile;
+    else if (isFiltered && isFiltered(record.message.Text))
         kept.hidden = HiddenBy::FilterList;
     else
         report.state = std::max(report.state, record.kind);
@@ -52,7 +55,7 @@ qsizetype CFileReport::HiddenCount(HiddenBy reason) const
 }
 
 CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered,
-                         DisplayTexts displayTexts)
+                         DisplayTexts displayTexts, const CHtmlProfile* profile)
 {
     CFileReport report;
     if (result.outcome == CCheckResult::Outcome::NotRun)
@@ -64,13 +67,13 @@ CFileReport FileReportOf(const CCheckResult& result, const CReportParser::Hidden
     }
     report.messages.reserve(result.run.messages.size() + 1);
     for (const CMessageRecord& record : result.run.messages)
-        Keep(report, record, isFiltered, displayTexts);
+        Keep(report, record, isFiltered, displayTexts, profile);
     if (result.run.checkedBytes < result.textBytes) {
         CMessageRecord partly;
         partly.message.Text = FormatText(Str::PartlyChecked, {QString::number(result.run.checkedBytes),
                                                               QString::number(result.textBytes)});
         partly.kind = MessageKind(partly.message.Text);
-        Keep(report, partly, isFiltered, displayTexts);
+        Keep(report, partly, isFiltered, displayTexts, nullptr);
     }
     if (report.state == Kind::None)
         report.state = Kind::Clean;

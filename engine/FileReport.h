@@ -13,7 +13,10 @@ enum class HiddenBy : quint8
 {
     None,       // shown
     FilterList, // its text is an enabled entry of the filter list in use
+    Profile,    // it says no more than that the HTML Living Standard allows (cleaning/HtmlProfile.h)
 };
+
+class CHtmlProfile;
 
 // One message of a file, as the tree shows it and the error summary lists it.
 struct CReportedMessage : CMessageRecord
@@ -41,7 +44,7 @@ struct CFileReport
 // both give the same messages: each of the run's records with why it is hidden (isFiltered:
 // the filter list in use, none when empty), a file that could not be checked as one error
 // text, the tree's state rule over the shown ones. A text Tidy read only in part gets a
-// warning saying how much it read.
+// warning saying how much it read. With a profile, what it allows is hidden by it.
 // A reader that shows no tree (the command line) leaves displayText empty: making it is most
 // of the reading's cost on pages with many messages.
 enum class DisplayTexts
@@ -50,4 +53,5 @@ enum class DisplayTexts
     Left
 };
 CFileReport FileReportOf(const CCheckResult& result, const CReportParser::HiddenTest& isFiltered,
-                         DisplayTexts displayTexts = DisplayTexts::Made);
+                         DisplayTexts displayTexts = DisplayTexts::Made,
+                         const CHtmlProfile* profile = nullptr);

@@ -38,15 +38,6 @@ int EndLine(const QJsonObject& range)
     return range.value(QLatin1String("end")).toObject().value(QLatin1String("line")).toInt();
 }
 
-// The loss check before the cleaned text replaces the document: a refusal's text, or empty.
-// The base library's loss check (content Tidy left out) answers here once it is there.
-QString LossRefusal(const QByteArray& text, const QByteArray& cleaned)
-{
-    Q_UNUSED(text);
-    Q_UNUSED(cleaned);
-    return QString();
-}
-
 } // namespace
 
 void CLspServer::OnCodeAction(const QJsonValue& id, const QJsonObject& params)
@@ -187,8 +178,8 @@ std::optional<QJsonArray> CLspServer::CleanedEdits(const CLspDocument& document,
         refusal = QString::fromUtf8(Str::LspNoOutput);
     else if (!IsValidUtf8(cleaned))
         refusal = QString::fromUtf8(Str::LspOutputNotUtf8);
-    else
-        refusal = LossRefusal(document.text.Bytes(), cleaned);
+    else if (result.loss.LosesContent())
+        refusal = QString::fromUtf8(Str::LspLosesContent).arg(result.loss.Sentence());
     if (!refusal.isEmpty())
         return std::nullopt;
     if (cleaned == document.text.Bytes())

@@ -175,6 +175,7 @@ CCheckRequest CLspServer::RequestOf(const CLspDocument& document, bool wantOutpu
     request.path = document.checkName;
     request.text = document.text.Bytes();
     request.wantOutput = wantOutput;
+    request.checkLoss = wantOutput && !m_Settings.allowLoss;
     return request;
 }
 

@@ -39,6 +39,7 @@ CLspSettings SettingsWith(const CLspSettings& base, const QJsonObject& values, c
     take("profile", QJsonValue::String, [&](const QJsonValue& v) { settings.profile = v.toString(); });
     take("debounceMs", QJsonValue::Double,
          [&](const QJsonValue& v) { settings.debounceMs = std::clamp(v.toInt(), 0, 10000); });
+    take("allowLoss", QJsonValue::Bool, [&](const QJsonValue& v) { settings.allowLoss = v.toBool(); });
     take("checkTimeoutMs", QJsonValue::Double,
          [&](const QJsonValue& v) { settings.checkTimeoutMs = std::max(v.toInt(), 0); });
     take("maxDocumentBytes", QJsonValue::Double,

@@ -14,6 +14,7 @@ struct CLspSettings
     int debounceMs = 150;
     qsizetype maxDocumentBytes = qsizetype(64) << 20; // larger documents are kept, not checked
     int checkTimeoutMs = 120000;                      // a check still going then is stopped; 0: never
+    bool allowLoss = false; // Tidy's cleaned text may replace a document even where it leaves content out
 
     friend bool operator==(const CLspSettings&, const CLspSettings&) = default;
 };

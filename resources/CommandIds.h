@@ -64,6 +64,7 @@ enum Id : int
     RecentFolders = 33022,
     OpenExternal = 33023,
     SetExternalEditor = 33024,
+    HtmlProfile = 33025,
     DeleteFolder = 33050,
     // The workbench: the Problems view, files changed on disk, reports.
     ShowProblems = 33060,

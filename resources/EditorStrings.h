@@ -28,6 +28,7 @@ inline constexpr const char* MenuZoomIn = "Zoom &In";
 inline constexpr const char* MenuZoomOut = "Zoom &Out";
 inline constexpr const char* MenuZoomReset = "&Reset Zoom";
 inline constexpr const char* MenuSyntaxColouring = "&Syntax Colouring";
+inline constexpr const char* MenuHtmlProfile = "&HTML Living Standard profile";
 inline constexpr const char* MenuDropWithoutProblems = "Drop files without errors or warnings";
 inline constexpr const char* DeleteFileTip =
     "Removes the file from the list only; the file on disk is not touched.";
@@ -40,6 +41,7 @@ inline constexpr const char* EmptyTreeHint =
 inline constexpr const char* TreeCounts =
     "%1 files: %2 with errors, %3 with warnings, %4 with notes, %5 clean, %6 not tidied  |  "
     "messages: %7 errors, %8 warnings, %9 notes";
+inline constexpr const char* ProfileCount = "  |  %1 left out by the HTML profile";
 inline constexpr const char* FoundCount = "%1 matches of \"%2\"";
 inline constexpr const char* NotFound = "\"%1\" was not found";
 inline constexpr const char* ReplacedCount = "%1 replaced";
@@ -94,6 +96,7 @@ inline constexpr const char* SplitterValue = "Splitter";
 inline constexpr const char* FileListValue = "File List";
 inline constexpr const char* SyntaxColouringValue = "Syntax Colouring";
 inline constexpr const char* CompareValue = "Compare Before Replacing";
+inline constexpr const char* HtmlProfileValue = "HTML Profile";
 // The files last opened in the editor and the folders last added, most recent first.
 inline constexpr const char* RecentFilesValue = "Recent Files";
 inline constexpr const char* RecentFoldersValue = "Recent Folders";

@@ -25,6 +25,8 @@ inline constexpr const char* LspNoOutput =
 inline constexpr const char* LspOutputNotUtf8 =
     "Tidy's cleaned text is not UTF-8 (see output-encoding in the configuration): the document is left as "
     "it is";
+inline constexpr const char* LspLosesContent =
+    "%1: the document is left as it is (the setting allowLoss lets such a text replace it)";
 inline constexpr const char* LspNotChecked = "Tidy could not check the document: %1";
 inline constexpr const char* LspNoFilterFile =
     "No filter file is set: name one in the server's settings (filterFile) to hide messages";

@@ -228,6 +228,9 @@ inline constexpr const char* FolderFilesRemoved = "%s: %s files removed from the
 // Said in the status bar when the person stopped the work.
 inline constexpr const char* TidyingCancelled = "Tidy cancelled: %s of %s files checked";
 inline constexpr const char* AddingCancelled = "Adding cancelled: %s files added";
+inline constexpr const char* ClearCheckedFiles =
+    "Clear File List takes %s checked files and their messages out of the list (the files on disk are not "
+    "touched).\n[Yes] Clear the list\n[No] Keep it";
 inline constexpr const char* PathsNotAdded = "Not added, because they could not be found or read:\n%s";
 inline constexpr const char* PathNotAddedLine = "%s: %s";
 // After adding folders: the links out of them and the other file systems the walk kept out of.

@@ -67,30 +67,35 @@ uint32_t CFileResults::LocalText(const QString& text)
     return id;
 }
 
-uint16_t CFileResults::LocalKey(const QByteArray& key)
-{
-    // A handful of keys a file: a look along the list is quicker than a hash.
-    if (key.isEmpty())
-        return 0;
-    for (size_t i = 1; i < m_Keys.size(); ++i)
-        if (m_Keys[i] == key)
-            return uint16_t(i);
-    if (m_Keys.size() > UINT16_MAX)
-        return 0;
-    m_Keys.push_back(key);
-    return uint16_t(m_Keys.size() - 1);
-}
-
-void CFileResults::Add(const CTidyMessage& message, int kind, const QByteArray& key)
+void CFileResults::Add(const CTidyMessage& message, int kind)
 {
     CStoredMessage stored;
     stored.line = message.Line;
     stored.column = message.Column;
     stored.text = LocalText(message.Text);
     stored.kind = uint8_t(kind);
-    stored.key = LocalKey(key);
     m_Messages.push_back(stored);
     m_Finished = false;
+}
+
+void CFileResults::Add(const CMessageRecord& record, bool hiddenByRun)
+{
+    Add(record.message, record.kind);
+    CStoredMessage& stored = m_Messages.back();
+    stored.charColumn = record.charColumn;
+    // Ids from 1 in the same list as the texts; 0 is none.
+    if (!record.key.isEmpty())
+        stored.key = LocalText(QString::fromLatin1(record.key)) + 1;
+    if (!record.arguments.isEmpty())
+        stored.arguments = LocalText(record.arguments.join(kArgumentSeparator)) + 1;
+    // A text is at most 4 GiB (what one TidyLib buffer holds): its byte positions fit.
+    if (record.HasPlace() && record.start < qint64(CStoredMessage::kNoByte) &&
+        record.end < qint64(CStoredMessage::kNoByte)) {
+        stored.start = uint32_t(record.start);
+        stored.end = uint32_t(record.end);
+    }
+    if (hiddenByRun)
+        stored.flags |= MessageFlag::HiddenByRun;
 }
 
 void CFileResults::SetError(const QString& text)
@@ -98,7 +103,6 @@ void CFileResults::SetError(const QString& text)
     m_Messages.clear();
     m_Texts.clear();
     m_TextIds.clear();
-    m_Keys.resize(1);
     CStoredMessage stored;
     stored.text = LocalText(text);
     stored.kind = Kind::Error;
@@ -147,8 +151,14 @@ CFileResults FileResultsOf(const CFileReport& report)
         results.SetError(report.errorText);
         return results;
     }
-    for (const CReportedMessage& kept : report.messages)
-        if (kept.IsShown())
-            results.Add(kept.message, kept.kind, kept.key);
+    // The filter list and the profile are the store's to apply, live; any other reason a run
+    // hides a message for is the run's own. Hidden ones are kept too, so that the counts can
+    // say so.
+    for (const CReportedMessage& kept : report.messages) {
+        results.Add(kept, kept.hidden != HiddenBy::None && kept.hidden != HiddenBy::FilterList &&
+                              kept.hidden != HiddenBy::Profile);
+        if (kept.hidden == HiddenBy::Profile)
+            results.MarkLast(MessageFlag::Profile);
+    }
     return results;
 }

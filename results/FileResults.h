@@ -2,6 +2,9 @@
 
 #include "engine/TidyMessage.h"
 
+#include <QByteArray>
+#include <QStringList>
+
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -9,27 +12,38 @@
 
 struct CFileReport;
 
+// Between the arguments of a message as CStoredMessage::arguments holds them joined.
+inline constexpr QChar kArgumentSeparator = QChar(0x1f);
+
 // One message as the results store holds it: a few numbers, its text by id. The store keeps
 // hundreds of thousands of them; the display form "[%03d,%03d] text" is made only to be shown.
 struct CStoredMessage
 {
-    int32_t line = 0;   // from 1; 0 = no location
-    int32_t column = 0; // from 1; 0 = none
-    uint32_t text = 0;  // id in the store's text pool (in CFileResults: in its own list)
-    uint8_t kind = 0;   // Kind::Info, Warning or Error
-    uint8_t flags = 0;  // MessageFlag
-    uint16_t key = 0;   // Tidy's message key by id in the store's key list (in CFileResults: its own); 0 = none
+    static constexpr uint32_t kNoByte = 0xffffffffU;
+
+    int32_t line = 0;       // from 1; 0 = no location
+    int32_t column = 0;     // from 1, tabs expanded as Tidy counts; 0 = none
+    int32_t charColumn = 0; // from 1, a tab one character, as editors count; 0 = none
+    uint32_t text = 0;      // id in the store's text pool (in CFileResults: in its own list)
+    uint32_t key = 0;       // libtidy's message key, an id in the same way; 0: none
+    uint32_t arguments = 0; // its arguments joined, an id in the same way; 0: none
+    // The bytes [start, end) of the text checked that show source marks (kNoByte: not known).
+    uint32_t start = kNoByte;
+    uint32_t end = kNoByte;
+    uint8_t kind = 0;  // Kind::Info, Warning or Error
+    uint8_t flags = 0; // MessageFlag
 
     bool HasLocation() const { return line != 0 || column != 0; }
+    bool HasRange() const { return start != kNoByte; }
 };
-
-static_assert(sizeof(CStoredMessage) == 16, "the key fits where the record had padding");
 
 namespace MessageFlag {
 enum : uint8_t
 {
-    ErrorNode = 1, // why the file could not be read or checked: no Tidy message
-    Deleted = 2,   // Delete Message, Ignore All: gone until the file's next run
+    ErrorNode = 1,   // why the file could not be read or checked: no Tidy message
+    Deleted = 2,     // Delete Message, Ignore All: gone until the file's next run
+    HiddenByRun = 4, // hidden by a rule of the run itself (not the filter list)
+    Profile = 8,     // allowed by the HTML profile: hidden while the store's profile is on
 };
 }
 
@@ -39,8 +53,13 @@ enum : uint8_t
 class CFileResults
 {
 public:
-    // Not after Finish(). key: Tidy's message key, empty for a message of our own.
-    void Add(const CTidyMessage& message, int kind, const QByteArray& key = {});
+    // Not after Finish().
+    void Add(const CTidyMessage& message, int kind);
+    // A record of a run: its place, key, arguments and byte range too; hidden by the run's own
+    // rules when hiddenByRun.
+    void Add(const CMessageRecord& record, bool hiddenByRun = false);
+    // Adds a MessageFlag to the message added last.
+    void MarkLast(uint8_t flag) { m_Messages.back().flags |= flag; }
     // The file could not be read or checked: its one error node, with this text.
     void SetError(const QString& text);
     // Sorts the messages as the tree shows them: by their display form in the order of names,
@@ -52,9 +71,6 @@ public:
     const std::vector<CStoredMessage>& Messages() const { return m_Messages; } // texts: TextAt
     const QString& TextAt(uint32_t local) const { return m_Texts[local]; }
     uint32_t TextCount() const { return uint32_t(m_Texts.size()); }
-    // The key of a message's local key id (its own list; 0 is none).
-    const QByteArray& KeyAt(uint16_t local) const { return m_Keys[local]; }
-    uint16_t KeyCount() const { return uint16_t(m_Keys.size()); }
     // The indexes of Messages() in the order they were reported.
     const std::vector<uint32_t>& ReportOrder() const { return m_ReportOrder; }
     bool IsFinished() const { return m_Finished; }
@@ -62,12 +78,10 @@ public:
 private:
     friend class CResultsStore; // takes the messages over
     uint32_t LocalText(const QString& text);
-    uint16_t LocalKey(const QByteArray& key);
 
     std::vector<CStoredMessage> m_Messages;
     std::vector<QString> m_Texts;
     QHash<QString, uint32_t> m_TextIds;
-    std::vector<QByteArray> m_Keys{QByteArray()}; // 0: no key
     std::vector<uint32_t> m_ReportOrder;
     bool m_Error = false;
     bool m_Finished = false;

@@ -62,15 +62,26 @@ std::vector<uint32_t> CProblemList::TextRanks() const
     return ranks;
 }
 
+QString CProblemList::KeyText(uint32_t key) const
+{
+    return key == 0 ? QString() : m_Store.Names().Text(key - 1);
+}
+
 std::vector<uint32_t> CProblemList::KeyRanks() const
 {
-    std::vector<uint32_t> ids(m_Store.KeyCount());
-    std::iota(ids.begin(), ids.end(), 0U);
-    std::sort(ids.begin(), ids.end(),
-              [&](uint32_t a, uint32_t b) { return m_Store.KeyText(uint16_t(a)) < m_Store.KeyText(uint16_t(b)); });
-    std::vector<uint32_t> ranks(ids.size());
-    for (uint32_t i = 0; i < ids.size(); ++i)
-        ranks[ids[i]] = i;
+    // The keys the rows have (the names hold the messages' arguments too, many more).
+    std::vector<uint32_t> keys;
+    std::vector<uint8_t> seen(m_Store.Names().Size() + 1, 0);
+    for (const CRow& row : m_Rows) {
+        if (!seen[row.key]) {
+            seen[row.key] = 1;
+            keys.push_back(row.key);
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) { return KeyText(a) < KeyText(b); });
+    std::vector<uint32_t> ranks(seen.size(), 0);
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        ranks[keys[i]] = i;
     return ranks;
 }
 
@@ -129,44 +140,51 @@ void CProblemList::Narrow()
     // What the search matches is decided once a text, key and file, not once a row.
     const QString& needle = m_Filter.search;
     const bool search = !needle.isEmpty();
+    const uint32_t names = m_Store.Names().Size() + 1;
     std::vector<uint8_t> textMatches;
-    std::vector<uint8_t> keyMatches;
+    std::vector<int8_t> keyMatches; // -1: not looked at yet
     std::vector<uint8_t> fileMatches;
     if (search) {
         const CTextPool& texts = m_Store.Texts();
         textMatches.resize(texts.Size());
         for (uint32_t id = 0; id < texts.Size(); ++id)
             textMatches[id] = texts.Text(id).contains(needle, Qt::CaseInsensitive);
-        keyMatches.resize(m_Store.KeyCount());
-        for (uint16_t id = 1; id < m_Store.KeyCount(); ++id)
-            keyMatches[id] = QString::fromLatin1(m_Store.KeyText(id)).contains(needle, Qt::CaseInsensitive);
+        keyMatches.assign(names, -1);
+        keyMatches[0] = 0;
         fileMatches.resize(m_Paths.size());
         for (size_t rank = 0; rank < m_Paths.size(); ++rank)
             fileMatches[rank] = DisplayPath(m_Paths[rank]).contains(needle, Qt::CaseInsensitive);
     }
-    int keyId = -1; // with keyOnly: the key's id, or none of the store's
+    int64_t keyId = -1; // with keyOnly: the key's id, or none of the store's
     if (m_Filter.keyOnly) {
-        for (uint16_t id = 0; id < m_Store.KeyCount() && keyId < 0; ++id)
-            if (m_Store.KeyText(id) == m_Filter.key)
-                keyId = id;
+        if (m_Filter.key.isEmpty())
+            keyId = 0;
+        else if (const std::optional<uint32_t> id = m_Store.Names().Find(QString::fromLatin1(m_Filter.key)))
+            keyId = int64_t(*id) + 1;
     }
     m_View.clear();
     m_KindCounts.fill(0);
-    std::vector<int> perKey(m_Store.KeyCount(), 0);
+    std::vector<int> perKey(names, 0);
     for (uint32_t index : m_Order) {
         const CRow& row = m_Rows[index];
         if ((m_Filter.errorsOnly && row.kind != Kind::Error) || (m_Filter.file != 0 && row.file != m_Filter.file) ||
-            (m_Filter.keyOnly && row.key != keyId) ||
-            (search && !textMatches[row.text] && !keyMatches[row.key] && !fileMatches[row.fileRank]))
+            (m_Filter.keyOnly && int64_t(row.key) != keyId))
             continue;
+        if (search && !textMatches[row.text] && !fileMatches[row.fileRank]) {
+            int8_t& key = keyMatches[row.key];
+            if (key < 0)
+                key = KeyText(row.key).contains(needle, Qt::CaseInsensitive) ? 1 : 0;
+            if (key == 0)
+                continue;
+        }
         m_View.push_back(index);
         ++m_KindCounts[std::min<size_t>(row.kind, m_KindCounts.size() - 1)];
         ++perKey[row.key];
     }
     m_KeyCounts.clear();
-    for (uint16_t id = 0; id < perKey.size(); ++id)
+    for (uint32_t id = 0; id < perKey.size(); ++id)
         if (perKey[id] > 0)
-            m_KeyCounts.emplace_back(m_Store.KeyText(id), perKey[id]);
+            m_KeyCounts.emplace_back(KeyText(id).toLatin1(), perKey[id]);
     std::sort(m_KeyCounts.begin(), m_KeyCounts.end(), [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
     });

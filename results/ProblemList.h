@@ -59,7 +59,7 @@ public:
         uint32_t text = 0; // in the store's text pool, whose ids stay
         int32_t line = 0;
         int32_t column = 0;
-        uint16_t key = 0; // in the store's key list, whose ids stay
+        uint32_t key = 0; // as the store's record holds it: 0 none, else an id of its names + 1
         uint8_t kind = 0;
     };
 
@@ -73,6 +73,7 @@ public:
     int RowOf(CResultNode message) const; // -1 when not shown
     // The message's file's path, as GetNodePath gives it (made once a file, at the rebuild).
     const QString& FilePath(int row) const;
+    QString KeyText(uint32_t key) const; // a row's key as text; empty for none
 
     // Over the rows shown: how many of each kind (by Kind), and of each key (most first,
     // then by key).

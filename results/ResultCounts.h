@@ -10,6 +10,8 @@ struct CResultCounts
     std::array<int, 6> filesInState{};   // by state image: 0 not yet tidied, 2 clean, 3 to 5 the worst kind
     std::array<int, 6> messagesOfKind{}; // shown rows by kind; a file's error node counts as an error
     int hiddenMessages = 0;              // by the filters or otherwise, not deleted
+    int profileMessages = 0;             // the HTML profile allows (hidden while profileOn), not deleted
+    bool profileOn = true;
 
     int FilesWithErrors() const { return filesInState[5]; }
     int FilesWithWarnings() const { return filesInState[4]; }

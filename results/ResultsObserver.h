@@ -58,6 +58,9 @@ public:
     virtual void RowsInserted() {}
     virtual void RowsAboutToBeRemoved(NodeId, int, int) {}
     virtual void RowsRemoved() {}
+    // The rows first to last of parent stand for other messages now (the file's new check
+    // gave as many): the same rows, changed.
+    virtual void RowsChanged(NodeId, int, int) {}
     virtual void NodeChanged(NodeId) {} // its state or its text
     virtual void LayoutAboutToChange() {}
     virtual void LayoutChanged() {}

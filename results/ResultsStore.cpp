@@ -205,9 +205,22 @@ const std::vector<CStoredMessage>& CResultsStore::MessagesOf(CResultNode file) c
     return f ? f->messages : none;
 }
 
+QByteArray CResultsStore::KeyOf(const CStoredMessage& message) const
+{
+    return message.key == 0 ? QByteArray() : m_Names.Text(message.key - 1).toLatin1();
+}
+
+QStringList CResultsStore::ArgumentsOf(const CStoredMessage& message) const
+{
+    return message.arguments == 0 ? QStringList()
+                                  : m_Names.Text(message.arguments - 1).split(kArgumentSeparator);
+}
+
 bool CResultsStore::IsShown(const CStoredMessage& message) const
 {
-    if (message.flags & MessageFlag::Deleted)
+    if (message.flags & (MessageFlag::Deleted | MessageFlag::HiddenByRun))
+        return false;
+    if (m_UseProfile && (message.flags & MessageFlag::Profile))
         return false;
     return (message.flags & MessageFlag::ErrorNode) || !m_Filtered[message.text];
 }
@@ -604,43 +617,44 @@ uint32_t CResultsStore::Intern(const QString& text)
     return id;
 }
 
-uint16_t CResultsStore::InternKey(const QByteArray& key)
-{
-    if (key.isEmpty())
-        return 0;
-    const auto found = m_KeyIds.constFind(key);
-    if (found != m_KeyIds.constEnd())
-        return *found;
-    if (m_Keys.size() > UINT16_MAX)
-        return 0; // more keys than libtidy has: the rest are shown without one
-    const auto id = uint16_t(m_Keys.size());
-    m_Keys.push_back(key);
-    m_KeyIds.insert(key, id);
-    return id;
-}
-
 void CResultsStore::TakeResults(CFileResults& results, std::vector<CStoredMessage>& into)
 {
     results.Finish();
-    std::vector<uint32_t> ids(results.TextCount());
-    for (uint32_t local = 0; local < ids.size(); ++local)
-        ids[local] = Intern(results.TextAt(local));
-    std::vector<uint16_t> keys(results.KeyCount());
-    for (uint16_t local = 0; local < keys.size(); ++local)
-        keys[local] = InternKey(results.KeyAt(local));
+    // The texts the messages show, interned once each; a key's or an argument's only when a
+    // message shows it as its text too.
+    std::vector<uint32_t> ids(results.TextCount(), 0);
+    std::vector<bool> shownText(results.TextCount(), false);
+    for (const CStoredMessage& message : results.m_Messages)
+        shownText[message.text] = true;
+    for (uint32_t local = 0; local < ids.size(); ++local) {
+        if (shownText[local])
+            ids[local] = Intern(results.TextAt(local));
+    }
+    // Keys and arguments (ids from 1 into the same list) go to a pool of their own, which no
+    // filter or summary looks at.
+    std::vector<uint32_t> names(results.TextCount(), 0);
+    const auto name = [&](uint32_t local) {
+        if (local == 0)
+            return 0U;
+        uint32_t& id = names[local - 1];
+        if (id == 0)
+            id = m_Names.Intern(results.TextAt(local - 1)) + 1;
+        return id;
+    };
     into = std::move(results.m_Messages);
     for (CStoredMessage& message : into) {
         message.text = ids[message.text];
-        message.key = keys[message.key];
+        message.key = name(message.key);
+        message.arguments = name(message.arguments);
     }
 }
 
-std::vector<uint32_t> CResultsStore::ShownOf(const CFile& file) const
+std::vector<uint32_t> CResultsStore::ShownOf(const std::vector<CStoredMessage>& messages) const
 {
     std::vector<uint32_t> shown;
-    shown.reserve(file.messages.size());
-    for (uint32_t i = 0; i < file.messages.size(); ++i) {
-        if (IsShown(file.messages[i]))
+    shown.reserve(messages.size());
+    for (uint32_t i = 0; i < messages.size(); ++i) {
+        if (IsShown(messages[i]))
             shown.push_back(i);
     }
     return shown;
@@ -679,6 +693,10 @@ void CResultsStore::Count(const CFile& file, int sign)
         return !(m.flags & MessageFlag::Deleted);
     });
     m_Counts.hiddenMessages += sign * int(alive - qsizetype(file.shown.size()));
+    m_Counts.profileMessages +=
+        sign * int(std::count_if(file.messages.begin(), file.messages.end(), [](const CStoredMessage& m) {
+            return (m.flags & (MessageFlag::Profile | MessageFlag::Deleted)) == MessageFlag::Profile;
+        }));
 }
 
 void CResultsStore::IncludeShown(const std::vector<CStoredMessage>& messages,
@@ -705,7 +723,7 @@ void CResultsStore::Reshow(NodeId id, CFile& file, bool notify, const std::funct
     Count(file, -1); // what it counted for before the change
     if (change)
         change();
-    std::vector<uint32_t> shown = ShownOf(file);
+    std::vector<uint32_t> shown = ShownOf(file.messages);
     if (!notify) {
         file.shown = std::move(shown);
     } else {
@@ -752,21 +770,28 @@ void CResultsStore::Reshow(NodeId id, CFile& file, bool notify, const std::funct
         Notify([id](IResultsObserver& o) { o.NodeChanged(id); });
 }
 
+// The rows a file shows as far as there are as many before and after stay and change;
+// only the rest are removed or inserted. A new check of a file usually finds as many messages
+// as the last, and a view lays out all its rows again after any removal.
 void CResultsStore::ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages)
 {
     Count(file, -1);
-    if (!file.shown.empty()) {
-        const int last = int(file.shown.size()) - 1;
-        Notify([&](IResultsObserver& o) { o.RowsAboutToBeRemoved(id, 0, last); });
-        file.shown.clear();
+    const std::vector<uint32_t> shown = ShownOf(messages);
+    const int before = int(file.shown.size());
+    const int after = int(shown.size());
+    if (before > after) {
+        Notify([&](IResultsObserver& o) { o.RowsAboutToBeRemoved(id, after, before - 1); });
+        file.shown.resize(size_t(after));
         Notify([](IResultsObserver& o) { o.RowsRemoved(); });
     }
     file.messages = std::move(messages);
-    std::vector<uint32_t> shown = ShownOf(file);
-    if (!shown.empty()) {
-        const int last = int(shown.size()) - 1;
-        Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(id, 0, last); });
-        file.shown = std::move(shown);
+    const int kept = std::min(before, after);
+    file.shown.assign(shown.begin(), shown.begin() + kept);
+    if (kept > 0)
+        Notify([&](IResultsObserver& o) { o.RowsChanged(id, 0, kept - 1); });
+    if (after > before) {
+        Notify([&](IResultsObserver& o) { o.RowsAboutToBeInserted(id, before, after - 1); });
+        file.shown = shown;
         Notify([](IResultsObserver& o) { o.RowsInserted(); });
     }
     const int state = file.state;
@@ -1025,6 +1050,31 @@ void CResultsStore::SetFilters(const CFilterList& filters, bool use)
                     !std::binary_search(before.begin(), before.end(), i))
                     m_Summary.Include(m.text, m.kind);
             }
+        }
+    });
+}
+
+void CResultsStore::SetUseProfile(bool use)
+{
+    if (use == m_UseProfile)
+        return;
+    const QList<CResultNode> files = FileNodesInOrder();
+    ChangeManyFiles([&] {
+        m_UseProfile = use;
+        m_Counts.profileOn = use;
+        for (CResultNode node : files) {
+            CFile& file = *FileOf(node);
+            const auto allowed = [](const CStoredMessage& m) {
+                return (m.flags & MessageFlag::Profile) != 0;
+            };
+            if (!std::any_of(file.messages.begin(), file.messages.end(), allowed))
+                continue;
+            const std::vector<uint32_t> before = file.shown;
+            Reshow(node.node, file, false);
+            // Messages shown again are met again: their texts join the summary.
+            for (uint32_t i : file.shown)
+                if (allowed(file.messages[i]) && !std::binary_search(before.begin(), before.end(), i))
+                    m_Summary.Include(file.messages[i].text, file.messages[i].kind);
         }
     });
 }

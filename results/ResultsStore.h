@@ -68,6 +68,10 @@ public:
     // The message a row stands for; null for anything else.
     const CStoredMessage* Message(CResultNode node) const;
     const QString& TextOf(const CStoredMessage& message) const { return m_Texts.Text(message.text); }
+    QByteArray KeyOf(const CStoredMessage& message) const; // libtidy's key; empty when none
+    // The keys' and arguments' texts: a message's key is the text of id key - 1.
+    const CTextPool& Names() const { return m_Names; }
+    QStringList ArgumentsOf(const CStoredMessage& message) const;
     // Line, Column and Text of a message row.
     CTidyMessage MessageOf(CResultNode node) const;
     // Every message of a file, shown or hidden, in the tree's order (messages of others are empty).
@@ -93,10 +97,6 @@ public:
     void SetOrigin(CResultNode file, int origin);
     QList<CResultNode> StaleFiles() const; // in the tree's order
     int CountStale() const { return m_StaleFiles; }
-
-    // Tidy's message keys by id (0: none).
-    const QByteArray& KeyText(uint16_t key) const { return m_Keys[key]; }
-    uint16_t KeyCount() const { return uint16_t(m_Keys.size()); }
 
     // ---- Results of a check
     // The file's messages become these, in the tree's order; its state follows. The store
@@ -127,6 +127,12 @@ public:
     // change of the list or of its use; only the files that hold a text whose state changed
     // are touched.
     void SetFilters(const CFilterList& filters, bool use);
+
+    // ---- The HTML profile
+    // The messages it allows (MessageFlag::Profile) are hidden while it is on, as they are from
+    // the start; shown again when it is turned off, they join the summary.
+    void SetUseProfile(bool use);
+    bool UseProfile() const { return m_UseProfile; }
 
     // ---- The error summary and the counts
     // Tidy All empties the summary and puts its header in; runs add the texts of the messages
@@ -180,14 +186,13 @@ private:
 
     // Messages.
     uint32_t Intern(const QString& text);
-    uint16_t InternKey(const QByteArray& key);
     void NoteFileMarks(NodeId id, CFile& file, bool stale, int origin);
     // The messages of results with their texts in the pool, in the tree's order.
     void TakeResults(CFileResults& results, std::vector<CStoredMessage>& into);
     void ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages);
     // The rows shown after `change` (of the file's flags; the filters' change is made before).
     void Reshow(NodeId id, CFile& file, bool notify, const std::function<void()>& change = {});
-    std::vector<uint32_t> ShownOf(const CFile& file) const;
+    std::vector<uint32_t> ShownOf(const std::vector<CStoredMessage>& messages) const;
     void Count(const CFile& file, int sign);
     int StateOf(const CFile& file) const;
     // The summary lists the shown ones' texts, in `order` (indexes of messages) when it has them all.
@@ -199,8 +204,7 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
-    std::vector<QByteArray> m_Keys{QByteArray()}; // 0: no key
-    QHash<QByteArray, uint16_t> m_KeyIds;
+    CTextPool m_Names;                  // message keys and arguments
     int m_StaleFiles = 0;
     std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
     std::vector<int> m_GroupMessages;   // per summary group
@@ -209,6 +213,7 @@ private:
     uint32_t m_Stamp = 0;
     std::unique_ptr<CFilterList> m_Filters;
     bool m_UseFilters = false;
+    bool m_UseProfile = true;
 
     CErrorSummary m_Summary;
     CResultCounts m_Counts;

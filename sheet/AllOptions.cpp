@@ -6,11 +6,13 @@
 #include "engine/TidyRun.h"
 #include "resources/Strings.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -181,6 +183,7 @@ CAllOptions::CAllOptions(CTidyPropertySheet& sheet)
 
     connect(m_Search, &QLineEdit::textChanged, this, &CAllOptions::Filter);
     connect(m_Table, &QTableWidget::currentCellChanged, this, [this](int row) { ShowHelp(row); });
+    m_Table->installEventFilter(this);
 }
 
 bool CAllOptions::OnInitDialog()
@@ -243,8 +246,36 @@ void CAllOptions::ShowHelp(int row)
     m_Help->setHtml(row >= 0 && row < m_Rows.size() ? m_Rows[row].help : QString());
 }
 
+// Enter on a row goes into its value, and Enter in a value comes back to the rows: it edits
+// the cell, as in any table, instead of pressing the sheet's OK.
+bool CAllOptions::EnterEdits(QObject* watched, const QKeyEvent& key)
+{
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) ||
+        (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (watched == m_Table) {
+        const int row = m_Table->currentRow();
+        QWidget* editor = row >= 0 && row < m_Rows.size() ? m_Rows[row].editor : nullptr;
+        if (editor && editor->isEnabled()) {
+            editor->setFocus(Qt::TabFocusReason);
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->selectAll();
+            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+                spin->selectAll();
+        }
+        return true;
+    }
+    const bool value = std::any_of(m_Rows.cbegin(), m_Rows.cend(),
+                                   [watched](const Row& row) { return row.editor == watched; });
+    if (value)
+        m_Table->setFocus(Qt::OtherFocusReason);
+    return value;
+}
+
 bool CAllOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && EnterEdits(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     // Entering a value shows what the option does.
     if (event->type() == QEvent::FocusIn) {
         for (int row = 0; row < m_Rows.size(); ++row)

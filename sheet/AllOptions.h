@@ -2,6 +2,7 @@
 
 #include "sheet/PropertyPage.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -54,6 +55,7 @@ private:
         QString shown; // the text the control showed when the page was entered
     };
 
+    bool EnterEdits(QObject* watched, const QKeyEvent& key);
     void AddRow(TidyDoc defaults, TidyOptionId option);
     void Filter(const QString& text);
     void ShowHelp(int row);

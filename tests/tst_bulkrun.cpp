@@ -10,7 +10,6 @@
 #include "editor/MessagePosition.h"
 #include "editor/SourceEditor.h"
 #include "engine/Check.h"
-#include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/EditorStrings.h"
 #include "resources/Strings.h"

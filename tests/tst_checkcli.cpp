@@ -232,6 +232,8 @@ private slots:
     void summaryCountsTextsAndFiles();
     void fixWritesBackWithTheSafeSave();
     void fixRefusesWhatTidyWroteNoOutputFor();
+    void profileLeavesOutWhatTheStandardAllows_data();
+    void profileLeavesOutWhatTheStandardAllows();
     void fixRefusesWhatWouldLoseContent_data();
     void fixRefusesWhatWouldLoseContent();
     void outputDirMirrorsTheTree();
@@ -384,6 +386,10 @@ void TestCheckCli::usageErrors_data()
     QTest::newRow("output folder without --fix")
         << QStringList{"--output-dir", "out", "x.html"} << "needs --fix";
     QTest::newRow("fix standard input") << QStringList{"--fix", "-"} << "standard input";
+    QTest::newRow("unknown profile") << QStringList{"--profile=html5", "x.html"}
+                                     << "--profile wants html or none";
+    QTest::newRow("allow-loss without --fix")
+        << QStringList{"--allow-loss", "x.html"} << "--allow-loss needs --fix";
     QTest::newRow("merge with a config") << QStringList{"--merge", "--config=c.cfg", "r.json"} << "--config";
     QTest::newRow("missing config") << QStringList{"--config=missing.cfg", "x.html"} << "missing.cfg";
 }
@@ -666,6 +672,53 @@ void TestCheckCli::fixRefusesWhatTidyWroteNoOutputFor()
     QCOMPARE(CTempFiles::Read(path), kBroken);
     QVERIFY2(run.out.contains("a.html:0:0: error: not fixed: Tidy wrote no cleaned text for it"),
              run.out.constData());
+}
+
+// The HTML profile (the default) leaves out what the HTML Living Standard allows and counts
+// it; --profile none, or the project file's, reports everything.
+void TestCheckCli::profileLeavesOutWhatTheStandardAllows_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("project"); // .quillmark.ini; empty: none
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("default") << QStringList() << QByteArray() << 2;
+    QTest::newRow("--profile html") << QStringList{"--profile=html"} << QByteArray() << 2;
+    QTest::newRow("--profile none") << QStringList{"--profile=none"} << QByteArray() << 0;
+    QTest::newRow("project file") << QStringList() << QByteArray("profile = none\n") << 0;
+    QTest::newRow("command line over project file")
+        << QStringList{"--profile", "html"} << QByteArray("profile = none\n") << 2;
+}
+
+void TestCheckCli::profileLeavesOutWhatTheStandardAllows()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, project);
+    QFETCH(int, leftOut);
+    CTempFiles files;
+    files.Write(
+        QStringLiteral("page.html"),
+        "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n<div popover id=\"m\">Menu</div>\n"
+        "<button popovertarget=\"m\">Open</button>\n<span ping=\"/t\">wrong</span>\n</body></html>\n");
+    if (!project.isEmpty())
+        files.Write(QStringLiteral(".quillmark.ini"), project);
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun json = RunChecker(arguments + QStringList{"--format=json", "page.html"}, cwd);
+    QCOMPARE(json.status, 1);
+    QStringList expected{"page.html|5|1|warning|Warning: <span> proprietary attribute \"ping\""};
+    if (leftOut == 0)
+        expected << "page.html|3|1|warning|Warning: <div> proprietary attribute \"popover\""
+                 << "page.html|4|1|warning|Warning: <button> proprietary attribute \"popovertarget\"";
+    std::sort(expected.begin(), expected.end());
+    QStringList messages = JsonMessages(json.Json());
+    messages.removeIf([](const QString& m) { return m.contains(QLatin1String("|info|")); });
+    std::sort(messages.begin(), messages.end());
+    QCOMPARE(messages, expected);
+    const QJsonObject report = json.Json();
+    QCOMPARE(report[QLatin1String("summary")][QLatin1String("profileHidden")].toInt(), leftOut);
+    const QJsonObject file = report[QLatin1String("files")].toArray().first().toObject();
+    QCOMPARE(file.value(QLatin1String("profileHidden")).toInt(), leftOut);
+    const CCheckerRun text = RunChecker(arguments + QStringList{"--summary", "page.html"}, cwd);
+    QCOMPARE(text.out.contains("; 2 left out by the HTML profile\n"), leftOut > 0);
 }
 
 // A file whose cleaned text leaves content out, or cannot be compared, is not written: every

@@ -114,6 +114,7 @@ private slots:
     void bashCompletesFromTheOptionTable_data();
     void bashCompletesFromTheOptionTable();
     void zshAndFishScriptsAreValid();
+    void manPageNamesEveryOption();
 };
 
 // The errorformat the README gives, over a real report, through Vim's own :cgetfile.
@@ -362,6 +363,24 @@ void TestCheckIntegrations::zshAndFishScriptsAreValid()
         QVERIFY2(asked.out.contains(QByteArray("\n") + format + '\n') ||
                      asked.out.contains(QByteArray("\n") + format + '\t'),
                  asked.out.constData());
+}
+
+// The man page (roff writes "-" as "\-") documents every option --help lists.
+void TestCheckIntegrations::manPageNamesEveryOption()
+{
+    const QByteArray page = CTempFiles::Read(SourceFile("packaging/man/quillmark-check.1"));
+    const QByteArray help = RunChecker({"--help"}, QDir::tempPath()).out;
+    static const QRegularExpression option(QStringLiteral("(?:^|, )(--?[a-z][a-z-]*)"));
+    QStringList options;
+    for (const QByteArray& line : help.split('\n')) {
+        if (!line.startsWith("  -"))
+            continue;
+        for (const QRegularExpressionMatch& m : option.globalMatch(QString::fromUtf8(line.trimmed())))
+            options << m.captured(1);
+    }
+    QVERIFY2(options.size() > 20, help.constData());
+    for (const QString& name : options)
+        QVERIFY2(page.contains(QString(name).replace(u'-', QLatin1String("\\-")).toUtf8()), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestCheckIntegrations)

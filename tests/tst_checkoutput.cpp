@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QUrl>
@@ -53,6 +54,7 @@ private slots:
     void columnsAsEditorsCount_data();
     void columnsAsEditorsCount();
     void sarifForCodeScanning();
+    void codeclimateForGitLab();
 };
 
 // Each report equals the one a run of that format alone writes.
@@ -380,6 +382,60 @@ void TestCheckOutput::sarifForCodeScanning()
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes[0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"].toString(),
              QStringLiteral("gone.html"));
+}
+
+// GitLab's Code Quality fields on every issue, and fingerprints that are unique in a report and
+// stay the same from run to run and when lines above a message move: a new blank line on top
+// keeps every issue's fingerprint, a second copy of a fault gets a fingerprint of its own.
+void TestCheckOutput::codeclimateForGitLab()
+{
+    CTempFiles files;
+    WriteSite(files);
+    const QString cwd = files.PathOf(QString());
+    const auto issues = [&] {
+        QJsonParseError error;
+        const QJsonArray list =
+            QJsonDocument::fromJson(RunChecker({"--format=codeclimate", "site", "gone.html"}, cwd).out,
+                                    &error)
+                .array();
+        return error.error == QJsonParseError::NoError ? list : QJsonArray();
+    };
+    const QJsonArray first = issues();
+    QVERIFY(first.size() > 10);
+    QMap<QString, QString> byFingerprint; // fingerprint -> path|check|description
+    for (const QJsonValue& issue : first) {
+        QCOMPARE(issue["type"].toString(), QStringLiteral("issue"));
+        QVERIFY(!issue["description"].toString().isEmpty() && !issue["check_name"].toString().isEmpty());
+        QVERIFY(QStringList({"info", "minor", "major", "critical", "blocker"})
+                    .contains(issue["severity"].toString()));
+        QVERIFY(!issue["location"]["path"].toString().isEmpty());
+        QVERIFY(issue["location"]["lines"]["begin"].toInt() >= 1);
+        const QString fingerprint = issue["fingerprint"].toString();
+        QVERIFY2(!byFingerprint.contains(fingerprint), qPrintable(fingerprint));
+        byFingerprint.insert(fingerprint, issue["location"]["path"].toString() + u'|' +
+                                              issue["check_name"].toString() + u'|' +
+                                              issue["description"].toString());
+    }
+    QVERIFY(byFingerprint.values().contains(
+        QStringLiteral("site/a.html|UNKNOWN_ELEMENT|Error: <zzz> is not recognized!")));
+    QVERIFY(byFingerprint.values().contains(QStringLiteral("gone.html|unchecked|No such file or directory")));
+    QCOMPARE(issues(), first);
+
+    files.Write(QStringLiteral("site/a.html"), "\n" + kBroken);
+    QMap<QString, QString> moved;
+    for (const QJsonValue& issue : issues())
+        moved.insert(issue["fingerprint"].toString(), issue["location"]["path"].toString() + u'|' +
+                                                          issue["check_name"].toString() + u'|' +
+                                                          issue["description"].toString());
+    QCOMPARE(moved, byFingerprint);
+
+    files.Write(QStringLiteral("site/a.html"), "<p>hi<zzz>\n<p>again<zzz>\n");
+    QSet<QString> unknown;
+    for (const QJsonValue& issue : issues())
+        if (issue["check_name"] == QLatin1String("UNKNOWN_ELEMENT") &&
+            issue["location"]["path"] == QLatin1String("site/a.html"))
+            unknown.insert(issue["fingerprint"].toString());
+    QCOMPARE(unknown.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCheckOutput)

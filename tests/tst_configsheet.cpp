@@ -12,6 +12,7 @@
 #include "sheet/Tags.h"
 #include "sheet/TidyPropertySheet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -483,6 +484,39 @@ private slots:
         PressOk(sheet);
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
         QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), TidyCSSPrefix), QByteArray("site"));
+    }
+
+    // Enter on a row of All options goes into its value, Enter in the value comes back to the
+    // rows; neither closes the sheet, and what was typed is kept for OK.
+    void enterInAllOptionsEditsTheCell_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("text") << int(TidyCSSPrefix) << "site";
+        QTest::newRow("number") << int(TidyWrapLen) << "120";
+    }
+
+    void enterInAllOptionsEditsTheCell()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, typed);
+        ShownSheet shown("", AllOptionsTab);
+        auto& [doc, sheet] = shown;
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        CAllOptions& page = sheet.AllOptionsPage();
+        QWidget* editor = page.Editor(TidyOptionId(option));
+        page.m_Table->setCurrentCell(page.RowOf(TidyOptionId(option)), CAllOptions::NameColumn);
+        page.m_Table->setFocus();
+        QTest::keyClick(page.m_Table, Qt::Key_Return);
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, typed); // over the value, selected on the way in
+        QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(QApplication::focusWidget(), page.m_Table);
+        PressOk(sheet);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(TidyOptions::ValueText(doc.m_Doc.Get(), TidyOptionId(option)), typed.toUtf8());
     }
 
     void tagNamesSplitAndSort()

@@ -60,6 +60,25 @@ struct Fixture : CWindowFixture
     CSourceEditor& Editor() const { return *window().Editor(); }
     QByteArray Text() const { return EditorBytes(*window().Editor()); }
 };
+// Each row of a side of the comparison as "number|text|bytes marked as changed within it".
+QStringList RowsShown(CSourceEditor& side)
+{
+    QStringList shown;
+    for (int row = 0; row + 1 < side.Lines(); ++row) {
+        QByteArray number(int(side.Send(SCI_MARGINGETTEXT, uptr_t(row))), '\0');
+        side.Send(SCI_MARGINGETTEXT, uptr_t(row), number.data());
+        const qint64 start = side.Send(SCI_POSITIONFROMLINE, uptr_t(row));
+        const qint64 end = side.Send(SCI_GETLINEENDPOSITION, uptr_t(row));
+        const QByteArray text(side.RangePointer(start, end - start), int(end - start));
+        QByteArray marked;
+        for (qint64 at = start; at < end; ++at) {
+            if (side.Send(SCI_INDICATORVALUEAT, CCompareDialog::kWithinLineIndicator, at) != 0)
+                marked += text[int(at - start)];
+        }
+        shown << QString::fromUtf8(number + '|' + text + '|' + marked);
+    }
+    return shown;
+}
 } // namespace
 
 class TestEditorFeatures : public QObject
@@ -560,6 +579,27 @@ private slots:
         QCOMPARE(diff.changedRight, (std::vector<bool>{false, true, false, false, true}));
         QCOMPARE(diff.changedLines, 3);
         QCOMPARE(CLineDiff::Compare("x\n", "x\n").changedLines, 0);
+    }
+
+    // The two sides line up row by row, a gap facing a line only the other side has; within
+    // a changed line beside its new form, only the bytes that changed are marked.
+    void comparisonLinesTheSidesUp()
+    {
+        const QByteArray current = "<html>\n<p align=left>x\nold\n</html>\n";
+        const QByteArray tidied = "<!DOCTYPE html>\n<html>\n<p align=\"left\">x</p>\n</html>\n";
+        CCompareDialog dialog(current, tidied, nullptr);
+        QCOMPARE(RowsShown(*dialog.Left()),
+                 (QStringList{"||", "1|<html>|", "2|<p align=left>x|", "3|old|", "4|</html>|"}));
+        QCOMPARE(RowsShown(*dialog.Right()),
+                 (QStringList{"1|<!DOCTYPE html>|", "2|<html>|", "3|<p align=\"left\">x</p>|\"\"</p>", "||",
+                              "4|</html>|"}));
+        QCOMPARE(dialog.ChangedLines(), 4);
+        // Scrolled on either side, the other follows.
+        dialog.resize(400, 120);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.Right()->Send(SCI_SETFIRSTVISIBLELINE, 3);
+        QTRY_COMPARE(dialog.Left()->Send(SCI_GETFIRSTVISIBLELINE), sptr_t(3));
     }
 
     void dropFilesWithoutProblemsKeepsErrorsAndUntidied()

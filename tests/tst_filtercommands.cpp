@@ -5,7 +5,6 @@
 #include "core/RegistryString.h"
 #include "core/TextFormat.h"
 #include "dialogs/FiltersDialog.h"
-#include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/FilterEntries.h"
@@ -88,7 +87,7 @@ struct Fixture : CWindowFixture
         QList<CResultNode> found;
         for (CResultNode file : window().Store().FileNodesInOrder()) {
             for (int i = 0; i < window().Store().ChildCount(file); ++i) {
-                if (FilterTextOf(window().Store().NodeText(window().Store().Child(file, i))) == text)
+                if (Store().MessageOf(Store().Child(file, i)).Text == text)
                     found << window().Store().Child(file, i);
             }
         }

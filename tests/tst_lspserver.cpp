@@ -323,6 +323,23 @@ void TestLspServer::formatting()
     QCOMPARE(edits[0][QLatin1String("range")].toObject(),
              (QJsonObject{{"start", Position(0, 0)}, {"end", Position(1, 0)}}));
 
+    // Tidy's text would leave an element out: refused, saying what, unless the settings allow it.
+    const QString lossyUri = QStringLiteral("file:///site/lossy.html");
+    client.Open(lossyUri, "<title>t</title><p>x<zzz>y</zzz>\n");
+    const QJsonObject refused =
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/formatting"), Document(lossyUri)));
+    QCOMPARE(ErrorCode(refused), -32803);
+    QVERIFY2(refused[QLatin1String("error")][QLatin1String("message")].toString().contains("<zzz>"),
+             qPrintable(refused[QLatin1String("error")][QLatin1String("message")].toString()));
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", Options({{"allowLoss", true}})}});
+    QCOMPARE(
+        client.WaitForResponse(client.Request(QStringLiteral("textDocument/formatting"), Document(lossyUri)))
+            .value(QLatin1String("result"))
+            .toArray()
+            .size(),
+        1);
+
     // The text changes before Tidy is done: the cleaned text of the old one is not offered.
     const QString slowUri = QStringLiteral("file:///site/slow.html");
     // The change follows the request at once, so that it always comes before Tidy is done: the
@@ -370,13 +387,22 @@ void TestLspServer::codeActions()
     QCOMPARE(CTempFiles::Read(filterFile), QByteArray("1,Error: <zzz> is not recognized!\r\n"));
     QVERIFY(!DiagnosticTexts(client.WaitForDiagnostics(kUri, 1)).contains("Error: <zzz> is not recognized!"));
 
+    // Tidy would leave the unknown element out of this one: refused. A page it loses nothing
+    // of is tidied, the edit sent for the version it was made from.
+    QCOMPARE(
+        ErrorCode(client.WaitForResponse(client.Request(QStringLiteral("workspace/executeCommand"), tidy))),
+        -32803);
+    const QString cleanUri = QStringLiteral("file:///site/clean.html");
+    client.Open(cleanUri, "<title>t</title>\n<p>x\n", 3);
+    tidy.insert(QLatin1String("arguments"), QJsonArray{cleanUri});
     QVERIFY(client.WaitForResponse(client.Request(QStringLiteral("workspace/executeCommand"), tidy))
                 .contains(QLatin1String("result")));
     const QJsonObject apply =
         client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "workspace/applyEdit"); });
     const QJsonObject change =
         apply[QLatin1String("params")][QLatin1String("edit")][QLatin1String("documentChanges")][0].toObject();
-    QCOMPARE(change[QLatin1String("textDocument")].toObject(), (QJsonObject{{"uri", kUri}, {"version", 1}}));
+    QCOMPARE(change[QLatin1String("textDocument")].toObject(),
+             (QJsonObject{{"uri", cleanUri}, {"version", 3}}));
     QVERIFY(
         change[QLatin1String("edits")][0][QLatin1String("newText")].toString().contains("<!DOCTYPE html>"));
     client.Send(JsonRpc::Response(apply.value(QLatin1String("id")), QJsonObject{{"applied", true}}));

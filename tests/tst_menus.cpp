@@ -5,7 +5,6 @@
 #include "app/MainMenus.h"
 #include "editor/EditorText.h"
 #include "editor/SourceEditor.h"
-#include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFiles.h"
@@ -284,6 +283,7 @@ private slots:
                                       "  33010 &Reset Zoom",
                                       "  -",
                                       "  33011 &Syntax Colouring",
+                                      "  33025 &HTML Living Standard profile",
                                       "  -",
                                       "  33060 &Problems",
                                       "Fil&ters",
@@ -430,7 +430,7 @@ private slots:
         QVERIFY(!f.window().ErrorSummary()->isHidden());
         CResultNode file = f.Store().FileNodesInOrder().value(0);
         for (int i = 0; i < f.Store().ChildCount(file); ++i)
-            f.window().Filters().Add(FilterTextOf(f.Store().NodeText(f.Store().Child(file, i))), 1);
+            f.window().Filters().Add(f.Store().MessageOf(f.Store().Child(file, i)).Text, 1);
         f.window().RunCommand(Cmd::TidyAll);
         FinishWork(f.window());
         QCOMPARE(f.window().ErrorSummary()->count(), 1);

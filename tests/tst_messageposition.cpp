@@ -17,9 +17,6 @@ class TestMessagePosition : public QObject
 {
     Q_OBJECT
 private slots:
-    void parseHead_data();
-    void parseHead();
-    void parseDisplayText();
     void range_data();
     void range();
     void rangeOfRealTidyMessage_data();
@@ -54,54 +51,6 @@ int StepToColumn(CSourceEditor& editor, int line, int column, int tabSize)
     return int(position);
 }
 } // namespace
-
-void TestMessagePosition::parseHead_data()
-{
-    QTest::addColumn<QString>("nodeText");
-    QTest::addColumn<int>("line");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Tidy head") << "[012,005] Warning: missing <li>" << 12 << 5 << "Warning: missing <li>";
-    QTest::newRow("blanks and signs") << "[  +7, -3]\t x" << 7 << -3 << "x";
-    QTest::newRow("stops at a non-digit") << "[12x,5y] t" << 12 << 5 << "t";
-    QTest::newRow("no digits") << "[a,b] t" << 0 << 0 << "t";
-    QTest::newRow("nothing after the head") << "[1,2]   " << 1 << 2 << "";
-    QTest::newRow("brackets in the text") << "[3,4] Error: <a> [x,y]" << 3 << 4 << "Error: <a> [x,y]";
-    QTest::newRow("too large") << "[99999999999,1] x" << std::numeric_limits<int>::max() << 1 << "x";
-    QTest::newRow("too small") << "[-99999999999,1] x" << std::numeric_limits<int>::min() << 1 << "x";
-    QTest::newRow("bare text") << "Info: Document content looks like HTML5" << 0 << 0
-                               << "Info: Document content looks like HTML5";
-    QTest::newRow("no comma") << "[12 5] t" << 0 << 0 << "[12 5] t";
-    QTest::newRow("no closing bracket") << "[12,5 t" << 0 << 0 << "[12,5 t";
-    QTest::newRow("bracket only before the comma") << "[x] a, b" << 0 << 0 << "[x] a, b";
-    QTest::newRow("not at the start") << " [1,2] x" << 0 << 0 << " [1,2] x";
-    QTest::newRow("empty") << "" << 0 << 0 << "";
-}
-
-void TestMessagePosition::parseHead()
-{
-    QFETCH(QString, nodeText);
-    QFETCH(int, line);
-    QFETCH(int, column);
-    QFETCH(QString, text);
-    const CTidyMessage message = ParseMessageHead(nodeText);
-    QCOMPARE(message.Line, line);
-    QCOMPARE(message.Column, column);
-    QCOMPARE(message.Text, text);
-}
-
-void TestMessagePosition::parseDisplayText()
-{
-    // What a message node shows reads back as the message it came from.
-    CTidyMessage message;
-    message.Line = 1234;
-    message.Column = 7;
-    message.Text = QStringLiteral("Warning: <img> lacks \"alt\" attribute");
-    const CTidyMessage back = ParseMessageHead(message.DisplayText());
-    QCOMPARE(back.Line, message.Line);
-    QCOMPARE(back.Column, message.Column);
-    QCOMPARE(back.Text, message.Text);
-}
 
 void TestMessagePosition::range_data()
 {

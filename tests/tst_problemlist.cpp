@@ -22,11 +22,13 @@ CFileResults Results(const QList<CSpec>& specs)
 {
     CFileResults results;
     for (const CSpec& spec : specs) {
-        CTidyMessage message;
-        message.Line = spec.line;
-        message.Column = spec.column;
-        message.Text = QString::fromUtf8(spec.text);
-        results.Add(message, spec.kind, QByteArray(spec.key));
+        CMessageRecord record;
+        record.message.Line = spec.line;
+        record.message.Column = spec.column;
+        record.message.Text = QString::fromUtf8(spec.text);
+        record.kind = spec.kind;
+        record.key = QByteArray(spec.key);
+        results.Add(record);
     }
     return results;
 }

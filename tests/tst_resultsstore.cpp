@@ -2,6 +2,8 @@
 // order, states, filters applied live, Ignore All, the summary, and counts and row signals
 // that stay true through any sequence of changes.
 #include "core/Collation.h"
+#include "engine/Check.h"
+#include "engine/FileReport.h"
 #include "filters/FilterList.h"
 #include "resources/Strings.h"
 #include "results/ResultsStore.h"
@@ -76,6 +78,13 @@ public:
         rows.erase(rows.begin() + m_Pending.first, rows.begin() + m_Pending.last + 1);
         for (CResultNode node : gone)
             Forget(node);
+    }
+    void RowsChanged(NodeId parent, int first, int last) override
+    {
+        auto& rows = m_Rows[parent];
+        QVERIFY(last < int(rows.size()));
+        for (int row = first; row <= last; ++row)
+            rows[row] = m_Store.Child({parent}, row);
     }
     void NodeChanged(NodeId) override {}
     void LayoutAboutToChange() override {}
@@ -328,6 +337,31 @@ private slots:
         QCOMPARE(store.Summary().Text(1), QStringLiteral("Error: a Info"));
         QVERIFY(store.Summary().Remove(QStringLiteral("error: a info")));
         QCOMPARE(store.Summary().Count(), 1);
+    }
+
+    // A real run's records keep, in the store, libtidy's key, the arguments and the bytes of
+    // the text checked that show source marks: from the message's column to the next line.
+    void recordsKeepTheirKeyAndPlace()
+    {
+        const QByteArray text = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n"
+                                "<p\tfoo=\"1\">x</p>\n</body>\n</html>\n";
+        const CCheckResult result = RunCheck({QStringLiteral("page.html"), text, false}, QString());
+        CResultsStore store;
+        const CResultNode file = store.AddFilePath(QStringLiteral("/s/page.html"));
+        store.SetFileResults(file, FileResultsOf(FileReportOf(result, {})));
+        CResultNode foo;
+        for (int row = 0; row < store.ChildCount(file); ++row) {
+            if (store.MessageOf(store.Child(file, row)).Text.contains(QStringLiteral("\"foo\"")))
+                foo = store.Child(file, row);
+        }
+        QVERIFY(foo);
+        const CStoredMessage& message = *store.Message(foo);
+        QCOMPARE(store.KeyOf(message), QByteArray("PROPRIETARY_ATTRIBUTE"));
+        QVERIFY(store.ArgumentsOf(message).contains(QStringLiteral("foo")));
+        QVERIFY(message.HasRange());
+        const qsizetype line = text.indexOf("<p\t");
+        QCOMPARE(qsizetype(message.start), line + message.charColumn - 1);
+        QCOMPARE(qsizetype(message.end), text.indexOf('\n', line) + 1);
     }
 
     // Random changes of every kind: the signals keep a view's rows equal to the store's, and

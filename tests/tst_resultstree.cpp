@@ -1,11 +1,14 @@
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
+#include "filters/FilterList.h"
 #include "icons/Images.h"
 #include "results/ResultsStore.h"
 #include "tests/support/StoreNodes.h"
 #include "views/ResultsTree.h"
 #include "views/StateImageDelegate.h"
 
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -641,6 +644,59 @@ private slots:
         QCOMPARE(bulk.store.GetNodeState(bulk.files[2]), int(Kind::Clean));
     }
 
+    // A file checked again shows its new messages in the rows it had: only the rows beyond the
+    // old or the new count are removed or inserted (a view lays out all its rows again after a
+    // removal). The current row stays on a row of the file.
+    void newCheckKeepsTheRowsItHad_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("inserted");
+        QTest::newRow("as many") << 3 << 3 << 0 << 0;
+        QTest::newRow("more") << 2 << 4 << 0 << 2;
+        QTest::newRow("fewer") << 4 << 1 << 3 << 0;
+        QTest::newRow("none") << 2 << 0 << 2 << 0;
+    }
+
+    void newCheckKeepsTheRowsItHad()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, removed);
+        QFETCH(int, inserted);
+        CTree t;
+        const CResultNode file = t.store.AddFilePath(QStringLiteral("/site/a.htm"));
+        const auto check = [&](int count, const QString& text) {
+            CFileResults results;
+            for (int i = 1; i <= count; ++i)
+                results.Add(MessageShownAs(
+                                QStringLiteral("[%1,001] Warning: %2").arg(i, 3, 10, QChar(u'0')).arg(text)),
+                            Kind::Warning);
+            t.store.SetFileResults(file, std::move(results));
+        };
+        check(before, QStringLiteral("old"));
+        t.tree.SetExpanded(file, true);
+        t.tree.SetCurrentNode(t.store.Child(file, before - 1));
+        int rowsRemoved = 0;
+        int rowsInserted = 0;
+        QObject::connect(&t.tree.Model(), &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) { rowsRemoved += last - first + 1; });
+        QObject::connect(&t.tree.Model(), &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) { rowsInserted += last - first + 1; });
+        check(after, QStringLiteral("new"));
+        QCOMPARE(rowsRemoved, removed);
+        QCOMPARE(rowsInserted, inserted);
+        QStringList texts;
+        for (int i = 0; i < t.tree.Model().rowCount(t.tree.Model().IndexOf(file)); ++i)
+            texts << t.tree.Model().index(i, 0, t.tree.Model().IndexOf(file)).data().toString();
+        QCOMPARE(texts, RowTexts(t.store, file));
+        QVERIFY(texts.filter(QStringLiteral("old")).isEmpty());
+        const CResultNode current = t.tree.CurrentNode();
+        QVERIFY(current == file || (current.IsMessage() && t.store.Parent(current) == file &&
+                                    t.store.RowOf(current) == t.tree.currentIndex().row()));
+    }
+
     // Clearing a file whose message is selected: one removal, not one selection move per
     // message; the file node becomes current.
     void clearingAFileIsOneStep()
@@ -715,6 +771,73 @@ private slots:
         CResultNode again = store.AddFilePath(QStringLiteral("C:\\a\\b\\x.htm"));
         QCOMPARE(store.GetNodePath(again), QStringLiteral("C:\\a\\b\\x.htm"));
         QCOMPARE(store.NodeCount(), 4);
+    }
+
+    // Qt's own model checker watches the model through changes of every kind, with the tree
+    // shown, some files expanded and a message current, as a person leaves it.
+    void modelStaysConsistentThroughChanges()
+    {
+        CTree t;
+        QAbstractItemModelTester tester(&t.tree.Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        t.tree.resize(400, 300);
+        t.tree.show();
+        QRandomGenerator random(7);
+        const QStringList texts{"Warning: a", "Error: b", "Info: c", "warning: A"};
+        const QStringList names{"/s/a.htm", "/s/b.htm", "/s/t/c.htm", "C:\\w\\d.htm"};
+        for (int step = 0; step < 150; ++step) {
+            const QList<CResultNode> files = t.store.FileNodesInOrder();
+            const CResultNode file =
+                files.isEmpty() ? CResultNode() : files[random.bounded(int(files.size()))];
+            switch (random.bounded(files.isEmpty() ? 1 : 8)) {
+            case 0:
+                t.store.AddFilePath(names[random.bounded(int(names.size()))]);
+                t.tree.ExpandAll();
+                break;
+            case 1:
+            case 2: {
+                CFileResults results;
+                for (int i = random.bounded(5); i > 0; --i)
+                    results.Add(
+                        MessageShownAs(
+                            QStringLiteral("[%1,001] ").arg(random.bounded(1, 4), 3, 10, QChar(u'0')) +
+                            texts[random.bounded(int(texts.size()))]),
+                        Kind::Warning);
+                t.store.SetFileResults(file, std::move(results));
+                if (t.store.ChildCount(file) > 0)
+                    t.tree.SetCurrentNode(t.store.Child(file, random.bounded(t.store.ChildCount(file))));
+                break;
+            }
+            case 3:
+                if (t.store.ChildCount(file) > 0)
+                    t.store.DeleteMessageNode(t.store.Child(file, 0));
+                break;
+            case 4: {
+                CFilterList filters;
+                filters.Add(texts[random.bounded(int(texts.size()))], 1);
+                t.store.SetFilters(filters, random.bounded(2) != 0);
+                break;
+            }
+            case 5:
+                t.store.IgnoreText(texts[random.bounded(int(texts.size()))]);
+                break;
+            case 6:
+                if (random.bounded(3) == 0)
+                    t.store.DeleteFolderNode(t.store.Parent(file), {});
+                else
+                    t.store.DropFilesInStates({Kind::Clean}, {});
+                break;
+            default:
+                if (random.bounded(6) == 0)
+                    t.store.ClearFileList();
+                else
+                    t.store.DeleteFileNode(file);
+                break;
+            }
+            QApplication::processEvents(); // the view lays out and paints what changed
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("at step %1").arg(step)));
+        }
     }
 
     void widgetLooksLikeAResultsTree()

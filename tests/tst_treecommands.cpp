@@ -3,7 +3,6 @@
 #include "app/MainDialog.h"
 #include "editor/EditorText.h"
 #include "editor/SourceEditor.h"
-#include "filters/FilterText.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -54,7 +53,7 @@ struct Fixture : CWindowFixture
         FinishWork(window());
         for (CResultNode file : Store().FileNodesInOrder())
             for (int i = 0; i < window().Store().ChildCount(file); ++i)
-                window().Filters().Add(FilterTextOf(Store().NodeText(window().Store().Child(file, i))), 1);
+                window().Filters().Add(Store().MessageOf(Store().Child(file, i)).Text, 1);
     }
     void Run(int id, CResultNode selected)
     {
@@ -74,6 +73,40 @@ class TestTreeCommands : public QObject
 {
     Q_OBJECT
 private slots:
+    // Clearing more checked files than a screen shows at once asks first; No keeps them.
+    void clearFileListAsksBeforeManyCheckedFiles_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("answer"); // -1: not asked
+        QTest::newRow("a few checked") << 3 << true << -1;
+        QTest::newRow("many, none checked") << 300 << false << -1;
+        QTest::newRow("many checked, kept") << 300 << true << int(Answer::No);
+        QTest::newRow("many checked, cleared") << 300 << true << int(Answer::Yes);
+    }
+
+    void clearFileListAsksBeforeManyCheckedFiles()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, checked);
+        QFETCH(int, answer);
+        Fixture f;
+        QStringList names;
+        for (int i = 0; i < files; ++i)
+            names << QStringLiteral("site/p%1.htm").arg(i);
+        f.Add(names, kClean);
+        if (checked) {
+            f.window().RunCommand(Cmd::TidyAll);
+            FinishWork(f.window());
+        }
+        if (answer >= 0)
+            f.prompts.QueueAnswer(Answer(answer));
+        f.window().RunCommand(Cmd::ClearFileList);
+        QCOMPARE(f.prompts.m_Messages.size(), answer >= 0 ? 1 : 0);
+        QVERIFY(f.prompts.AllUsed());
+        QCOMPARE(f.Store().CountFiles(), answer == int(Answer::No) ? files : 0);
+    }
+
     // A folder left without files, by dropping or deleting them, must not stop the walks
     // from reaching the folders after it.
     void emptiedFolderDoesNotStopTheWalks_data()

@@ -146,7 +146,7 @@ QVariant CProblemsModel::data(const QModelIndex& index, int role) const
         case CProblemList::KindColumn:
             return KindWord(row->kind);
         case CProblemList::KeyColumn:
-            return QString::fromLatin1(m_Store.KeyText(row->key));
+            return m_List.KeyText(row->key);
         default:
             return m_Store.Texts().Text(row->text);
         }

@@ -170,6 +170,19 @@ void CResultsModel::RowsRemoved()
     endRemoveRows();
 }
 
+void CResultsModel::RowsChanged(NodeId parent, int first, int last)
+{
+    // A kept index of one of these rows now stands for the row's new message.
+    for (const QModelIndex& index : persistentIndexList()) {
+        const CResultNode node = NodeOf(index);
+        if (node.IsMessage() && node.node == parent && index.row() >= first && index.row() <= last)
+            changePersistentIndex(index,
+                                  createIndex(index.row(), 0, IdOf(m_Store.Child({parent}, index.row()))));
+    }
+    const QModelIndex parentIndex = IndexOf({parent});
+    emit dataChanged(index(first, 0, parentIndex), index(last, 0, parentIndex));
+}
+
 void CResultsModel::NodeChanged(NodeId node)
 {
     const QModelIndex index = IndexOf({node});

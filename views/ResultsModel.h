@@ -48,6 +48,7 @@ private:
     void RowsInserted() override;
     void RowsAboutToBeRemoved(NodeId parent, int first, int last) override;
     void RowsRemoved() override;
+    void RowsChanged(NodeId parent, int first, int last) override;
     void NodeChanged(NodeId node) override;
     void LayoutAboutToChange() override;
     void LayoutChanged() override;

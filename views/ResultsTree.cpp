@@ -208,12 +208,14 @@ void CResultsTree::dropEvent(QDropEvent* event)
 void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                const QList<int>& roles)
 {
-    // One node's state or text: the rows in view are painted at the next turn. The view
-    // would first look for the row's place among all the rows shown, a search of thousands
-    // of rows for every file a run shows, and with the column sized to its contents measure
-    // up to a thousand of them.
-    if (topLeft == bottomRight && topLeft.isValid() && !QAccessible::isActive()) {
-        viewport()->update();
+    // One node's state or text, or rows of a folded file: the rows in view are painted at the
+    // next turn. The view would first look for the rows' places among all the rows shown, a
+    // search of thousands of rows for every file a run shows (and of all of them for rows it
+    // does not show), and with the column sized to its contents measure up to a thousand.
+    const bool folded = topLeft.parent().isValid() && !isExpanded(topLeft.parent());
+    if (((topLeft == bottomRight && topLeft.isValid()) || folded) && !QAccessible::isActive()) {
+        if (!folded)
+            viewport()->update();
         return;
     }
     QTreeView::dataChanged(topLeft, bottomRight, roles);

@@ -1,23 +1,54 @@
-// A message node's text read back for show source and for the filter commands. The input
-// is the node text, then after the first zero byte the editor's text it is placed in.
+// A message as the tree shows it, "[%03d,%03d] text": the tree's order of two messages is
+// the order of names of their display forms, made or not, and a message's place lies in the
+// editor's text. The input is two display forms, then after the first zero byte the editor's
+// text; the display forms are the first two lines before it.
+#include "core/Collation.h"
 #include "editor/EditorText.h"
 #include "editor/MessagePosition.h"
 #include "editor/SourceEditor.h"
-#include "filters/FilterText.h"
+#include "results/FileResults.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <memory>
 
 namespace {
-void CheckRoundTrip(const CTidyMessage& read)
+// The line, column and text of a display form, as the fuzzer writes them.
+CTidyMessage Shown(const QString& display)
 {
-    // Only a head that was written by DisplayText reads back exactly.
-    if ((read.Line == 0 && read.Column == 0) || (!read.Text.isEmpty() && read.Text.at(0).isSpace()))
-        return;
-    const CTidyMessage again = ParseMessageHead(read.DisplayText());
-    Fuzz::Check(again.Line == read.Line && again.Column == read.Column && again.Text == read.Text,
-                "display text reads back");
-    Fuzz::Check(FilterTextOf(read.DisplayText()) == read.Text, "filter text of a display text");
+    CTidyMessage message;
+    message.Text = display;
+    const qsizetype comma = display.indexOf(u',');
+    const qsizetype close = display.indexOf(u"] ");
+    if (!display.startsWith(u'[') || comma < 0 || close < comma)
+        return message;
+    bool lineOk = false;
+    bool columnOk = false;
+    const int line = display.mid(1, comma - 1).toInt(&lineOk);
+    const int column = display.mid(comma + 1, close - comma - 1).toInt(&columnOk);
+    if (!lineOk || !columnOk || line < 0 || column < 0)
+        return message;
+    message.Line = line;
+    message.Column = column;
+    message.Text = display.mid(close + 2);
+    return message;
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+void CheckOrder(const CTidyMessage& a, const CTidyMessage& b)
+{
+    CStoredMessage storedA;
+    storedA.line = a.Line;
+    storedA.column = a.Column;
+    CStoredMessage storedB;
+    storedB.line = b.Line;
+    storedB.column = b.Column;
+    Fuzz::Check(Sign(CompareDisplayed(storedA, a.Text, storedB, b.Text)) ==
+                    Sign(CompareNames(a.DisplayText(), b.DisplayText())),
+                "the tree's order is that of the display forms");
 }
 
 void CheckRange(const QByteArray& text, const CTidyMessage& message)
@@ -38,13 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = Fuzz::Bytes(data, size);
     const qsizetype zero = bytes.indexOf('\0');
-    const QString nodeText = QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
-
-    const CTidyMessage read = ParseMessageHead(nodeText);
-    const QString filterText = FilterTextOf(nodeText);
-    Fuzz::Check(nodeText.endsWith(filterText), "filter text is the end of the node text");
-    CheckRoundTrip(read);
+    const QStringList lines = QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero)).split(u'\n');
+    const CTidyMessage first = Shown(lines.value(0));
+    const CTidyMessage second = Shown(lines.value(1));
+    CheckOrder(first, second);
+    CheckOrder(second, first);
     if (zero >= 0)
-        CheckRange(bytes.mid(zero + 1), read);
+        CheckRange(bytes.mid(zero + 1), first);
     return 0;
 }
