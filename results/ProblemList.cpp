@@ -167,7 +167,8 @@ void CProblemList::Narrow()
     std::vector<int> perKey(names, 0);
     for (uint32_t index : m_Order) {
         const CRow& row = m_Rows[index];
-        if ((m_Filter.errorsOnly && row.kind != Kind::Error) || (m_Filter.file != 0 && row.file != m_Filter.file) ||
+        if ((m_Filter.errorsOnly && row.kind != Kind::Error) ||
+            (m_Filter.file != 0 && row.file != m_Filter.file) ||
             (m_Filter.keyOnly && int64_t(row.key) != keyId))
             continue;
         if (search && !textMatches[row.text] && !fileMatches[row.fileRank]) {

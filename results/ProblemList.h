@@ -32,10 +32,10 @@ public:
 
     struct CFilter
     {
-        QString search;     // any part of the file's path, the key or the text, in any case
+        QString search; // any part of the file's path, the key or the text, in any case
         bool errorsOnly = false;
-        NodeId file = 0;    // 0: every file
-        QByteArray key;     // with keyOnly: only messages of this key (empty: without one)
+        NodeId file = 0; // 0: every file
+        QByteArray key;  // with keyOnly: only messages of this key (empty: without one)
         bool keyOnly = false;
         friend bool operator==(const CFilter&, const CFilter&) = default;
     };
@@ -87,8 +87,8 @@ private:
     std::vector<uint32_t> KeyRanks() const;
 
     const CResultsStore& m_Store;
-    std::vector<CRow> m_Rows;     // in the tree's order
-    std::vector<QString> m_Paths; // by fileRank
+    std::vector<CRow> m_Rows;      // in the tree's order
+    std::vector<QString> m_Paths;  // by fileRank
     std::vector<uint32_t> m_Order; // indexes of m_Rows, sorted
     std::vector<uint32_t> m_View;  // the part of m_Order the filter keeps
     int m_SortColumn = -1;         // -1: the tree's order

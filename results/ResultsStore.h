@@ -204,7 +204,7 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
-    CTextPool m_Names;                  // message keys and arguments
+    CTextPool m_Names; // message keys and arguments
     int m_StaleFiles = 0;
     std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
     std::vector<int> m_GroupMessages;   // per summary group

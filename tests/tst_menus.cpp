@@ -337,12 +337,15 @@ private slots:
         QTest::addColumn<QStringList>("popup");
 
         // No file has changed on disk in any of them.
-        const QList<int> all = kTreeCommands + kEditorCommands + kMessageCommands + kEditsWithout +
-                               QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles, Cmd::TidyStale};
-        const QList<int> saves = kEditorCommands + kMessageCommands + kEditsWithout +
-                                 QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles, Cmd::TidyStale};
+        const QList<int> all =
+            kTreeCommands + kEditorCommands + kMessageCommands + kEditsWithout +
+            QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles, Cmd::TidyStale};
+        const QList<int> saves =
+            kEditorCommands + kMessageCommands + kEditsWithout +
+            QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles, Cmd::TidyStale};
         const QList<int> save = kEditsWithout + QList<int>{Cmd::SaveCurrentFile, Cmd::TidyStale};
-        const QList<int> typed = {Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::RecentFolders, Cmd::TidyStale};
+        const QList<int> typed = {Cmd::Redo,  Cmd::Cut,           Cmd::Copy,
+                                  Cmd::Paste, Cmd::RecentFolders, Cmd::TidyStale};
         QTest::newRow("empty tree") << int(Empty) << int(NoNode) << true << all << false << true
                                     << kTreePopup;
         QTest::newRow("added, nothing in the editor")

@@ -95,7 +95,7 @@ private slots:
         const QModelIndex key = f.Model().index(0, CProblemList::KeyColumn);
         QVERIFY(!key.data().toString().isEmpty());
         QCOMPARE(key.data().toString().toLatin1(),
-                 f.Store().KeyText(f.Store().Message(f.Model().NodeOf(key))->key));
+                 f.Store().KeyOf(*f.Store().Message(f.Model().NodeOf(key))));
         f.Problems().List()->sortByColumn(CProblemList::KindColumn, Qt::DescendingOrder);
         QCOMPARE(f.Model().index(0, CProblemList::KindColumn).data(CProblemsModel::KindRole).toInt(),
                  int(Kind::Error));

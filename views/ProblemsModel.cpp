@@ -174,5 +174,6 @@ QVariant CProblemsModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     static const char* const titles[] = {Str::ProblemsFile, Str::ProblemsLine, Str::ProblemsColumn,
                                          Str::ProblemsKind, Str::ProblemsKey,  Str::ProblemsText};
-    return section >= 0 && section < CProblemList::ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+    return section >= 0 && section < CProblemList::ColumnCount ? QString::fromUtf8(titles[section])
+                                                               : QVariant();
 }

@@ -118,7 +118,8 @@ QVariant CResultsModel::data(const QModelIndex& index, int role) const
         return m_Store.Label(node);
     case Qt::ToolTipRole: {
         const QString note = FileNote({node.node});
-        return note.isEmpty() ? m_Store.Label(node) : m_Store.Label(node) + QStringLiteral("\n(") + note + u')';
+        return note.isEmpty() ? m_Store.Label(node)
+                              : m_Store.Label(node) + QStringLiteral("\n(") + note + u')';
     }
     case Qt::ForegroundRole:
         // A stale file's messages stay, dimmed, until it is checked again.
