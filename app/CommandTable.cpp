@@ -289,14 +289,8 @@ std::vector<CCommand> PopupRows()
 std::vector<CCommand> WorkbenchRows()
 {
     return {
-        {Cmd::ShowProblems,
-         Str::MenuShowProblems,
-         Key(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
-         CKeyScope::Window,
-         &W::OnShowProblems,
-         CNeeds::Nothing,
-         kBusyToo,
-         &W::ProblemsShown},
+        {Cmd::ShowProblems, Str::MenuShowProblems, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_M), CKeyScope::Window,
+         &W::OnShowProblems, CNeeds::Nothing, kBusyToo, &W::ProblemsShown},
         {Cmd::TidyStale, Str::MenuTidyStale, Key(Qt::SHIFT | Qt::Key_F5), CKeyScope::Window, &W::OnTidyStale,
          CNeeds::StaleFiles},
         {Cmd::OpenReport, Str::MenuOpenReport, Keys(), CKeyScope::Window, &W::OnOpenReport},
@@ -306,8 +300,8 @@ std::vector<CCommand> WorkbenchRows()
 std::vector<CCommand> MakeAll()
 {
     std::vector<CCommand> all;
-    for (auto rows : {FileRows, EditorRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows, PopupRows,
-                      WorkbenchRows}) {
+    for (auto rows : {FileRows, EditorRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows,
+                      PopupRows, WorkbenchRows}) {
         std::vector<CCommand> part = rows();
         all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }

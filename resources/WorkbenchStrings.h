@@ -31,7 +31,8 @@ inline constexpr const char* MenuTidyStale = "Tidy C&hanged Files";
 inline constexpr const char* NoStaleFiles = "No file has changed on disk since it was checked.";
 
 // Remembered results that could not be read: the window starts without them.
-inline constexpr const char* CacheUnreadable = "The results of the last run could not be read (%s); they were left out.";
+inline constexpr const char* CacheUnreadable =
+    "The results of the last run could not be read (%s); they were left out.";
 
 // File > Open Report...
 inline constexpr const char* MenuOpenReport = "Open &Report...";
