@@ -157,6 +157,8 @@ void CMainDialog::connectControls()
     connect(m_Run, &CTidyRunFlow::finished, this, &CMainDialog::OnRunFinished);
     connect(m_Run, &CTidyRunFlow::messagesInTree, this, &CMainDialog::NoteCheckedDigest);
     connect(m_Run, &CTidyRunFlow::configurationRead, this, &CMainDialog::ShowConfigurationMessages);
+    // Each file says so in the tree; the person is told once, at once.
+    connect(m_Run, &CTidyRunFlow::failed, this, [this](const QString& why) { m_Prompts.Error(why); });
     connect(m_Tree, &CResultsTree::pathsDropped, this, &CMainDialog::AddPaths);
     // Not textChanged: the notifier turns off the reports it comes from, for speed in large files.
     auto* notifier = new CEditorChangeNotifier(*m_Editor);

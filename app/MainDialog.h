@@ -88,6 +88,7 @@ public:
     // The number of Tidy workers: the environment variable, else the setting, else one per
     // core (0: checked in this process).
     static int WorkerCount();
+    static int TimeLimitMs(); // the setting "Tidy Time Limit", in seconds, 60 without it
 
     // The editor buffer.
     uint32_t TextChecksum() const;

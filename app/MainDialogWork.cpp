@@ -25,6 +25,8 @@
 #include "views/ResultsTree.h"
 
 #include <QStatusBar>
+#include <algorithm>
+#include <climits>
 
 // ---- Tidy runs
 
@@ -159,6 +161,15 @@ int CMainDialog::WorkerCount()
     return number && count >= 0 ? count : DefaultWorkerCount();
 }
 
+int CMainDialog::TimeLimitMs()
+{
+    CRegistryString setting(Str::TimeLimitValue);
+    setting.Load();
+    bool number = false;
+    const int seconds = setting.m_Text.toInt(&number);
+    return (number && seconds >= 0 ? std::min(seconds, INT_MAX / 1000) : Str::DefaultTimeLimitSeconds) * 1000;
+}
+
 void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited, const QStringList& paths)
 {
     // The store hides what the list holds now, whatever changed it since.
@@ -179,6 +190,7 @@ void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited
     options.configFileName = m_ConfigFileName;
     options.htmlProfile = kHtmlProfile;
     options.workers = WorkerCount();
+    options.timeLimitMs = TimeLimitMs();
     m_Run->Start(files, std::move(requests), options);
     m_Busy->Start([this] {
         const CTidyRunFlow::CProgress& p = m_Run->Progress();

@@ -45,6 +45,9 @@ CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(pare
                                 emit configurationRead(messages);
                         });
                     });
+            connect(m_Runner.get(), &CCheckRunner::failed, m_ReaderHome.get(), [this](const QString& why) {
+                QMetaObject::invokeMethod(this, [this, why] { emit failed(why); });
+            });
             connect(m_Runner.get(), &CCheckRunner::finished, m_ReaderHome.get(),
                     [this] { QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); });
         },

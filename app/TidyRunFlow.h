@@ -64,6 +64,8 @@ signals:
     // What libtidy said about the run's configuration when it read it, once a run, before
     // its first messages.
     void configurationRead(const QStringList& messages);
+    // The run could check none of its files (CCheckRunner::failed): why, once.
+    void failed(const QString& why);
     // The run has ended: everything shown, or cancelled.
     void finished(bool cancelled);
 

@@ -7,6 +7,7 @@
 #include "core/PathCodec.h"
 
 #include <QCommandLineParser>
+#include <climits>
 #include <tidy/tidy.h>
 
 namespace {
@@ -143,7 +144,7 @@ QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& optio
         return QStringLiteral("--stdin-filename names no file");
     if (options.merge) {
         for (const char* option :
-             {"config", "filters", "fix", "allow-loss", "jobs", "include", "exclude", "shard",
+             {"config", "filters", "fix", "allow-loss", "jobs", "timeout", "include", "exclude", "shard",
               "stdin-filename", "stdout", "no-default-excludes", "follow-links", "cross-filesystems"})
             if (IsSet(parser, option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
@@ -201,6 +202,9 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.jobs = -1; // the runner's own default
     if (IsSet(parser, "jobs") && !ReadCount(Value(parser, "jobs"), 1, options.jobs))
         return QStringLiteral("-j wants a number of 1 or more");
+    if (IsSet(parser, "timeout") && (!ReadCount(Value(parser, "timeout"), 0, options.timeoutSeconds) ||
+                                     options.timeoutSeconds > INT_MAX / 1000))
+        return QStringLiteral("--timeout wants a number of seconds, 0 or more");
     if (IsSet(parser, "shard") &&
         !ReadShard(Value(parser, "shard"), options.report.shardIndex, options.report.shardCount))
         return QStringLiteral("--shard wants K/N with 1 <= K <= N, such as 2/7");

@@ -145,8 +145,10 @@ public:
         // is most likely wrong.
         if (all.isEmpty())
             Complain(m_Err, QStringLiteral("no files to check"));
-        int status =
-            all.isEmpty() ? int(ExitStatus::Trouble) : m_Summary.ExitStatus(m_Options.report.thresholds);
+        // A run that could check none of its files (no Tidy thread, a configuration libtidy
+        // dies on) is trouble, whatever the files' results.
+        int status = all.isEmpty() || m_RunFailed ? int(ExitStatus::Trouble)
+                                                  : m_Summary.ExitStatus(m_Options.report.thresholds);
         if (!m_Reports->Finish(m_Summary, status, m_Err))
             status = ExitStatus::Trouble;
         return status;
@@ -197,6 +199,10 @@ private:
             progress.Show(next);
         };
         handlers.notice = [this](const QString& text) { Complain(m_Err, text); };
+        handlers.failed = [this](const QString& why) {
+            Complain(m_Err, why);
+            m_RunFailed = true;
+        };
         // Said once for the run, not for each file that was checked with it.
         handlers.configurationRead = [this](const QStringList& messages) {
             for (const QString& message : messages)
@@ -206,6 +212,7 @@ private:
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
         run.htmlProfile = m_Options.profile != QLatin1String("none");
+        run.timeLimitMs = m_Options.timeoutSeconds * 1000;
         run.workers = m_Options.jobs;
         RunOnRunnerThread(requests, run, handlers);
         reportUpTo(m_Chosen.size());
@@ -286,6 +293,7 @@ private:
     QIODevice& m_ReportStream;
     std::unique_ptr<CReportSet> m_Reports;
     CCheckSummary m_Summary;
+    bool m_RunFailed = false;
     bool m_StdinRead = false;
     QByteArray m_Stdin;
 };

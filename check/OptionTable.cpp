@@ -62,6 +62,9 @@ QList<COptionRow> MakeTable()
                               "report goes to standard error.")),
         Row(QStringLiteral("j,jobs"), V::Other, QStringLiteral("N"),
             QStringLiteral("Tidy in N worker processes (default: the CPUs this process may use).")),
+        Row(QStringLiteral("timeout"), V::Other, QStringLiteral("SECONDS"),
+            QStringLiteral("A worker may take at most SECONDS on one file (default: 60; 0: no limit); past "
+                           "that the file is not checked and the run goes on.")),
         Row(QStringLiteral("include"), V::Other, QStringLiteral("GLOB"),
             QStringLiteral("Take the files matching GLOB in folders (instead of the window's names); may be "
                            "repeated."),

@@ -10,8 +10,12 @@ void RunOnRunnerThread(const QList<CCheckRequest>& requests, const CCheckOptions
     QThread thread;
     thread.setObjectName(QStringLiteral("check runner"));
     QObject home; // the runner's thread's object, through which it is made, started and deleted
-    home.moveToThread(&thread);
     thread.start();
+    // Without its thread, a call queued to it would wait for ever: the runner stays here then.
+    const bool apart = thread.isRunning();
+    if (apart)
+        home.moveToThread(&thread);
+    const Qt::ConnectionType call = apart ? Qt::BlockingQueuedConnection : Qt::DirectConnection;
     QEventLoop loop;
     std::unique_ptr<CCheckRunner> runner;
     // Made on its thread, so that its timers and processes belong there; the signals cross to
@@ -20,18 +24,23 @@ void RunOnRunnerThread(const QList<CCheckRequest>& requests, const CCheckOptions
         &home,
         [&] {
             runner = std::make_unique<CCheckRunner>();
-            QObject::connect(runner.get(), &CCheckRunner::resultsReady, &loop, handlers.results);
-            QObject::connect(runner.get(), &CCheckRunner::notice, &loop, handlers.notice);
+            QObject::connect(runner.get(), &CCheckRunner::resultsReady, &loop, handlers.results,
+                             Qt::QueuedConnection);
+            QObject::connect(runner.get(), &CCheckRunner::notice, &loop, handlers.notice,
+                             Qt::QueuedConnection);
             QObject::connect(runner.get(), &CCheckRunner::configurationRead, &loop,
-                             handlers.configurationRead);
-            QObject::connect(runner.get(), &CCheckRunner::finished, &loop, &QEventLoop::quit);
+                             handlers.configurationRead, Qt::QueuedConnection);
+            QObject::connect(runner.get(), &CCheckRunner::failed, &loop, handlers.failed,
+                             Qt::QueuedConnection);
+            QObject::connect(runner.get(), &CCheckRunner::finished, &loop, &QEventLoop::quit,
+                             Qt::QueuedConnection);
             if (!runner->Start(requests, options))
                 QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         },
-        Qt::BlockingQueuedConnection);
+        call);
     loop.exec();
     QMetaObject::invokeMethod(
-        &home, [&] { runner.reset(); }, Qt::BlockingQueuedConnection);
+        &home, [&] { runner.reset(); }, call);
     thread.quit();
     thread.wait();
 }

@@ -39,5 +39,9 @@ CCheckResult RunCheck(const CCheckRequest& request, const CRunConfiguration& con
     if (loss && result.run.hasOutput && result.run.checkedBytes == result.textBytes)
         result.loss = loss->Finish(result.run.output, result.run.asXml);
     result.outcome = result.run.tooDeep ? CCheckResult::Outcome::TooDeep : CCheckResult::Outcome::Checked;
+    if (!result.run.notRun.isEmpty()) {
+        result.outcome = CCheckResult::Outcome::CannotRun;
+        result.failure = result.run.notRun;
+    }
     return result;
 }

@@ -29,7 +29,11 @@ struct CCheckResult
         // libtidy died on reading the run's configuration: no file of the run is checked
         // with it (failure: the signal)
         ConfigurationCrashed,
-        Last = ConfigurationCrashed
+        // its worker took longer than the run's time limit on it and was stopped (failure:
+        // the limit in seconds)
+        TimedOut,
+        CannotRun, // this process has no Tidy thread (failure: why)
+        Last = CannotRun
     };
     Outcome outcome = Outcome::NotRun;
     int error = 0;

@@ -55,6 +55,8 @@ struct CCheckRunner::CWorker
     CheckProtocol::CFrameReader reader;
     bool configurationRead = false; // it has said what libtidy said of the configuration
     bool answered = false;          // it has sent a result: it did start
+    QTimer* limit = nullptr;        // runs while it is on the first file in flight (a child of process)
+    qsizetype timed = -1;           // the file the limit runs for
 };
 
 int DefaultWorkerCount()
@@ -164,6 +166,9 @@ void CCheckRunner::StartWorker()
     QProcess* process = worker->process;
     process->setProgram(m_Program);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker->limit = new QTimer(process);
+    worker->limit->setSingleShot(true);
+    connect(worker->limit, &QTimer::timeout, this, [this, worker] { OnWorkerTimedOut(worker); });
     connect(process, &QProcess::readyReadStandardOutput, this, [this, worker] { OnWorkerOutput(worker); });
     connect(process, &QProcess::finished, this, [this, worker] { OnWorkerEnded(worker); });
     connect(process, &QProcess::errorOccurred, this, [this, worker](QProcess::ProcessError error) {
@@ -190,6 +195,7 @@ void CCheckRunner::Feed(CWorker& worker)
         worker.inFlight.push_back(id);
         worker.process->write(CheckProtocol::EncodeRequest(id, m_Requests[id]));
     }
+    TimeFront(worker);
     // Nothing more for it: its end of input lets it finish, unless it is kept for the next run.
     if (worker.inFlight.empty() && m_Pending.empty() && !m_Options.keepWorkers)
         worker.process->closeWriteChannel();
@@ -220,6 +226,7 @@ void CCheckRunner::OnWorkerOutput(CWorker* worker)
         }
         worker->inFlight.pop_front();
         worker->answered = true;
+        TimeFront(*worker);
         Complete(qsizetype(id), std::move(result));
         if (!m_Running || m_InProcess)
             return;
@@ -262,7 +269,7 @@ void CCheckRunner::OnWorkerEnded(CWorker* worker)
         StartWorker();
 }
 
-void CCheckRunner::RefuseTheConfiguration(const QString& why)
+void CCheckRunner::FailTheRun(CCheckResult::Outcome outcome, const QString& why, const QString& said)
 {
     StopWorkers();
     m_Pending.clear();
@@ -272,11 +279,52 @@ void CCheckRunner::RefuseTheConfiguration(const QString& why)
         if (m_Results[size_t(id)])
             continue;
         CCheckResult refused;
-        refused.outcome = CCheckResult::Outcome::ConfigurationCrashed;
+        refused.outcome = outcome;
         refused.failure = why;
         Complete(id, std::move(refused));
     }
-    emit notice(FormatText(Str::ConfigurationCrashes, {DisplayPath(m_Configuration.fileName), why}));
+    emit failed(said);
+}
+
+void CCheckRunner::RefuseTheConfiguration(const QString& why)
+{
+    FailTheRun(CCheckResult::Outcome::ConfigurationCrashed, why,
+               FormatText(Str::ConfigurationCrashes, {DisplayPath(m_Configuration.fileName), why}));
+}
+
+void CCheckRunner::FailWithoutTidy()
+{
+    const QString why = TidyThread::Unavailable();
+    FailTheRun(CCheckResult::Outcome::CannotRun, why, why);
+}
+
+// The limit runs for the file a worker is on, the first it holds, from when that became its
+// first: the one after it waits until then.
+void CCheckRunner::TimeFront(CWorker& worker)
+{
+    const qsizetype front = worker.inFlight.empty() ? -1 : worker.inFlight.front();
+    if (front == worker.timed)
+        return;
+    worker.timed = front;
+    if (front < 0 || m_Options.timeLimitMs <= 0)
+        worker.limit->stop();
+    else
+        worker.limit->start(m_Options.timeLimitMs);
+}
+
+void CCheckRunner::OnWorkerTimedOut(CWorker* worker)
+{
+    if (worker->inFlight.empty())
+        return;
+    const qsizetype late = worker->inFlight.front();
+    worker->inFlight.pop_front();
+    DropWorker(worker, true); // stopped, stopped or busy; the file after it goes back to the queue
+    CCheckResult result;
+    result.outcome = CCheckResult::Outcome::TimedOut;
+    result.failure = QString::number(m_Options.timeLimitMs / 1000.0);
+    Complete(late, std::move(result));
+    if (m_Running && !m_InProcess && !m_Pending.empty() && int(m_Workers.size()) < m_WantedWorkers)
+        StartWorker();
 }
 
 void CCheckRunner::OnWorkerFailedToStart(CWorker* worker)
@@ -292,6 +340,8 @@ void CCheckRunner::DropWorker(CWorker* worker, bool requeue)
     if (requeue)
         Requeue(worker->inFlight);
     QProcess* process = worker->process;
+    worker->limit->stop();
+    disconnect(worker->limit, nullptr, this, nullptr);
     disconnect(process, nullptr, this, nullptr);
     if (process->state() != QProcess::NotRunning) {
         // Killed, it ends at once; waiting reaps it, so that nothing is left running.
@@ -342,7 +392,7 @@ void CCheckRunner::PostInProcess()
     if (!m_ConfigurationKnown) {
         m_InProcessBusy = true;
         const quint64 generation = m_Generation;
-        TidyThread::Post([this, generation, config = m_Configuration] {
+        const bool posted = TidyThread::Post([this, generation, config = m_Configuration] {
             // This process loads only a configuration a worker has read (or could not tell of).
             QString why;
             const bool safe = ConfigurationVetting::LoadsSafely(config, &why);
@@ -362,6 +412,8 @@ void CCheckRunner::PostInProcess()
                 },
                 Qt::QueuedConnection);
         });
+        if (!posted)
+            FailWithoutTidy();
         return;
     }
     const qsizetype id = m_Pending.front();
@@ -369,15 +421,20 @@ void CCheckRunner::PostInProcess()
     m_InProcessBusy = true;
     const quint64 generation = m_Generation;
     // The runner outlives the job: its destructor waits for the Tidy thread (WaitForThisProcess).
-    TidyThread::Post([this, generation, id, request = m_Requests[id], config = m_Configuration] {
-        CCheckResult result = RunCheck(request, config);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, id, result = std::move(result)]() mutable {
-                OnInProcessResult(generation, id, std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
+    const bool posted =
+        TidyThread::Post([this, generation, id, request = m_Requests[id], config = m_Configuration] {
+            CCheckResult result = RunCheck(request, config);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, id, result = std::move(result)]() mutable {
+                    OnInProcessResult(generation, id, std::move(result));
+                },
+                Qt::QueuedConnection);
+        });
+    if (!posted) {
+        m_Pending.push_front(id);
+        FailWithoutTidy();
+    }
 }
 
 void CCheckRunner::OnInProcessResult(quint64 generation, qsizetype id, CCheckResult result)
@@ -471,10 +528,11 @@ QList<CCheckResult> CCheckRunner::RunAll(const QList<CCheckRequest>& requests, c
                 for (qsizetype i = 0; i < batch.size(); ++i)
                     results[first + i] = batch[i];
             });
-    connect(&runner, &CCheckRunner::notice, &loop, [notice](const QString& text) {
-        if (notice)
-            *notice = text;
-    });
+    for (auto signal : {&CCheckRunner::notice, &CCheckRunner::failed})
+        connect(&runner, signal, &loop, [notice](const QString& text) {
+            if (notice)
+                *notice = text;
+        });
     connect(&runner, &CCheckRunner::finished, &loop, &QEventLoop::quit);
     runner.Start(requests, options);
     if (runner.IsRunning())

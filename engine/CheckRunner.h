@@ -38,8 +38,10 @@
 // worker. When the worker program cannot be started at all, notice says so once and the
 // files are checked one at a time on the Tidy thread of this process instead. A worker that
 // dies on reading the configuration itself ends the run: every file comes back as
-// ConfigurationCrashed, notice says why, and this process never loads that text
-// (engine/ConfigurationVetting.h).
+// ConfigurationCrashed, failed says why, and this process never loads that text
+// (engine/ConfigurationVetting.h). A worker past the time limit on a file is stopped
+// (TimedOut). Nothing waits for ever but a run in this process on a file libtidy never
+// finishes: it cannot be stopped, which is why runs use workers.
 struct CCheckOptions
 {
     QString configFileName; // read once when the run starts: every file and worker of it uses that text
@@ -47,6 +49,10 @@ struct CCheckOptions
     bool htmlProfile = true;
     int workers = -1; // worker processes; 0 checks in this process; below 0: DefaultWorkerCount()
     int batchMs = 20; // how long ready results wait for others to be handed over with them
+    // How long a worker may take on one file: past it the worker is stopped, the file comes
+    // back as TimedOut and the run goes on with a new worker. 0: no limit. A run in this
+    // process (workers 0) cannot be stopped and has none.
+    int timeLimitMs = 60000;
     // The workers stay, idle, when the run ends, and the next Start with the same configuration
     // hands them its files: an editor's checks one after another, each of which would otherwise
     // pay for a new process and a cold heap. Cancel and the runner's end stop them.
@@ -99,6 +105,10 @@ signals:
     void notice(const QString& text);
     // Once a run, before its first results (a run of no files has none).
     void configurationRead(const QStringList& messages);
+    // The run can check none of its files: libtidy dies on its configuration, or this process
+    // has no Tidy thread (and no worker could check them). Every file comes back saying so;
+    // this says why, once.
+    void failed(const QString& why);
     void finished();
 
 private:
@@ -109,12 +119,16 @@ private:
     void OnWorkerOutput(CWorker* worker);
     void OnWorkerEnded(CWorker* worker);
     void OnWorkerFailedToStart(CWorker* worker);
+    void OnWorkerTimedOut(CWorker* worker);
+    void TimeFront(CWorker& worker);
     void DropWorker(CWorker* worker, bool requeue);
     void Requeue(std::deque<qsizetype>& ids);
     void SwitchToThisProcess(const QString& reason);
     void TakeConfigurationMessages(const QStringList& messages);
     void ForgetConfigurationMessages();
+    void FailTheRun(CCheckResult::Outcome outcome, const QString& why, const QString& said);
     void RefuseTheConfiguration(const QString& why);
+    void FailWithoutTidy();
     void PostInProcess();
     void OnInProcessResult(quint64 generation, qsizetype id, CCheckResult result);
     void Complete(qsizetype id, CCheckResult result);

@@ -19,6 +19,10 @@ QString ErrorTextOf(const CCheckResult& result)
         return FormatText(Str::CheckerStopped, {result.failure});
     case CCheckResult::Outcome::ConfigurationCrashed:
         return FormatText(Str::ConfigurationCrashedFile, {result.failure});
+    case CCheckResult::Outcome::TimedOut:
+        return FormatText(Str::TookTooLong, {result.failure});
+    case CCheckResult::Outcome::CannotRun:
+        return FormatText(Str::NotCheckedBecause, {result.failure});
     default:
         return QString();
     }

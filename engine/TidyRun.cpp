@@ -177,10 +177,11 @@ CTidyRunResult TidyText(const QByteArray& text, const CRunConfiguration& configu
 {
     const bool xmlFile = IsXmlFileName(fileName);
     CTidyRunResult result;
-    TidyThread::Run([&] {
-        result = TidyTextHere(text, configuration, produceOutput, xmlFile, TidyThread::StackTop(),
-                              TidyThread::StackLimit());
-    });
+    if (!TidyThread::Run([&] {
+            result = TidyTextHere(text, configuration, produceOutput, xmlFile, TidyThread::StackTop(),
+                                  TidyThread::StackLimit());
+        }))
+        result.notRun = TidyThread::Unavailable();
     return result;
 }
 

@@ -20,6 +20,7 @@ struct CTidyRunResult
     // The bytes of the text Tidy read: all of them, except past what one TidyLib buffer
     // holds (4 GiB), when the messages describe only this many and no output is taken.
     qsizetype checkedBytes = 0;
+    QString notRun; // why Tidy did not run at all (TidyThread::Unavailable); empty when it ran
 };
 
 // Checks text with a fresh TidyLib document that has the options of the configuration, on

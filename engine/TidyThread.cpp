@@ -1,6 +1,7 @@
 #include "engine/TidyThread.h"
 
 #include "engine/DepthGuard.h"
+#include "resources/Strings.h"
 
 #include <QThread>
 #include <atomic>
@@ -33,6 +34,8 @@ public:
             }
         }
     }
+
+    bool Started() const { return m_StackSize > 0; }
 
     ~CTidyThread() override
     {
@@ -97,23 +100,34 @@ bool IsCurrent()
     return QThread::currentThread() == &Instance();
 }
 
-void Run(const std::function<void()>& job)
+bool Run(const std::function<void()>& job)
 {
     if (IsCurrent()) {
         job();
-        return;
+        return true;
     }
+    if (!Instance().Started())
+        return false; // nobody would ever run it
     std::promise<void> done;
     Instance().Post([&job, &done] {
         job();
         done.set_value();
     });
     done.get_future().wait();
+    return true;
 }
 
-void Post(std::function<void()> job)
+bool Post(std::function<void()> job)
 {
+    if (!Instance().Started())
+        return false;
     Instance().Post(std::move(job));
+    return true;
+}
+
+QString Unavailable()
+{
+    return Instance().Started() ? QString() : QString::fromUtf8(Str::TidyThreadRefused);
 }
 
 qsizetype StackSize()

@@ -61,6 +61,7 @@ bool CLspChecks::Run(const QString& key, CJob& job)
     options.workers = 1;
     options.batchMs = 0;
     options.keepWorkers = true;
+    options.htmlProfile = m_HtmlProfile;
     job.runner = runner;
     m_Working.insert(runner, key);
     if (m_TimeLimitMs > 0) {

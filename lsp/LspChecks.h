@@ -26,6 +26,8 @@ public:
     ~CLspChecks() override;
 
     void SetConfigFile(const QString& configFile) { m_ConfigFile = configFile; }
+    // Whether Tidy is told of HTML's newer and custom elements (the profile "none": not).
+    void SetHtmlProfile(bool on) { m_HtmlProfile = on; }
     void SetMaxRunning(int jobs) { m_MaxRunning = std::max(jobs, 1); }
     // A job still running after this long is stopped, its worker with it, and comes back as a
     // check that could not be made; 0: no limit.
@@ -65,6 +67,7 @@ private:
     void StartWaiting();
 
     QString m_ConfigFile;
+    bool m_HtmlProfile = true;
     int m_MaxRunning = 1;
     int m_TimeLimitMs = 0;
     QHash<QString, std::shared_ptr<CJob>> m_Jobs;

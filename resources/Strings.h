@@ -128,6 +128,13 @@ inline constexpr const char* CheckerExitCode = "exit code %s";
 inline constexpr const char* CheckerUnavailable =
     "The checker program %s could not be started (%s). Files are checked one at a time in this process.";
 inline constexpr const char* CheckerNotFound = "quillmark-worker was not found";
+// Nothing can be checked in a process whose thread for Tidy the system refused.
+inline constexpr const char* TidyThreadRefused =
+    "HTML Tidy cannot run: the system refused it a thread (a limit on memory or on threads is too low).";
+inline constexpr const char* NotCheckedBecause = "Not checked: %s";
+// A file whose check took longer than the time limit (in seconds): its worker was stopped.
+inline constexpr const char* TookTooLong =
+    "Not checked: Tidy took longer than %s s on this file (the time limit).";
 // libtidy died on reading the configuration file, in a worker: a run's files, and the message
 // that says so once for the run and for the window's own uses of the file.
 inline constexpr const char* ConfigurationCrashedFile =
@@ -249,6 +256,9 @@ inline constexpr const char* ProjectFiltersLine = "the filter file %s";
 inline constexpr const char* ProjectFileBroken = "The folder's project file was not used:\n%s";
 // The setting and the environment variable for the number of Tidy workers.
 inline constexpr const char* WorkersValue = "Workers";
+// The setting of how many seconds a worker may take on one file (0: no limit); 60 without it.
+inline constexpr const char* TimeLimitValue = "Tidy Time Limit";
+inline constexpr int DefaultTimeLimitSeconds = 60;
 inline constexpr const char* WorkersVariable = "QUILLMARK_WORKERS";
 
 // The file types of the "Add Files" dialog.

@@ -193,6 +193,8 @@ private:
     // The rows shown after `change` (of the file's flags; the filters' change is made before).
     void Reshow(NodeId id, CFile& file, bool notify, const std::function<void()>& change = {});
     std::vector<uint32_t> ShownOf(const std::vector<CStoredMessage>& messages) const;
+    void RemoveRowsNotIn(NodeId id, CFile& file, const std::vector<uint32_t>& shown);
+    void InsertRowsOf(NodeId id, CFile& file, const std::vector<uint32_t>& shown);
     void Count(const CFile& file, int sign);
     int StateOf(const CFile& file) const;
     // The summary lists the shown ones' texts, in `order` (indexes of messages) when it has them all.

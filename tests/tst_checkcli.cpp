@@ -6,6 +6,7 @@
 #include "tests/support/TestSettings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -227,6 +229,8 @@ private slots:
     void walkFollowsTheWindowsNamesOrTheGlobs();
     void configAndFiltersAsTheWindowReadsThem();
     void aConfigurationLineThatCrashedTidyIsLeftOut();
+    void aStoppedWorkerDoesNotHoldTheRun();
+    void noThreadForTidyIsTroubleAtOnce();
     void badFilterFileStopsTheRun();
     void storedSettingsAreNotRead();
     void summaryCountsTextsAndFiles();
@@ -577,6 +581,80 @@ void TestCheckCli::aConfigurationLineThatCrashedTidyIsLeftOut()
         QVERIFY(messages.contains(QStringLiteral("x.html|1|6|error|Error: <zzz> is not recognized!")));
         QVERIFY2(messages.filter(QStringLiteral("|warning|")).isEmpty(), qPrintable(messages.join(u'\n')));
     }
+}
+
+// quillmark-check -j2 with one of its workers stopped: the file that worker was on is not
+// checked, past the time limit, and the run ends.
+void TestCheckCli::aStoppedWorkerDoesNotHoldTheRun()
+{
+    CTempFiles files;
+    for (int i = 0; i < 4000; ++i)
+        files.Write(QStringLiteral("site/p%1.html").arg(i), kBroken);
+    QProcess checker;
+    checker.setProgram(CheckerProgram());
+    checker.setArguments({"-j2", "--timeout", "1", "site"});
+    checker.setWorkingDirectory(files.PathOf(QString()));
+    checker.start();
+    QVERIFY(checker.waitForStarted());
+    // One of its workers, as soon as one runs the worker program.
+    QString worker;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(checker.processId()),
+                               QDir::Dirs | QDir::NoDotAndDotDot);
+            while (tasks.hasNext() && worker.isEmpty()) {
+                QFile children(tasks.next() + QStringLiteral("/children"));
+                if (!children.open(QIODevice::ReadOnly))
+                    continue;
+                for (const QString& pid :
+                     QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts))
+                    if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))
+                            .endsWith(QLatin1String("quillmark-worker")))
+                        worker = pid;
+            }
+            return !worker.isEmpty();
+        },
+        10000));
+    QCOMPARE(::kill(pid_t(worker.toLongLong()), SIGSTOP), 0);
+    QVERIFY2(checker.waitForFinished(60000), "the run waits for the stopped worker");
+    const QByteArray report = checker.readAllStandardOutput();
+    QCOMPARE(report.count("Not checked: Tidy took longer than 1 s on this file (the time limit)."), 1);
+    QCOMPARE(report.count(": error: <zzz> is not recognized!"), 3999);
+}
+
+// Under an address-space limit that leaves the program room to start but none for Tidy's
+// thread, in the worker and in the checker itself, the run says so and exits 2 at once.
+void TestCheckCli::noThreadForTidyIsTroubleAtOnce()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer needs more address space than such limits leave");
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than such limits leave");
+#endif
+    CTempFiles files;
+    files.Write(QStringLiteral("a.html"), kBroken);
+    bool refused = false;
+    // Which limit lets the program start but refuses the thread depends on the libraries:
+    // each is tried, and none may keep the run waiting.
+    for (int kib : {60000, 70000, 80000, 90000, 120000}) {
+        QProcess shell;
+        shell.setWorkingDirectory(files.PathOf(QString()));
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\" -j1 a.html").arg(kib),
+                     CheckerProgram()});
+        QVERIFY(shell.waitForStarted());
+        QVERIFY2(shell.waitForFinished(60000),
+                 qPrintable(QStringLiteral("waited for ever at %1 KiB").arg(kib)));
+        const QByteArray err = shell.readAllStandardError();
+        if (shell.exitCode() == 2 && err.contains("HTML Tidy cannot run: the system refused it a thread")) {
+            refused = true;
+            QVERIFY(shell.readAllStandardOutput().contains("Not checked: HTML Tidy cannot run"));
+        }
+    }
+    QVERIFY(refused);
 }
 
 void TestCheckCli::badFilterFileStopsTheRun()

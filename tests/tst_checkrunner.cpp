@@ -6,6 +6,7 @@
 #include "engine/TidyRun.h"
 #include "engine/TidyThread.h"
 #include "resources/Strings.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/TempFiles.h"
 
 #include <QElapsedTimer>
@@ -450,6 +451,61 @@ private slots:
         QVERIFY(
             !ConfigurationVetting::LoadsSafely(CRunConfiguration::Read(options.configFileName, false), &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    // A worker that takes longer than the limit on a file, stopped or busy with a page libtidy
+    // is slow on, is stopped: that file says so, the one after it goes to a new worker and the
+    // run ends.
+    void aFileThatTakesTooLongIsStoppedAndTheRunGoesOn_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("a worker stopped") << true;
+        QTest::newRow("a slow page") << false;
+    }
+
+    void aFileThatTakesTooLongIsStoppedAndTheRunGoesOn()
+    {
+        QFETCH(bool, stopped);
+        CTempFiles files;
+        CCheckOptions options = Workers(2);
+        options.timeLimitMs = 1000;
+        QList<CCheckRequest> requests;
+        for (int i = 0; i < 12; ++i)
+            requests.append({files.Write(QStringLiteral("p%1.htm").arg(i), "<p>x<zzz>\n"), {}, false});
+        if (!stopped) // libtidy follows <font> quadratically: this one takes it seconds
+            requests[5] = {files.Write("slow.htm", "<html><body>" + QByteArray("<font>").repeated(40000) +
+                                                       "x</body></html>"),
+                           {},
+                           false};
+        QList<CCheckResult> results(requests.size());
+        CCheckRunner runner;
+        connect(&runner, &CCheckRunner::resultsReady, this,
+                [&](qsizetype first, const QList<CCheckResult>& batch) {
+                    for (qsizetype i = 0; i < batch.size(); ++i)
+                        results[first + i] = batch[i];
+                });
+        QVERIFY(runner.Start(requests, options));
+        if (stopped) {
+            QProcess* worker = runner.findChild<QProcess*>();
+            QVERIFY(worker && worker->waitForStarted());
+            ::kill(pid_t(worker->processId()), SIGSTOP);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !runner.IsRunning(); }, 60000));
+        qsizetype late = 0;
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            if (results[i].outcome == Outcome::TimedOut) {
+                ++late;
+                QCOMPARE(
+                    FileReportOf(results[i], {}).errorText,
+                    QStringLiteral("Not checked: Tidy took longer than 1 s on this file (the time limit)."));
+                if (!stopped)
+                    QCOMPARE(i, 5);
+                continue;
+            }
+            QCOMPARE(results[i].outcome, Outcome::Checked);
+        }
+        QCOMPARE(late, 1);
+        QVERIFY(QTest::qWaitFor([] { return ChildProcesses().isEmpty(); }, 10000)); // the stopped one too
     }
 
     void tooDeepIsAnErrorAndTheRunGoesOn_data()

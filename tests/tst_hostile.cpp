@@ -107,8 +107,8 @@ class TestHostile : public QObject
     Q_OBJECT
 private slots:
     // A configuration libtidy dies on (every guard off, as for a line no guard knows of)
-    // costs the window nothing: Tidy All says so at each file, and the window's own uses of
-    // the file (a message's place, Replace, the sheet) refuse it instead of loading it.
+    // costs the window nothing: Tidy All says so at each file and once in a message, and the window's own
+    // uses of the file (a message's place, Replace, the sheet) refuse it instead of loading it.
     void aConfigurationThatCrashesTidyTakesTheWindowNowhere()
     {
         Fixture f;
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(text, kPage);
         const QString refused =
             QStringLiteral("HTML Tidy crashes on reading the configuration file %1 (").arg(config);
-        QCOMPARE(f.Shown().filter(refused).size(), 2); // Replace and the sheet
+        QCOMPARE(f.Shown().filter(refused).size(), 3); // Tidy All, once, Replace and the sheet
         QCOMPARE(CTempFiles::Read(config), QByteArray("doctype-mode: strict\n# the window's\n"));
     }
 

@@ -437,6 +437,16 @@ void TestLspServer::settings()
     QVERIFY(!texts.contains("Error: <zzz> is not recognized!"));
     QVERIFY(texts.contains("Warning: missing <!DOCTYPE> declaration"));
 
+    // The profile "none": Tidy is not told of custom elements.
+    const QString custom = QStringLiteral("file:///site/custom.html");
+    client.Open(custom, "<title>t</title><p>x<my-card>y</my-card>\n");
+    QVERIFY(!DiagnosticTexts(client.WaitForDiagnostics(custom, 1))
+                 .contains("Error: <my-card> is not recognized!"));
+    client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
+                  QJsonObject{{"settings", Options({{"profile", "none"}})}});
+    QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(custom, 1))
+                .contains("Error: <my-card> is not recognized!"));
+
     // What libtidy says of a configuration is shown once.
     client.Notify(
         QStringLiteral("workspace/didChangeConfiguration"),

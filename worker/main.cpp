@@ -101,6 +101,10 @@ int main()
     // The worker is what goes down on a configuration that crashes libtidy, in its runner's place.
     ConfigurationVetting::TrustThisProcess();
     int status = 0;
-    TidyThread::Run([&status] { status = Serve(); });
+    if (!TidyThread::Run([&status] { status = Serve(); })) {
+        // Said before any file is asked for: the runner takes it for a worker that cannot work here.
+        std::fprintf(stderr, "quillmark-worker: %s\n", qPrintable(TidyThread::Unavailable()));
+        return 3;
+    }
     return status;
 }
