@@ -239,6 +239,7 @@ private:
         file.error = report.errorText;
         file.state = report.state;
         file.profileHidden = report.HiddenCount(HiddenBy::Profile);
+        file.inlineHidden = report.HiddenCount(HiddenBy::Inline);
         for (const CReportedMessage& kept : report.messages)
             if (kept.IsShown())
                 file.messages.append(FileMessageOf(kept));

@@ -28,6 +28,7 @@ CCheckResult RunCheck(const CCheckRequest& request, const CRunConfiguration& con
         bytes = std::move(file.bytes);
     }
     result.textBytes = bytes.size();
+    result.directives = CInlineDirectives::Find(bytes);
     // Which text the messages belong to: the window takes their places only while its
     // editor holds that text.
     result.textDigest = TextDigest(bytes);

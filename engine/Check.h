@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleaning/ContentLoss.h"
+#include "cleaning/InlineDirectives.h"
 #include "engine/TidyRun.h"
 
 #include <QByteArray>
@@ -44,6 +45,9 @@ struct CCheckResult
     // With checkLoss: what Tidy's cleaned document leaves out of the text, compared when Tidy
     // wrote one for the whole text.
     CLossReport loss;
+    // The text's comments that silence messages (cleaning/InlineDirectives.h), found where the
+    // text was read.
+    CInlineDirectives directives;
 };
 
 // Reads the request's file (unless it brings its text) and checks it on the Tidy thread:

@@ -223,7 +223,7 @@ QByteArray EncodeResult(qint64 id, const CCheckResult& result)
         out << quint8(Result) << id << qint32(result.outcome) << qint32(result.error) << result.failure
             << qint64(result.textBytes) << qint32(run.status) << EncodeRecords(run.messages) << run.hasOutput
             << run.output << run.tooDeep << run.asXml << qint64(run.checkedBytes) << result.textDigest
-            << result.loss;
+            << result.loss << result.directives;
     });
 }
 
@@ -263,7 +263,7 @@ bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
     QByteArray records;
     in.Stream() >> id >> outcome >> error >> result.failure >> textBytes >> status >> records >>
         run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >> result.textDigest >>
-        result.loss;
+        result.loss >> result.directives;
     if (outcome < qint32(CCheckResult::Outcome::NotRun) || outcome > qint32(CCheckResult::Outcome::Last) ||
         !DecodeRecords(records, run.messages))
         return false;

@@ -238,6 +238,7 @@ private slots:
     void fixRefusesWhatTidyWroteNoOutputFor();
     void profileLeavesOutWhatTheStandardAllows_data();
     void profileLeavesOutWhatTheStandardAllows();
+    void inlineCommentsSilenceMessages();
     void fixRefusesWhatWouldLoseContent_data();
     void fixRefusesWhatWouldLoseContent();
     void outputDirMirrorsTheTree();
@@ -797,6 +798,33 @@ void TestCheckCli::profileLeavesOutWhatTheStandardAllows()
     QCOMPARE(file.value(QLatin1String("profileHidden")).toInt(), leftOut);
     const CCheckerRun text = RunChecker(arguments + QStringList{"--summary", "page.html"}, cwd);
     QCOMPARE(text.out.contains("; 2 left out by the HTML profile\n"), leftOut > 0);
+}
+
+// A comment in the page silences its messages in the report, counted per file and in all.
+void TestCheckCli::inlineCommentsSilenceMessages()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("page.html"),
+                "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n"
+                "<!-- quillmark-disable-next-line PROPRIETARY_ATTRIBUTE -->\n"
+                "<span ping=\"/t\">x</span>\n<span ping=\"/u\">y</span>\n</body></html>\n");
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun json = RunChecker({"--format=json", "-j2", "page.html"}, cwd);
+    QCOMPARE(json.status, 1);
+    QStringList messages = JsonMessages(json.Json());
+    messages.removeIf([](const QString& m) { return m.contains(QLatin1String("|info|")); });
+    QCOMPARE(messages, QStringList{"page.html|5|1|warning|Warning: <span> proprietary attribute \"ping\""});
+    const QJsonObject report = json.Json();
+    QCOMPARE(report[QLatin1String("summary")][QLatin1String("inlineHidden")].toInt(), 1);
+    QCOMPARE(report[QLatin1String("files")]
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QLatin1String("inlineHidden"))
+                 .toInt(),
+             1);
+    const CCheckerRun text = RunChecker({"--summary", "page.html"}, cwd);
+    QVERIFY2(text.out.contains("; 1 silenced by comments in the pages\n"), text.out.constData());
 }
 
 // A file whose cleaned text leaves content out, or cannot be compared, is not written: every

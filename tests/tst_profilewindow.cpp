@@ -1,6 +1,7 @@
-// The HTML profile in the window: View > HTML Living Standard profile shows or hides at once
-// what libtidy calls proprietary although the standard allows it, the status line counts what
-// it leaves out, and the choice is remembered.
+// What the window leaves out of what Tidy said: View > HTML Living Standard profile shows or
+// hides at once what libtidy calls proprietary although the standard allows it, the status
+// line counts what it leaves out, and the choice is remembered; a page's own comments silence
+// its messages, which count as hidden.
 #include "resources/CommandIds.h"
 #include "resources/EditorStrings.h"
 #include "tests/support/WindowFixture.h"
@@ -25,6 +26,7 @@ class TestProfileWindow : public QObject
 
 private slots:
     void profileHidesAndShowsAtOnce();
+    void commentsInThePageSilenceItsMessages();
 };
 
 void TestProfileWindow::profileHidesAndShowsAtOnce()
@@ -60,6 +62,22 @@ void TestProfileWindow::profileHidesAndShowsAtOnce()
     QStringList shown = f.MessageTexts(again);
     QVERIFY(!shown.contains(kPopover));
     QVERIFY(shown.contains(kPing));
+}
+
+// The buffer's own comments count: Tidy this file checks the editor's text.
+void TestProfileWindow::commentsInThePageSilenceItsMessages()
+{
+    CWindowFixture f;
+    const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head><body>\n"
+                            "<!-- quillmark-disable-next-line PROPRIETARY_ATTRIBUTE -->\n"
+                            "<span ping=\"/t\">x</span>\n<span ping=\"/u\">y</span>\n</body></html>\n";
+    const CResultNode file = f.AddFiles({{QStringLiteral("page.html"), page}}).value(0);
+    f.window().RunCommand(Cmd::TidyAll);
+    QVERIFY(FinishWork(f.window()));
+    QStringList shown = f.MessageTexts(file);
+    shown.removeIf([](const QString& text) { return !text.contains(QLatin1String("Warning:")); });
+    QCOMPARE(shown, QStringList{QStringLiteral("[005,001] Warning: <span> proprietary attribute \"ping\"")});
+    QCOMPARE(f.window().Store().Counts().hiddenMessages, 1);
 }
 
 QTEST_MAIN(TestProfileWindow)
