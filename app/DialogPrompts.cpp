@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/DialogPrompts.h"
 
 #include "app/AboutDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/DiskQuestions.h"
 
 #include "core/PathCodec.h"

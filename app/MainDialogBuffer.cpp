@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file in the editor: loading, saving, closing and replacing its text.
 #include "app/MainDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's own commands: find, go to line, neighbour messages, zoom, colouring.
 #include "app/MainDialog.h"
 #include "editor/SourceEditor.h"

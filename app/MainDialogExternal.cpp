@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the file in the editor in another program, at the caret's place, with the command
 // line the person set.
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of the window's parts: a row for the progress bar across the top, below it the
 // tree's side and the editor's side of the splitter, the status bar at the bottom. Sizes are
 // dialog units of the window's font, so that the parts keep their proportions at any font.

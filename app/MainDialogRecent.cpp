@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recent Files and Recent Folders: the files last opened in the editor and the folders last
 // added, remembered in the settings and offered again in the File menu.
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message's place in the editor, the marks of a file's messages, and printing them.
 #include "app/MainDialog.h"
 #include "editor/SourceEditor.h"

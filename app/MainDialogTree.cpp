@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of the tree and its popups, the filters and the configuration.
 #include "app/MainDialog.h"
 

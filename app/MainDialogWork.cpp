@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tidying and adding files: Tidy All, Tidy this file and the adding go on away from the
 // window, which shows their progress; Replace runs at once.
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a workbench: the Problems view beside the tree, files that change on disk,
 // the results kept for the next start and reports opened from elsewhere.
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/MainMenus.h"
 
 #include "app/CommandTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/MainSplitter.h"
 
 #include <QMouseEvent>

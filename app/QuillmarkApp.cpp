@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/QuillmarkApp.h"
 
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/TidyRunFlow.h"
 
 #include "cleaning/HtmlProfile.h"

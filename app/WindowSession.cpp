@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/WindowSession.h"
 
 #include "resources/EditorStrings.h"

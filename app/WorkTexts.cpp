@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/WorkTexts.h"
 
 #include "core/FolderWalk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thousands of files: Tidy All on the workers in a shown window, and adding them to the tree.
 #include "bench/BulkBench.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/CheckerBench.h"
 
 #include "bench/BenchSupport.h"

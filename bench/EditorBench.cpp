@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/EditorBench.h"
 
 #include "app/MainDialog.h"

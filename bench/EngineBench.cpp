@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's own cost per Tidy run, against the bare libtidy loop over the same bytes.
 #include "bench/EngineBench.h"
 

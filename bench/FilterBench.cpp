@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Side-by-side measurements of the filter list, the error summary and the tree's lookups:
 // Ignore All over a text met 100 000 times, Tidy All with many distinct texts and a long
 // filter list, and loading a large filter file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/LossBench.h"
 
 #include "bench/BenchSupport.h"

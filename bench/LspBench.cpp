@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/LspBench.h"
 
 #include "bench/BenchSupport.h"

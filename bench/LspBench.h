@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The language server as an editor meets it: a keystroke in a page of 100 KB and of 5 MB,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check runner against the bare libtidy loop, the Tidy thread's stack per level of
 // nesting, and a large configuration read once.
 #include "bench/RunnerBench.h"

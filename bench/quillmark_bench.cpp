@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Side-by-side measurements of Tidy All and of one keystroke in a large buffer.
 #include "app/MainDialog.h"
 #include "bench/BenchSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/CheckInputs.h"
 
 #include "check/LineQuoting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/CheckOptions.h"
 
 #include "check/OptionTable.h"

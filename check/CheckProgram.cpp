@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/CheckProgram.h"
 #include "core/PathCodec.h"
 

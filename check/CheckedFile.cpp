@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/CheckedFile.h"
 
 #include "engine/TidyMessage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Code Climate issue list that GitLab reads as a Code Quality report, written as the files come.
 #include "check/JsonStream.h"
 #include "check/ReportWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shell completion scripts, made from the option table.
 #include "check/OptionTable.h"
 

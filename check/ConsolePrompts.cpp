@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/ConsolePrompts.h"
 
 Prompt::Answer CConsolePrompts::Message(const QString& text, Prompt::Icon, Prompt::Buttons buttons,

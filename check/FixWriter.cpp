@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/FixWriter.h"
 
 #include "core/FolderWalk.h"

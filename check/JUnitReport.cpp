@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JUnit XML, for the test-report views of CI systems: one test case per file.
 #include "check/ReportWriter.h"
 #include "core/PathCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/JsonReport.h"
 #include "core/PathCodec.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/JsonStream.h"
 
 #include <QJsonDocument>

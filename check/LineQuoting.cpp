@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/LineQuoting.h"
 
 #include "core/PathCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/OptionTable.h"
 
 #include "check/ReportWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/PathGlobs.h"
 
 #include "core/FolderWalk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/ReportMerge.h"
 #include "core/PathCodec.h"
 

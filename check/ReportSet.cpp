@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/ReportSet.h"
 
 #include "core/FileIO.h"

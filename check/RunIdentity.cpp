@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/RunIdentity.h"
 
 #include "check/CheckOptions.h"

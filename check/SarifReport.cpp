@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SARIF 2.1.0, for code-scanning tools: a result per message, a rule per message key, written
 // as the results come.
 #include "check/JsonStream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/SarifRules.h"
 
 #include "check/StableHash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line formats: compiler-style text and GitHub workflow annotations.
 #include "check/LineQuoting.h"
 #include "check/ReportWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cleaning/ContentLoss.h"
 
 #include "cleaning/LostText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outline of an HTML page through gumbo, in an allocator of its own that bounds the
 // parse's memory and time: past either, it jumps out of gumbo and frees every block the
 // abandoned parse held.

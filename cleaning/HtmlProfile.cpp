@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cleaning/HtmlProfile.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cleaning/LostText.h"
 
 #include <QByteArray>

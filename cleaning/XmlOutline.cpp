@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outline of an XML document through libxml2's streaming reader: nothing of the document
 // is held but the element names open at the moment, whatever its size.
 #include "cleaning/PageOutline.h"

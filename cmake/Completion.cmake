@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DPROGRAM=quillmark-check -DSHELL=bash -DOUTPUT=file -P Completion.cmake: the program's
 # completion script for the shell, into the file.
 execute_process(COMMAND ${PROGRAM} --completion ${SHELL} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every source folder is one library, quillmark_<folder>, of one layer: BASE (QtCore and libtidy,
 # no widgets) or UI (widgets, on top of the base). A folder links the folders below it that it
 # uses, named in DEPENDS; quillmark_base and quillmark_ui gather each layer for the programs and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing, and the two Debian packages one build makes (`make package`, CPack components):
 # quillmark-check, component "check": the checker, the check runner's worker and the language
 # server, which need QtCore only; quillmark, component "window": the window and its desktop

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libtidy, as quillmark_tidy: by default the pinned copy in third_party/tidy-html5 (5.8.0), built
 # static with its own flags only (none of ours: warnings, -Werror, sanitizers), so include this
 # before the project adds them. Distributions may use their own libtidy >= 5.8 instead.

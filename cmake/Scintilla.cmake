@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Scintilla 5 with its own Qt widget (qt/ScintillaEditBase) and the one Lexilla lexer module the
 # editor uses (HTML, which holds the XML lexer too), built static from the unchanged copies in
 # third_party/. Their code is built with its own settings: none of our warnings or -Werror, and

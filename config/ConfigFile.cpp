@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/ConfigFile.h"
 
 #include "core/FileIO.h"

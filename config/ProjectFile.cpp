@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/ProjectFile.h"
 
 #include "core/FileIO.h"

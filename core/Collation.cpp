@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/Collation.h"
 
 int CompareNames(QStringView a, QStringView b)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/CpuCount.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ExternalCommand.h"
 
 #include <array>

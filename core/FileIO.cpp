@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/FileIO.h"
 
 #include "core/PathCodec.h"

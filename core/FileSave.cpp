@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The safe save. QSaveFile cannot serve here: it always writes a new file and renames it
 // into place, which gives the file to the saver, splits hard links, drops extended
 // attributes and needs a writable folder. This chooses between that rename and a careful

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/PathCodec.h"
 
 #include "core/Utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/PosixFile.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RegistryString.h"
 
 #include "core/PathCodec.h"

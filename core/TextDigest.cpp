@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/TextDigest.h"
 
 #include <QCryptographicHash>

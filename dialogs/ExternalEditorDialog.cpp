@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/ExternalEditorDialog.h"
 
 #include "resources/EditorStrings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/FiltersDialog.h"
 
 #include "core/Collation.h"

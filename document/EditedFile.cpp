@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/EditedFile.h"
 
 EDiskChange CompareWithDisk(const CFileStatus& loaded, const CFileStatus& disk)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/TextChecksum.h"
 
 uint32_t TextChecksum(const char* data, size_t size)

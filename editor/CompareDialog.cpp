@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/CompareDialog.h"
 
 #include "editor/EditorText.h"

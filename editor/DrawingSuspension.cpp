@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/DrawingSuspension.h"
 
 CDrawingSuspension::CDrawingSuspension(QWidget& widget) : m_Widget(&widget)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/EditorAccessible.h"
 
 #include "editor/SourceEditor.h"

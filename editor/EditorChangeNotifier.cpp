@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/EditorChangeNotifier.h"
 
 #include "editor/SourceEditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/EditorMargins.h"
 
 #include "editor/SourceEditor.h"

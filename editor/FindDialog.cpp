@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/FindDialog.h"
 
 #include "resources/EditorStrings.h"

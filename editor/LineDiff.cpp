@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LineDiff.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MessageMarker.h"
 
 #include "editor/DrawingSuspension.h"

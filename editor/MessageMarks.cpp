@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MessageMarks.h"
 
 #include "editor/SourceEditor.h"

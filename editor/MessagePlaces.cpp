@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MessagePlaces.h"
 
 #include "document/TextChecksum.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MessagePosition.h"
 
 #include "editor/EditorText.h"

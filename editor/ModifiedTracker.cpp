@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/ModifiedTracker.h"
 
 #include "document/TextChecksum.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/SourceEditor.h"
 
 #include "editor/EditorAccessible.h"

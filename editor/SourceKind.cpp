@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/SourceKind.h"
 
 #include "core/PathCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/SyntaxColouring.h"
 
 #include "editor/SourceEditor.h"

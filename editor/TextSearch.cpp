@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/TextSearch.h"
 
 #include "editor/EditorText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/Check.h"
 
 #include "core/FileIO.h"

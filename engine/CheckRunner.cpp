@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/CheckRunner.h"
 
 #include "core/CpuCount.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/ConfigText.h"
 
 #include "engine/TidyOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/ConfigurationVetting.h"
 
 #include "core/TextDigest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/FileReport.h"
 
 #include "cleaning/HtmlProfile.h"

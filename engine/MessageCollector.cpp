@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/MessageCollector.h"
 
 #include "engine/ReportParser.h"

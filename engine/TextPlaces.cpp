@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TextPlaces.h"
 
 #include "core/Utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyBuffer.h"
 
 CTidyBuffer::CTidyBuffer()

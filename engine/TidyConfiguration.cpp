@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyConfiguration.h"
 
 #include "core/FileIO.h"

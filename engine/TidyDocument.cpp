@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyDocument.h"
 
 CTidyDocument::CTidyDocument() : m_Doc(tidyCreate()) {}

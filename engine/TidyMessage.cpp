@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyMessage.h"
 
 QString CTidyMessage::DisplayText() const

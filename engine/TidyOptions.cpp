@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyOptions.h"
 
 #include "engine/TidyDocument.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyRun.h"
 
 #include "engine/ConfigText.h"

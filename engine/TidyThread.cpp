@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyThread.h"
 
 #include "engine/DepthGuard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filters/FilterList.h"
 
 #include "core/FileIO.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icons/Images.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code actions, commands and formatting: hiding a message through the filter file, and
 // Tidy's cleaned text as an edit.
 #include "core/FileIO.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lsp/LspChecks.h"
 
 #include "engine/CheckRunner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lsp/LspDiagnostics.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open documents: their text kept in step with the editor, and their checks.
 #include "config/ProjectFile.h"
 #include "engine/TidyConfiguration.h"

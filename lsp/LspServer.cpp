@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lsp/LspServer.h"
 
 #include "core/FileIO.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lsp/LspSettings.h"
 
 #include "config/ProjectFile.h"

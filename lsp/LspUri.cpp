@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lsp/LspUri.h"
 
 #include "core/PathCodec.h"

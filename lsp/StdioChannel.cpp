@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lsp/StdioChannel.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillmark-lsp: Tidy's checks for any editor, as a language server on standard input and
 // output (the language server protocol, 3.17).
 #include "lsp/JsonRpc.h"

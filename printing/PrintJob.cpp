@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printing/PrintJob.h"
 
 #include "resources/Strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printing/SourcePrintJob.h"
 
 #include "core/FileIO.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printing/SourcePrinter.h"
 
 #include "editor/DrawingSuspension.h"

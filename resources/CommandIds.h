@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Command ids of the menu bar and the popups, kept as the resource file numbered them

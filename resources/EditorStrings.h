@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Texts of the editor's and the window's own commands and dialogs, beside the string

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Texts of the language server (quillmark-lsp): its answers, notices and code actions.

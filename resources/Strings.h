@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The string table. Texts are shown exactly as they stand; "&" marks access keys and

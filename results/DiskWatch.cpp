@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "results/DiskWatch.h"
 
 #include "core/PathCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "results/FileResults.h"
 
 #include "core/Collation.h"

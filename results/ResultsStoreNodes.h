@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The results store's own parts of a node and a file, for its sources alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing paths in the results store's tree, and rebuilding them from it.
 #include "results/ResultsStore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "results/TextPool.h"
 
 QString FoldedText(QStringView text)

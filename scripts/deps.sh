@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages Quillmark needs, but only when one is missing,
 # so that a prepared machine stays fast. `deps.sh bench` also makes sure the
 # benchmark has its corpus of HTML pages.

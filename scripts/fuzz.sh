@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each for a bounded time over a copy of
 # its kept corpus (the kept seeds in tests/fuzz/corpus stay as they are; new finds go to
 # the build folder). Any crash, sanitizer report or failed property fails the run and

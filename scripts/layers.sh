@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every #include of a project header names the file's own folder or one its CMakeLists.txt lists in
 # DEPENDS (so never a higher folder), and the programs that link only the base (check/, worker/)
 # include no UI folder. Exits non-zero and names each include that breaks the rule.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The checks every machine runs alike (Debian's clang-format and clang-tidy 14): every C++ file
 # formatted as .clang-format says, and the product code clean under .clang-tidy. Needs the
 # compile database of a configured build folder (first argument). The third argument picks the
@@ -14,6 +15,8 @@ status=0
 bash scripts/layers.sh || status=1
 # Users' files only through core/FileIO.h: Qt's file classes only where the allow-list says why.
 bash scripts/qtfiles.sh || status=1
+# Every source file of ours names its licence.
+bash scripts/spdx.sh || status=1
 
 # third_party/ holds other projects' code as they wrote it: not ours to format or lint.
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' ':!third_party/')

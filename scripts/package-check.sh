@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the two Debian packages, checks them with lintian, installs quillmark-check alone and
 # checks it (the checker, its worker and the language server run from the installed files, with
 # no display library), then installs quillmark beside it and checks the window's files. Both are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # No product code reaches a user's file through QFile, QFileInfo, QDir, QDirIterator or QSaveFile:
 # only the files listed in scripts/qt-file-classes.allow may name them, each class with its reason.
 # Exits non-zero and names each use the list does not allow, and each allowance no longer used.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks
 # on) in its own folder and runs it; a report of any kind fails the run.
 set -euo pipefail

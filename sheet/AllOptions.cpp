@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sheet/AllOptions.h"
 
 #include "core/TextFormat.h"

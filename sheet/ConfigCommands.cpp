@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sheet/ConfigCommands.h"
 
 #include "config/ConfigFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sheet/Misc.h"
 
 #include "resources/Strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sheet/PropertyPage.h"
 
 #include "sheet/TidyPropertySheet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sheet/Tags.h"
 
 #include "config/TagNames.h"

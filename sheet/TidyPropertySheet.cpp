@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sheet/TidyPropertySheet.h"
 
 #include "resources/Strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adding whole folders: Add Folder, a drop from a file manager, paths on the command line.
 #include "app/MainDialog.h"
 #include "app/QuillmarkApp.h"

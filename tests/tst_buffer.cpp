@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file in the editor: modified state, saving with the newer-on-disk guard, byte-exact
 // round trips, closing and exiting with unsaved changes.
 #include "app/MainDialog.h"

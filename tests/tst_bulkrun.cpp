@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tidy All over many files on the workers: the same end as a serial run, the window alive
 // meanwhile, Cancel and Escape, the commands that are off while it runs, quitting.
 #include "app/CommandTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillmark-check run as a real process over small trees of files: its report formats (read
 // back with real parsers), exit statuses, inputs, --fix, workers, shards and merge.
 #include "engine/TidyRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillmark-check inside the tools CI users run: Vim's quickfix list and the shipped VS Code
 // problem matcher read its text report, pre-commit runs the repository's hooks, and the shells
 // complete its options from the scripts it prints. Each tool is the real program.

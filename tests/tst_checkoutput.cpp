@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where quillmark-check's reports go and what they hold: several formats in one run, report
 // files written whole, --quiet, colour, standard input's name and the cleaned text on standard
 // output. The real program over real files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
 #include "engine/CheckRunner.h"

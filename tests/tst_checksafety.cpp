@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillmark-check over trees someone else wrote (a pull request's checkout, run by CI): what
 // it walks, what it writes, what its exit status and reports tell, and what it refuses. The
 // real program over real files in temporary folders.

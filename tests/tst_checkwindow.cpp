@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and quillmark-check over the same files with the same configuration and filters
 // give the same messages and the same states.
 #include "core/Collation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RegistryString.h"
 #include "engine/TidyDocument.h"
 #include "engine/TidyOptions.h"

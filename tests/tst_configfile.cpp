@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration file as bytes: entries found as libtidy finds them, a new value written
 // into its own entry only, and every option libtidy has written so that libtidy reads it back.
 #include "config/ConfigFile.h"

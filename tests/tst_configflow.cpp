@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration commands through the main window: what the sheet saves reaches the
 // next Tidy run, and setting the file name keeps or clears the name as Tidy can read it.
 #include "app/MainDialog.h"

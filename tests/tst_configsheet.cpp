@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/TagNames.h"
 #include "core/TextFormat.h"
 #include "engine/TidyBuffer.h"

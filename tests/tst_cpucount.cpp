@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default number of workers follows what the process may really use: its CPU affinity and
 // its cgroup's CPU quota, read from a cgroup tree the test makes (v2, v1, nested, in a
 // container's view), and, end to end, the workers quillmark-check starts.

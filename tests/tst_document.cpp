@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/FileIO.h"
 #include "document/EditedFile.h"
 #include "document/TextChecksum.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's and the window's own features beyond the menus of old: colouring by file
 // kind, marks by kind, search and replace, go to line, message navigation, the comparison
 // before a replacement, the second drop command and what the window remembers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyMessage.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"

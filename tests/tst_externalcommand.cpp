@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command that opens a file in another editor, from the person's command line.
 #include "core/ExternalCommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's files on disk, through the window: a save keeps the file what it was and
 // writes the file that was loaded, asking when it changed; a name that is not UTF-8
 // reaches its own file and no other; a pipe or device is refused in words a person reads.

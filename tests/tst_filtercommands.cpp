@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter commands of the main window, the error summary's own commands, and how
 // filtering shows in the tree and the summary after real Tidy runs.
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/FiltersDialog.h"
 #include "dialogs/FiltersGrowth.h"
 #include "filters/FilterList.h"

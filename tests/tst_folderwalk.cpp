@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/FolderWalk.h"
 #include "core/PathCodec.h"
 #include "tests/support/TempFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile files through the real window's commands: each must give a clear message (or
 // none), crash nothing, and leave every file on disk as it was unless the user saved it.
 #include "app/MainDialog.h"

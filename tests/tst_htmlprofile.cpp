@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML profile over real libtidy: pages the HTML Living Standard allows, one per feature,
 // show no error or warning with it, and pages that are really wrong keep every message.
 #include "cleaning/HtmlProfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Comments that silence messages: which messages they name and where, read from the page, over
 // real libtidy, and through the worker processes that find them.
 #include "cleaning/InlineDirectives.h"

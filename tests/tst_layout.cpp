@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's parts as a person sees them: where they stand, how they follow a change
 // of the window's size, the smallest size it takes, and the boundary between tree and editor.
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TidyRun.h"
 #include "tests/support/LspClient.h"
 #include "tests/support/TempFiles.h"

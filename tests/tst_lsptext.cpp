@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/Check.h"
 #include "lsp/JsonRpc.h"
 #include "lsp/LspDiagnostics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's start-up, its Tidy runs and how it ends.
 #include "app/MainDialog.h"
 #include "core/RegistryString.h"

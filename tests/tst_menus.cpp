@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar, the tree's popups, and how UpdateControls keeps menus and controls in
 // line with the window's state.
 #include "app/CommandTable.h"

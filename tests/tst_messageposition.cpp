@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/TextChecksum.h"
 #include "editor/EditorText.h"
 #include "editor/MessagePlaces.h"

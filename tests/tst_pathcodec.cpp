@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names carried exactly: the lossless codec, names from Qt's file dialog resolved
 // against their folder, and the file functions reaching the very file named.
 #include "core/FileIO.h"

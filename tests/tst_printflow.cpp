@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Print HTML..." through the main window: the file shown with its messages prints with
 // header and footer, an empty buffer prints nothing, and the paper's marking colour
 // never reaches the screen.

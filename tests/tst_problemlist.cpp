@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Problems view's rows over the results store: every shown message once, sorted by any
 // column (equal values in the tree's order, either way), narrowed by a search, by kind, file
 // and key, with counts that follow the narrowing, and rows that know when the store moved on.

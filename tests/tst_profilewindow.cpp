@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window leaves out of what Tidy said: View > HTML Living Standard profile shows or
 // hides at once what libtidy calls proprietary although the standard allows it, the status
 // line counts what it leaves out, and the choice is remembered; a page's own comments silence

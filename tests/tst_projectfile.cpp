@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // .quillmark.ini: read as an INI file (config/ProjectFile.h), found from a folder upward, and
 // applied by quillmark-check under what its command line says.
 #include "config/ProjectFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/ReportParser.h"
 #include "filters/FilterList.h"
 

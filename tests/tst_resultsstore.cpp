@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results store as the window's views and commands meet it: messages in the tree's
 // order, states, filters applied live, Ignore All, the summary, and counts and row signals
 // that stay true through any sequence of changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/TextFormat.h"
 #include "engine/TidyMessage.h"
 #include "filters/FilterList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RecentPaths.h"
 #include "core/RegistryString.h"
 #include "resources/EditorStrings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's Slurm job array against a real single-node Slurm: munged, slurmctld and slurmd
 // started by the test, as root, in a folder of its own with ports of their own, and stopped
 // after. The merged report of integrations/slurm/check-site.sh equals one whole run. Where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adding files, tidying one or all of them, and showing a message's place in the text.
 #include "app/MainDialog.h"
 #include "core/RegistryString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyBuffer.h"

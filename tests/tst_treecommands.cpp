@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree maintenance commands run in the real window over real files: expanding,
 // collapsing, dropping clean files, clearing the list and deleting files and messages.
 #include "app/MainDialog.h"

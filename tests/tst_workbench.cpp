@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a workbench, over real files and the real Tidy: the Problems view beside the
 // tree, a single click that shows a message's place when that asks nothing, and files that
 // change on disk marked as stale, checked again on their own, and offered to the editor.

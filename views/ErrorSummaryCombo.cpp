@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/ErrorSummaryCombo.h"
 
 #include "engine/TidyMessage.h"

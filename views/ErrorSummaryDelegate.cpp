@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/ErrorSummaryDelegate.h"
 
 #include "icons/Images.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/ErrorSummaryModel.h"
 
 #include "icons/Images.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/FileAdder.h"
 
 #include "core/TextFormat.h"

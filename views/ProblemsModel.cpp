@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/ProblemsModel.h"
 
 #include "core/PathCodec.h"

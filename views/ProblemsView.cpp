@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/ProblemsView.h"
 
 #include "core/TextFormat.h"

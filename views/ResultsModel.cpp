@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/ResultsModel.h"
 
 #include "icons/Images.h"

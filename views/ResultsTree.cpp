@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/ResultsTree.h"
 
 #include "core/FolderWalk.h"

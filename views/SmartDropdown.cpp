@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/SmartDropdown.h"
 
 #include <QAbstractItemView>

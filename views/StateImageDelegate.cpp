@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/StateImageDelegate.h"
 
 #include "icons/Images.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/TreeHelp.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "views/TreeSummary.h"
 
 #include "results/ResultsStore.h"

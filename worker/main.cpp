@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillmark-worker: checks files for a check runner (engine/CheckRunner.h), one at a time,
 // as frames on its standard input and output (engine/CheckProtocol.h). It ends with its
 // input. A hostile file that crashes it costs only that file: the runner starts another.

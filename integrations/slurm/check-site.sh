@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Checks a site on a Slurm cluster: N array tasks of C CPUs each, then the merge once they have all
 # ended (afterany: a task that failed leaves its shard missing, which the merge reports).
 #   integrations/slurm/check-site.sh SITE REPORTS N C [sbatch options...]

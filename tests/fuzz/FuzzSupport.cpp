@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once over every file of the folders (or files) it is given, so that
 // the kept inputs are checked without libFuzzer.
 #include "tests/fuzz/FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A filter file of any bytes: loading it must not crash, a list that was loaded must save
 // and load back as the same list, and the saved file holds every good line's bytes.
 #include "filters/FilterList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's RunTidy over any bytes, with the text in the editor and Tidy's
 // output replacing it, as Replace with Tidied Text does.
 #include "app/MainDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message as the tree shows it, "[%03d,%03d] text": the tree's order of two messages is
 // the order of names of their display forms, made or not, and a message's place lies in the
 // editor's text. The input is two display forms, then after the first zero byte the editor's

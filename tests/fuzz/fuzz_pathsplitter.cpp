@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A path of any characters: its parts always join back into it, and a file added to the
 // results store gives back the path it was added with.
 #include "results/PathSplitter.h"

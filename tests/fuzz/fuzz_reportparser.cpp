@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A report as TidyLib might write it, or anything else: the parser must keep to the
 // messages it can read and never hand on a message without a kind.
 #include "engine/ReportParser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole Tidy run over any bytes, optionally with a configuration made of the same input:
 // the first byte chooses; with a configuration, it is the bytes up to the first zero byte
 // and the text follows. A configuration must never make the run write a file.

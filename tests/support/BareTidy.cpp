@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/BareTidy.h"
 
 #include "engine/ReportParser.h"

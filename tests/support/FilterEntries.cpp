@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/FilterEntries.h"
 
 QStringList FilterEntries(const CFilterList& list)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/StoreNodes.h"
 
 CTidyMessage MessageShownAs(const QString& display)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/TestSettings.h"
 
 #include "core/RegistryString.h"

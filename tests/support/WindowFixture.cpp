@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/WindowFixture.h"
 
 #include "app/MainSplitter.h"
