@@ -4,6 +4,7 @@
 #include "resources/CommandIds.h"
 #include "resources/EditorStrings.h"
 #include "resources/Strings.h"
+#include "resources/WorkbenchStrings.h"
 #include "views/ResultsTree.h"
 
 #include <Scintilla.h>
@@ -284,11 +285,23 @@ std::vector<CCommand> PopupRows()
     };
 }
 
+// The Problems view, files changed on disk and reports from elsewhere.
+std::vector<CCommand> WorkbenchRows()
+{
+    return {
+        {Cmd::ShowProblems, Str::MenuShowProblems, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_M), CKeyScope::Window,
+         &W::OnShowProblems, CNeeds::Nothing, kBusyToo, &W::ProblemsShown},
+        {Cmd::TidyStale, Str::MenuTidyStale, Key(Qt::SHIFT | Qt::Key_F5), CKeyScope::Window, &W::OnTidyStale,
+         CNeeds::StaleFiles},
+        {Cmd::OpenReport, Str::MenuOpenReport, Keys(), CKeyScope::Window, &W::OnOpenReport},
+    };
+}
+
 std::vector<CCommand> MakeAll()
 {
     std::vector<CCommand> all;
-    for (auto rows :
-         {FileRows, EditorRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows, PopupRows}) {
+    for (auto rows : {FileRows, EditorRows, EditRows, ViewRows, FilterAndConfigurationRows, TreeRows,
+                      PopupRows, WorkbenchRows}) {
         std::vector<CCommand> part = rows();
         all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
@@ -355,6 +368,8 @@ bool IsEnabled(const CCommand& command, const CCommandState& state)
         return state.recentFiles;
     case CNeeds::RecentFolders:
         return state.recentFolders;
+    case CNeeds::StaleFiles:
+        return state.staleFiles;
     }
     return false;
 }

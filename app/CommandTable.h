@@ -28,6 +28,7 @@ enum class CNeeds
     CanPaste,             // the editor can take what the clipboard holds
     RecentFiles,          // files opened before
     RecentFolders,        // folders added before
+    StaleFiles,           // files changed on disk since they were checked
 };
 
 // Where a command's keys act.
@@ -55,6 +56,7 @@ struct CCommandState
     bool canPaste = false;
     bool recentFiles = false;
     bool recentFolders = false;
+    bool staleFiles = false;
 };
 
 // One command: everything the menus, the popups, the keys and the enabled states know of

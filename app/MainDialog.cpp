@@ -21,6 +21,7 @@
 #include "resources/CommandIds.h"
 #include "resources/EditorStrings.h"
 #include "resources/Strings.h"
+#include "results/DiskWatch.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/FileAdder.h"
 #include "views/ResultsTree.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,10 +62,13 @@ CMainDialog::~CMainDialog()
     // The work stops before the runner and the tree go; nothing of it reaches the window now.
     disconnect(m_Adder, nullptr, this, nullptr);
     disconnect(m_Run, nullptr, this, nullptr);
+    disconnect(m_ProblemsDock, nullptr, this, nullptr);
     m_Adder->Stop();
     // The views of the store go before it does (the window's children outlive its members).
     delete m_Tree;
     delete m_ErrorSummary;
+    delete m_ProblemsDock;
+    delete m_DiskWatch;
 }
 
 void CMainDialog::createMenus()
@@ -129,6 +134,7 @@ void CMainDialog::createControls()
     setTabOrder(m_Editor, m_CloseButton);
     setTabOrder(m_CloseButton, m_ErrorSummary);
     createFrame();
+    createWorkbench();
 }
 
 void CMainDialog::createEditor()
@@ -162,6 +168,8 @@ void CMainDialog::connectControls()
     m_Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_Tree, &QWidget::customContextMenuRequested, this, &CMainDialog::OnTreeContextMenu);
     connect(m_Tree, &CResultsTree::nodeDoubleClicked, this, &CMainDialog::OnTreeDoubleClicked);
+    connect(m_Tree, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { PreviewNode(m_Tree->Model().NodeOf(index)); });
     // The popups' commands and their keys act on the current node.
     connect(m_Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CMainDialog::UpdateControls);
@@ -294,6 +302,7 @@ CCommandState CMainDialog::CommandState(CResultNode current) const
     ReadEditState(state);
     state.recentFiles = !m_RecentFiles.isEmpty();
     state.recentFolders = !m_RecentFolders.isEmpty();
+    state.staleFiles = m_Store.CountStale() > 0;
     return state;
 }
 

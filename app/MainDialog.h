@@ -19,6 +19,9 @@
 #include <optional>
 
 class CBusyProgress;
+class CDiskWatch;
+class CProblemsView;
+class QDockWidget;
 class CConfigCommands;
 class CEditorMargins;
 class CErrorSummaryCombo;
@@ -49,9 +52,6 @@ class CSourceEditor;
 // layout of the window's parts).
 class CMainDialog : public QMainWindow
 {
-    // Tidy is told of HTML's newer elements and of custom elements in every run of the window.
-    static constexpr bool kHtmlProfile = true;
-
     Q_OBJECT
 public:
     // prompts: who answers questions and dialogs; null for the real dialogs.
@@ -199,6 +199,17 @@ public:
     // What the window remembers for the next start (also stored when it closes).
     void StoreSession();
 
+    // The workbench (MainDialogWorkbench): the Problems view, files changed on disk, reports.
+    CProblemsView* ProblemsView() const { return m_Problems; }
+    QDockWidget* ProblemsDock() const { return m_ProblemsDock; }
+    CDiskWatch& DiskWatch() const { return *m_DiskWatch; }
+    bool ProblemsShown() const;
+    void OnShowProblems();
+    void OnTidyStale();
+    void OnOpenReport();
+    // Shows a message's place when that needs no question (a single click on it).
+    void PreviewNode(CResultNode node);
+
 signals:
     // Adding or tidying has ended (done, or cancelled); IsBusy is false again.
     void workEnded();
@@ -225,6 +236,8 @@ private:
     std::unique_ptr<QMenu> CreateKindPopup(CResultNode node);
     void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
+    void createWorkbench();
+    void OnFileChangedOnDisk(const QString& path, CResultNode file);
     void ShowCounts(const QString& text);
     bool ConfirmClearFileList();
     // Asks for the external editor's command line and stores it; false when cancelled.
@@ -322,4 +335,10 @@ private:
     int32_t m_UseFilters = 1;
     CFilterList m_Filters;
     std::optional<QFont> m_PrintFont;
+
+    CProblemsView* m_Problems = nullptr;
+    QDockWidget* m_ProblemsDock = nullptr;
+    CDiskWatch* m_DiskWatch = nullptr;
+    bool m_AskingAboutDisk = false;
+    CFileStatus m_DeclinedDisk; // the version on disk the person chose not to load
 };

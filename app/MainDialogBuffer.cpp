@@ -199,7 +199,8 @@ void CMainDialog::ReplaceWithTidiedText()
         return;
     // Replace runs Tidy in this process: only on a configuration a worker has read.
     QString why;
-    if (!ConfigurationVetting::LoadsSafely(CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), &why)) {
+    if (!ConfigurationVetting::LoadsSafely(CurrentRunConfiguration(m_ConfigFileName, HtmlProfileOn()),
+                                           &why)) {
         m_Prompts.Error(FormatText(Str::ConfigurationCrashes, {DisplayPath(m_ConfigFileName), why}));
         return;
     }
@@ -212,7 +213,7 @@ void CMainDialog::ReplaceWithTidiedText()
     if (m_CheckLossBeforeReplacing)
         loss.emplace(text, IsXmlFileName(path));
     const CCheckResult run =
-        RunCheck({path, text, true}, CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile));
+        RunCheck({path, text, true}, CurrentRunConfiguration(m_ConfigFileName, HtmlProfileOn()));
     ShowCheckResult(node, run);
     NoteCheckedText(node, text);
     // Tidy's output stands for the whole text only when Tidy read the whole text.
@@ -231,7 +232,7 @@ void CMainDialog::ReplaceAsAgreed(CResultNode node, const CTidyRunResult& run,
                                   std::optional<CLossCheck>& loss)
 {
     const QString path = m_Store.GetNodePath(node);
-    const CRunConfiguration config = CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile);
+    const CRunConfiguration config = CurrentRunConfiguration(m_ConfigFileName, HtmlProfileOn());
     const QByteArray cleaned = run.output;
     std::future<CCheckResult> next = std::async(std::launch::async, [path, config, cleaned] {
         return RunCheck({path, cleaned, false}, config);
@@ -258,8 +259,8 @@ bool CMainDialog::AcceptTidiedText(CResultNode node)
     // A run that gives no output replaces nothing, and an unchanged text needs no question.
     const QByteArray text = EditorBytes(*m_Editor);
     // Run as Replace runs it: the file's name decides XML.
-    const CTidyRunResult run = TidyText(text, CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile), true,
-                                        m_Store.GetNodePath(node));
+    const CTidyRunResult run = TidyText(text, CurrentRunConfiguration(m_ConfigFileName, HtmlProfileOn()),
+                                        true, m_Store.GetNodePath(node));
     if (!run.hasOutput || run.output == text)
         return true;
     CCompareDialog dialog(text, run.output, this);

@@ -8,6 +8,7 @@
 #include "editor/GoToLineDialog.h"
 #include "editor/SyntaxColouring.h"
 #include "resources/CommandIds.h"
+#include "resources/EditorStrings.h"
 #include "resources/Strings.h"
 #include "views/ResultsTree.h"
 #include "views/TreeSummary.h"
@@ -96,6 +97,8 @@ bool CMainDialog::HtmlProfileOn() const
 void CMainDialog::OnHtmlProfile()
 {
     m_Store.SetUseProfile(!m_Store.UseProfile());
+    // Tidy's own reading of newer and custom elements is the run's: it changes with the next.
+    m_StatusBar->showMessage(QString::fromUtf8(Str::ProfileNextRun), 10000);
     UpdateControls();
 }
 

@@ -33,7 +33,7 @@
 CCheckResult CMainDialog::RunTidy(const QByteArray& text, CResultNode fileNode, bool replace)
 {
     CCheckResult result = RunCheck({m_Store.GetNodePath(fileNode), text, replace},
-                                   CurrentRunConfiguration(m_ConfigFileName, kHtmlProfile));
+                                   CurrentRunConfiguration(m_ConfigFileName, HtmlProfileOn()));
     ShowCheckResult(fileNode, result);
     if (replace && result.run.hasOutput) {
         // Tidy's output may have long lines where the text had none, or none where it had.
@@ -188,7 +188,7 @@ void CMainDialog::StartRun(const QList<CResultNode>& files, bool bufferForEdited
     }
     CCheckOptions options;
     options.configFileName = m_ConfigFileName;
-    options.htmlProfile = kHtmlProfile;
+    options.htmlProfile = HtmlProfileOn();
     options.workers = WorkerCount();
     options.timeLimitMs = TimeLimitMs();
     m_Run->Start(files, std::move(requests), options);

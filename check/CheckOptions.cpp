@@ -131,6 +131,8 @@ QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& optio
         return QStringLiteral("--output-dir needs --fix (without --fix no file is written)");
     if (!options.fix && options.allowLoss)
         return QStringLiteral("--allow-loss needs --fix (without --fix no file is written)");
+    if (!options.fix && options.force)
+        return QStringLiteral("--force needs --fix (without --fix no file is written)");
     if (!options.fix && options.toStdout)
         return QStringLiteral("--stdout needs --fix (it prints Tidy's cleaned text)");
     if (options.toStdout && IsSet(parser, "output-dir"))
@@ -143,9 +145,9 @@ QString Conflicts(const QCommandLineParser& parser, const CCheckerOptions& optio
     if (IsSet(parser, "stdin-filename") && options.stdinName.isEmpty())
         return QStringLiteral("--stdin-filename names no file");
     if (options.merge) {
-        for (const char* option :
-             {"config", "filters", "fix", "allow-loss", "jobs", "timeout", "include", "exclude", "shard",
-              "stdin-filename", "stdout", "no-default-excludes", "follow-links", "cross-filesystems"})
+        for (const char* option : {"config", "filters", "fix", "allow-loss", "force", "jobs", "timeout",
+                                   "include", "exclude", "shard", "stdin-filename", "stdout",
+                                   "no-default-excludes", "follow-links", "cross-filesystems"})
             if (IsSet(parser, option))
                 return QStringLiteral("--%1 does not go with --merge: the shards were checked already")
                     .arg(QLatin1String(option));
@@ -196,6 +198,7 @@ QString ReadValues(const QCommandLineParser& parser, CCheckerOptions& options)
     options.outputDir = Value(parser, "output-dir");
     options.toStdout = IsSet(parser, "stdout");
     options.allowLoss = IsSet(parser, "allow-loss");
+    options.force = IsSet(parser, "force");
     options.profile = Value(parser, "profile");
     if (IsSet(parser, "profile") && !IsProfileName(options.profile))
         return QStringLiteral("--profile wants html or none");

@@ -35,10 +35,11 @@ struct CCheckerOptions
     ColorChoice color = ColorChoice::Auto;
     QString stdinName; // --stdin-filename: standard input's name; empty: "-"
     bool fix = false;
-    QString outputDir;       // with fix: the cleaned copies go there
-    bool toStdout = false;   // with fix: the cleaned text goes to standard output
-    bool allowLoss = false;  // with fix: write even what leaves out content, without comparing
-    int jobs = -1;           // worker processes; -1: the runner's default
+    QString outputDir;      // with fix: the cleaned copies go there
+    bool toStdout = false;  // with fix: the cleaned text goes to standard output
+    bool allowLoss = false; // with fix: write even what leaves out content, without comparing
+    bool force = false; // with fix: write the cleaned text of files with errors too (as force-output: yes)
+    int jobs = -1;      // worker processes; -1: the runner's default
     int timeoutSeconds = 60; // --timeout: how long a worker may take on one file; 0: no limit
     bool merge = false;
     CInputRules walk; // the window's name patterns, or --include; --exclude

@@ -177,6 +177,8 @@ private:
                 request.text = StandardInput();
             request.wantOutput = m_Options.fix;
             request.checkLoss = m_Options.fix && !m_Options.allowLoss;
+            // As tidy -m: a file with errors is cleaned only where force-output says yes, or --force.
+            request.forceOutput = m_Options.force;
             requests.append(std::move(request));
             requested.append(i);
             if (m_Options.fix && !input.standardInput)
@@ -211,7 +213,7 @@ private:
         };
         CCheckOptions run;
         run.configFileName = m_Options.hasConfig ? m_Options.config : QString();
-        run.htmlProfile = m_Options.profile != QLatin1String("none");
+        run.htmlProfile = m_Options.ProfileOn();
         run.timeLimitMs = m_Options.timeoutSeconds * 1000;
         run.workers = m_Options.jobs;
         RunOnRunnerThread(requests, run, handlers);
@@ -239,6 +241,7 @@ private:
         file.error = report.errorText;
         file.state = report.state;
         file.profileHidden = report.HiddenCount(HiddenBy::Profile);
+        file.inlineHidden = report.HiddenCount(HiddenBy::Inline);
         for (const CReportedMessage& kept : report.messages)
             if (kept.IsShown())
                 file.messages.append(FileMessageOf(kept));

@@ -15,6 +15,7 @@ void CCheckSummary::Add(const CCheckedFile& file)
     if (file.FixFailed() && file.fixLosesContent)
         ++m_LossRefusals;
     m_ProfileHidden += file.profileHidden;
+    m_InlineHidden += file.inlineHidden;
     if (file.fix == FixResult::Written)
         ++m_Fixed;
     QSet<QString> inThisFile;

@@ -42,6 +42,7 @@ public:
     int64_t FixFailures() const { return m_FixFailures; }     // not written, for any reason
     int64_t LossRefusals() const { return m_LossRefusals; }   // of those, as content would be lost
     int64_t ProfileHidden() const { return m_ProfileHidden; } // messages the HTML profile left out
+    int64_t InlineHidden() const { return m_InlineHidden; }   // messages the pages' comments silence
     int64_t Fixed() const { return m_Fixed; }
     int64_t Count(int kind) const { return m_ByKind.value(kind); }
     // Most frequent first; then in more files first; then by text.
@@ -59,6 +60,7 @@ private:
     int64_t m_FixFailures = 0;
     int64_t m_LossRefusals = 0;
     int64_t m_ProfileHidden = 0;
+    int64_t m_InlineHidden = 0;
     int64_t m_Fixed = 0;
     QHash<int, int64_t> m_ByKind;
     QHash<QString, CText> m_Texts;

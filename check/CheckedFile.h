@@ -40,6 +40,7 @@ struct CCheckedFile
     int state = 0; // Kind::Clean to Kind::Error; Kind::Error when not checked
     QList<CFileMessage> messages;
     int64_t profileHidden = 0; // messages the HTML profile left out (not in messages)
+    int64_t inlineHidden = 0;  // messages the page's own comments silence (not in messages)
     FixResult fix = FixResult::None;
     QString fixDetail; // the path written (Written), or why not (Refused, Failed)
     // Refused because Tidy's cleaned text leaves out content (fixLosses, none when that could

@@ -67,6 +67,10 @@ bool CFixWriter::Refuse(const CCheckResult& result, CCheckedFile& file)
         return refuse(FormatText(Str::ReplacePartlyChecked, {QString::number(result.run.checkedBytes),
                                                              QString::number(result.textBytes)})
                           .replace(u'\n', u' '));
+    if (result.run.outputWithheld)
+        return refuse(
+            QStringLiteral("Tidy found errors in it, and writes the cleaned text of such a file only "
+                           "with --force or force-output: yes"));
     if (!result.run.hasOutput)
         return refuse(QStringLiteral("Tidy wrote no cleaned text for it"));
     if (result.loss.LosesContent()) {

@@ -176,6 +176,8 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     entry.insert(QStringLiteral("messages"), messages);
     if (file.profileHidden > 0)
         entry.insert(QStringLiteral("profileHidden"), qint64(file.profileHidden));
+    if (file.inlineHidden > 0)
+        entry.insert(QStringLiteral("inlineHidden"), qint64(file.inlineHidden));
     if (file.fix != FixResult::None) {
         QJsonObject fix{{QStringLiteral("result"), FixResultName(file.fix)}};
         PathToJson(file.fixDetail, fix, QStringLiteral("detail"));
@@ -201,11 +203,14 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         return false;
     }
     file.error = entry.value(QLatin1String("error")).toString();
-    if (entry.contains(QLatin1String("profileHidden")) &&
-        !ReadCount(entry.value(QLatin1String("profileHidden")), std::numeric_limits<int32_t>::max(),
-                   file.profileHidden)) {
-        error = QStringLiteral("file %1: profileHidden is not a count").arg(DisplayPath(file.path));
-        return false;
+    for (const auto& [name, count] :
+         {std::pair{"profileHidden", &file.profileHidden}, std::pair{"inlineHidden", &file.inlineHidden}}) {
+        if (entry.contains(QLatin1String(name)) &&
+            !ReadCount(entry.value(QLatin1String(name)), INT32_MAX, *count)) {
+            error =
+                QStringLiteral("file %1: %2 is not a count").arg(DisplayPath(file.path), QLatin1String(name));
+            return false;
+        }
     }
     for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
         CFileMessage message;
@@ -260,6 +265,7 @@ QJsonObject JsonReport::SummaryToJson(const CCheckSummary& summary)
             {QStringLiteral("notFixed"), qint64(summary.FixFailures())},
             {QStringLiteral("lossRefused"), qint64(summary.LossRefusals())},
             {QStringLiteral("profileHidden"), qint64(summary.ProfileHidden())},
+            {QStringLiteral("inlineHidden"), qint64(summary.InlineHidden())},
             {QStringLiteral("texts"), texts}};
 }
 

@@ -57,6 +57,10 @@ QList<COptionRow> MakeTable()
             QStringLiteral("allow-loss"),
             QStringLiteral("With --fix: also write files of which Tidy's cleaned text leaves out elements, "
                            "attributes or text (not compared then).")),
+        Switch(
+            QStringLiteral("force"),
+            QStringLiteral("With --fix: also write the cleaned text of files in which Tidy found errors, as "
+                           "force-output: yes does (without it the configuration decides, as for tidy -m).")),
         Switch(QStringLiteral("stdout"),
                QStringLiteral("With --fix: print the one file's cleaned text instead of writing it; the "
                               "report goes to standard error.")),

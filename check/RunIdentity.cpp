@@ -62,6 +62,8 @@ CRunIdentity CRunIdentity::Of(const CCheckerOptions& options)
         {options.quiet, "--quiet"},
         {options.fix, "--fix"},
         {options.allowLoss, "--allow-loss"},
+        {options.force, "--force"},
+        {options.timeoutSeconds != 60, "--timeout"},
         {!options.outputDir.isEmpty(), "--output-dir"}};
     for (const auto& [on, name] : switches)
         if (on)

@@ -213,6 +213,8 @@ QByteArray SummaryText(const CCheckSummary& summary)
                       Number(summary.Count(Kind::Info)) + " infos";
     if (summary.ProfileHidden() > 0)
         text += "; " + Number(summary.ProfileHidden()) + " left out by the HTML profile";
+    if (summary.InlineHidden() > 0)
+        text += "; " + Number(summary.InlineHidden()) + " silenced by comments in the pages";
     if (summary.Fixed() > 0 || summary.FixFailures() > 0)
         text += "; " + Number(summary.Fixed()) + " fixed, " + Number(summary.FixFailures()) + " not fixed";
     text += '\n';

@@ -82,10 +82,13 @@ bool CHtmlProfile::Allows(QByteArrayView key, const QStringList& arguments) cons
                m_Attributes.contains(Key({element, arguments[1]}));
     if (key == "BAD_ATTRIBUTE_VALUE" && arguments.size() == 3)
         return m_Values.contains(Key({element, arguments[1], arguments[2]}));
-    if ((key == "UNKNOWN_ELEMENT" || key == "UNKNOWN_ELEMENT_LOOKS_CUSTOM" ||
+    if ((key == "UNKNOWN_ELEMENT" || key == "UNKNOWN_ELEMENT_LOOKS_CUSTOM" || key == "PROPRIETARY_ELEMENT" ||
          key == "DISCARDING_UNEXPECTED") &&
         arguments.size() == 1)
         return AllowsElement(element);
+    // What libtidy notes when it is told of custom elements, as the profile's run tells it.
+    if (key == "CUSTOM_TAG_DETECTED")
+        return m_CustomElements && IsCustomElementName(element.toString().toLower());
     return false;
 }
 

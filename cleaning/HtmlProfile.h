@@ -20,9 +20,10 @@ public:
     static CHtmlProfile FromText(QByteArrayView text, QStringList* errors = nullptr);
 
     // True when the message only says what the standard allows: PROPRIETARY_ATTRIBUTE
-    // ("<div>", "popover"), BAD_ATTRIBUTE_VALUE ("<form>", "method", "dialog"), UNKNOWN_ELEMENT
-    // and UNKNOWN_ELEMENT_LOOKS_CUSTOM ("<search>"), and DISCARDING_UNEXPECTED of such an
-    // element's tags.
+    // ("<div>", "popover"), BAD_ATTRIBUTE_VALUE ("<form>", "method", "dialog"), UNKNOWN_ELEMENT,
+    // UNKNOWN_ELEMENT_LOOKS_CUSTOM and PROPRIETARY_ELEMENT ("<search>", which libtidy calls not
+    // approved when it is told of it), DISCARDING_UNEXPECTED of such an
+    // element's tags, and CUSTOM_TAG_DETECTED, the note of a run told of custom elements.
     bool Allows(QByteArrayView key, const QStringList& arguments) const;
 
     // A name the standard gives to custom elements: a lower-case letter first, a hyphen, no

@@ -28,6 +28,7 @@ CCheckResult RunCheck(const CCheckRequest& request, const CRunConfiguration& con
         bytes = std::move(file.bytes);
     }
     result.textBytes = bytes.size();
+    result.directives = CInlineDirectives::Find(bytes);
     // Which text the messages belong to: the window takes their places only while its
     // editor holds that text.
     result.textDigest = TextDigest(bytes);
@@ -35,7 +36,7 @@ CCheckResult RunCheck(const CCheckRequest& request, const CRunConfiguration& con
     std::optional<CLossCheck> loss;
     if (request.wantOutput && request.checkLoss)
         loss.emplace(bytes, IsXmlFileName(request.path));
-    result.run = TidyText(bytes, configuration, request.wantOutput, request.path);
+    result.run = TidyText(bytes, configuration, request.wantOutput, request.path, request.forceOutput);
     if (loss && result.run.hasOutput && result.run.checkedBytes == result.textBytes)
         result.loss = loss->Finish(result.run.output, result.run.asXml);
     result.outcome = result.run.tooDeep ? CCheckResult::Outcome::TooDeep : CCheckResult::Outcome::Checked;

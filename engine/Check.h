@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleaning/ContentLoss.h"
+#include "cleaning/InlineDirectives.h"
 #include "engine/TidyRun.h"
 
 #include <QByteArray>
@@ -13,7 +14,11 @@ struct CCheckRequest
     QString path;                   // the file; its name also decides XML (IsXmlFileName)
     std::optional<QByteArray> text; // checked instead of the file's bytes: an editor's buffer, standard input
     bool wantOutput = false;        // also Tidy's cleaned document
-    bool checkLoss = false;         // with wantOutput: also what the cleaned document leaves out
+    // With wantOutput: the cleaned document even of a text with errors, as Replace gives it
+    // (a person decides there). Without it libtidy's own rule holds, as for tidy -m: a text
+    // with errors gets one only when the configuration says force-output: yes.
+    bool forceOutput = true;
+    bool checkLoss = false; // with wantOutput: also what the cleaned document leaves out
 };
 
 // What checking one file came to.
@@ -44,6 +49,9 @@ struct CCheckResult
     // With checkLoss: what Tidy's cleaned document leaves out of the text, compared when Tidy
     // wrote one for the whole text.
     CLossReport loss;
+    // The text's comments that silence messages (cleaning/InlineDirectives.h), found where the
+    // text was read.
+    CInlineDirectives directives;
 };
 
 // Reads the request's file (unless it brings its text) and checks it on the Tidy thread:

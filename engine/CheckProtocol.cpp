@@ -212,7 +212,8 @@ QByteArray EncodeRequest(qint64 id, const CCheckRequest& request)
 {
     return Frame([&](QDataStream& out) {
         out << quint8(Request) << id << request.path << request.text.has_value()
-            << request.text.value_or(QByteArray()) << request.wantOutput << request.checkLoss;
+            << request.text.value_or(QByteArray()) << request.wantOutput << request.forceOutput
+            << request.checkLoss;
     });
 }
 
@@ -222,8 +223,8 @@ QByteArray EncodeResult(qint64 id, const CCheckResult& result)
         const CTidyRunResult& run = result.run;
         out << quint8(Result) << id << qint32(result.outcome) << qint32(result.error) << result.failure
             << qint64(result.textBytes) << qint32(run.status) << EncodeRecords(run.messages) << run.hasOutput
-            << run.output << run.tooDeep << run.asXml << qint64(run.checkedBytes) << result.textDigest
-            << result.loss;
+            << run.outputWithheld << run.output << run.tooDeep << run.asXml << qint64(run.checkedBytes)
+            << result.textDigest << result.loss << result.directives;
     });
 }
 
@@ -249,7 +250,8 @@ bool DecodeRequest(const QByteArray& frame, qint64& id, CCheckRequest& request)
     CFrameIn in(frame, Request);
     bool hasText = false;
     QByteArray text;
-    in.Stream() >> id >> request.path >> hasText >> text >> request.wantOutput >> request.checkLoss;
+    in.Stream() >> id >> request.path >> hasText >> text >> request.wantOutput >> request.forceOutput >>
+        request.checkLoss;
     request.text = hasText ? std::optional<QByteArray>(std::move(text)) : std::nullopt;
     return in.Ok();
 }
@@ -262,8 +264,8 @@ bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
     CTidyRunResult& run = result.run;
     QByteArray records;
     in.Stream() >> id >> outcome >> error >> result.failure >> textBytes >> status >> records >>
-        run.hasOutput >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >> result.textDigest >>
-        result.loss;
+        run.hasOutput >> run.outputWithheld >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >>
+        result.textDigest >> result.loss >> result.directives;
     if (outcome < qint32(CCheckResult::Outcome::NotRun) || outcome > qint32(CCheckResult::Outcome::Last) ||
         !DecodeRecords(records, run.messages))
         return false;

@@ -28,18 +28,34 @@ QString ErrorTextOf(const CCheckResult& result)
     }
 }
 
-void Keep(CFileReport& report, const CMessageRecord& record, const CReportParser::HiddenTest& isFiltered,
-          DisplayTexts displayTexts, const CHtmlProfile* profile)
+// What may hide a message of the run, in the order asked: the page's own comments, the
+// profile, the filter list.
+struct CHiding
+{
+    const CInlineDirectives* directives = nullptr;
+    const CHtmlProfile* profile = nullptr;
+    const CReportParser::HiddenTest& isFiltered;
+
+    HiddenBy Of(const CMessageRecord& record) const
+    {
+        if (directives && directives->Silences(record.key, record.message.Line))
+            return HiddenBy::Inline;
+        if (profile && profile->Allows(record.key, record.arguments))
+            return HiddenBy::Profile;
+        if (isFiltered && isFiltered(record.message.Text))
+            return HiddenBy::FilterList;
+        return HiddenBy::None;
+    }
+};
+
+void Keep(CFileReport& report, const CMessageRecord& record, const CHiding& hiding, DisplayTexts displayTexts)
 {
     CReportedMessage kept;
     static_cast<CMessageRecord&>(kept) = record;
     if (displayTexts == DisplayTexts::Made)
         kept.displayText = record.message.DisplayText();
-    if (profile && profile->Allows(record.key, record.arguments))
-        kept.hidden = HiddenBy::Profile;
-    else if (isFiltered && isFiltered(record.message.Text))
-        kept.hidden = HiddenBy::FilterList;
-    else
+    kept.hidden = hiding.Of(record);
+    if (kept.hidden == HiddenBy::None)
         report.state = std::max(report.state, record.kind);
     report.messages.append(std::move(kept));
 }
@@ -70,14 +86,15 @@ CFileReport FileReportOf(const CCheckResult& result, const CReportParser::Hidden
         return report;
     }
     report.messages.reserve(result.run.messages.size() + 1);
+    const CHiding hiding{result.directives.IsEmpty() ? nullptr : &result.directives, profile, isFiltered};
     for (const CMessageRecord& record : result.run.messages)
-        Keep(report, record, isFiltered, displayTexts, profile);
+        Keep(report, record, hiding, displayTexts);
     if (result.run.checkedBytes < result.textBytes) {
         CMessageRecord partly;
         partly.message.Text = FormatText(Str::PartlyChecked, {QString::number(result.run.checkedBytes),
                                                               QString::number(result.textBytes)});
         partly.kind = MessageKind(partly.message.Text);
-        Keep(report, partly, isFiltered, displayTexts, nullptr);
+        Keep(report, partly, CHiding{nullptr, nullptr, isFiltered}, displayTexts);
     }
     if (report.state == Kind::None)
         report.state = Kind::Clean;

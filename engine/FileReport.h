@@ -14,6 +14,7 @@ enum class HiddenBy : quint8
     None,       // shown
     FilterList, // its text is an enabled entry of the filter list in use
     Profile,    // it says no more than that the HTML Living Standard allows (cleaning/HtmlProfile.h)
+    Inline,     // a comment in the page silences it (cleaning/InlineDirectives.h)
 };
 
 class CHtmlProfile;
@@ -44,7 +45,8 @@ struct CFileReport
 // both give the same messages: each of the run's records with why it is hidden (isFiltered:
 // the filter list in use, none when empty), a file that could not be checked as one error
 // text, the tree's state rule over the shown ones. A text Tidy read only in part gets a
-// warning saying how much it read. With a profile, what it allows is hidden by it.
+// warning saying how much it read. What the page's own comments silence is hidden by them;
+// with a profile, what it allows is hidden by it.
 // A reader that shows no tree (the command line) leaves displayText empty: making it is most
 // of the reading's cost on pages with many messages.
 enum class DisplayTexts

@@ -54,12 +54,14 @@ int CheckSteps(TidyDoc doc, void* input)
 }
 
 // With "markup: no" TidyLib writes no document at all; that is no output, not an empty
-// one, so the caller does not replace a text with nothing.
-bool SaveOutput(TidyDoc doc, CTidyBuffer& output)
+// one, so the caller does not replace a text with nothing. Nor is the nothing it writes for a
+// text with errors without force-output (its own rule, tidySaveBuffer's).
+bool SaveOutput(TidyDoc doc, CTidyBuffer& output, bool force, bool& withheld)
 {
-    if (!tidyOptSetBool(doc, TidyForceOutput, yes) || !tidyOptGetBool(doc, TidyShowMarkup))
+    if ((force && !tidyOptSetBool(doc, TidyForceOutput, yes)) || !tidyOptGetBool(doc, TidyShowMarkup))
         return false;
-    return tidySaveBuffer(doc, output.Get()) >= 0;
+    withheld = tidyErrorCount(doc) > 0 && !tidyOptGetBool(doc, TidyForceOutput);
+    return !withheld && tidySaveBuffer(doc, output.Get()) >= 0;
 }
 
 // Loads with TidyLib's complaints about the file kept from standard error, where it prints
@@ -125,7 +127,8 @@ void SetTidyTextLimit(qsizetype bytes)
 }
 
 CTidyRunResult TidyTextHere(const QByteArray& text, const CRunConfiguration& runConfiguration,
-                            bool produceOutput, bool xmlFile, const void* stackTop, qsizetype stackLimit)
+                            bool produceOutput, bool xmlFile, const void* stackTop, qsizetype stackLimit,
+                            bool forceOutput)
 {
     // The guard and the buffers are declared first so that the document, which uses them, goes first.
     CDepthGuard guard(stackTop, stackLimit);
@@ -165,7 +168,7 @@ CTidyRunResult TidyTextHere(const QByteArray& text, const CRunConfiguration& run
         messages.Records(QByteArrayView(text).first(result.checkedBytes), configuration.TabSize());
     // Output of a text only partly read would drop the rest.
     if (produceOutput && result.status >= 0 && result.checkedBytes == text.size() &&
-        SaveOutput(doc, output)) {
+        SaveOutput(doc, output, forceOutput, result.outputWithheld)) {
         result.hasOutput = true;
         result.output = output.ToByteArray();
     }
@@ -173,13 +176,13 @@ CTidyRunResult TidyTextHere(const QByteArray& text, const CRunConfiguration& run
 }
 
 CTidyRunResult TidyText(const QByteArray& text, const CRunConfiguration& configuration, bool produceOutput,
-                        const QString& fileName)
+                        const QString& fileName, bool forceOutput)
 {
     const bool xmlFile = IsXmlFileName(fileName);
     CTidyRunResult result;
     if (!TidyThread::Run([&] {
             result = TidyTextHere(text, configuration, produceOutput, xmlFile, TidyThread::StackTop(),
-                                  TidyThread::StackLimit());
+                                  TidyThread::StackLimit(), forceOutput);
         }))
         result.notRun = TidyThread::Unavailable();
     return result;

@@ -14,9 +14,12 @@ struct CTidyRunResult
     int status = 0;                 // TidyLib's status of the last step carried out
     QList<CMessageRecord> messages; // what TidyLib's report said, in its order (CMessageCollector)
     bool hasOutput = false;         // true when TidyLib was asked for the cleaned document and wrote it
-    QByteArray output;              // the cleaned document (may be empty even when hasOutput)
-    bool tooDeep = false;           // stopped as nested too deeply: no report, no output
-    bool asXml = false;             // checked as XML (input-xml)
+    // Asked for it without forcing, libtidy held the cleaned document back: the text has
+    // errors and the configuration does not say force-output: yes.
+    bool outputWithheld = false;
+    QByteArray output;    // the cleaned document (may be empty even when hasOutput)
+    bool tooDeep = false; // stopped as nested too deeply: no report, no output
+    bool asXml = false;   // checked as XML (input-xml)
     // The bytes of the text Tidy read: all of them, except past what one TidyLib buffer
     // holds (4 GiB), when the messages describe only this many and no output is taken.
     qsizetype checkedBytes = 0;
@@ -28,9 +31,10 @@ struct CTidyRunResult
 // over with its length: TidyLib drops zero bytes and other control characters as it reads,
 // as it always has, and reads UTF-16 that starts with a byte-order mark. fileName decides
 // whether the text is XML (IsXmlFileName); it is not read. produceOutput also asks for the
-// cleaned document. Nothing of the document outlives the call.
+// cleaned document: forced (force-output: yes) unless forceOutput is false, when libtidy's own
+// rule decides. Nothing of the document outlives the call.
 CTidyRunResult TidyText(const QByteArray& text, const CRunConfiguration& configuration, bool produceOutput,
-                        const QString& fileName = QString());
+                        const QString& fileName = QString(), bool forceOutput = true);
 // The same with the configuration file as it is now (none when empty), without the profile.
 CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, bool produceOutput,
                         const QString& fileName = QString());
@@ -38,7 +42,8 @@ CTidyRunResult TidyText(const QByteArray& text, const QString& configFileName, b
 // The same on the calling thread, measured against a stack of stackLimit bytes from
 // stackTop (no limit when null): for the Tidy thread and for measuring.
 CTidyRunResult TidyTextHere(const QByteArray& text, const CRunConfiguration& configuration,
-                            bool produceOutput, bool xmlFile, const void* stackTop, qsizetype stackLimit);
+                            bool produceOutput, bool xmlFile, const void* stackTop, qsizetype stackLimit,
+                            bool forceOutput = true);
 
 // The most bytes one run reads; tests lower it (0 restores TidyLib's own limit).
 qsizetype TidyTextLimit();

@@ -66,5 +66,9 @@ enum Id : int
     SetExternalEditor = 33024,
     HtmlProfile = 33025,
     DeleteFolder = 33050,
+    // The workbench: the Problems view, files changed on disk, reports.
+    ShowProblems = 33060,
+    TidyStale = 33061,
+    OpenReport = 33062,
 };
 } // namespace Cmd

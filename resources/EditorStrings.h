@@ -42,6 +42,8 @@ inline constexpr const char* TreeCounts =
     "%1 files: %2 with errors, %3 with warnings, %4 with notes, %5 clean, %6 not tidied  |  "
     "messages: %7 errors, %8 warnings, %9 notes";
 inline constexpr const char* ProfileCount = "  |  %1 left out by the HTML profile";
+inline constexpr const char* ProfileNextRun =
+    "Tidy is told of <search> and of custom elements, or not, from its next run (Tidy All).";
 inline constexpr const char* FoundCount = "%1 matches of \"%2\"";
 inline constexpr const char* NotFound = "\"%1\" was not found";
 inline constexpr const char* ReplacedCount = "%1 replaced";

@@ -19,6 +19,16 @@ enum : int
 
 // One row of the results tree: a node, or (message != 0) the message at index message - 1 of
 // the file `node`. Message indexes stay valid until the file's messages are replaced.
+// Where a file's messages came from, and whether the file changed on disk since.
+namespace FileOrigin {
+enum : uint8_t
+{
+    Checked = 0, // a check in this window
+    LastRun = 1, // remembered from the window's last run
+    Report = 2,  // a report the person opened
+};
+}
+
 struct CResultNode
 {
     NodeId node = 0;
@@ -67,4 +77,7 @@ public:
     virtual void SummaryReset() {}
     // Any count: of files by state, messages by kind, or the summary's per text.
     virtual void CountsChanged() {}
+    // Whether a file is stale, or where its messages came from, changed: its row and the
+    // rows of its messages show it.
+    virtual void FileMarksChanged(NodeId) {}
 };

@@ -215,6 +215,52 @@ void CResultsStore::SetCheckedDigest(CResultNode file, const QByteArray& digest)
         f->checked = digest;
 }
 
+bool CResultsStore::IsStale(CResultNode file) const
+{
+    const CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    return f && f->stale;
+}
+
+int CResultsStore::Origin(CResultNode file) const
+{
+    const CFile* f = file.IsMessage() ? nullptr : FileOf(file);
+    return f ? f->origin : FileOrigin::Checked;
+}
+
+void CResultsStore::NoteFileMarks(NodeId id, CFile& file, bool stale, int origin)
+{
+    if (file.stale == stale && file.origin == origin)
+        return;
+    m_StaleFiles += int(stale) - int(file.stale);
+    file.stale = stale;
+    file.origin = uint8_t(origin);
+    Notify([id](IResultsObserver& o) { o.FileMarksChanged(id); });
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+}
+
+void CResultsStore::SetStale(CResultNode file, bool stale)
+{
+    if (CFile* f = file.IsMessage() ? nullptr : FileOf(file))
+        NoteFileMarks(file.node, *f, stale, f->origin);
+}
+
+void CResultsStore::SetOrigin(CResultNode file, int origin)
+{
+    if (CFile* f = file.IsMessage() ? nullptr : FileOf(file))
+        NoteFileMarks(file.node, *f, f->stale, origin);
+}
+
+QList<CResultNode> CResultsStore::StaleFiles() const
+{
+    QList<CResultNode> stale;
+    if (m_StaleFiles == 0)
+        return stale;
+    for (CResultNode file : FileNodesInOrder())
+        if (FileOf(file)->stale)
+            stale << file;
+    return stale;
+}
+
 // ---- Messages
 
 uint32_t CResultsStore::Intern(const QString& text)
@@ -437,6 +483,7 @@ void CResultsStore::SetFileResults(CResultNode file, CFileResults& results)
     f->checkedOnce = true;
     ReplaceMessages(file.node, *f, std::move(messages));
     IncludeShown(f->messages, results.m_ReportOrder);
+    NoteFileMarks(file.node, *f, false, FileOrigin::Checked);
 }
 
 void CResultsStore::AddFileResults(CResultNode file, CFileResults results)
@@ -472,6 +519,7 @@ void CResultsStore::ClearFileNode(CResultNode file)
         return;
     f->checkedOnce = false;
     ReplaceMessages(file.node, *f, {});
+    NoteFileMarks(file.node, *f, false, FileOrigin::Checked);
 }
 
 void CResultsStore::IncludeText(const QString& text, int kind)
@@ -511,6 +559,7 @@ void CResultsStore::Release(NodeId id, const std::function<void(CResultNode)>& r
         if (removing)
             removing({id});
         Count(*node.file, -1);
+        m_StaleFiles -= int(node.file->stale);
     }
     m_Nodes[id].reset();
 }
@@ -554,6 +603,7 @@ void CResultsStore::ClearFileList()
     m_Nodes[0]->children.clear();
     m_DirectoryIndex.clear();
     m_Counts = CResultCounts();
+    m_StaleFiles = 0;
     std::fill(m_GroupMessages.begin(), m_GroupMessages.end(), 0);
     std::fill(m_GroupFiles.begin(), m_GroupFiles.end(), 0);
     Notify([](IResultsObserver& o) { o.Reset(); });

@@ -69,6 +69,8 @@ public:
     const CStoredMessage* Message(CResultNode node) const;
     const QString& TextOf(const CStoredMessage& message) const { return m_Texts.Text(message.text); }
     QByteArray KeyOf(const CStoredMessage& message) const; // libtidy's key; empty when none
+    // The keys' and arguments' texts: a message's key is the text of id key - 1.
+    const CTextPool& Names() const { return m_Names; }
     QStringList ArgumentsOf(const CStoredMessage& message) const;
     // Line, Column and Text of a message row.
     CTidyMessage MessageOf(CResultNode node) const;
@@ -85,6 +87,16 @@ public:
     // The digest of the text a file's messages were found in (TextDigest); empty when none.
     QByteArray CheckedDigest(CResultNode file) const;
     void SetCheckedDigest(CResultNode file, const QByteArray& digest);
+
+    // A file is stale when its text on disk is no longer the one its messages were found
+    // in; its messages stay until it is checked again, which makes it fresh. Its origin
+    // (FileOrigin) says where its messages came from; a check makes it Checked.
+    bool IsStale(CResultNode file) const;
+    void SetStale(CResultNode file, bool stale);
+    int Origin(CResultNode file) const;
+    void SetOrigin(CResultNode file, int origin);
+    QList<CResultNode> StaleFiles() const; // in the tree's order
+    int CountStale() const { return m_StaleFiles; }
 
     // ---- Results of a check
     // The file's messages become these, in the tree's order; its state follows. The store
@@ -174,6 +186,7 @@ private:
 
     // Messages.
     uint32_t Intern(const QString& text);
+    void NoteFileMarks(NodeId id, CFile& file, bool stale, int origin);
     // The messages of results with their texts in the pool, in the tree's order.
     void TakeResults(CFileResults& results, std::vector<CStoredMessage>& into);
     void ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredMessage> messages);
@@ -193,7 +206,8 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
-    CTextPool m_Names;                  // message keys and arguments
+    CTextPool m_Names; // message keys and arguments
+    int m_StaleFiles = 0;
     std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
     std::vector<int> m_GroupMessages;   // per summary group
     std::vector<int> m_GroupFiles;      // per summary group

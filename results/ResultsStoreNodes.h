@@ -12,6 +12,8 @@ struct CResultsStore::CFile
     QByteArray checked;          // TextDigest of the text the messages were found in
     int state = 0;
     bool checkedOnce = false; // 0 before its first check, else what its messages say
+    bool stale = false;
+    uint8_t origin = FileOrigin::Checked;
 };
 
 struct CResultsStore::CNode

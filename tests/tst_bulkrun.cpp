@@ -341,6 +341,8 @@ private slots:
         f.Tree().SetCurrentNode(command->needs == CNeeds::CurrentMessage  ? f.Store().Child(file, 0)
                                 : command->needs == CNeeds::CurrentFolder ? f.Store().Parent(file)
                                                                           : file);
+        if (command->needs == CNeeds::StaleFiles)
+            f.Store().SetStale(file, true);
         f.window().UpdateControls();
         QVERIFY(f.window().Action(id)->isEnabled()); // it has something to act on
         QVERIFY(f.StartAndWaitFor(1));
@@ -365,10 +367,15 @@ private slots:
         QCOMPARE(f.Store().CountFiles(), 200);
         QVERIFY(f.window().IsBusy());
         QVERIFY(FinishWork(f.window()));
-        // The run made the file's messages anew.
+        // The run made the file's messages anew (and so of its text on disk).
         f.Tree().SetCurrentNode(command->needs == CNeeds::CurrentMessage  ? f.Store().Child(file, 0)
                                 : command->needs == CNeeds::CurrentFolder ? f.Store().Parent(file)
                                                                           : file);
+        if (command->needs == CNeeds::StaleFiles) {
+            QVERIFY(!f.Store().IsStale(file));
+            f.Store().SetStale(file, true);
+            f.window().UpdateControls();
+        }
         QVERIFY(f.window().Action(id)->isEnabled());
     }
 

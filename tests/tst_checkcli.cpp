@@ -235,9 +235,12 @@ private slots:
     void storedSettingsAreNotRead();
     void summaryCountsTextsAndFiles();
     void fixWritesBackWithTheSafeSave();
+    void fixWritesFilesWithErrorsAsTidyDoes_data();
+    void fixWritesFilesWithErrorsAsTidyDoes();
     void fixRefusesWhatTidyWroteNoOutputFor();
     void profileLeavesOutWhatTheStandardAllows_data();
     void profileLeavesOutWhatTheStandardAllows();
+    void inlineCommentsSilenceMessages();
     void fixRefusesWhatWouldLoseContent_data();
     void fixRefusesWhatWouldLoseContent();
     void outputDirMirrorsTheTree();
@@ -725,7 +728,7 @@ void TestCheckCli::fixWritesBackWithTheSafeSave()
     QVERIFY(QFile::setPermissions(path,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     const CCheckerRun run =
-        RunChecker({"--format=json", "--fix", "--allow-loss", "site/a.html", "site/b.htm"}, cwd);
+        RunChecker({"--format=json", "--fix", "--allow-loss", "--force", "site/a.html", "site/b.htm"}, cwd);
     QCOMPARE(run.status, 1);
     QCOMPARE(CTempFiles::Read(path), TidyText(kBroken, QString(), true).output);
     QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -737,6 +740,60 @@ void TestCheckCli::fixWritesBackWithTheSafeSave()
     QCOMPARE(list[0][QLatin1String("state")].toString(), QStringLiteral("error"));
     // Tidy's output of the clean file is itself, bar its own mark: either way it is no failure.
     QVERIFY(list[1][QLatin1String("fix")][QLatin1String("result")].toString() != QLatin1String("refused"));
+}
+
+// --fix writes a file in which Tidy found errors as tidy -m does: only with force-output: yes
+// in the configuration, or --force; each file not written says why, in every format.
+void TestCheckCli::fixWritesFilesWithErrorsAsTidyDoes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("config"); // none when null
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("written");
+    const QByteArray widget = "<my-widget data-x=\"1\"><span>hi</span></my-widget>\n";
+    QTest::newRow("errors") << QStringList() << QByteArray() << kBroken << false;
+    QTest::newRow("errors, --force") << QStringList{"--force"} << QByteArray() << kBroken << true;
+    QTest::newRow("errors, force-output: yes")
+        << QStringList() << QByteArray("force-output: yes\n") << kBroken << true;
+    QTest::newRow("errors, force-output: no")
+        << QStringList() << QByteArray("force-output: no\n") << kBroken << false;
+    QTest::newRow("errors, force-output: no, --force")
+        << QStringList{"--force"} << QByteArray("force-output: no\n") << kBroken << true;
+    QTest::newRow("warnings only") << QStringList() << QByteArray() << kWarnings << true;
+    QTest::newRow("a custom element, no profile")
+        << QStringList{"--profile=none"} << QByteArray() << widget << false;
+    QTest::newRow("a custom element, the HTML profile") << QStringList() << QByteArray() << widget << true;
+}
+
+void TestCheckCli::fixWritesFilesWithErrorsAsTidyDoes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, page);
+    QFETCH(bool, written);
+    CTempFiles files;
+    const QString cwd = files.PathOf(QString());
+    if (!config.isNull())
+        options << QStringLiteral("--config=%1").arg(files.Write(QStringLiteral("c.cfg"), config));
+    const QString why = QStringLiteral("Tidy found errors in it, and writes the cleaned text of such a file "
+                                       "only with --force or force-output: yes");
+    for (const char* format : {"json", "text"}) {
+        const QString path = files.Write(QStringLiteral("p.html"), page);
+        const CCheckerRun run = RunChecker(QStringList{QStringLiteral("--format=") + QLatin1String(format),
+                                                       "--fix", "--allow-loss", "p.html"} +
+                                               options,
+                                           cwd);
+        QCOMPARE(CTempFiles::Read(path) != page, written);
+        if (QLatin1String(format) == QLatin1String("json")) {
+            const QJsonObject fix = run.Json()["files"][0]["fix"].toObject();
+            QCOMPARE(fix["result"].toString(),
+                     written ? QStringLiteral("written") : QStringLiteral("refused"));
+            if (!written)
+                QCOMPARE(fix["detail"].toString(), why);
+        } else {
+            QCOMPARE(run.out.contains(why.toUtf8()), !written);
+        }
+    }
 }
 
 void TestCheckCli::fixRefusesWhatTidyWroteNoOutputFor()
@@ -799,6 +856,33 @@ void TestCheckCli::profileLeavesOutWhatTheStandardAllows()
     QCOMPARE(text.out.contains("; 2 left out by the HTML profile\n"), leftOut > 0);
 }
 
+// A comment in the page silences its messages in the report, counted per file and in all.
+void TestCheckCli::inlineCommentsSilenceMessages()
+{
+    CTempFiles files;
+    files.Write(QStringLiteral("page.html"),
+                "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n"
+                "<!-- quillmark-disable-next-line PROPRIETARY_ATTRIBUTE -->\n"
+                "<span ping=\"/t\">x</span>\n<span ping=\"/u\">y</span>\n</body></html>\n");
+    const QString cwd = files.PathOf(QString());
+    const CCheckerRun json = RunChecker({"--format=json", "-j2", "page.html"}, cwd);
+    QCOMPARE(json.status, 1);
+    QStringList messages = JsonMessages(json.Json());
+    messages.removeIf([](const QString& m) { return m.contains(QLatin1String("|info|")); });
+    QCOMPARE(messages, QStringList{"page.html|5|1|warning|Warning: <span> proprietary attribute \"ping\""});
+    const QJsonObject report = json.Json();
+    QCOMPARE(report[QLatin1String("summary")][QLatin1String("inlineHidden")].toInt(), 1);
+    QCOMPARE(report[QLatin1String("files")]
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QLatin1String("inlineHidden"))
+                 .toInt(),
+             1);
+    const CCheckerRun text = RunChecker({"--summary", "page.html"}, cwd);
+    QVERIFY2(text.out.contains("; 1 silenced by comments in the pages\n"), text.out.constData());
+}
+
 // A file whose cleaned text leaves content out, or cannot be compared, is not written: every
 // format says why, and the run fails as for a finding, unless --allow-loss lets it through.
 void TestCheckCli::fixRefusesWhatWouldLoseContent_data()
@@ -822,7 +906,7 @@ void TestCheckCli::fixRefusesWhatWouldLoseContent()
     const QString badPath = files.Write(QStringLiteral("bad.xml"), kBadXml);
     const QString cwd = files.PathOf(QString());
     // Tidy's warnings let pass, so that the status tells of the refusal alone.
-    const QStringList common{"--fix", "--max-warnings=100", QStringLiteral("--format=") + format};
+    const QStringList common{"--fix", "--force", "--max-warnings=100", QStringLiteral("--format=") + format};
     const CCheckerRun run = RunChecker(common + QStringList{"lossy.html"}, cwd);
     QCOMPARE(run.status, 1);
     QCOMPARE(CTempFiles::Read(lossyPath), lossy);
@@ -857,7 +941,7 @@ void TestCheckCli::outputDirMirrorsTheTree()
     const QString cwd = files.PathOf(QString());
     const QMap<QString, QByteArray> before = Snapshot(files.PathOf(QStringLiteral("site")));
     const CCheckerRun run =
-        RunChecker({"--fix", "--allow-loss", "--output-dir", "out", "site", "-"}, cwd, kWarnings);
+        RunChecker({"--fix", "--allow-loss", "--force", "--output-dir", "out", "site", "-"}, cwd, kWarnings);
     QCOMPARE(run.status, 1);
     QCOMPARE(Snapshot(files.PathOf(QStringLiteral("site"))), before);
     for (const char* name : {"a.html", "b.htm", "sub/c.xml", "sub/deeper/d.HTML"}) {

@@ -224,7 +224,7 @@ void TestCheckOutput::standardInputTakesTheNameGiven()
     const QString cwd = files.PathOf(QString());
     const QByteArray xml = "<?xml version=\"1.0\"?>\n<a><b></a>\n";
     const CCheckerRun run = RunChecker({"--stdin-filename", "docs/page.xml", "--format=json", "--fix",
-                                        "--allow-loss", "--output-dir=out", "-"},
+                                        "--allow-loss", "--force", "--output-dir=out", "-"},
                                        cwd, xml);
     QCOMPARE(run.status, 1);
     const QJsonObject file = run.Json()["files"][0].toObject();
@@ -241,20 +241,20 @@ void TestCheckOutput::fixToStandardOutput()
     const QString page = files.Write(QStringLiteral("a.html"), kBroken);
     files.Write(QStringLiteral("nomarkup.cfg"), "markup: no\n");
     const QString cwd = files.PathOf(QString());
-    const CCheckerRun run = RunChecker({"--fix", "--allow-loss", "--stdout", "a.html"}, cwd);
+    const CCheckerRun run = RunChecker({"--fix", "--allow-loss", "--force", "--stdout", "a.html"}, cwd);
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, TidyText(kBroken, QString(), true).output);
     QCOMPARE(run.err, RunChecker({"a.html"}, cwd).out);
     // What leaves content out is kept from the stream as from the file.
-    const CCheckerRun lossy = RunChecker({"--fix", "--stdout", "a.html"}, cwd);
+    const CCheckerRun lossy = RunChecker({"--fix", "--force", "--stdout", "a.html"}, cwd);
     QVERIFY(lossy.out.isEmpty());
     QVERIFY2(lossy.err.contains(
                  "a.html:0:0: error: not fixed: Tidy's cleaned text leaves out: 1 \xc3\x97 empty <zzz>"),
              lossy.err.constData());
     QCOMPARE(CTempFiles::Read(page), kBroken);
 
-    const CCheckerRun piped =
-        RunChecker({"--fix", "--allow-loss", "--stdout", "--stdin-filename=x.html", "-"}, cwd, kBroken);
+    const CCheckerRun piped = RunChecker(
+        {"--fix", "--allow-loss", "--force", "--stdout", "--stdin-filename=x.html", "-"}, cwd, kBroken);
     QCOMPARE(piped.out, run.out);
     QVERIFY(piped.err.startsWith("x.html:1:1: warning: "));
 

@@ -303,7 +303,7 @@ void TestCheckSafety::fixDetailKeepsTheExactName()
     CTempFiles files;
     QVERIFY(CTempFiles::WriteNative(files.NativePathOf("caf\xe9.html"), kBroken));
     const QString cwd = files.PathOf(QString());
-    const CCheckerRun run = RunChecker({"--fix", "--allow-loss", "--format=json", "."}, cwd);
+    const CCheckerRun run = RunChecker({"--fix", "--allow-loss", "--force", "--format=json", "."}, cwd);
     QCOMPARE(run.status, 1);
     QVERIFY2(!run.out.contains("\\ud") && !run.out.contains("\\uD"), run.out.constData());
     QVERIFY(QString::fromUtf8(run.out).toUtf8() == run.out);
@@ -331,7 +331,7 @@ void TestCheckSafety::linksOutAreNotFollowedNorWritten()
                        QFile::encodeName(files.PathOf(QStringLiteral("repo/p.html"))).constData()),
              0);
     const QString cwd = files.PathOf(QString());
-    const CCheckerRun fix = RunChecker({"--fix", "--allow-loss", "--format=json", "repo"}, cwd);
+    const CCheckerRun fix = RunChecker({"--fix", "--allow-loss", "--force", "--format=json", "repo"}, cwd);
     QCOMPARE(fix.status, 1);
     QCOMPARE(JsonPaths(fix), QStringList{"repo/a.html"});
     QCOMPARE(CTempFiles::Read(conf), kBroken);
@@ -366,16 +366,16 @@ void TestCheckSafety::copiesKeepDistinctPlaces()
     files.Write(QStringLiteral("site/b.html"), kWarnings);
     files.Write(QStringLiteral("other/c.html"), kWarnings);
     const QString cwd = files.PathOf(QString());
-    const CCheckerRun run =
-        RunChecker({"--fix", "--allow-loss", "--output-dir", "out", "site/sub/b.html", "site/b.html", "-"},
-                   cwd, kBroken);
+    const CCheckerRun run = RunChecker(
+        {"--fix", "--allow-loss", "--force", "--output-dir", "out", "site/sub/b.html", "site/b.html", "-"},
+        cwd, kBroken);
     QCOMPARE(run.status, 1);
     QCOMPARE(CTempFiles::Read(files.PathOf(QStringLiteral("out/sub/b.html"))),
              CTempFiles::Read(files.PathOf(QStringLiteral("out/stdin"))));
     QVERIFY(CTempFiles::Read(files.PathOf(QStringLiteral("out/b.html"))).contains("<p>x</p>"));
     // Two folders: each under its own name.
     const CCheckerRun folders =
-        RunChecker({"--fix", "--allow-loss", "--output-dir", "out2", "site", "other"}, cwd);
+        RunChecker({"--fix", "--allow-loss", "--force", "--output-dir", "out2", "site", "other"}, cwd);
     QCOMPARE(folders.status, 1);
     for (const char* copy : {"out2/site/sub/b.html", "out2/site/b.html", "out2/other/c.html"})
         QVERIFY2(QFile::exists(files.PathOf(QLatin1String(copy))), copy);
@@ -397,9 +397,9 @@ void TestCheckSafety::outputDirWritesOnlyNewFiles()
     const QString cwd = files.PathOf(QString());
 
     // The output folder is the inputs' own: each copy would land on an input.
-    const CCheckerRun over = RunChecker(
-        {"--fix", "--allow-loss", "--format=json", "--output-dir", "site", "site/sub/b.html", "site/b.html"},
-        cwd);
+    const CCheckerRun over = RunChecker({"--fix", "--allow-loss", "--force", "--format=json", "--output-dir",
+                                         "site", "site/sub/b.html", "site/b.html"},
+                                        cwd);
     QCOMPARE(over.status, 2);
     QCOMPARE(CTempFiles::Read(inner), kBroken);
     QCOMPARE(CTempFiles::Read(outer), kWarnings);
@@ -412,7 +412,8 @@ void TestCheckSafety::outputDirWritesOnlyNewFiles()
                  qPrintable(fix.value(QLatin1String("detail")).toString()));
     }
 
-    const CCheckerRun run = RunChecker({"--fix", "--allow-loss", "--output-dir", "out", "site"}, cwd);
+    const CCheckerRun run =
+        RunChecker({"--fix", "--allow-loss", "--force", "--output-dir", "out", "site"}, cwd);
     QCOMPARE(run.status, 2);
     QCOMPARE(CTempFiles::Read(kept), QByteArray("kept"));
     QVERIFY(QFile::exists(files.PathOf(QStringLiteral("out/sub/b.html"))));
@@ -429,9 +430,9 @@ void TestCheckSafety::outputDirInsideTheTreeIsNotWalked()
     CTempFiles files;
     files.Write(QStringLiteral("site/a.html"), kBroken);
     files.Write(QStringLiteral("site/cleaned/old.html"), kBroken);
-    const CCheckerRun run =
-        RunChecker({"--fix", "--allow-loss", "--format=json", "--output-dir", "site/cleaned", "site"},
-                   files.PathOf(QString()));
+    const CCheckerRun run = RunChecker(
+        {"--fix", "--allow-loss", "--force", "--format=json", "--output-dir", "site/cleaned", "site"},
+        files.PathOf(QString()));
     QCOMPARE(run.status, 1);
     QCOMPARE(JsonPaths(run), QStringList{"site/a.html"});
     QVERIFY(QFile::exists(files.PathOf(QStringLiteral("site/cleaned/a.html"))));
@@ -444,10 +445,11 @@ void TestCheckSafety::outputDirWithANameThatIsNotUtf8()
     // The folder's name as bytes on the command line: a shell makes them, as a script would.
     QProcess shell;
     shell.setWorkingDirectory(files.PathOf(QString()));
-    shell.start(QStringLiteral("sh"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("exec \"$0\" --fix --allow-loss --output-dir \"$(printf 'out\\351')\" site"),
-                 CheckerProgram()});
+    shell.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" --fix --allow-loss --force --output-dir \"$(printf 'out\\351')\" site"),
+         CheckerProgram()});
     QVERIFY(shell.waitForFinished(300000));
     QCOMPARE(shell.exitCode(), 1);
     QCOMPARE(CTempFiles::ListNative(files.NativePathOf(QByteArray())),

@@ -247,6 +247,7 @@ private slots:
                                       "  32806 Add Fol&der...",
                                       "  33021 &Recent Files",
                                       "  33022 Recent Fold&ers",
+                                      "  33062 Open &Report...",
                                       "  32790 Cl&ose file",
                                       "  32779 &Save current file",
                                       "  32789 Save current &file as...",
@@ -283,6 +284,8 @@ private slots:
                                       "  -",
                                       "  33011 &Syntax Colouring",
                                       "  33025 &HTML Living Standard profile",
+                                      "  -",
+                                      "  33060 &Problems",
                                       "Fil&ters",
                                       "  32781 &Edit Filter List...",
                                       "  32782 &Use Filter List",
@@ -299,6 +302,8 @@ private slots:
                                       "  32783 E&xpand All",
                                       "  32797 Expand &Errors",
                                       "  32799 &Collapse Errors",
+                                      "  -",
+                                      "  33061 Tidy C&hanged Files",
                                       "  -",
                                       "  32798 &Drop cleaned files",
                                       "  33013 Drop files without errors or warnings",
@@ -331,12 +336,16 @@ private slots:
         QTest::addColumn<bool>("filtersChecked");
         QTest::addColumn<QStringList>("popup");
 
-        const QList<int> all = kTreeCommands + kEditorCommands + kMessageCommands + kEditsWithout +
-                               QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles};
-        const QList<int> saves = kEditorCommands + kMessageCommands + kEditsWithout +
-                                 QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles};
-        const QList<int> save = kEditsWithout + QList<int>{Cmd::SaveCurrentFile};
-        const QList<int> typed = {Cmd::Redo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::RecentFolders};
+        // No file has changed on disk in any of them.
+        const QList<int> all =
+            kTreeCommands + kEditorCommands + kMessageCommands + kEditsWithout +
+            QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles, Cmd::TidyStale};
+        const QList<int> saves =
+            kEditorCommands + kMessageCommands + kEditsWithout +
+            QList<int>{Cmd::SaveCurrentFile, Cmd::SelectAll, Cmd::RecentFiles, Cmd::TidyStale};
+        const QList<int> save = kEditsWithout + QList<int>{Cmd::SaveCurrentFile, Cmd::TidyStale};
+        const QList<int> typed = {Cmd::Redo,  Cmd::Cut,           Cmd::Copy,
+                                  Cmd::Paste, Cmd::RecentFolders, Cmd::TidyStale};
         QTest::newRow("empty tree") << int(Empty) << int(NoNode) << true << all << false << true
                                     << kTreePopup;
         QTest::newRow("added, nothing in the editor")

@@ -1,6 +1,7 @@
-// The HTML profile in the window: View > HTML Living Standard profile shows or hides at once
-// what libtidy calls proprietary although the standard allows it, the status line counts what
-// it leaves out, and the choice is remembered.
+// What the window leaves out of what Tidy said: View > HTML Living Standard profile shows or
+// hides at once what libtidy calls proprietary although the standard allows it, the status
+// line counts what it leaves out, and the choice is remembered; a page's own comments silence
+// its messages, which count as hidden.
 #include "resources/CommandIds.h"
 #include "resources/EditorStrings.h"
 #include "tests/support/WindowFixture.h"
@@ -13,6 +14,8 @@ namespace {
 const QByteArray kPage = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head><body>\n"
                          "<div popover id=\"m\">Menu</div>\n<button popovertarget=\"m\">Open</button>\n"
                          "<span ping=\"/t\">wrong</span>\n</body></html>\n";
+const QByteArray kCustom = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head><body>\n"
+                           "<user-card>Ann</user-card>\n</body></html>\n";
 const QString kPopover = QStringLiteral("[003,001] Warning: <div> proprietary attribute \"popover\"");
 const QString kTarget = QStringLiteral("[004,001] Warning: <button> proprietary attribute \"popovertarget\"");
 const QString kPing = QStringLiteral("[005,001] Warning: <span> proprietary attribute \"ping\"");
@@ -25,6 +28,7 @@ class TestProfileWindow : public QObject
 
 private slots:
     void profileHidesAndShowsAtOnce();
+    void commentsInThePageSilenceItsMessages();
 };
 
 void TestProfileWindow::profileHidesAndShowsAtOnce()
@@ -50,6 +54,12 @@ void TestProfileWindow::profileHidesAndShowsAtOnce()
     QTRY_VERIFY(!f.window().Counts()->text().contains(QLatin1String("profile")));
     QVERIFY(f.SummaryTexts().contains(kPopover.mid(10)));
 
+    // Tidy's own reading of custom elements follows from the next run.
+    const CResultNode custom = f.AddFiles({{QStringLiteral("custom.html"), kCustom}}).value(0);
+    f.window().RunCommand(Cmd::TidyAll);
+    QVERIFY(FinishWork(f.window()));
+    QVERIFY(f.MessageTexts(custom).join(u'\n').contains(QLatin1String("<user-card> is not recognized")));
+
     QVERIFY(f.window().close()); // the choice is remembered
     f.Restart();
     QVERIFY(!f.window().Action(Cmd::HtmlProfile)->isChecked());
@@ -60,6 +70,25 @@ void TestProfileWindow::profileHidesAndShowsAtOnce()
     QStringList shown = f.MessageTexts(again);
     QVERIFY(!shown.contains(kPopover));
     QVERIFY(shown.contains(kPing));
+    QVERIFY(!f.MessageTexts(f.FileNode(f.files.PathOf(QStringLiteral("custom.html"))))
+                 .join(u'\n')
+                 .contains(QLatin1String("user-card")));
+}
+
+// The buffer's own comments count: Tidy this file checks the editor's text.
+void TestProfileWindow::commentsInThePageSilenceItsMessages()
+{
+    CWindowFixture f;
+    const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head><body>\n"
+                            "<!-- quillmark-disable-next-line PROPRIETARY_ATTRIBUTE -->\n"
+                            "<span ping=\"/t\">x</span>\n<span ping=\"/u\">y</span>\n</body></html>\n";
+    const CResultNode file = f.AddFiles({{QStringLiteral("page.html"), page}}).value(0);
+    f.window().RunCommand(Cmd::TidyAll);
+    QVERIFY(FinishWork(f.window()));
+    QStringList shown = f.MessageTexts(file);
+    shown.removeIf([](const QString& text) { return !text.contains(QLatin1String("Warning:")); });
+    QCOMPARE(shown, QStringList{QStringLiteral("[005,001] Warning: <span> proprietary attribute \"ping\"")});
+    QCOMPARE(f.window().Store().Counts().hiddenMessages, 1);
 }
 
 QTEST_MAIN(TestProfileWindow)

@@ -1,8 +1,11 @@
 #include "views/ResultsModel.h"
 
 #include "icons/Images.h"
+#include "resources/WorkbenchStrings.h"
 #include "results/ResultsStore.h"
 #include "views/StateImageDelegate.h"
+
+#include <QPalette>
 
 namespace {
 // A message row's id holds its file and its index; a node's its id alone.
@@ -112,8 +115,16 @@ QVariant CResultsModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return m_Store.Label(node);
+    case Qt::ToolTipRole: {
+        const QString note = FileNote({node.node});
+        return note.isEmpty() ? m_Store.Label(node)
+                              : m_Store.Label(node) + QStringLiteral("\n(") + note + u')';
+    }
+    case Qt::ForegroundRole:
+        // A stale file's messages stay, dimmed, until it is checked again.
+        return m_Store.IsStale({node.node}) ? QVariant(QPalette().brush(QPalette::Disabled, QPalette::Text))
+                                            : QVariant();
     case Qt::DecorationRole:
         return NodeIcon(m_Store.GetNodeKind(node));
     case NodeKindRole:
@@ -221,6 +232,31 @@ void CResultsModel::LayoutChanged()
     m_HeldIndexes.clear();
     m_HeldMessages.clear();
     emit layoutChanged();
+}
+
+QString CResultsModel::FileNote(CResultNode file) const
+{
+    if (m_Store.GetNodeKind(file) != NodeKind::File)
+        return {};
+    if (m_Store.IsStale(file))
+        return QString::fromUtf8(Str::ChangedOnDisk);
+    switch (m_Store.Origin(file)) {
+    case FileOrigin::LastRun:
+        return QString::fromUtf8(Str::FromLastRun);
+    case FileOrigin::Report:
+        return QString::fromUtf8(Str::FromReport);
+    default:
+        return {};
+    }
+}
+
+void CResultsModel::FileMarksChanged(NodeId file)
+{
+    const QModelIndex index = IndexOf({file});
+    if (!index.isValid())
+        return;
+    // The file's row: the tree paints its rows in view anew, its messages' among them.
+    emit dataChanged(index, index, {Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 void CResultsModel::AboutToReset()

@@ -54,6 +54,9 @@ private:
     void LayoutChanged() override;
     void AboutToReset() override;
     void Reset() override;
+    void FileMarksChanged(NodeId file) override;
+    // A file's note beside its label: stale, or where its messages came from; empty when none.
+    QString FileNote(CResultNode file) const;
 
     QIcon NodeIcon(int kind) const;
 

@@ -7,6 +7,8 @@
 CTestSettings::CTestSettings()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_Dir.path());
+    // The window's remembered results go there too: each test starts with none of a person's.
+    qputenv("XDG_CACHE_HOME", m_Dir.filePath(QStringLiteral("cache")).toLocal8Bit());
 }
 
 QString CTestSettings::StoreFile() const

@@ -1,0 +1,112 @@
+// The window as a workbench: the Problems view beside the tree, files that change on disk,
+// the results kept for the next start and reports opened from elsewhere.
+#include "app/MainDialog.h"
+
+#include "app/DiskQuestions.h"
+#include "core/FileIO.h"
+#include "resources/CommandIds.h"
+#include "resources/Strings.h"
+#include "resources/WorkbenchStrings.h"
+#include "results/DiskWatch.h"
+#include "views/ProblemsModel.h"
+#include "views/ProblemsView.h"
+#include "views/ResultsTree.h"
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QStatusBar>
+
+using Prompt::Answer;
+
+void CMainDialog::createWorkbench()
+{
+    m_Problems = new CProblemsView(m_Store, this);
+    m_ProblemsDock = new QDockWidget(QString::fromUtf8(Str::ProblemsTitle), this);
+    m_ProblemsDock->setObjectName(QStringLiteral("problems"));
+    m_ProblemsDock->setWidget(m_Problems);
+    addDockWidget(Qt::BottomDockWidgetArea, m_ProblemsDock);
+    m_ProblemsDock->hide();
+    // Hidden, it costs nothing: its rows are made again when it is shown.
+    connect(m_ProblemsDock, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+        m_Problems->SetLive(shown);
+        UpdateControls();
+    });
+    connect(m_Problems, &CProblemsView::messageSelected, this, &CMainDialog::PreviewNode);
+    connect(m_Problems, &CProblemsView::messageActivated, this, [this](CResultNode message) {
+        m_Tree->SetCurrentNode(message);
+        ShowNodeSource(message);
+    });
+    m_DiskWatch = new CDiskWatch(m_Store, this);
+    connect(m_DiskWatch, &CDiskWatch::fileChanged, this, &CMainDialog::OnFileChangedOnDisk);
+}
+
+bool CMainDialog::ProblemsShown() const
+{
+    return m_ProblemsDock->isVisible();
+}
+
+void CMainDialog::OnShowProblems()
+{
+    const bool show = !m_ProblemsDock->isVisible();
+    m_ProblemsDock->setVisible(show);
+    if (show)
+        m_Problems->SearchField()->setFocus();
+}
+
+// A single click previews a message's place when that asks nothing: the file is the
+// editor's, unchanged on disk, or another that can be read while the buffer holds no
+// unsaved changes. Anything that would ask is left to double-click and Enter.
+void CMainDialog::PreviewNode(CResultNode node)
+{
+    if (!node.IsMessage() || m_Store.Message(node) == nullptr)
+        return;
+    const QString path = m_Store.GetNodePath(m_Store.Parent(node));
+    if (path == m_EditedFile.Path) {
+        if (!DiskQuestions::BeforeReload(m_EditedFile, ReadFileStatus(path)).isEmpty())
+            return;
+    } else if (IsModified() || CheckRegularFile(path) != 0) {
+        return;
+    }
+    ShowNodeSource(node);
+}
+
+void CMainDialog::OnTidyStale()
+{
+    const QList<CResultNode> stale = m_Store.StaleFiles();
+    if (stale.isEmpty()) {
+        m_StatusBar->showMessage(QString::fromUtf8(Str::NoStaleFiles), 5000);
+        return;
+    }
+    StartRun(stale, true);
+}
+
+// The file in the editor changed on disk: the person is asked at once whether to load the
+// newer copy, as opening its node again would ask, and once a version.
+void CMainDialog::OnFileChangedOnDisk(const QString& path, CResultNode)
+{
+    if (path != m_EditedFile.Path || m_AskingAboutDisk)
+        return;
+    const CFileStatus disk = ReadFileStatus(path);
+    if (m_DeclinedDisk.valid && disk.SameVersion(m_DeclinedDisk))
+        return;
+    const QString question = DiskQuestions::BeforeReload(m_EditedFile, disk);
+    if (question.isEmpty())
+        return;
+    m_AskingAboutDisk = true;
+    const bool load = m_Prompts.Ask(question, Prompt::Buttons::YesNo, Answer::Yes) == Answer::Yes;
+    m_AskingAboutDisk = false;
+    // Asked with the buffer's path; it may have changed while the question was open.
+    if (path != m_EditedFile.Path)
+        return;
+    if (!load) {
+        m_DeclinedDisk = disk;
+        return;
+    }
+    if (SaveChangesFirst(Str::FileChanged)) {
+        const CResultNode node = m_EditedNode;
+        LoadFileIntoBuffer(path, node);
+    }
+    UpdateControls();
+}
+
+void CMainDialog::OnOpenReport() {}
