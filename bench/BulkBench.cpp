@@ -453,12 +453,23 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     }
     const double s = Median(serial), p = Median(parallel), a = Median(all);
     const double stall = *std::max_element(stalls.begin(), stalls.end());
+    // The check runner alone over the same files, as the window's run uses it: what is left
+    // of Tidy All's time over the loop's that is not the window's.
+    QList<CCheckRequest> requests;
+    for (const QString& file : std::as_const(files))
+        requests.append({file, std::nullopt, false});
+    QList<double> runner;
+    for (int round = 0; round < std::min(rounds, 3); ++round)
+        runner << RunnerMs(requests, n);
     const qsizetype messages = MessagesHeld(shown.window);
     std::printf(
         "Tidy All on %d workers in a shown window, %s: %lld files, %lld messages, medians of %d rounds\n", n,
         qPrintable(label), qlonglong(files.size()), qlonglong(messages), rounds);
     std::printf("tidy-all/parallel-loop %.3f (%s; goal <= 1.2)\n", a / p, qPrintable(label));
     std::printf("parallel-loop/serial-loop %.3f (%s)\n", p / s, qPrintable(label));
+    std::printf("runner-alone/parallel-loop %.3f (%s: the check runner over the same files without the window, "
+                "median of %lld)\n",
+                Median(runner) / p, qPrintable(label), qlonglong(runner.size()));
     std::printf("max-stall-ms %.1f (%s, the longest of all rounds; goal <= 30)\n", stall, qPrintable(label));
     std::printf(
         "peak-memory-mib tidy-all %.0f parallel-loop %.0f (%s: PSS summed over each side's processes, "

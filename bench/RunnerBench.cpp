@@ -47,8 +47,6 @@ bool WriteFileList(const QString& listFile, const QStringList& files)
     return list.open(QIODevice::WriteOnly) && list.write(files.join(u'\n').toUtf8()) >= 0;
 }
 
-namespace {
-
 double RunnerMs(const QList<CCheckRequest>& requests, int workers)
 {
     CCheckOptions options;
@@ -59,6 +57,8 @@ double RunnerMs(const QList<CCheckRequest>& requests, int workers)
         std::printf("warning: %s\n", qPrintable(notice));
     return ms;
 }
+
+namespace {
 
 // How long Cancel takes to end a run that is under way, to its finished signal.
 double CancelMs(const QList<CCheckRequest>& requests, int workers)
