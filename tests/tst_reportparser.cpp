@@ -163,10 +163,12 @@ private slots:
         QTest::addColumn<QByteArray>("line");
 
         QTest::newRow("located") << QByteArray("line 12 column 5 - Warning: <p> proprietary attribute \"x\"");
-        QTest::newRow("text past ASCII") << QByteArray("line 3 column 9 - Warning: <b> \xc3\xa4rger \xe2\x80\x94");
-        QTest::newRow("no-break space after line") << QByteArray("line\xc2\xa0""4 column 2 - Warning: x");
-        QTest::newRow("ideographic space before column")
-            << QByteArray("line 4 \xe3\x80\x80""column 2 - Warning: x");
+        QTest::newRow("text past ASCII")
+            << QByteArray("line 3 column 9 - Warning: <b> \xc3\xa4rger \xe2\x80\x94");
+        QTest::newRow("no-break space after line") << QByteArray("line\xc2\xa0"
+                                                                 "4 column 2 - Warning: x");
+        QTest::newRow("ideographic space before column") << QByteArray("line 4 \xe3\x80\x80"
+                                                                       "column 2 - Warning: x");
         QTest::newRow("no-break space after dash") << QByteArray("line 4 column 2 -\xc2\xa0Warning: x");
         QTest::newRow("not a space past ASCII after dash") << QByteArray("line 4 column 2 - \xc3\xa4 x");
         QTest::newRow("carriage return") << QByteArray("line 4 col\rumn 2 - Warning: x\r");

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text.remove(u'\r');
         const std::optional<CTidyMessage> fromText = CReportParser::ParseMessageLine(text);
         const std::optional<CTidyMessage> fromBytes = CReportParser::ParseMessageLine(QByteArrayView(bytes));
-        Fuzz::Check(fromText.has_value() == fromBytes.has_value(), "a line read as bytes is kept as its text");
+        Fuzz::Check(fromText.has_value() == fromBytes.has_value(),
+                    "a line read as bytes is kept as its text");
         if (fromText && fromBytes)
             Fuzz::Check(fromText->Line == fromBytes->Line && fromText->Column == fromBytes->Column &&
                             fromText->Text == fromBytes->Text,
