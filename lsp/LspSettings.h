@@ -28,7 +28,7 @@ struct CLspSettings
 CLspSettings SettingsWith(const CLspSettings& base, const QJsonObject& values, const QString& root,
                           QStringList* rejected = nullptr);
 
-// The part of a didChangeConfiguration's or workspace/configuration's value meant for this
+// The piece of a didChangeConfiguration's or workspace/configuration's value meant for this
 // server: its "quillmark" section when it has one, else the value itself.
 QJsonObject OwnSection(const QJsonValue& value);
 
