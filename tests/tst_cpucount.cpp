@@ -109,11 +109,14 @@ void TestCpuCount::quotaAndAffinity()
 }
 
 // quillmark-check without -j in a pod limited to 2 CPUs, and under taskset with 1: the workers
-// it starts are counted by a wrapper around the real worker.
+// it starts are counted by a wrapper around the real worker. Two pages a worker, so that every
+// worker holds a file and the checker waits for it: a worker given nothing may be ended before
+// its wrapper writes its line, or write it after the checker ended.
 void TestCpuCount::checkerStartsThatManyWorkers()
 {
+    const int cores = AffinityCpuCount();
     CTempFiles files;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < std::max(24, 2 * cores); ++i)
         files.Write(QStringLiteral("site/p%1.html").arg(i), "<p>x");
     files.Write("root/proc/self/mountinfo", kV2Mount);
     files.Write("root/proc/self/cgroup", "0::/pod\n");
@@ -133,9 +136,8 @@ void TestCpuCount::checkerStartsThatManyWorkers()
         return count;
     };
 
-    const int cores = AffinityCpuCount();
     QVERIFY(RunChecker({"site"}, files.PathOf(QString()), {}, env).status == 1);
-    QCOMPARE(started(), std::min(cores, 24));
+    QCOMPARE(started(), cores);
 
     env.insert(QStringLiteral("QUILLMARK_CGROUP_ROOT"), files.PathOf(QStringLiteral("root")));
     QVERIFY(RunChecker({"site"}, files.PathOf(QString()), {}, env).status == 1);
