@@ -3,6 +3,9 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/RunnerBench.h"
+#include "engine/Check.h"
+#include "engine/FileReport.h"
+#include "lsp/LspDiagnostics.h"
 #include "tests/support/LspClient.h"
 
 #include <QElapsedTimer>
@@ -111,6 +114,50 @@ void BenchPage(const char* label, qsizetype bytes, int rounds, double allowedOve
     client.Finish();
 }
 
+// A page whose second line is one long paragraph of empty elements, each a warning of Tidy's:
+// many messages on one line, where each diagnostic's place must not cost a walk of the line.
+void BenchManyMessages(int messages, int rounds)
+{
+    QTemporaryDir folder;
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n<p>" +
+                            QByteArray("<b></b>ab ").repeated(messages) + "</p>\n</body></html>\n";
+    const QString path = folder.filePath(QStringLiteral("many.html"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size())
+        return;
+    file.close();
+    // The diagnostics made from one run's report, in this process: the server's own part.
+    const CCheckResult result = RunCheck({path, page, false}, QString());
+    const CLspText text(page);
+    qsizetype made = 0;
+    const double makingMs = TimeMs([&] { made = DiagnosticsOf(FileReportOf(result, {}), text).size(); });
+
+    CLspClient client;
+    client.Initialize({}, QJsonObject{{"debounceMs", 0}});
+    const QString uri = CLspClient::UriOf(path);
+    client.Open(uri, page);
+    const qsizetype opened = DiagnosticTexts(client.WaitForDiagnostics(uri, 1, 300000)).size();
+    if (opened < messages || made < messages) {
+        std::printf("lsp many messages: %lld diagnostics came, %lld made, for %d warnings\n",
+                    qlonglong(opened), qlonglong(made), messages);
+        return;
+    }
+    QList<double> server;
+    QList<double> bare;
+    for (int round = 0; round < rounds; ++round) {
+        server << KeystrokeMs(client, uri, round + 2, 2);
+        bare << TimeMs([&] { BareLoop({path}); });
+        if (server.last() < 0) {
+            std::printf("lsp many messages: no diagnostics came for a keystroke\n");
+            return;
+        }
+    }
+    std::printf("lsp-diagnostics-%d-ms %.1f (a keystroke to its %lld diagnostics; bare check %.1f; the "
+                "diagnostics made from the report alone %.1f ms)\n",
+                messages, Median(server), qlonglong(opened), Median(bare), makingMs);
+    client.Finish();
+}
+
 void BenchIdle()
 {
     CLspClient client;
@@ -135,5 +182,6 @@ void BenchLsp(int rounds)
     std::printf("language server (quillmark-lsp, one keystroke, medians of %d):\n", rounds * 2);
     BenchPage("100KB", 100 * 1024, rounds * 2, 50, 0);
     BenchPage("5MB", 5 * 1024 * 1024, rounds * 2, 0, 1.2);
+    BenchManyMessages(20000, rounds);
     BenchIdle();
 }

@@ -46,5 +46,5 @@ struct CInputs
 CInputs CollectInputs(const QStringList& paths, const CInputRules& rules);
 
 // The inputs of part index (from 1) of count parts: a stable hash of the relative path picks
-// the part, so every machine with the same tree makes the same split.
+// the shard, so every machine with the same tree makes the same split.
 bool InShard(const CCheckInput& input, int index, int count);

@@ -85,7 +85,7 @@ QByteArray Bash()
     return script.toUtf8();
 }
 
-// In an _arguments spec a description sits in [...]: "]" and "\" are escaped, ":" is kept.
+// In an _arguments item a description sits in [...]: "]" and "\" are escaped, ":" is kept.
 QString ZshDescription(QString text)
 {
     text.replace(QLatin1String("\\"), QLatin1String("\\\\"));
@@ -122,20 +122,20 @@ QByteArray Zsh()
                 form += name.size() == 1 ? QStringLiteral("+") : QStringLiteral("=");
             forms << form;
         }
-        QString spec;
+        QString item;
         if (row.repeatable)
-            spec += u'*';
+            item += u'*';
         else if (forms.size() > 1)
-            spec += u'(' + QStringList{Dashed(row.names.first()), Dashed(row.LongName())}.join(u' ') + u')';
+            item += u'(' + QStringList{Dashed(row.names.first()), Dashed(row.LongName())}.join(u' ') + u')';
         const QString description = u'[' + ZshDescription(Brief(row.help)) + u']';
         if (forms.size() > 1)
-            spec += u'{' + forms.join(u',') + u'}';
+            item += u'{' + forms.join(u',') + u'}';
         else
-            spec += forms.first();
+            item += forms.first();
         QString rest = description;
         if (row.value != OptionValue::None)
             rest += u':' + row.valueName + u':' + ZshAction(row);
-        script += QStringLiteral("    %1%2 \\\n").arg(spec, SingleQuoted(rest));
+        script += QStringLiteral("    %1%2 \\\n").arg(item, SingleQuoted(rest));
     }
     script += QStringLiteral("    '*:PATH:_files'\n");
     return script.toUtf8();

@@ -144,7 +144,7 @@ void CFiltersDialog::GrowToFit()
     m_Growth.m_ListTop = m_CheckList->geometry().top();
     m_Growth.m_CaptionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
 
-    // The rule works on the outer size; the caption is the part above the client area.
+    // The rule works on the outer size; the caption is what lies above the client area.
     const int caption = m_Growth.m_CaptionHeight;
     const QRect outer = m_Growth.Apply(size() + QSize(0, caption), screen->availableGeometry());
     setGeometry(outer.adjusted(0, caption, 0, 0));

@@ -11,7 +11,7 @@
 
 namespace {
 
-// What is styled on each side of the part of a long line that is shown, so that a short scroll
+// What is styled on each side of the shown stretch of a long line, so that a short scroll
 // finds it done, and how far back the start of a tag is looked for.
 constexpr qint64 kAround = qint64(8) * 1024;
 constexpr qint64 kLookBack = qint64(4) * 1024;

@@ -21,7 +21,7 @@ bool HasLongLine(QByteArrayView text);
 std::vector<char> MarkupStyles(QByteArrayView text, qsizetype from, qsizetype to);
 
 // Colours a text that holds a very long line without a lexer: each line is styled by
-// MarkupStyles, a long line only in a window around the part of it that is shown, which
+// MarkupStyles, a long line only in a window around its shown stretch, which
 // follows the view as it scrolls. So a keystroke or a scroll costs what is shown, not the line.
 // Becomes a child of the editor; does nothing until switched on.
 class CWindowStyler : public QObject
@@ -37,7 +37,7 @@ private:
     void OnStyleNeeded(qint64 end);
     // Styles the window around what is shown of each long line on screen, where not done yet.
     void StyleShownLines();
-    // Styles the part of line around what is shown of it; false when it is not on screen.
+    // Styles the stretch of a line around what is shown of it; false when it is not on screen.
     void StyleLine(qint64 line, bool wholeIfShort);
     void Apply(qint64 from, qint64 to, qint64 stateFrom);
 

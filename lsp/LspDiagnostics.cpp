@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/LspDiagnostics.h"
 
-#include <limits>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,18 +40,26 @@ CLspPosition PositionFromJson(const QJsonValue& value, bool* ok)
     return {line.toInt(), character.toInt()};
 }
 
+namespace {
+
+// The bytes a message's range covers: from its place to the start of the next line; a place
+// past its line's end from that end, as the protocol's range may not start after it ends.
+std::pair<qsizetype, qsizetype> ByteRangeOf(const CMessageRecord& record, const CLspText& text)
+{
+    const qsizetype end = std::clamp<qsizetype>(record.end, 0, text.Bytes().size());
+    if (record.start > end)
+        return {text.EndOfLineBefore(end), end};
+    return {record.start, end};
+}
+
+} // namespace
+
 QJsonObject MessageRange(const CMessageRecord& record, const CLspText& text)
 {
     if (!record.HasPlace())
         return RangeJson({}, {});
-    const qsizetype size = text.Bytes().size();
-    const qsizetype end = std::clamp<qsizetype>(record.end, 0, size);
-    const CLspPosition to = text.PositionOf(end);
-    CLspPosition from = text.PositionOf(std::min<qsizetype>(record.start, end));
-    // Past its line's end: the protocol's range may not start after it ends.
-    if (record.start > end && to.character == 0 && to.line > 0)
-        from = text.PositionOf(text.OffsetOf({to.line - 1, std::numeric_limits<int>::max()}));
-    return RangeJson(from, to);
+    const auto [from, to] = ByteRangeOf(record, text);
+    return RangeJson(text.PositionOf(from), text.PositionOf(to));
 }
 
 QJsonArray DiagnosticsOf(const CFileReport& report, const CLspText& text)
@@ -63,10 +72,22 @@ QJsonArray DiagnosticsOf(const CFileReport& report, const CLspText& text)
                                        {"message", report.errorText}});
         return diagnostics;
     }
+    // Every range's ends turned into positions in one walk: a page's messages may be many.
+    std::vector<const CReportedMessage*> shown;
+    std::vector<qsizetype> offsets;
     for (const CReportedMessage& reported : report.messages) {
         if (!reported.IsShown())
             continue;
-        QJsonObject diagnostic{{"range", MessageRange(reported, text)},
+        shown.push_back(&reported);
+        const auto [from, to] =
+            reported.HasPlace() ? ByteRangeOf(reported, text) : std::pair<qsizetype, qsizetype>();
+        offsets.push_back(from);
+        offsets.push_back(to);
+    }
+    const std::vector<CLspPosition> positions = text.PositionsOf(offsets);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const CReportedMessage& reported = *shown[i];
+        QJsonObject diagnostic{{"range", RangeJson(positions[2 * i], positions[2 * i + 1])},
                                {"severity", SeverityOf(reported.kind)},
                                {"source", "tidy"},
                                {"message", reported.message.Text}};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The open documents: their text kept in step with the editor, and their checks.
+#include "cleaning/HtmlProfile.h"
 #include "config/ProjectFile.h"
 #include "engine/TidyConfiguration.h"
 #include "lsp/LspChecks.h"
@@ -203,8 +204,10 @@ void CLspServer::OnCheckDone(const QString& key, int version, const CCheckResult
 
 void CLspServer::Publish(CLspDocument& document)
 {
-    const CFileReport report =
-        FileReportOf(*document.result, [this](const QString& text) { return IsHidden(text); });
+    // The same reading as quillmark-check's: the page's own comments, the profile, the filters.
+    const CFileReport report = FileReportOf(
+        *document.result, [this](const QString& text) { return IsHidden(text); }, DisplayTexts::Left,
+        m_Settings.ProfileOn() ? &CHtmlProfile::Standard() : nullptr);
     document.diagnostics = DiagnosticsOf(report, document.text);
     ++document.resultId;
     if (!m_PullClient)

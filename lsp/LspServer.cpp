@@ -327,7 +327,7 @@ void CLspServer::ApplySettings(const CLspSettings& settings)
     m_Settings = settings;
     m_Checks->SetConfigFile(settings.configFile);
     m_Checks->SetTimeLimit(settings.checkTimeoutMs);
-    m_Checks->SetHtmlProfile(settings.profile != QLatin1String("none"));
+    m_Checks->SetHtmlProfile(settings.ProfileOn());
     if (!settings.configFile.isEmpty()) {
         const int error = CheckRegularFile(settings.configFile);
         if (error != 0)

@@ -18,6 +18,12 @@ QString PathSetting(const QJsonValue& value, const QString& root)
 
 } // namespace
 
+// The profiles quillmark-check knows: html (the default) and none.
+bool CLspSettings::IsProfileName(const QString& name)
+{
+    return name.isEmpty() || name == QLatin1String("html") || name == QLatin1String("none");
+}
+
 CLspSettings SettingsWith(const CLspSettings& base, const QJsonObject& values, const QString& root,
                           QStringList* rejected)
 {
@@ -37,7 +43,12 @@ CLspSettings SettingsWith(const CLspSettings& base, const QJsonObject& values, c
          [&](const QJsonValue& v) { settings.configFile = PathSetting(v, root); });
     take("filterFile", QJsonValue::String,
          [&](const QJsonValue& v) { settings.filterFile = PathSetting(v, root); });
-    take("profile", QJsonValue::String, [&](const QJsonValue& v) { settings.profile = v.toString(); });
+    take("profile", QJsonValue::String, [&](const QJsonValue& v) {
+        if (CLspSettings::IsProfileName(v.toString()))
+            settings.profile = v.toString();
+        else if (rejected)
+            rejected->append(QLatin1String("profile"));
+    });
     take("debounceMs", QJsonValue::Double,
          [&](const QJsonValue& v) { settings.debounceMs = std::clamp(v.toInt(), 0, 10000); });
     take("allowLoss", QJsonValue::Bool, [&](const QJsonValue& v) { settings.allowLoss = v.toBool(); });
@@ -73,7 +84,10 @@ CLspSettings WithProjectFile(const CLspSettings& editor, const QString& root, QS
         settings.configFile = project.config;
     if (!project.filters.isEmpty())
         settings.filterFile = project.filters;
-    if (!project.profile.isEmpty())
+    if (!CLspSettings::IsProfileName(project.profile))
+        *said << project.path +
+                     QStringLiteral(": profile wants html or none, not \"%1\"").arg(project.profile);
+    else if (!project.profile.isEmpty())
         settings.profile = project.profile;
     return settings;
 }

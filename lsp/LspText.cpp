@@ -2,6 +2,7 @@
 #include "lsp/LspText.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -91,6 +92,45 @@ CLspPosition CLspText::PositionOf(qsizetype offset) const
         at += sequence.bytes;
     }
     return {line, units};
+}
+
+std::vector<CLspPosition> CLspText::PositionsOf(const std::vector<qsizetype>& offsets) const
+{
+    std::vector<qsizetype> clamped(offsets.size());
+    std::transform(offsets.begin(), offsets.end(), clamped.begin(),
+                   [this](qsizetype offset) { return std::clamp<qsizetype>(offset, 0, m_Bytes.size()); });
+    std::vector<size_t> order(offsets.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return clamped[a] < clamped[b]; });
+    std::vector<CLspPosition> positions(offsets.size());
+    // The walk goes on from the last offset while the next is on the same line.
+    int line = -1;
+    qsizetype at = 0;
+    int units = 0;
+    for (const size_t i : order) {
+        const qsizetype offset = clamped[i];
+        if (line < 0 ||
+            (size_t(line) + 1 < m_LineStarts.size() && offset >= m_LineStarts[size_t(line) + 1])) {
+            line = LineOf(offset);
+            at = m_LineStarts[size_t(line)];
+            units = 0;
+        }
+        while (at < offset) {
+            const CSequence sequence = SequenceAt(uchar(m_Bytes[at]));
+            units += sequence.units;
+            at += sequence.bytes;
+        }
+        positions[i] = {line, units};
+    }
+    return positions;
+}
+
+qsizetype CLspText::EndOfLineBefore(qsizetype offset) const
+{
+    const int line = LineOf(offset);
+    if (line > 0 && m_LineStarts[size_t(line)] == offset)
+        return LineEnd(line - 1);
+    return offset;
 }
 
 bool CLspText::Replace(CLspPosition from, CLspPosition to, QByteArrayView utf8)

@@ -34,6 +34,13 @@ public:
     // The position of a byte offset (clamped to the text).
     CLspPosition PositionOf(qsizetype offset) const;
     CLspPosition End() const { return PositionOf(m_Bytes.size()); }
+    // The positions of many offsets, in their order, in one walk over the lines they are on
+    // (a position each costs a walk from its line's start: many on one long line would cost
+    // the line's length each).
+    std::vector<CLspPosition> PositionsOf(const std::vector<qsizetype>& offsets) const;
+    // Where offset starts a line after the first, the end of the line before it (before its
+    // break); any other offset itself.
+    qsizetype EndOfLineBefore(qsizetype offset) const;
 
     // Replaces the stretch between two positions by the text; false (and nothing changes)
     // when from lies after to.

@@ -91,7 +91,7 @@ private:
     std::vector<CRow> m_Rows;      // in the tree's order
     std::vector<QString> m_Paths;  // by fileRank
     std::vector<uint32_t> m_Order; // indexes of m_Rows, sorted
-    std::vector<uint32_t> m_View;  // the part of m_Order the filter keeps
+    std::vector<uint32_t> m_View;  // the entries of m_Order the filter keeps
     int m_SortColumn = -1;         // -1: the tree's order
     bool m_Descending = false;
     CFilter m_Filter;

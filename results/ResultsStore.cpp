@@ -225,7 +225,7 @@ bool CResultsStore::IsStale(CResultNode file) const
 int CResultsStore::Origin(CResultNode file) const
 {
     const CFile* f = file.IsMessage() ? nullptr : FileOf(file);
-    return f ? f->origin : FileOrigin::Checked;
+    return f ? int(f->origin) : int(FileOrigin::Checked);
 }
 
 void CResultsStore::NoteFileMarks(NodeId id, CFile& file, bool stale, int origin)

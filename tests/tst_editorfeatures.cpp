@@ -361,7 +361,7 @@ private slots:
 
     void veryLongLineColouredAroundWhatIsShown()
     {
-        // A minified page of 2 MB: no lexer, the part that is shown coloured as the lexer would,
+        // A minified page of 2 MB: no lexer, the shown stretch coloured as the lexer would,
         // and the colours follow the view and a change; far from the view nothing is coloured.
         const QByteArray piece = "<p class=\"a\">The quick brown fox, <b>again</b>.</p>";
         const QByteArray page =

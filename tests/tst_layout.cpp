@@ -33,7 +33,7 @@ struct Geometry
     {
         return QRect(part->mapTo(w.centralWidget(), QPoint(0, 0)), part->size());
     }
-    // Right and bottom edges as the first pixel past the part.
+    // Right and bottom edges as the first pixel past the widget.
     static int Right(const QRect& r) { return r.x() + r.width(); }
     static int Bottom(const QRect& r) { return r.y() + r.height(); }
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/TidyRun.h"
+#include "tests/support/CheckerProcess.h"
 #include "tests/support/LspClient.h"
 #include "tests/support/TempFiles.h"
 
@@ -92,11 +93,14 @@ private slots:
     void endings_data();
     void endings();
     void pushedDiagnostics();
+    void sameAsChecker_data();
+    void sameAsChecker();
     void olderVersionsNeverPublished();
     void olderVersionsNeverAnswered();
     void fastClient();
     void pulledDiagnostics();
     void formatting();
+    void formattingOvertaken();
     void codeActions();
     void settings();
     void projectFile();
@@ -205,6 +209,73 @@ void TestLspServer::pushedDiagnostics()
 
     client.Notify(QStringLiteral("textDocument/didClose"), Document(kUri));
     QVERIFY(DiagnosticTexts(client.WaitForDiagnostics(kUri)).isEmpty());
+    QCOMPARE(client.Finish(), 0);
+}
+
+void TestLspServer::sameAsChecker_data()
+{
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<QByteArray>("project"); // the project file's text; empty: none
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("html by default") << QJsonObject() << QByteArray() << QStringList();
+    QTest::newRow("none from the editor")
+        << Options({{"profile", "none"}}) << QByteArray() << QStringList{"--profile", "none"};
+    QTest::newRow("none from the project file")
+        << Options({{"profile", "html"}}) << QByteArray("profile = none\n") << QStringList();
+}
+
+// The server hides what quillmark-check hides: the page's own comments, the HTML profile.
+void TestLspServer::sameAsChecker()
+{
+    QFETCH(QJsonObject, options);
+    QFETCH(QByteArray, project);
+    QFETCH(QStringList, arguments);
+    CTempFiles files;
+    const QString page =
+        files.Write("page.html", "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n"
+                                 "<div popover>a</div>\n"
+                                 "<search><my-widget>w</my-widget></search>\n"
+                                 "<!-- quillmark-disable-next-line MISSING_ATTRIBUTE -->\n"
+                                 "<img src=\"x.png\">\n<img src=\"y.png\">\n"
+                                 "<p><zzz>z</zzz></p>\n</body></html>\n");
+    if (!project.isEmpty())
+        files.Write(".quillmark.ini", project);
+    const CCheckerRun checked =
+        RunChecker(QStringList{"--format", "json"} + arguments + QStringList{"page.html"}, files.PathOf("."));
+    const QJsonObject file = checked.Json()[QLatin1String("files")][0].toObject();
+    QVERIFY2(file.value(QLatin1String("inlineHidden")).toInt() == 1, checked.out.constData());
+    // "line|character|severity|code|text", as the protocol counts places.
+    static const QStringList kinds = {"", "error", "warning", "info"};
+    QStringList expected;
+    for (const QJsonValue& message : file[QLatin1String("messages")].toArray())
+        expected << QStringList{QString::number(std::max(message[QLatin1String("line")].toInt() - 1, 0)),
+                                QString::number(
+                                    std::max(message[QLatin1String("charColumn")].toInt() - 1, 0)),
+                                message[QLatin1String("kind")].toString(),
+                                message[QLatin1String("key")].toString(),
+                                message[QLatin1String("text")].toString()}
+                        .join(u'|');
+    const bool profileOn = arguments.isEmpty() && project.isEmpty();
+    QCOMPARE(file.value(QLatin1String("profileHidden")).toInt() > 0, profileOn);
+
+    CLspClient client;
+    client.Initialize({}, options, files.PathOf("."));
+    const QString uri = CLspClient::UriOf(page);
+    client.Open(uri, CTempFiles::Read(page));
+    QStringList published;
+    for (const QJsonValue& diagnostic :
+         client.WaitForDiagnostics(uri, 1)[QLatin1String("params")][QLatin1String("diagnostics")].toArray()) {
+        const QJsonObject start = diagnostic[QLatin1String("range")][QLatin1String("start")].toObject();
+        published << QStringList{QString::number(start[QLatin1String("line")].toInt()),
+                                 QString::number(start[QLatin1String("character")].toInt()),
+                                 kinds.value(diagnostic[QLatin1String("severity")].toInt()),
+                                 diagnostic[QLatin1String("code")].toString(),
+                                 diagnostic[QLatin1String("message")].toString()}
+                         .join(u'|');
+    }
+    expected.sort();
+    published.sort();
+    QCOMPARE(published, expected);
     QCOMPARE(client.Finish(), 0);
 }
 
@@ -341,14 +412,37 @@ void TestLspServer::formatting()
             .size(),
         1);
 
-    // The text changes before Tidy is done: the cleaned text of the old one is not offered.
-    const QString slowUri = QStringLiteral("file:///site/slow.html");
-    // The change follows the request at once, so that it always comes before Tidy is done: the
-    // page need not be slow (a slow one takes over a minute under the sanitizers on a busy machine).
-    client.Open(slowUri, "<html><body>" + QByteArray("<font>x<p>y").repeated(100) + "</body></html>\n");
-    const int id = client.Request(QStringLiteral("textDocument/formatting"), Document(slowUri));
-    Edit(client, slowUri, 2, {Change(0, 0, 0, 0, "x")});
+    QCOMPARE(client.Finish(), 0);
+}
+
+// The text changes before Tidy is done: the cleaned text of the old one is not offered. The
+// server's workers wait at a gate until the server has taken the change in (a request after it
+// is answered), so that the order is the test's and not the machine's.
+void TestLspServer::formattingOvertaken()
+{
+    CTempFiles files;
+    const QString gate = files.PathOf("open");
+    const QString worker = files.Write(
+        "worker", QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.01; done\nexec '%2' \"$@\"\n")
+                      .arg(gate, QFileInfo(LspProgram()).dir().filePath(QStringLiteral("quillmark-worker")))
+                      .toUtf8());
+    QVERIFY(QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLMARK_WORKER"), worker);
+    CLspClient client(env);
+    client.Initialize({}, Options({{"debounceMs", 10000}}));
+    client.Open(kUri, "<title>t</title><p>x\n");
+    const int id = client.Request(QStringLiteral("textDocument/formatting"), Document(kUri));
+    Edit(client, kUri, 2, {Change(0, 0, 0, 0, "x")});
+    QCOMPARE(ErrorCode(client.WaitForResponse(client.Request(QStringLiteral("textDocument/hover")))), -32601);
+    QVERIFY(CTempFiles::WriteTo(gate, ""));
     QCOMPARE(ErrorCode(client.WaitForResponse(id)), -32801);
+    // The new text is cleaned as asked.
+    QCOMPARE(client.WaitForResponse(client.Request(QStringLiteral("textDocument/formatting"), Document(kUri)))
+                 .value(QLatin1String("result"))
+                 .toArray()
+                 .size(),
+             1);
     QCOMPARE(client.Finish(), 0);
 }
 
@@ -459,10 +553,12 @@ void TestLspServer::settings()
 
     // A setting of the wrong type is named, the others kept.
     client.Notify(QStringLiteral("workspace/didChangeConfiguration"),
-                  QJsonObject{{"settings", Options({{"configFile", 5}})}});
-    const QJsonObject said =
-        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
-    QVERIFY(said[QLatin1String("params")][QLatin1String("message")].toString().contains("configFile"));
+                  QJsonObject{{"settings", Options({{"configFile", 5}, {"profile", "xyz"}})}});
+    for (const char* key : {"configFile", "profile"}) {
+        const QJsonObject said =
+            client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+        QVERIFY(said[QLatin1String("params")][QLatin1String("message")].toString().contains(key));
+    }
     QCOMPARE(client.Finish(), 0);
 }
 

@@ -125,6 +125,14 @@ void TestLspText::edits()
                 QCOMPARE(text.OffsetOf({line, 0}), reference.left(starts[line]).toUtf8().size());
             QCOMPARE(text.End(),
                      (CLspPosition{int(starts.size()) - 1, int(reference.size() - starts.last())}));
+            // Many offsets at once, in any order, inside characters and outside the text, as
+            // one at a time.
+            std::vector<qsizetype> offsets;
+            for (int i = 0; i < 8; ++i)
+                offsets.push_back(qsizetype(random.bounded(text.Bytes().size() + 3)) - 1);
+            const std::vector<CLspPosition> positions = text.PositionsOf(offsets);
+            for (size_t i = 0; i < offsets.size(); ++i)
+                QCOMPARE(positions[i], text.PositionOf(offsets[i]));
         }
     }
     CLspText text("abc");
@@ -154,9 +162,20 @@ void TestLspText::recordRanges()
     CMessageRecord record;
     record.start = start;
     record.end = end;
-    const QJsonObject found = MessageRange(record, CLspText(text));
-    QCOMPARE(PositionJsonValue(found, "start"), (CLspPosition{range[0], range[1]}));
-    QCOMPARE(PositionJsonValue(found, "end"), (CLspPosition{range[2], range[3]}));
+    CReportedMessage second;
+    second.start = 0;
+    second.end = 1;
+    CFileReport report;
+    report.messages = {CReportedMessage(), second};
+    static_cast<CMessageRecord&>(report.messages[0]) = record;
+    // The record alone, and among others as a report's diagnostics are made.
+    const QJsonObject ranges[] = {
+        MessageRange(record, CLspText(text)),
+        DiagnosticsOf(report, CLspText(text))[0][QLatin1String("range")].toObject()};
+    for (const QJsonObject& found : ranges) {
+        QCOMPARE(PositionJsonValue(found, "start"), (CLspPosition{range[0], range[1]}));
+        QCOMPARE(PositionJsonValue(found, "end"), (CLspPosition{range[2], range[3]}));
+    }
 }
 
 // Real Tidy runs: each message's range starts where the text has what it names and runs to

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 namespace {
-struct CSpec
+struct CSample
 {
     int line;
     int column;
@@ -19,16 +19,16 @@ struct CSpec
     const char* text;
 };
 
-CFileResults Results(const QList<CSpec>& specs)
+CFileResults Results(const QList<CSample>& samples)
 {
     CFileResults results;
-    for (const CSpec& spec : specs) {
+    for (const CSample& sample : samples) {
         CMessageRecord record;
-        record.message.Line = spec.line;
-        record.message.Column = spec.column;
-        record.message.Text = QString::fromUtf8(spec.text);
-        record.kind = spec.kind;
-        record.key = QByteArray(spec.key);
+        record.message.Line = sample.line;
+        record.message.Column = sample.column;
+        record.message.Text = QString::fromUtf8(sample.text);
+        record.kind = sample.kind;
+        record.key = QByteArray(sample.key);
         results.Add(record);
     }
     return results;
