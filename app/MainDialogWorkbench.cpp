@@ -12,6 +12,7 @@
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
 #include "results/ReportFile.h"
+#include "results/ResultsCache.h"
 #include "views/ProblemsModel.h"
 #include "views/ProblemsView.h"
 #include "views/ResultsTree.h"
@@ -42,6 +43,29 @@ void CMainDialog::createWorkbench()
     });
     m_DiskWatch = new CDiskWatch(m_Store, this);
     connect(m_DiskWatch, &CDiskWatch::fileChanged, this, &CMainDialog::OnFileChangedOnDisk);
+    m_Cache = new CResultsCache(m_Store, this);
+    // Remembered results are judged against the texts on disk now, as a report's are.
+    connect(m_Cache, &CResultsCache::loaded, m_DiskWatch, &CDiskWatch::Verify);
+    connect(m_Cache, &CResultsCache::unreadable, this, [this](const QString& why) {
+        m_StatusBar->showMessage(FormatText(Str::CacheUnreadable, {why}), 10000);
+    });
+}
+
+void CMainDialog::LoadRememberedResults(const QList<CResultNode>& files)
+{
+    QHash<QString, CResultNode> byPath;
+    byPath.reserve(files.size());
+    for (CResultNode file : files)
+        if (file)
+            byPath.insert(m_Store.GetNodePath(file), file);
+    m_Cache->Load(byPath);
+}
+
+void CMainDialog::SaveRememberedResults()
+{
+    QString error;
+    if (!m_Cache->Save(error))
+        qWarning("%s", qPrintable(FormatText(Str::CacheNotSaved, {DisplayPath(m_Cache->Path()), error})));
 }
 
 bool CMainDialog::ProblemsShown() const

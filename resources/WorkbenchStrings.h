@@ -34,6 +34,7 @@ inline constexpr const char* NoStaleFiles = "No file has changed on disk since i
 // Remembered results that could not be read: the window starts without them.
 inline constexpr const char* CacheUnreadable =
     "The results of the last run could not be read (%s); they were left out.";
+inline constexpr const char* CacheNotSaved = "The results of this run could not be kept in %s: %s";
 
 // File > Open Report...
 inline constexpr const char* MenuOpenReport = "Open &Report...";

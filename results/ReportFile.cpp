@@ -95,7 +95,7 @@ bool FileFromJson(const QJsonObject& entry, const QString& folder, CReportedFile
         error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("state"));
         return false;
     }
-    for (const QJsonValue& value : entry.value(QLatin1String("messages")).toArray()) {
+    for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
         CMessageRecord record;
         if (!ReportFile::MessageFromJson(value.toObject(), record)) {
             error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("messages"));
@@ -263,7 +263,7 @@ bool ReportFile::Read(QByteArrayView bytes, const QString& folder, std::vector<C
     }
     std::vector<CReportedFile> read;
     read.reserve(size_t(entries.toArray().size()));
-    for (const QJsonValue& value : entries.toArray()) {
+    for (const auto& value : entries.toArray()) {
         read.emplace_back();
         if (!FileFromJson(value.toObject(), folder, read.back(), error))
             return false;

@@ -10,6 +10,7 @@
 #include "resources/Strings.h"
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
+#include "results/ResultsCache.h"
 #include "tests/support/CheckerProcess.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ProblemsModel.h"
@@ -319,6 +320,48 @@ private slots:
         f.window().RunCommand(Cmd::OpenReport);
         QVERIFY(f.prompts.m_Messages.isEmpty());
         QVERIFY(f.prompts.AllUsed());
+    }
+
+    // The next start shows the last run's results at once, marked so, and the files edited
+    // in between as changed on disk.
+    void resultsOfTheLastRunComeBack()
+    {
+        Fixture f;
+        const QStringList before = f.MessageTexts(f.nodes[0]);
+        QVERIFY(f.window().close());
+        QVERIFY(CTempFiles::WriteTo(f.PathOf(1), kErrorAndWarning));
+        f.Restart();
+        QCOMPARE(f.Store().CountFiles(), 2);
+        QTRY_VERIFY(!f.window().ResultsCache().IsLoading());
+        const CResultNode first = f.FileNode(f.files.PathOf(QStringLiteral("p0.html")));
+        const CResultNode second = f.FileNode(f.files.PathOf(QStringLiteral("p1.html")));
+        QCOMPARE(f.MessageTexts(first), before);
+        QCOMPARE(f.Store().Origin(first), int(FileOrigin::LastRun));
+        QVERIFY(f.window()
+                    .Tree()
+                    ->Model()
+                    .IndexOf(first)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QString::fromUtf8(Str::FromLastRun)));
+        QTRY_VERIFY(f.Store().IsStale(second));
+        QVERIFY(!f.Store().IsStale(first));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    // A cache that cannot be read is left out with a note in the status line.
+    void anUnreadableCacheIsNoted()
+    {
+        Fixture f;
+        QVERIFY(f.window().close());
+        const QString cache = f.window().ResultsCache().Path();
+        QVERIFY(CTempFiles::WriteTo(cache, CTempFiles::Read(cache).left(100)));
+        f.Restart();
+        QTRY_VERIFY(f.window().statusBar()->currentMessage().startsWith(
+            QStringLiteral("The results of the last run could not be read (it is not JSON")));
+        QCOMPARE(f.Store().CountFiles(), 2);
+        QCOMPARE(f.Store().GetNodeState(f.FileNode(f.PathOf(0))), 0);
+        QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 };
 
