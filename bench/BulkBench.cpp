@@ -467,9 +467,10 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
         qPrintable(label), qlonglong(files.size()), qlonglong(messages), rounds);
     std::printf("tidy-all/parallel-loop %.3f (%s; goal <= 1.2)\n", a / p, qPrintable(label));
     std::printf("parallel-loop/serial-loop %.3f (%s)\n", p / s, qPrintable(label));
-    std::printf("runner-alone/parallel-loop %.3f (%s: the check runner over the same files without the window, "
-                "median of %lld)\n",
-                Median(runner) / p, qPrintable(label), qlonglong(runner.size()));
+    std::printf(
+        "runner-alone/parallel-loop %.3f (%s: the check runner over the same files without the window, "
+        "median of %lld)\n",
+        Median(runner) / p, qPrintable(label), qlonglong(runner.size()));
     std::printf("max-stall-ms %.1f (%s, the longest of all rounds; goal <= 30)\n", stall, qPrintable(label));
     std::printf(
         "peak-memory-mib tidy-all %.0f parallel-loop %.0f (%s: PSS summed over each side's processes, "

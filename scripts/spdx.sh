@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every source file of ours says its licence in its first lines (a shebang may come first), so
 # that a file copied out of the tree still carries it. third_party/ keeps its own headers.
 # With --add, the line is written into the files that lack it.
