@@ -64,11 +64,12 @@ private:
         const qint64 size = m_Text.size();
         // The line ends at its first LF or CR: memchr finds either far faster than a loop
         // over the bytes, and most of a large page's lines are walked to reach its messages.
+        // (An empty text has no bytes to search, nor a pointer memchr may be given.)
         const char* start = m_Text.data() + m_LineStart;
         const auto left = size_t(size - m_LineStart);
-        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', left));
+        const auto* lf = left ? static_cast<const char*>(std::memchr(start, '\n', left)) : nullptr;
         const size_t beforeLf = lf ? size_t(lf - start) : left;
-        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', beforeLf));
+        const auto* cr = beforeLf ? static_cast<const char*>(std::memchr(start, '\r', beforeLf)) : nullptr;
         const qint64 i = m_LineStart + qint64(cr ? size_t(cr - start) : beforeLf);
         m_LineEnd = i;
         if (i == size)
