@@ -71,7 +71,33 @@ QByteArray QuotedName(const QString& path)
     return quoted;
 }
 
-QByteArray EscapedText(QStringView text, bool keepLineEnds)
+namespace {
+
+// The UTF-8 of a text that holds no surrogate: every character one, two or three bytes.
+void AppendPlainUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());
+    char* at = out.data() + start;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *at++ = char(u);
+        } else if (u < 0x800) {
+            *at++ = char(0xc0 | (u >> 6));
+            *at++ = char(0x80 | (u & 0x3f));
+        } else {
+            *at++ = char(0xe0 | (u >> 12));
+            *at++ = char(0x80 | ((u >> 6) & 0x3f));
+            *at++ = char(0x80 | (u & 0x3f));
+        }
+    }
+    out.resize(at - out.constData());
+}
+
+} // namespace
+
+void AppendEscapedText(QByteArray& out, QStringView text, bool keepLineEnds)
 {
     // Most texts (Tidy's messages) hold no control character and no byte the codec carries:
     // their UTF-8 is all.
@@ -79,23 +105,28 @@ QByteArray EscapedText(QStringView text, bool keepLineEnds)
         const char16_t u = c.unicode();
         return u < 0x20 || u == 0x7f || (u >= 0xd800 && u <= 0xdfff);
     });
-    if (plain)
-        return text.toUtf8();
+    if (plain) {
+        AppendPlainUtf8(out, text);
+        return;
+    }
     // A reason may name a file: its bytes as the codec carries them.
     bool exact = false;
     QByteArray bytes = EncodePath(text, &exact);
     if (!exact)
         bytes = text.toUtf8();
     const auto escapes = [keepLineEnds](char c) { return IsControl(c) && !(keepLineEnds && c == '\n'); };
-    if (std::none_of(bytes.begin(), bytes.end(), escapes))
-        return bytes;
-    QByteArray escaped;
-    escaped.reserve(bytes.size() + 8);
     for (const char c : bytes) {
         if (escapes(c))
-            AppendEscape(escaped, c);
+            AppendEscape(out, c);
         else
-            escaped += c;
+            out += c;
     }
+}
+
+QByteArray EscapedText(QStringView text, bool keepLineEnds)
+{
+    QByteArray escaped;
+    escaped.reserve(text.size() + 8);
+    AppendEscapedText(escaped, text, keepLineEnds);
     return escaped;
 }

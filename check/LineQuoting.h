@@ -20,3 +20,5 @@ QByteArray QuotedName(const QString& path);
 // are Tidy's.
 // keepLineEnds: "\n" stays, for the program's own texts of several lines.
 QByteArray EscapedText(QStringView text, bool keepLineEnds = false);
+// The same added to out: a report of many lines makes no string per line.
+void AppendEscapedText(QByteArray& out, QStringView text, bool keepLineEnds = false);

@@ -108,14 +108,14 @@ private:
         if (color)
             m_Buffer += "\x1b[0m";
         m_Buffer += ' ';
-        m_Buffer += EscapedText(text);
+        AppendEscapedText(m_Buffer, text);
         m_Buffer += '\n';
     }
 
     void Flush()
     {
         m_Out.write(m_Buffer);
-        m_Buffer.clear();
+        m_Buffer.resize(0); // its room stays for the next lines
     }
 
     QIODevice& m_Out;

@@ -136,47 +136,80 @@ private:
     bool m_Ok = true;
 };
 
+// Each distinct key, text and argument of a run's messages is written once and then named by
+// its index: a dense page says the same few things many times over.
+template <typename T> class CTable
+{
+public:
+    quint64 IndexOf(const T& item)
+    {
+        auto it = m_Index.constFind(item);
+        if (it == m_Index.constEnd()) {
+            it = m_Index.insert(item, quint64(m_Items.size()));
+            m_Items.append(item);
+        }
+        return it.value();
+    }
+    const QList<T>& Items() const { return m_Items; }
+
+private:
+    QHash<T, quint64> m_Index;
+    QList<T> m_Items;
+};
+
 QByteArray EncodeRecords(const QList<CMessageRecord>& records)
 {
-    CRecordWriter out;
-    QList<QByteArray> keys;
-    QHash<QByteArray, quint64> keyIndex;
-    for (const CMessageRecord& record : records)
-        if (!keyIndex.contains(record.key)) {
-            keyIndex.insert(record.key, quint64(keys.size()));
-            keys.append(record.key);
-        }
-    out.Number(quint64(keys.size()));
-    for (const QByteArray& key : keys)
-        out.Bytes(key);
-    out.Number(quint64(records.size()));
+    CTable<QByteArray> keys;
+    CTable<QString> texts;
+    CRecordWriter body;
+    body.Number(quint64(records.size()));
     for (const CMessageRecord& record : records) {
-        out.Signed(record.message.Line);
-        out.Signed(record.message.Column);
-        out.Bytes(record.message.Text.toUtf8());
-        out.Number(quint64(record.kind));
-        out.Number(keyIndex.value(record.key));
-        out.Number(quint64(record.arguments.size()));
+        body.Signed(record.message.Line);
+        body.Signed(record.message.Column);
+        body.Number(texts.IndexOf(record.message.Text));
+        body.Number(quint64(record.kind));
+        body.Number(keys.IndexOf(record.key));
+        body.Number(quint64(record.arguments.size()));
         for (const QString& argument : record.arguments)
-            out.Bytes(argument.toUtf8());
-        out.Signed(record.charColumn);
-        out.Signed(record.start);
-        out.Signed(record.end);
+            body.Number(texts.IndexOf(argument));
+        body.Signed(record.charColumn);
+        body.Signed(record.start);
+        body.Signed(record.end);
     }
-    return out.Take();
+    CRecordWriter out;
+    out.Number(quint64(keys.Items().size()));
+    for (const QByteArray& key : keys.Items())
+        out.Bytes(key);
+    out.Number(quint64(texts.Items().size()));
+    for (const QString& text : texts.Items())
+        out.Bytes(text.toUtf8());
+    QByteArray bytes = out.Take();
+    bytes += body.Take();
+    return bytes;
 }
 
-bool DecodeRecords(QByteArrayView bytes, QList<CMessageRecord>& records)
+bool DecodeRecords(QByteArrayView bytes, QList<CMessageRecord>& records, CTextCache* cache)
 {
     CRecordReader in(bytes);
     QList<QByteArray> keys(in.Count());
     for (QByteArray& key : keys)
         key = in.Bytes().toByteArray();
+    QList<QString> texts(in.Count());
+    for (QString& text : texts)
+        text = cache ? cache->Text(in.Bytes()) : QString::fromUtf8(in.Bytes());
+    const auto text = [&](QString& into) {
+        const quint64 index = in.Number();
+        if (index >= quint64(texts.size()))
+            return false;
+        into = texts[qsizetype(index)];
+        return true;
+    };
     records.resize(in.Count());
     for (CMessageRecord& record : records) {
         record.message.Line = in.Int32();
         record.message.Column = in.Int32();
-        record.message.Text = QString::fromUtf8(in.Bytes());
+        if (!text(record.message.Text))
+            return false;
         record.kind = int(in.Number());
         const quint64 key = in.Number();
         if (key >= quint64(keys.size()) || record.kind < Kind::Info || record.kind > Kind::Error)
@@ -184,7 +217,8 @@ bool DecodeRecords(QByteArrayView bytes, QList<CMessageRecord>& records)
         record.key = keys[qsizetype(key)];
         record.arguments.resize(in.Count());
         for (QString& argument : record.arguments)
-            argument = QString::fromUtf8(in.Bytes());
+            if (!text(argument))
+                return false;
         record.charColumn = in.Int32();
         record.start = in.Signed();
         record.end = in.Signed();
@@ -257,7 +291,20 @@ bool DecodeRequest(const QByteArray& frame, qint64& id, CCheckRequest& request)
     return in.Ok();
 }
 
-bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
+QString CTextCache::Text(QByteArrayView utf8)
+{
+    // Looked up without a copy of the bytes; a run of endless distinct texts starts afresh.
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    if (auto it = m_Texts.constFind(key); it != m_Texts.constEnd())
+        return it.value();
+    if (m_Texts.size() >= kMaxTexts)
+        m_Texts.clear();
+    QString text = QString::fromUtf8(utf8);
+    m_Texts.insert(utf8.toByteArray(), text);
+    return text;
+}
+
+bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result, CTextCache* cache)
 {
     CFrameIn in(frame, Result);
     qint32 outcome = 0, error = 0, status = 0;
@@ -268,7 +315,7 @@ bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result)
         run.hasOutput >> run.outputWithheld >> run.output >> run.tooDeep >> run.asXml >> checkedBytes >>
         result.textDigest >> result.loss >> result.directives;
     if (outcome < qint32(CCheckResult::Outcome::NotRun) || outcome > qint32(CCheckResult::Outcome::Last) ||
-        !DecodeRecords(records, run.messages))
+        !DecodeRecords(records, run.messages, cache))
         return false;
     result.outcome = CCheckResult::Outcome(outcome);
     result.error = error;

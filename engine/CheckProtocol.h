@@ -4,6 +4,8 @@
 #include "engine/Check.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QStringList>
 #include <optional>
 
@@ -22,7 +24,21 @@ QByteArray EncodeResult(qint64 id, const CCheckResult& result);
 bool DecodeConfiguration(const QByteArray& frame, CRunConfiguration& configuration);
 bool DecodeConfigurationRead(const QByteArray& frame, QStringList& messages);
 bool DecodeRequest(const QByteArray& frame, qint64& id, CCheckRequest& request);
-bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result);
+class CTextCache;
+// cache, when given, shares each text with the same text of earlier results.
+bool DecodeResult(const QByteArray& frame, qint64& id, CCheckResult& result, CTextCache* cache = nullptr);
+
+// The texts of the results one reader decoded, each made once: most messages of a run say
+// what others said, and each then holds a share of one string rather than a copy of it.
+class CTextCache
+{
+public:
+    QString Text(QByteArrayView utf8);
+
+private:
+    static constexpr qsizetype kMaxTexts = 65536;
+    QHash<QByteArray, QString> m_Texts;
+};
 
 // Gathers bytes as they arrive and hands out whole frames.
 class CFrameReader

@@ -219,7 +219,7 @@ void CCheckRunner::OnWorkerOutput(CWorker* worker)
         }
         qint64 id = -1;
         CCheckResult result;
-        if (!CheckProtocol::DecodeResult(*frame, id, result) || worker->inFlight.empty() ||
+        if (!CheckProtocol::DecodeResult(*frame, id, result, &m_Texts) || worker->inFlight.empty() ||
             id != worker->inFlight.front()) {
             // Not our worker's answer: it is stopped, and what it held is checked again.
             worker->process->kill();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Check.h"
+#include "engine/CheckProtocol.h"
 #include "engine/TidyConfiguration.h"
 
 #include <QList>
@@ -156,4 +157,5 @@ private:
     bool m_ConfigurationKnown = false;
     QStringList m_ConfigurationMessages;
     QTimer m_DeliveryTimer;
+    CheckProtocol::CTextCache m_Texts; // shared by the results of every worker
 };

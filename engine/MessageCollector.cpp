@@ -37,8 +37,16 @@ Bool TIDY_CALL CMessageCollector::OnMessage(TidyMessage message)
     if (!self->m_Report)
         return no;
     self->m_Seen.push_back(
-        {self->m_Report->size, level, tidyGetMessageKey(message), StringArguments(message)});
+        {self->m_Report->size, level, self->KeyOf(tidyGetMessageKey(message)), StringArguments(message)});
     return yes;
+}
+
+QByteArray CMessageCollector::KeyOf(const char* key)
+{
+    auto it = m_Keys.constFind(key);
+    if (it == m_Keys.constEnd())
+        it = m_Keys.insert(key, QByteArray(key ? key : ""));
+    return *it;
 }
 
 QList<CMessageRecord> CMessageCollector::Records(QByteArrayView text, int tabSize) const
@@ -46,6 +54,7 @@ QList<CMessageRecord> CMessageCollector::Records(QByteArrayView text, int tabSiz
     QList<CMessageRecord> records;
     if (!m_Report)
         return records;
+    records.reserve(qsizetype(m_Seen.size()));
     const auto* report = reinterpret_cast<const char*>(m_Report->bp);
     for (size_t i = 0; i < m_Seen.size(); ++i) {
         const CSeen& seen = m_Seen[i];
@@ -53,7 +62,7 @@ QList<CMessageRecord> CMessageCollector::Records(QByteArrayView text, int tabSiz
         // Not written (muted, hidden by Tidy's options), or about the configuration.
         if (end <= seen.reportOffset || seen.level == TidyConfig)
             continue;
-        const QByteArray lines = QByteArray::fromRawData(report + seen.reportOffset, end - seen.reportOffset);
+        const QByteArrayView lines(report + seen.reportOffset, end - seen.reportOffset);
         CReportParser::ReadLines(lines, [&](CTidyMessage& message) {
             const int kind = seen.level == TidyAccess ? int(Kind::Warning) : MessageKind(message.Text);
             if (kind == Kind::None)
@@ -61,7 +70,7 @@ QList<CMessageRecord> CMessageCollector::Records(QByteArrayView text, int tabSiz
             CMessageRecord record;
             record.message = std::move(message);
             record.kind = kind;
-            record.key = QByteArray(seen.key ? seen.key : "");
+            record.key = seen.key;
             record.arguments = seen.arguments;
             records.append(std::move(record));
         });

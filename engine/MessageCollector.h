@@ -4,6 +4,7 @@
 #include "engine/TidyMessage.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <tidy/tidy.h>
@@ -47,13 +48,16 @@ private:
     {
         uint reportOffset = 0; // the report's size when the message was offered
         TidyReportLevel level = TidyInfo;
-        const char* key = nullptr; // libtidy's static text
+        QByteArray key; // shared by every message of its key
         QStringList arguments;
     };
 
     static Bool TIDY_CALL OnMessage(TidyMessage message);
+    QByteArray KeyOf(const char* key);
 
     const TidyBuffer* m_Report;
     std::vector<CSeen> m_Seen;
     QStringList m_Configuration;
+    // libtidy's keys are static texts: each is copied once, not once a message.
+    QHash<const char*, QByteArray> m_Keys;
 };

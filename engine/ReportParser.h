@@ -4,6 +4,7 @@
 #include "engine/TidyMessage.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -15,6 +16,9 @@ public:
     // Reads the "line %d column %d - " prefix of one report line. Returns nullopt when the
     // line is not a message: empty, closing advice, no blank, or a location cut short.
     static std::optional<CTidyMessage> ParseMessageLine(const QString& line);
+    // The same for one line of a UTF-8 report (without its line feed), as ParseMessageLine
+    // reads its decoded text with carriage returns removed.
+    static std::optional<CTidyMessage> ParseMessageLine(QByteArrayView line);
 
     using Sink = std::function<void(const CTidyMessage& message, const QString& displayText, int kind)>;
     // True for a message text that is not to be shown (the window's filter list while it is in use).
@@ -27,5 +31,5 @@ public:
 
     // The lines of the report that are messages, in order, each as ParseMessageLine reads it
     // (carriage returns removed), kind or none: ParseReport's first step.
-    static void ReadLines(const QByteArray& report, const std::function<void(CTidyMessage& message)>& each);
+    static void ReadLines(QByteArrayView report, const std::function<void(CTidyMessage& message)>& each);
 };

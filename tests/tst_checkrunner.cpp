@@ -578,6 +578,12 @@ private slots:
             (QList<qint64>{1, 9, 2, 1, 12}));
         QCOMPARE(back.run.messages[1].start, -1);
         QVERIFY(!CheckProtocol::DecodeRequest(frames[0], id, *std::make_unique<CCheckRequest>()));
+        // A reader's texts shared with its earlier results read the same.
+        CheckProtocol::CTextCache cache;
+        CCheckResult first, second;
+        QVERIFY(CheckProtocol::DecodeResult(frames[0], id, first, &cache));
+        QVERIFY(CheckProtocol::DecodeResult(frames[1], id, second, &cache));
+        QCOMPARE(CheckProtocol::EncodeResult(42, second), CheckProtocol::EncodeResult(42, result));
     }
 
     // Kept workers serve the next run with the same configuration, and only that.

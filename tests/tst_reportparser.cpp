@@ -157,6 +157,47 @@ private slots:
             QCOMPARE(message->End, 0);
         }
     }
+    // Reports are read as bytes; each line must come out as its decoded text reads.
+    void byteLinesReadAsText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+
+        QTest::newRow("located") << QByteArray("line 12 column 5 - Warning: <p> proprietary attribute \"x\"");
+        QTest::newRow("text past ASCII")
+            << QByteArray("line 3 column 9 - Warning: <b> \xc3\xa4rger \xe2\x80\x94");
+        QTest::newRow("no-break space after line") << QByteArray("line\xc2\xa0"
+                                                                 "4 column 2 - Warning: x");
+        QTest::newRow("ideographic space before column") << QByteArray("line 4 \xe3\x80\x80"
+                                                                       "column 2 - Warning: x");
+        QTest::newRow("no-break space after dash") << QByteArray("line 4 column 2 -\xc2\xa0Warning: x");
+        QTest::newRow("not a space past ASCII after dash") << QByteArray("line 4 column 2 - \xc3\xa4 x");
+        QTest::newRow("carriage return") << QByteArray("line 4 col\rumn 2 - Warning: x\r");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbfline 4 column 2 - Warning: x");
+        QTest::newRow("malformed UTF-8") << QByteArray("line 4 column 2 - \xff\xfe Warning: \xc3");
+        QTest::newRow("malformed UTF-8 before the text") << QByteArray("line \xc3 4 column 2 - x");
+        QTest::newRow("number past 32 bits") << QByteArray("line 99999999999 column 2 - Warning: x");
+        QTest::newRow("signs") << QByteArray("line +5 column -3 - Warning: x");
+        QTest::newRow("no dash") << QByteArray("line 5 column 3 Warning: x");
+        QTest::newRow("tab and form feed") << QByteArray("line\t5 column \f3 -\vWarning: x");
+        QTest::newRow("unlocated") << QByteArray("Info: Document content looks like HTML5");
+        QTest::newRow("only a carriage return") << QByteArray("\r");
+        QTest::newRow("closing advice") << QByteArray("This document has errors that must be fixed");
+    }
+
+    void byteLinesReadAsText()
+    {
+        QFETCH(QByteArray, line);
+        QString text = QString::fromUtf8(line);
+        text.remove(u'\r');
+        const std::optional<CTidyMessage> fromText = CReportParser::ParseMessageLine(text);
+        const std::optional<CTidyMessage> fromBytes = CReportParser::ParseMessageLine(QByteArrayView(line));
+        QCOMPARE(fromBytes.has_value(), fromText.has_value());
+        if (fromText) {
+            QCOMPARE(fromBytes->Line, fromText->Line);
+            QCOMPARE(fromBytes->Column, fromText->Column);
+            QCOMPARE(fromBytes->Text, fromText->Text);
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestReportParser)

@@ -16,6 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (message)
             Fuzz::Check(line.endsWith(message->Text), "message text is the end of its line");
     }
+    // Reports are read as bytes: each line as its decoded text, carriage returns removed, reads.
+    for (const QByteArray& bytes : report.split('\n')) {
+        QString text = QString::fromUtf8(bytes);
+        text.remove(u'\r');
+        const std::optional<CTidyMessage> fromText = CReportParser::ParseMessageLine(text);
+        const std::optional<CTidyMessage> fromBytes = CReportParser::ParseMessageLine(QByteArrayView(bytes));
+        Fuzz::Check(fromText.has_value() == fromBytes.has_value(),
+                    "a line read as bytes is kept as its text");
+        if (fromText && fromBytes)
+            Fuzz::Check(fromText->Line == fromBytes->Line && fromText->Column == fromBytes->Column &&
+                            fromText->Text == fromBytes->Text,
+                        "a line read as bytes reads as its text");
+    }
 
     // A filter that hides the first line's text, so that the filtered path runs too.
     CFilterList filters;
