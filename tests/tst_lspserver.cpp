@@ -584,6 +584,15 @@ void TestLspServer::projectFile()
     client.Notify(QStringLiteral("textDocument/didSave"), Document(CLspClient::UriOf(project)));
     texts = DiagnosticTexts(client.WaitForDiagnostics(kUri, 1));
     QVERIFY(texts.contains("Warning: missing <!DOCTYPE> declaration"));
+
+    // A profile of no known name is named, as quillmark-check names it.
+    QVERIFY(CTempFiles::WriteTo(project, "profile = strict\n"));
+    client.Notify(QStringLiteral("textDocument/didSave"), Document(CLspClient::UriOf(project)));
+    const QJsonObject wrong =
+        client.WaitFor([](const QJsonObject& m) { return IsMethod(m, "window/showMessage"); });
+    QVERIFY2(wrong[QLatin1String("params")][QLatin1String("message")].toString().contains(
+                 QLatin1String("profile wants html or none, not \"strict\"")),
+             qPrintable(wrong[QLatin1String("params")][QLatin1String("message")].toString()));
     QCOMPARE(client.Finish(), 0);
 }
 
