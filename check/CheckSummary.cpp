@@ -3,7 +3,6 @@
 
 #include "engine/TidyMessage.h"
 
-#include <QSet>
 #include <algorithm>
 
 void CCheckSummary::Add(const CCheckedFile& file)
@@ -19,7 +18,6 @@ void CCheckSummary::Add(const CCheckedFile& file)
     m_InlineHidden += file.inlineHidden;
     if (file.fix == FixResult::Written)
         ++m_Fixed;
-    QSet<QString> inThisFile;
     for (const CFileMessage& message : file.messages) {
         ++m_ByKind[message.kind];
         CText& entry = m_Texts[message.text];
@@ -28,8 +26,9 @@ void CCheckSummary::Add(const CCheckedFile& file)
             entry.kind = message.kind;
         }
         ++entry.count;
-        if (!inThisFile.contains(message.text)) {
-            inThisFile.insert(message.text);
+        // Once a file: no set of the file's texts to look each one up in again.
+        if (entry.lastFile != m_Files) {
+            entry.lastFile = m_Files;
             ++entry.files;
         }
     }

@@ -32,8 +32,9 @@ public:
     {
         QString text;
         int kind = 0;
-        int64_t count = 0; // messages with this text
-        int64_t files = 0; // files holding it
+        int64_t count = 0;     // messages with this text
+        int64_t files = 0;     // files holding it
+        int64_t lastFile = -1; // the last file counted in files (the summary's count of files then)
     };
 
     void Add(const CCheckedFile& file);

@@ -41,7 +41,10 @@ QString CommonFolder(const QStringList& arguments)
 } // namespace
 
 CFixWriter::CFixWriter(const QString& outputDir, const QStringList& arguments, bool followLinks)
-    : m_OutputDir(outputDir), m_Common(CommonFolder(arguments)), m_FollowLinks(followLinks)
+    // Only copies below --output-dir need the shared folder: finding it costs a walk of every
+    // argument's names, and a run may be given thousands.
+    : m_OutputDir(outputDir), m_Common(outputDir.isEmpty() ? QString() : CommonFolder(arguments)),
+      m_FollowLinks(followLinks)
 {
 }
 

@@ -74,7 +74,9 @@ QByteArray QuotedName(const QString& path)
 namespace {
 
 // The UTF-8 of a text that holds no surrogate: every character one, two or three bytes.
-void AppendPlainUtf8(QByteArray& out, QStringView text)
+// The UTF-8 of a text that holds no control character and no surrogate, added to out in one
+// pass; false (and out as it was) for any other text.
+bool AppendPlainUtf8(QByteArray& out, QStringView text)
 {
     const qsizetype start = out.size();
     out.resize(start + 3 * text.size());
@@ -82,10 +84,17 @@ void AppendPlainUtf8(QByteArray& out, QStringView text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x80) {
+            if (u < 0x20 || u == 0x7f) {
+                out.resize(start);
+                return false;
+            }
             *at++ = char(u);
         } else if (u < 0x800) {
             *at++ = char(0xc0 | (u >> 6));
             *at++ = char(0x80 | (u & 0x3f));
+        } else if (u >= 0xd800 && u <= 0xdfff) {
+            out.resize(start);
+            return false;
         } else {
             *at++ = char(0xe0 | (u >> 12));
             *at++ = char(0x80 | ((u >> 6) & 0x3f));
@@ -93,6 +102,7 @@ void AppendPlainUtf8(QByteArray& out, QStringView text)
         }
     }
     out.resize(at - out.constData());
+    return true;
 }
 
 } // namespace
@@ -101,14 +111,8 @@ void AppendEscapedText(QByteArray& out, QStringView text, bool keepLineEnds)
 {
     // Most texts (Tidy's messages) hold no control character and no byte the codec carries:
     // their UTF-8 is all.
-    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || u == 0x7f || (u >= 0xd800 && u <= 0xdfff);
-    });
-    if (plain) {
-        AppendPlainUtf8(out, text);
+    if (AppendPlainUtf8(out, text))
         return;
-    }
     // A reason may name a file: its bytes as the codec carries them.
     bool exact = false;
     QByteArray bytes = EncodePath(text, &exact);

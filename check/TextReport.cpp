@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -15,13 +17,6 @@ namespace {
 QByteArray Number(int64_t value)
 {
     return QByteArray::number(qlonglong(value));
-}
-
-void AppendNumber(QByteArray& out, int64_t value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
 }
 
 // Tidy starts each text with its kind ("Error: ..."); the line names the kind already.
@@ -93,21 +88,34 @@ private:
     void Line(const QByteArray& path, const CFileMessage& where, QStringView text)
     {
         const bool color = m_Context.color;
+        const QLatin1StringView kind = KindWord(where.kind);
+        // The line's head is made in place, its room taken at once: a report has a line per
+        // message, hundreds of thousands of them.
+        const qsizetype start = m_Buffer.size();
+        m_Buffer.resize(start + path.size() + kind.size() + 64);
+        char* at = m_Buffer.data() + start;
+        const auto put = [&at](std::string_view bytes) {
+            std::memcpy(at, bytes.data(), bytes.size());
+            at += bytes.size();
+        };
         if (color)
-            m_Buffer += "\x1b[1m";
-        m_Buffer += path;
-        m_Buffer += ':';
-        AppendNumber(m_Buffer, std::max(where.line, 0));
-        m_Buffer += ':';
-        AppendNumber(m_Buffer, std::max(where.charColumn, 0));
-        m_Buffer += ": ";
+            put("\x1b[1m");
+        put(std::string_view(path.constData(), size_t(path.size())));
+        *at++ = ':';
+        at = std::to_chars(at, at + 12, std::max(where.line, 0)).ptr;
+        *at++ = ':';
+        at = std::to_chars(at, at + 12, std::max(where.charColumn, 0)).ptr;
+        put(": ");
+        if (color) {
+            put("\x1b[0m");
+            put(ColorOf(where.kind));
+        }
+        put(std::string_view(kind.data(), size_t(kind.size())));
+        *at++ = ':';
         if (color)
-            m_Buffer += QByteArray("\x1b[0m") + ColorOf(where.kind);
-        m_Buffer += QByteArrayView(KindWord(where.kind).data(), KindWord(where.kind).size());
-        m_Buffer += ':';
-        if (color)
-            m_Buffer += "\x1b[0m";
-        m_Buffer += ' ';
+            put("\x1b[0m");
+        *at++ = ' ';
+        m_Buffer.resize(at - m_Buffer.constData());
         AppendEscapedText(m_Buffer, text);
         m_Buffer += '\n';
     }

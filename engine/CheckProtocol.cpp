@@ -136,8 +136,8 @@ private:
     bool m_Ok = true;
 };
 
-// Each distinct key, text and argument of a run's messages is written once and then named by
-// its index: a dense page says the same few things many times over.
+// Each distinct key, text, argument and list of arguments of a run's messages is written once
+// and then named by its index: a dense page says the same few things many times over.
 template <typename T> class CTable
 {
 public:
@@ -161,6 +161,7 @@ QByteArray EncodeRecords(const QList<CMessageRecord>& records)
 {
     CTable<QByteArray> keys;
     CTable<QString> texts;
+    CTable<QStringList> argumentLists;
     CRecordWriter body;
     body.Number(quint64(records.size()));
     for (const CMessageRecord& record : records) {
@@ -169,12 +170,17 @@ QByteArray EncodeRecords(const QList<CMessageRecord>& records)
         body.Number(texts.IndexOf(record.message.Text));
         body.Number(quint64(record.kind));
         body.Number(keys.IndexOf(record.key));
-        body.Number(quint64(record.arguments.size()));
-        for (const QString& argument : record.arguments)
-            body.Number(texts.IndexOf(argument));
+        body.Number(argumentLists.IndexOf(record.arguments));
         body.Signed(record.charColumn);
         body.Signed(record.start);
         body.Signed(record.end);
+    }
+    CRecordWriter lists;
+    lists.Number(quint64(argumentLists.Items().size()));
+    for (const QStringList& arguments : argumentLists.Items()) {
+        lists.Number(quint64(arguments.size()));
+        for (const QString& argument : arguments)
+            lists.Number(texts.IndexOf(argument));
     }
     CRecordWriter out;
     out.Number(quint64(keys.Items().size()));
@@ -184,8 +190,19 @@ QByteArray EncodeRecords(const QList<CMessageRecord>& records)
     for (const QString& text : texts.Items())
         out.Bytes(text.toUtf8());
     QByteArray bytes = out.Take();
+    bytes += lists.Take();
     bytes += body.Take();
     return bytes;
+}
+
+// One of the tables' items by the index read next; false past the table's end.
+template <typename T> bool ReadItem(CRecordReader& in, const QList<T>& table, T& into)
+{
+    const quint64 index = in.Number();
+    if (index >= quint64(table.size()))
+        return false;
+    into = table[qsizetype(index)];
+    return true;
 }
 
 bool DecodeRecords(QByteArrayView bytes, QList<CMessageRecord>& records, CTextCache* cache)
@@ -197,28 +214,23 @@ bool DecodeRecords(QByteArrayView bytes, QList<CMessageRecord>& records, CTextCa
     QList<QString> texts(in.Count());
     for (QString& text : texts)
         text = cache ? cache->Text(in.Bytes()) : QString::fromUtf8(in.Bytes());
-    const auto text = [&](QString& into) {
-        const quint64 index = in.Number();
-        if (index >= quint64(texts.size()))
-            return false;
-        into = texts[qsizetype(index)];
-        return true;
-    };
+    QList<QStringList> argumentLists(in.Count());
+    for (QStringList& arguments : argumentLists) {
+        arguments.resize(in.Count());
+        for (QString& argument : arguments)
+            if (!ReadItem(in, texts, argument))
+                return false;
+    }
     records.resize(in.Count());
     for (CMessageRecord& record : records) {
         record.message.Line = in.Int32();
         record.message.Column = in.Int32();
-        if (!text(record.message.Text))
+        if (!ReadItem(in, texts, record.message.Text))
             return false;
         record.kind = int(in.Number());
-        const quint64 key = in.Number();
-        if (key >= quint64(keys.size()) || record.kind < Kind::Info || record.kind > Kind::Error)
+        if (record.kind < Kind::Info || record.kind > Kind::Error || !ReadItem(in, keys, record.key) ||
+            !ReadItem(in, argumentLists, record.arguments))
             return false;
-        record.key = keys[qsizetype(key)];
-        record.arguments.resize(in.Count());
-        for (QString& argument : record.arguments)
-            if (!text(argument))
-                return false;
         record.charColumn = in.Int32();
         record.start = in.Signed();
         record.end = in.Signed();
