@@ -87,6 +87,8 @@ QStringList CDialogPrompts::ShowFileDialog(const Prompt::FileRequest& request)
     for (const Prompt::FileType& type : request.types)
         filters << QtFilter(type);
     dialog.setNameFilters(filters);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     // The dialog shows a name that is not UTF-8 with U+FFFD; given that form it finds the
     // file, and the choice is resolved back to the exact name afterwards.
     if (!request.directory.isEmpty())

@@ -23,6 +23,7 @@
 #include "resources/EditorStrings.h"
 #include "resources/Strings.h"
 #include "results/DiskWatch.h"
+#include "results/ResultsCache.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/FileAdder.h"
 #include "views/ResultsTree.h"
@@ -70,6 +71,7 @@ CMainDialog::~CMainDialog()
     delete m_ErrorSummary;
     delete m_ProblemsDock;
     delete m_DiskWatch;
+    delete m_Cache;
 }
 
 void CMainDialog::createMenus()
@@ -226,6 +228,7 @@ void CMainDialog::RestoreSession()
         if (!path.isEmpty())
             files << m_Store.AddFilePath(path);
     ShowNewFiles(files);
+    LoadRememberedResults(files);
 }
 
 void CMainDialog::StoreSession()
@@ -239,6 +242,7 @@ void CMainDialog::StoreSession()
     session.compareBeforeReplacing = m_CompareBeforeReplacing;
     session.htmlProfile = m_Store.UseProfile();
     session.Store();
+    SaveRememberedResults();
 }
 
 void CMainDialog::ShowNewFiles(const QList<CResultNode>& files)

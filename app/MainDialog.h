@@ -21,6 +21,7 @@
 
 class CBusyProgress;
 class CDiskWatch;
+class CResultsCache;
 class CProblemsView;
 class QDockWidget;
 class CConfigCommands;
@@ -204,10 +205,14 @@ public:
     CProblemsView* ProblemsView() const { return m_Problems; }
     QDockWidget* ProblemsDock() const { return m_ProblemsDock; }
     CDiskWatch& DiskWatch() const { return *m_DiskWatch; }
+    CResultsCache& ResultsCache() const { return *m_Cache; }
     bool ProblemsShown() const;
     void OnShowProblems();
     void OnTidyStale();
     void OnOpenReport();
+    // The results of the last run for the files listed at the start; saved at the end.
+    void LoadRememberedResults(const QList<CResultNode>& files);
+    void SaveRememberedResults();
     // Shows a message's place when that needs no question (a single click on it).
     void PreviewNode(CResultNode node);
 
@@ -340,6 +345,7 @@ private:
     CProblemsView* m_Problems = nullptr;
     QDockWidget* m_ProblemsDock = nullptr;
     CDiskWatch* m_DiskWatch = nullptr;
+    CResultsCache* m_Cache = nullptr;
     bool m_AskingAboutDisk = false;
     CFileStatus m_DeclinedDisk; // the version on disk the person chose not to load
 };

@@ -5,10 +5,14 @@
 
 #include "app/DiskQuestions.h"
 #include "core/FileIO.h"
+#include "core/PathCodec.h"
+#include "core/TextFormat.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
+#include "results/ReportFile.h"
+#include "results/ResultsCache.h"
 #include "views/ProblemsModel.h"
 #include "views/ProblemsView.h"
 #include "views/ResultsTree.h"
@@ -39,6 +43,29 @@ void CMainDialog::createWorkbench()
     });
     m_DiskWatch = new CDiskWatch(m_Store, this);
     connect(m_DiskWatch, &CDiskWatch::fileChanged, this, &CMainDialog::OnFileChangedOnDisk);
+    m_Cache = new CResultsCache(m_Store, this);
+    // Remembered results are judged against the texts on disk now, as a report's are.
+    connect(m_Cache, &CResultsCache::loaded, m_DiskWatch, &CDiskWatch::Verify);
+    connect(m_Cache, &CResultsCache::unreadable, this, [this](const QString& why) {
+        m_StatusBar->showMessage(FormatText(Str::CacheUnreadable, {why}), 10000);
+    });
+}
+
+void CMainDialog::LoadRememberedResults(const QList<CResultNode>& files)
+{
+    QHash<QString, CResultNode> byPath;
+    byPath.reserve(files.size());
+    for (CResultNode file : files)
+        if (file)
+            byPath.insert(m_Store.GetNodePath(file), file);
+    m_Cache->Load(byPath);
+}
+
+void CMainDialog::SaveRememberedResults()
+{
+    QString error;
+    if (!m_Cache->Save(error))
+        qWarning("%s", qPrintable(FormatText(Str::CacheNotSaved, {DisplayPath(m_Cache->Path()), error})));
 }
 
 bool CMainDialog::ProblemsShown() const
@@ -110,4 +137,41 @@ void CMainDialog::OnFileChangedOnDisk(const QString& path, CResultNode)
     UpdateControls();
 }
 
-void CMainDialog::OnOpenReport() {}
+// A report of quillmark-check (a CI job's, a merge of shards) shown as if checked here: its
+// paths are taken below a folder the person picks, as the job's checkout may lie anywhere,
+// and a file whose text is no longer the one the job read is marked changed on disk.
+void CMainDialog::OnOpenReport()
+{
+    Prompt::FileRequest request;
+    request.types = Prompt::ParseFileTypes(Str::ReportFileTypes);
+    const QString report = m_Prompts.ChooseFile(request);
+    if (report.isEmpty())
+        return;
+    Prompt::FileRequest folderRequest;
+    folderRequest.mode = Prompt::FileRequest::Mode::OpenFolder;
+    folderRequest.directory = report.left(std::max<qsizetype>(report.lastIndexOf(u'/'), 1));
+    folderRequest.title = QString::fromUtf8(Str::ReportFolderTitle);
+    const QString folder = m_Prompts.ChooseFile(folderRequest);
+    if (folder.isEmpty())
+        return;
+    std::vector<CReportedFile> files;
+    QString error;
+    if (!ReportFile::ReadFile(report, folder, files, error)) {
+        m_Prompts.Error(FormatText(Str::ReportUnreadable, {DisplayPath(report), error}));
+        return;
+    }
+    const QList<CResultNode> nodes = ReportFile::AddToStore(m_Store, files, FileOrigin::Report);
+    ShowNewFiles(nodes);
+    auto* told = new QObject(this); // ends the connection once it has spoken
+    connect(m_DiskWatch, &CDiskWatch::verified, told, [this, nodes, told] {
+        if (m_DiskWatch->IsVerifying())
+            return; // another's ended first
+        int stale = 0;
+        for (CResultNode node : nodes)
+            stale += m_Store.IsStale(node) ? 1 : 0;
+        m_StatusBar->showMessage(
+            FormatText(Str::ReportOpened, {QString::number(nodes.size()), QString::number(stale)}), 10000);
+        told->deleteLater();
+    });
+    m_DiskWatch->Verify(nodes);
+}

@@ -10,6 +10,7 @@
 #include "bench/LossBench.h"
 #include "bench/LspBench.h"
 #include "bench/RunnerBench.h"
+#include "bench/WorkbenchBench.h"
 #include "core/FileIO.h"
 #include "editor/SourceEditor.h"
 #include "editor/SyntaxColouring.h"
@@ -431,9 +432,16 @@ int main(int argc, char** argv)
         BenchLsp(rounds);
     if (!found.isEmpty() && wanted("cleaning"))
         BenchLossCheck(found, rounds);
-    static const QStringList kOwnParts{"tidyall",  "tidy-all", "docs", "generated", "dense",
-                                       "runner",   "checker",  "add",  "big",       "keystroke",
-                                       "minified", "million",  "lsp",  "print",     "cleaning"};
+    if (wanted("workbench") || wanted("stale"))
+        BenchStaleRecheck(rounds);
+    if (wanted("workbench") || wanted("restart"))
+        BenchRememberedStart(std::min(rounds, 3));
+    if (wanted("workbench") || wanted("problems"))
+        BenchProblems(rounds);
+    static const QStringList kOwnParts{"tidyall",   "tidy-all", "docs",    "generated", "dense",
+                                       "runner",    "checker",  "add",     "big",       "keystroke",
+                                       "minified",  "million",  "lsp",     "print",     "cleaning",
+                                       "workbench", "stale",    "restart", "problems"};
     if (wanted("filters"))
         BenchFilters(rounds, QString());
     for (const QString& part : std::as_const(only)) {

@@ -240,6 +240,8 @@ private:
         file.path = item.input.path;
         file.checked = report.errorText.isEmpty();
         file.error = report.errorText;
+        if (file.checked)
+            file.textDigest = result.textDigest;
         file.state = report.state;
         file.profileHidden = report.HiddenCount(HiddenBy::Profile);
         file.inlineHidden = report.HiddenCount(HiddenBy::Inline);

@@ -34,9 +34,10 @@ enum class FixResult
 // The outcome for one file of the run, in the form every report format and --merge use.
 struct CCheckedFile
 {
-    int64_t index = 0;   // place in the whole run's list of files, shards or not
-    QString path;        // as reported: the argument joined with the path below it
-    bool checked = true; // false: the file could not be read or checked, error says why
+    int64_t index = 0;     // place in the whole run's list of files, shards or not
+    QString path;          // as reported: the argument joined with the path below it
+    QByteArray textDigest; // TextDigest of the text checked; empty when none was read
+    bool checked = true;   // false: the file could not be read or checked, error says why
     QString error;
     int state = 0; // Kind::Clean to Kind::Error; Kind::Error when not checked
     QList<CFileMessage> messages;

@@ -27,27 +27,15 @@ QJsonObject MessageToJson(const CFileMessage& message)
 
 bool MessageFromJson(const QJsonValue& value, CFileMessage& message)
 {
-    const QJsonObject entry = value.toObject();
-    const QJsonValue text = entry.value(QLatin1String("text"));
-    message.kind = KindForName(entry.value(QLatin1String("kind")).toString());
-    int64_t line = 0, column = 0;
-    if (!JsonReport::ReadCount(entry.value(QLatin1String("line")), INT32_MAX, line) ||
-        !JsonReport::ReadCount(entry.value(QLatin1String("column")), INT32_MAX, column) || !text.isString() ||
-        message.kind < Kind::Info)
+    CMessageRecord record;
+    if (!ReportFile::MessageFromJson(value.toObject(), record))
         return false;
-    message.line = int32_t(line);
-    message.column = int32_t(column);
-    message.text = text.toString();
-    // A report written before the character column and the key were recorded has neither.
-    int64_t charColumn = column;
-    const QJsonValue chars = entry.value(QLatin1String("charColumn"));
-    if (!chars.isUndefined() && !JsonReport::ReadCount(chars, INT32_MAX, charColumn))
-        return false;
-    message.charColumn = int32_t(charColumn);
-    const QJsonValue key = entry.value(QLatin1String("key"));
-    if (!key.isUndefined() && !key.isString())
-        return false;
-    message.key = key.toString().toLatin1();
+    message.line = record.message.Line;
+    message.column = record.message.Column;
+    message.charColumn = record.charColumn;
+    message.kind = record.kind;
+    message.text = record.message.Text;
+    message.key = record.key;
     return true;
 }
 
@@ -97,31 +85,8 @@ bool LossesFromJson(const QJsonArray& array, QList<CContentLoss>& losses)
     return true;
 }
 
-// A name that is not UTF-8 cannot be a JSON string as it is: `key` ("path") shows it with
-// U+FFFD and `key`Bytes ("pathBytes") keeps its exact bytes in base64. The same for a text
-// that names such a file.
-void PathToJson(const QString& path, QJsonObject& entry, const QString& key = QStringLiteral("path"))
-{
-    entry.insert(key, DisplayPath(path));
-    if (!IsPlainPath(path))
-        entry.insert(key + QLatin1String("Bytes"), QString::fromLatin1(EncodePath(path).toBase64()));
-}
-
-bool PathFromJson(const QJsonObject& entry, QString& path, const QString& key = QStringLiteral("path"))
-{
-    const QJsonValue bytes = entry.value(key + QLatin1String("Bytes"));
-    if (bytes.isString()) {
-        const auto decoded = QByteArray::fromBase64Encoding(bytes.toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
-            return false;
-        path = DecodePath(*decoded);
-        return true;
-    }
-    const QJsonValue text = entry.value(key);
-    path = text.toString();
-    return text.isString();
-}
+using ReportFile::PathFromJson;
+using ReportFile::PathToJson;
 
 class CJsonWriter : public IReportWriter
 {
@@ -169,6 +134,8 @@ QJsonObject JsonReport::FileToJson(const CCheckedFile& file)
     QJsonObject entry{{QStringLiteral("index"), qint64(file.index)},
                       {QStringLiteral("state"), StateName(file)}};
     PathToJson(file.path, entry);
+    if (!file.textDigest.isEmpty())
+        entry.insert(QStringLiteral("textDigest"), ReportFile::DigestText(file.textDigest));
     if (!file.checked)
         entry.insert(QStringLiteral("error"), file.error);
     QJsonArray messages;
@@ -204,6 +171,12 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
         return false;
     }
     file.error = entry.value(QLatin1String("error")).toString();
+    const QJsonValue digest = entry.value(QLatin1String("textDigest"));
+    file.textDigest = ReportFile::DigestFromText(digest.toString());
+    if (!digest.isUndefined() && file.textDigest.isEmpty()) {
+        error = QStringLiteral("file %1: a textDigest that is not one").arg(DisplayPath(file.path));
+        return false;
+    }
     for (const auto& [name, count] :
          {std::pair{"profileHidden", &file.profileHidden}, std::pair{"inlineHidden", &file.inlineHidden}}) {
         if (entry.contains(QLatin1String(name)) &&
@@ -236,16 +209,6 @@ bool JsonReport::FileFromJson(const QJsonObject& entry, CCheckedFile& file, QStr
             return false;
         }
     }
-    return true;
-}
-
-bool JsonReport::ReadCount(const QJsonValue& value, int64_t maximum, int64_t& count)
-{
-    // A double holds every whole number up to 2^53 exactly; the maxima are far below that.
-    const double number = value.toDouble(-1);
-    if (!value.isDouble() || !(number >= 0) || number > double(maximum) || number != std::floor(number))
-        return false;
-    count = int64_t(number);
     return true;
 }
 

@@ -52,6 +52,7 @@ struct FileRequest
     QList<FileType> types;
     QString defaultSuffix; // ".htm", without effect when empty
     bool mustExist = true; // open dialogs only
+    QString title;         // the dialog's caption; empty: its own
 };
 } // namespace Prompt
 

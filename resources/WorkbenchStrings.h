@@ -34,11 +34,20 @@ inline constexpr const char* NoStaleFiles = "No file has changed on disk since i
 // Remembered results that could not be read: the window starts without them.
 inline constexpr const char* CacheUnreadable =
     "The results of the last run could not be read (%s); they were left out.";
+inline constexpr const char* CacheNotSaved = "The results of this run could not be kept in %s: %s";
 
 // File > Open Report...
 inline constexpr const char* MenuOpenReport = "Open &Report...";
 inline constexpr const char* ReportFileTypes = "Reports (*.json)|*.json|All files (*.*)|*.*||";
 inline constexpr const char* ReportFolderTitle = "Folder the report's paths are relative to";
 inline constexpr const char* ReportUnreadable = "The report\n%s\ncould not be read:\n%s";
+// Why a report could not be read (the second line of ReportUnreadable).
+inline constexpr const char* ReportTooLarge = "it is larger than %s MiB";
+inline constexpr const char* ReportNotJson = "it is not JSON (the text stops making sense at byte %s)";
+inline constexpr const char* ReportNotOurs = "it is not a quillmark-check report";
+inline constexpr const char* ReportOtherVersion = "it has format version %s; this program reads version %s";
+inline constexpr const char* ReportBadEntry = "a file entry without a valid index or path";
+inline constexpr const char* ReportBadFile = "file %s: the field %s does not follow the report's form";
+inline constexpr const char* ReportOutsideFolder = "the file %s lies outside the folder %s";
 inline constexpr const char* ReportOpened = "%s files from the report, %s of them changed on disk since.";
 } // namespace Str

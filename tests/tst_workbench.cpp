@@ -10,6 +10,8 @@
 #include "resources/Strings.h"
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
+#include "results/ResultsCache.h"
+#include "tests/support/CheckerProcess.h"
 #include "tests/support/WindowFixture.h"
 #include "views/ProblemsModel.h"
 #include "views/ProblemsView.h"
@@ -19,6 +21,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -254,6 +257,111 @@ private slots:
         QCOMPARE(f.prompts.m_Messages.size(), 2);
         QVERIFY(!f.window().IsModified());
         QVERIFY(f.prompts.m_Unexpected.isEmpty());
+    }
+
+    // A CI job's report, checked in another checkout, shown over the person's own: every file
+    // below the folder picked, with the job's messages, and the one edited since marked so.
+    void openReportShowsACheckersReport()
+    {
+        CWindowFixture f;
+        for (const QString& side : {QStringLiteral("ci"), QStringLiteral("mine")}) {
+            f.files.Write(side + QStringLiteral("/site/a.html"), kErrorAndWarning);
+            f.files.Write(side + QStringLiteral("/site/b.html"), kClean);
+        }
+        QVERIFY(CTempFiles::WriteTo(f.files.PathOf(QStringLiteral("mine/site/b.html")), kErrorAndWarning));
+        const CCheckerRun run = RunChecker({"--format=json", "site"}, f.files.PathOf(QStringLiteral("ci")));
+        const QString report = f.files.Write(QStringLiteral("report.json"), run.out);
+        const QString mine = f.files.PathOf(QStringLiteral("mine"));
+        f.prompts.QueueFile(report);
+        f.prompts.QueueFile(mine);
+        f.window().RunCommand(Cmd::OpenReport);
+        QCOMPARE(f.prompts.m_FileRequests.size(), 2);
+        QCOMPARE(f.prompts.m_FileRequests[1].mode, Prompt::FileRequest::Mode::OpenFolder);
+        const CResultNode a = f.FileNode(mine + QStringLiteral("/site/a.html"));
+        const CResultNode b = f.FileNode(mine + QStringLiteral("/site/b.html"));
+        QVERIFY(a && b);
+        QCOMPARE(f.Store().CountFiles(), 2);
+        QCOMPARE(f.Store().GetNodeState(a), int(Kind::Error));
+        QVERIFY(f.MessageTexts(a).join(u'\n').contains(QStringLiteral("<zzz> is not recognized!")));
+        QCOMPARE(f.Store().Origin(b), int(FileOrigin::Report));
+        QTRY_VERIFY(f.Store().IsStale(b));
+        QVERIFY(!f.Store().IsStale(a));
+        QTRY_COMPARE(f.window().statusBar()->currentMessage(),
+                     QStringLiteral("2 files from the report, 1 of them changed on disk since."));
+        const QModelIndex node = f.window().Tree()->Model().IndexOf(a);
+        QVERIFY(node.data(Qt::ToolTipRole).toString().contains(QString::fromUtf8(Str::FromReport)));
+        // Checked here, the file's messages are its own again.
+        f.window().RunCommand(Cmd::TidyStale);
+        QVERIFY(FinishWork(f.window()));
+        QVERIFY(!f.Store().IsStale(b));
+        QCOMPARE(f.Store().Origin(b), int(FileOrigin::Checked));
+        QVERIFY(f.prompts.m_Unexpected.isEmpty());
+    }
+
+    // A report that cannot be taken is named with why, and the list stays as it was.
+    void openReportRefusesABrokenOne()
+    {
+        Fixture f;
+        const QString report = f.files.Write(QStringLiteral("report.json"), "{\"format\": \"sarif\"}");
+        f.prompts.QueueFile(report);
+        f.prompts.QueueFile(f.files.PathOf(QString()));
+        const QStringList before = f.MessageTexts(f.nodes[0]);
+        f.window().RunCommand(Cmd::OpenReport);
+        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QCOMPARE(f.prompts.m_Messages[0].text,
+                 QStringLiteral("The report\n%1\ncould not be read:\nit is not a quillmark-check report")
+                     .arg(report));
+        QCOMPARE(f.Store().CountFiles(), 2);
+        QCOMPARE(f.MessageTexts(f.nodes[0]), before);
+        // Cancelled at the folder: nothing read, nothing said.
+        f.prompts.m_Messages.clear();
+        f.prompts.QueueFile(report);
+        f.prompts.QueueFile(QString());
+        f.window().RunCommand(Cmd::OpenReport);
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+        QVERIFY(f.prompts.AllUsed());
+    }
+
+    // The next start shows the last run's results at once, marked so, and the files edited
+    // in between as changed on disk.
+    void resultsOfTheLastRunComeBack()
+    {
+        Fixture f;
+        const QStringList before = f.MessageTexts(f.nodes[0]);
+        QVERIFY(f.window().close());
+        QVERIFY(CTempFiles::WriteTo(f.PathOf(1), kErrorAndWarning));
+        f.Restart();
+        QCOMPARE(f.Store().CountFiles(), 2);
+        QTRY_VERIFY(!f.window().ResultsCache().IsLoading());
+        const CResultNode first = f.FileNode(f.files.PathOf(QStringLiteral("p0.html")));
+        const CResultNode second = f.FileNode(f.files.PathOf(QStringLiteral("p1.html")));
+        QCOMPARE(f.MessageTexts(first), before);
+        QCOMPARE(f.Store().Origin(first), int(FileOrigin::LastRun));
+        QVERIFY(f.window()
+                    .Tree()
+                    ->Model()
+                    .IndexOf(first)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QString::fromUtf8(Str::FromLastRun)));
+        QTRY_VERIFY(f.Store().IsStale(second));
+        QVERIFY(!f.Store().IsStale(first));
+        QVERIFY(f.prompts.m_Messages.isEmpty());
+    }
+
+    // A cache that cannot be read is left out with a note in the status line.
+    void anUnreadableCacheIsNoted()
+    {
+        Fixture f;
+        QVERIFY(f.window().close());
+        const QString cache = f.window().ResultsCache().Path();
+        QVERIFY(CTempFiles::WriteTo(cache, CTempFiles::Read(cache).left(100)));
+        f.Restart();
+        QTRY_VERIFY(f.window().statusBar()->currentMessage().startsWith(
+            QStringLiteral("The results of the last run could not be read (it is not JSON")));
+        QCOMPARE(f.Store().CountFiles(), 2);
+        QCOMPARE(f.Store().GetNodeState(f.FileNode(f.PathOf(0))), 0);
+        QVERIFY(f.prompts.m_Messages.isEmpty());
     }
 };
 
