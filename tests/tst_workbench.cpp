@@ -10,6 +10,7 @@
 #include "resources/Strings.h"
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
+#include "results/ReportLoader.h"
 #include "results/ResultsCache.h"
 #include "tests/support/CheckerProcess.h"
 #include "tests/support/WindowFixture.h"
@@ -275,6 +276,7 @@ private slots:
         f.prompts.QueueFile(report);
         f.prompts.QueueFile(mine);
         f.window().RunCommand(Cmd::OpenReport);
+        QTRY_VERIFY(!f.window().ReportLoader().IsLoading());
         QCOMPARE(f.prompts.m_FileRequests.size(), 2);
         QCOMPARE(f.prompts.m_FileRequests[1].mode, Prompt::FileRequest::Mode::OpenFolder);
         const CResultNode a = f.FileNode(mine + QStringLiteral("/site/a.html"));
@@ -307,7 +309,7 @@ private slots:
         f.prompts.QueueFile(f.files.PathOf(QString()));
         const QStringList before = f.MessageTexts(f.nodes[0]);
         f.window().RunCommand(Cmd::OpenReport);
-        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QTRY_COMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages[0].text,
                  QStringLiteral("The report\n%1\ncould not be read:\nit is not a quillmark-check report")
                      .arg(report));
