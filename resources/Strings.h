@@ -27,6 +27,10 @@ inline constexpr const char* FiltersChangedUnreadable =
     "cannot read.\nIt was not written, so that nothing of it is lost.";
 inline constexpr const char* FiltersValue = "Filters";           // 110
 inline constexpr const char* SummaryHeader = " * Error Summary"; // 111
+// Beside each item of the error summary: its messages shown and the files showing them.
+inline constexpr const char* SummaryCounts = "%1 in %2 files";
+inline constexpr const char* SummaryCountsOneFile = "%1 in 1 file";
+inline constexpr const char* SummaryNoneShown = "none shown";
 // The Filters dialog (134) and the "Error Summary Popup" of menu 136.
 inline constexpr const char* FiltersCaption = "Filters";
 inline constexpr const char* FiltersEnableAll = "&Enable All";

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "engine/TidyMessage.h"
+#include "filters/FilterList.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "results/ResultsStore.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/ErrorSummaryDelegate.h"
+#include "views/ErrorSummaryModel.h"
 #include "views/SmartDropdown.h"
 
 #include <QAbstractItemView>
@@ -429,6 +431,98 @@ private slots:
         const int textLeft = 16 + option.fontMetrics.horizontalAdvance(u' ');
         QCOMPARE(differs(0, 16), drawn);                   // the image
         QCOMPARE(differs(textLeft, textLeft + 40), drawn); // the text
+    }
+
+    // The counts beside each item follow what is shown: filters, Ignore All and the HTML profile
+    // change them at once, and the model tells the list so; the header has none.
+    void countsFollowTheShownMessages()
+    {
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
+        const QAbstractItemModel& model = *combo.model();
+        QSignalSpy told(&model, &QAbstractItemModel::dataChanged);
+        combo.ResetWithHeader();
+        const CResultNode a = store.AddFilePath(QStringLiteral("/s/a.htm"));
+        const CResultNode b = store.AddFilePath(QStringLiteral("/s/b.htm"));
+        CFileResults first;
+        first.Add(Message("Warning: x", 1, 1), Kind::Warning);
+        first.Add(Message("Warning: x", 2, 1), Kind::Warning);
+        first.Add(Message("Warning: p", 3, 1), Kind::Warning);
+        first.MarkLast(MessageFlag::Profile);
+        store.SetFileResults(a, first);
+        CFileResults second;
+        second.Add(Message("warning: X", 1, 1), Kind::Warning);
+        second.Add(Message("Info: y", 2, 1), Kind::Info);
+        store.SetFileResults(b, second);
+        const auto counts = [&](const char* text) {
+            const int row = store.Summary().RowOf(QString::fromUtf8(text));
+            return row < 0 ? QStringLiteral("no item")
+                           : CErrorSummaryDelegate::CountText(model.index(row, 0));
+        };
+        QCOMPARE(CErrorSummaryDelegate::CountText(model.index(0, 0)), QString());
+        QCOMPARE(counts("Warning: x"), QStringLiteral("3 in 2 files"));
+        QCOMPARE(counts("Info: y"), QStringLiteral("1 in 1 file"));
+        QCOMPARE(counts("Warning: p"), QStringLiteral("no item"));
+
+        told.clear();
+        store.SetFilters(CFilterList(), true); // nothing changes: nothing told
+        CFilterList filters;
+        filters.Add(QStringLiteral("Warning: x"), 1);
+        store.SetFilters(filters, true);
+        QCOMPARE(counts("Warning: x"), QStringLiteral("1 in 1 file")); // "warning: X" is another text
+        QTRY_VERIFY(!told.isEmpty());
+        QVERIFY(told.last().at(2).value<QList<int>>().contains(SummaryMessagesRole));
+
+        store.IgnoreText(QStringLiteral("warning: X"));
+        QCOMPARE(counts("Warning: x"), QStringLiteral("none shown")); // kept until the next Tidy All
+        store.SetFilters(filters, false);
+        QCOMPARE(counts("Warning: x"), QStringLiteral("2 in 1 file"));
+
+        store.SetUseProfile(false);
+        QCOMPARE(counts("Warning: p"), QStringLiteral("1 in 1 file"));
+        store.SetUseProfile(true);
+        QCOMPARE(counts("Warning: p"), QStringLiteral("none shown"));
+    }
+
+    // The list shows the counts: an item as wide as its text and counts, and a long text
+    // cut before them rather than over them.
+    void countsShownBesideTheText()
+    {
+        CResultsStore store;
+        CErrorSummaryCombo combo(store);
+        const QString longText = QStringLiteral("Error: ") + QString(80, u'W');
+        combo.AddMessage(Message("Error: short"), Kind::Error);
+        CTidyMessage longMessage;
+        longMessage.Text = longText;
+        combo.AddMessage(longMessage, Kind::Error);
+        CErrorSummaryDelegate delegate;
+        QStyleOptionViewItem option;
+        option.initFrom(&combo);
+        option.state = QStyle::State_Enabled;
+        const QModelIndex shortItem = combo.model()->index(store.Summary().RowOf("Error: short"), 0);
+        const QFontMetrics& metrics = option.fontMetrics;
+        QCOMPARE(CErrorSummaryDelegate::CountText(shortItem), QStringLiteral("none shown"));
+        QVERIFY(delegate.sizeHint(option, shortItem).width() >
+                16 + metrics.horizontalAdvance(QStringLiteral(" Error: short none shown")));
+
+        const QModelIndex longItem = combo.model()->index(store.Summary().RowOf(longText), 0);
+        QCOMPARE(longItem.data().toString(), longText);
+        option.rect = QRect(0, 0, 300, delegate.sizeHint(option, longItem).height());
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, longItem);
+        }
+        // Between the cut text and the counts a gap of background stays.
+        const int countLeft =
+            300 - metrics.horizontalAdvance(u' ') - metrics.horizontalAdvance(QStringLiteral("none shown"));
+        const QRgb fill = option.palette.color(QPalette::Base).rgba();
+        bool gap = true;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = countLeft - metrics.horizontalAdvance(u' '); x < countLeft - 1; ++x)
+                gap = gap && image.pixel(x, y) == fill;
+        QVERIFY(gap);
     }
 };
 
