@@ -211,7 +211,9 @@ private slots:
         const QModelIndex file = f.window().Tree()->Model().IndexOf(f.nodes[0]);
         QVERIFY(file.data(Qt::ToolTipRole).toString().contains(QString::fromUtf8(Str::ChangedOnDisk)));
         QVERIFY(file.data(Qt::ForegroundRole).isValid());
-        QVERIFY(f.window().Action(Cmd::TidyStale)->isEnabled());
+        QTRY_VERIFY(f.window()
+                        .Action(Cmd::TidyStale)
+                        ->isEnabled()); // the enabled states follow the counts soon after
         QVERIFY(CTempFiles::WriteTo(f.PathOf(0), kErrorAndWarning));
         CTempFiles::Touch(f.PathOf(0), 10);
         QTRY_VERIFY(!f.Store().IsStale(f.nodes[0]));
