@@ -28,7 +28,7 @@ const char* KindWord(int kind)
     return "clean";
 }
 
-QString Tr(const char* format, const QString& a, const QString& b = {})
+QString Why(const char* format, const QString& a, const QString& b = {})
 {
     return FormatText(format, {a, b});
 }
@@ -78,13 +78,13 @@ bool FileFromJson(const QJsonObject& entry, const QString& folder, CReportedFile
     }
     file.path = ResolveBelow(folder, path);
     if (file.path.isEmpty()) {
-        error = Tr(Str::ReportOutsideFolder, DisplayPath(path), DisplayPath(folder));
+        error = Why(Str::ReportOutsideFolder, DisplayPath(path), DisplayPath(folder));
         return false;
     }
     const QJsonValue digest = entry.value(QLatin1String("textDigest"));
     file.digest = ReportFile::DigestFromText(digest.toString());
     if (!digest.isUndefined() && file.digest.isEmpty()) {
-        error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("textDigest"));
+        error = Why(Str::ReportBadFile, DisplayPath(path), QStringLiteral("textDigest"));
         return false;
     }
     const QString state = entry.value(QLatin1String("state")).toString();
@@ -93,13 +93,13 @@ bool FileFromJson(const QJsonObject& entry, const QString& folder, CReportedFile
         return true;
     }
     if (state != QLatin1String("clean") && ReportFile::MessageKindForName(state) < 0) {
-        error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("state"));
+        error = Why(Str::ReportBadFile, DisplayPath(path), QStringLiteral("state"));
         return false;
     }
     for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
         CMessageRecord record;
         if (!ReportFile::MessageFromJson(value.toObject(), record)) {
-            error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("messages"));
+            error = Why(Str::ReportBadFile, DisplayPath(path), QStringLiteral("messages"));
             return false;
         }
         file.results.Add(record);
@@ -234,13 +234,13 @@ bool ReportFile::Read(QByteArrayView bytes, const QString& folder, std::vector<C
                       QString& error)
 {
     if (bytes.size() > kMaxBytes) {
-        error = Tr(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
+        error = Why(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
         return false;
     }
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parse);
     if (parse.error != QJsonParseError::NoError || !document.isObject()) {
-        error = Tr(Str::ReportNotJson, QString::number(parse.offset));
+        error = Why(Str::ReportNotJson, QString::number(parse.offset));
         return false;
     }
     const QJsonObject report = document.object();
@@ -251,7 +251,7 @@ bool ReportFile::Read(QByteArrayView bytes, const QString& folder, std::vector<C
     const QJsonValue version = report.value(QLatin1String("formatVersion"));
     if (version.toDouble(-1) != FormatVersion) {
         error =
-            Tr(Str::ReportOtherVersion, version.isDouble() ? QString::number(version.toDouble()) : QString(),
+            Why(Str::ReportOtherVersion, version.isDouble() ? QString::number(version.toDouble()) : QString(),
                QString::number(FormatVersion));
         return false;
     }
@@ -276,7 +276,7 @@ bool ReportFile::ReadFile(const QString& reportPath, const QString& folder, std:
 {
     const CFileStatus status = ReadFileStatus(reportPath);
     if (status.valid && status.size > kMaxBytes) {
-        error = Tr(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
+        error = Why(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
         return false;
     }
     const CFileReadResult read = ReadWholeFile(reportPath);
