@@ -252,7 +252,7 @@ bool ReportFile::Read(QByteArrayView bytes, const QString& folder, std::vector<C
     if (version.toDouble(-1) != FormatVersion) {
         error =
             Why(Str::ReportOtherVersion, version.isDouble() ? QString::number(version.toDouble()) : QString(),
-               QString::number(FormatVersion));
+                QString::number(FormatVersion));
         return false;
     }
     const QJsonValue entries = report.value(QLatin1String("files"));
