@@ -127,6 +127,7 @@ void BenchRememberedStart(int rounds)
     CTestSettings settings; // the session and the cache folder of these windows
     CScriptedPrompts prompts;
     qsizetype messages = 0;
+    double closeMs = 0;
     {
         CMainDialog window(&prompts);
         window.show();
@@ -136,7 +137,7 @@ void BenchRememberedStart(int rounds)
         TidyAllMs(window);
         const CResultCounts& counts = window.Store().Counts();
         messages = counts.Errors() + counts.Warnings() + counts.Notes();
-        window.close(); // the list and the results are kept
+        closeMs = TimeMs([&] { window.close(); }); // the list and the results are kept
     }
     const qint64 cacheBytes = QFileInfo(CResultsCache::DefaultPath()).size();
     QList<double> live, allIn, stalls;
@@ -165,10 +166,11 @@ void BenchRememberedStart(int rounds)
     }
     std::printf(
         "start-20000-remembered-ms %.1f (%d files listed, %d with remembered results, %lld messages, a "
-        "cache of %.1f MiB: to the window shown and painted; every result in after %.1f ms, the longest "
+        "cache of %.1f MiB written on closing in %.1f ms: to the window shown and painted; every result in "
+        "after %.1f ms, the longest "
         "stall meanwhile %.1f ms; medians of %d starts; goal <= 300)\n",
-        Median(live), kListed, remembered, qlonglong(messages), double(cacheBytes) / (1 << 20), Median(allIn),
-        Median(stalls), rounds);
+        Median(live), kListed, remembered, qlonglong(messages), double(cacheBytes) / (1 << 20), closeMs,
+        Median(allIn), Median(stalls), rounds);
 }
 
 void BenchProblems(int rounds)
