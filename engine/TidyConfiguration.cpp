@@ -86,6 +86,40 @@ QByteArray LoadedText(const CRunConfiguration& configuration)
     return text + profile;
 }
 
+// Each line of the list options' entries as "name: value" in plain words (letters,
+// digits and - _ : , . and spaces: tag names, message keys, attribute names), no line
+// continued on the next: what libtidy's parser of the value reads exactly as its loader
+// of the file does. False (and values empty) for any other text.
+bool PlainEntries(const QByteArray& entries, std::vector<std::pair<TidyOptionId, QByteArray>>& values)
+{
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == ':' || c == ',' || c == '.' || c == ' ';
+    };
+    for (const QByteArray& line : entries.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray name = line.left(colon);
+        QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1);
+        while (value.startsWith(' '))
+            value.remove(0, 1);
+        const TidyOptionId option = name.isEmpty() ? N_TIDY_OPTIONS : tidyOptGetIdForName(name.constData());
+        if (option == N_TIDY_OPTIONS || name != tidyOptGetName(tidyGetOption(nullptr, option)) ||
+            value.isEmpty() || !std::all_of(line.begin(), line.end(), plain)) {
+            values.clear();
+            return false;
+        }
+        values.emplace_back(option, value);
+    }
+    return !values.empty();
+}
+
+Bool TIDY_CALL Unheard(TidyMessage)
+{
+    return no;
+}
+
 struct CCachedConfiguration
 {
     QByteArray identity;
@@ -133,7 +167,7 @@ CTidyConfiguration::CTidyConfiguration(const CRunConfiguration& configuration)
     LoadConfigurationText(m_Options.Get(), m_Loaded, &m_Messages);
     ConfineToBuffers(m_Options.Get());
     const QByteArray lists = CConfigText(m_Loaded).EntriesFor(IsListOption);
-    if (lists.isEmpty())
+    if (lists.isEmpty() || PlainEntries(lists, m_ListValues))
         return;
     m_Lists = std::make_unique<QTemporaryFile>();
     if (!m_Lists->open() || m_Lists->write(lists) != lists.size() || !m_Lists->flush())
@@ -143,8 +177,15 @@ CTidyConfiguration::CTidyConfiguration(const CRunConfiguration& configuration)
 void CTidyConfiguration::ApplyTo(TidyDoc doc, bool xmlFile) const
 {
     tidyOptCopyConfig(doc, xmlFile ? XmlPrototype() : m_Options.Get());
-    if (m_Lists)
+    if (!m_ListValues.empty()) {
+        // What libtidy says of them it said when the configuration was read: heard once.
+        tidySetMessageCallback(doc, &Unheard);
+        for (const auto& [option, value] : m_ListValues)
+            tidyOptParseValue(doc, tidyOptGetName(tidyGetOption(doc, option)), value.constData());
+        tidySetMessageCallback(doc, nullptr);
+    } else if (m_Lists) {
         LoadConfiguration(doc, m_Lists->fileName());
+    }
 }
 
 int CTidyConfiguration::TabSize() const

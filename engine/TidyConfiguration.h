@@ -9,6 +9,8 @@
 #include <QTemporaryFile>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // A configuration as a run reads it, once, at its start: every file and every worker of the
 // run is checked with these bytes, whatever happens to the file meanwhile.
@@ -54,6 +56,10 @@ private:
     CTidyDocument m_Options;
     QStringList m_Messages;
     std::unique_ptr<QTemporaryFile> m_Lists; // the entries of the list options, when there are any
+    // The same entries when each is one plain line ("new-blocklevel-tags: search", as the
+    // profile adds): given to libtidy's parser of each option's value, without a file read
+    // for every run. Empty when the file is read.
+    std::vector<std::pair<TidyOptionId, QByteArray>> m_ListValues;
     mutable std::unique_ptr<CTidyDocument> m_XmlOptions; // made at the first XML file
     mutable bool m_XmlKnown = false;
 };
