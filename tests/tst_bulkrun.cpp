@@ -377,8 +377,10 @@ private slots:
         if (command->needs == CNeeds::StaleFiles) {
             QVERIFY(!f.Store().IsStale(file));
             f.Store().SetStale(file, true);
-            f.window().UpdateControls();
         }
+        if (command->needs == CNeeds::SummaryItem)
+            f.window().ErrorSummary()->setCurrentIndex(1);
+        f.window().UpdateControls();
         QVERIFY(f.window().Action(id)->isEnabled());
     }
 
