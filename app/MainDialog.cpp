@@ -23,6 +23,7 @@
 #include "resources/EditorStrings.h"
 #include "resources/Strings.h"
 #include "results/DiskWatch.h"
+#include "results/ReportLoader.h"
 #include "results/ResultsCache.h"
 #include "views/ErrorSummaryCombo.h"
 #include "views/FileAdder.h"
@@ -72,6 +73,7 @@ CMainDialog::~CMainDialog()
     delete m_ProblemsDock;
     delete m_DiskWatch;
     delete m_Cache;
+    delete m_ReportLoader;
 }
 
 void CMainDialog::createMenus()

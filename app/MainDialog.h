@@ -22,6 +22,7 @@
 class CBusyProgress;
 class CDiskWatch;
 class CResultsCache;
+class CReportLoader;
 class CProblemsView;
 class QDockWidget;
 class CConfigCommands;
@@ -206,6 +207,7 @@ public:
     QDockWidget* ProblemsDock() const { return m_ProblemsDock; }
     CDiskWatch& DiskWatch() const { return *m_DiskWatch; }
     CResultsCache& ResultsCache() const { return *m_Cache; }
+    CReportLoader& ReportLoader() const { return *m_ReportLoader; }
     bool ProblemsShown() const;
     void OnShowProblems();
     void OnTidyStale();
@@ -213,6 +215,7 @@ public:
     // The results of the last run for the files listed at the start; saved at the end.
     void LoadRememberedResults(const QList<CResultNode>& files);
     void SaveRememberedResults();
+    void OnReportLoaded(const QList<CResultNode>& files);
     // Shows a message's place when that needs no question (a single click on it).
     void PreviewNode(CResultNode node);
 
@@ -348,6 +351,8 @@ private:
     QDockWidget* m_ProblemsDock = nullptr;
     CDiskWatch* m_DiskWatch = nullptr;
     CResultsCache* m_Cache = nullptr;
+    CReportLoader* m_ReportLoader = nullptr;
+    QString m_ReportPath; // the report being read
     bool m_AskingAboutDisk = false;
     CFileStatus m_DeclinedDisk; // the version on disk the person chose not to load
 };

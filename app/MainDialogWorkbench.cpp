@@ -12,6 +12,7 @@
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
 #include "results/ReportFile.h"
+#include "results/ReportLoader.h"
 #include "results/ResultsCache.h"
 #include "views/ProblemsModel.h"
 #include "views/ProblemsView.h"
@@ -48,6 +49,11 @@ void CMainDialog::createWorkbench()
     connect(m_Cache, &CResultsCache::loaded, m_DiskWatch, &CDiskWatch::Verify);
     connect(m_Cache, &CResultsCache::unreadable, this, [this](const QString& why) {
         m_StatusBar->showMessage(FormatText(Str::CacheUnreadable, {why}), 10000);
+    });
+    m_ReportLoader = new CReportLoader(m_Store, this);
+    connect(m_ReportLoader, &CReportLoader::loaded, this, &CMainDialog::OnReportLoaded);
+    connect(m_ReportLoader, &CReportLoader::unreadable, this, [this](const QString& why) {
+        m_Prompts.Error(FormatText(Str::ReportUnreadable, {DisplayPath(m_ReportPath), why}));
     });
 }
 
@@ -154,13 +160,12 @@ void CMainDialog::OnOpenReport()
     const QString folder = m_Prompts.ChooseFile(folderRequest);
     if (folder.isEmpty())
         return;
-    std::vector<CReportedFile> files;
-    QString error;
-    if (!ReportFile::ReadFile(report, folder, files, error)) {
-        m_Prompts.Error(FormatText(Str::ReportUnreadable, {DisplayPath(report), error}));
-        return;
-    }
-    const QList<CResultNode> nodes = ReportFile::AddToStore(m_Store, files, FileOrigin::Report);
+    m_ReportLoader->Start(report, folder, FileOrigin::Report);
+    m_ReportPath = report; // after Start, which ends a load before it with its own
+}
+
+void CMainDialog::OnReportLoaded(const QList<CResultNode>& nodes)
+{
     ShowNewFiles(nodes);
     auto* told = new QObject(this); // ends the connection once it has spoken
     connect(m_DiskWatch, &CDiskWatch::verified, told, [this, nodes, told] {

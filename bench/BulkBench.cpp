@@ -126,30 +126,6 @@ private:
     std::thread m_Thread;
 };
 
-// The longest gap between two turns of the GUI event loop while it runs: a timer that
-// asks to fire every millisecond and notes how long it had to wait.
-class CStallProbe
-{
-public:
-    CStallProbe()
-    {
-        m_Timer.setTimerType(Qt::PreciseTimer);
-        m_Timer.setInterval(1);
-        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
-            m_Longest = std::max(m_Longest, MsSince(m_Last));
-            m_Last.restart();
-        });
-        m_Last.start();
-        m_Timer.start();
-    }
-    double LongestMs() const { return std::max(m_Longest, MsSince(m_Last)); }
-
-private:
-    QTimer m_Timer;
-    QElapsedTimer m_Last;
-    double m_Longest = 0;
-};
-
 // From Cancel, a quarter of the way through Tidy All, to the end of the window's work.
 double CancelMs(CMainDialog& window)
 {
@@ -587,20 +563,26 @@ double TimedCommand(CShownWindow& shown, CResultNode node, int id)
 }
 } // namespace
 
+QStringList WritePagesInFolders(const QString& folder, int count, const std::function<QByteArray(int)>& text)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString sub = QStringLiteral("%1/f%2").arg(folder).arg(i / 500, 3, 10, QChar(u'0'));
+        if (i % 500 == 0)
+            QDir().mkpath(sub);
+        paths << QStringLiteral("%1/page%2.html").arg(sub).arg(i % 500, 3, 10, QChar(u'0'));
+        QFile file(paths.last());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text(i));
+    }
+    return paths;
+}
+
 void BenchMillion()
 {
     constexpr int kFiles = 50000;
     QTemporaryDir dir;
-    QStringList paths;
-    for (int i = 0; i < kFiles; ++i) {
-        const QString folder = dir.filePath(QStringLiteral("f%1").arg(i / 500, 3, 10, QChar(u'0')));
-        if (i % 500 == 0)
-            QDir().mkpath(folder);
-        paths << QStringLiteral("%1/page%2.html").arg(folder).arg(i % 500, 3, 10, QChar(u'0'));
-        QFile file(paths.last());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(TwentyMessagePage(i));
-    }
+    const QStringList paths = WritePagesInFolders(dir.path(), kFiles, TwentyMessagePage);
     CShownWindow shown;
     shown.Add(paths);
     const qint64 withoutMessages = HeldKiB();

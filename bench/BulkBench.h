@@ -35,6 +35,10 @@ struct CShownWindow
 // about 10 KB with a fault here and there, or, dense, short with faults in most lines.
 QStringList WriteSite(const QString& folder, int count, bool dense);
 
+// `count` pages in folders of 500 under folder (f000/page000.html on), page i holding text(i);
+// their paths.
+QStringList WritePagesInFolders(const QString& folder, int count, const std::function<QByteArray(int)>& text);
+
 // Tidy All in a shown window on the workers (one per core), side by side with the bare
 // libtidy loop serially and as as many processes over the same files: the times, the
 // longest time the window's event loop was blocked meanwhile, and the peak memory.

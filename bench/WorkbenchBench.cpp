@@ -31,29 +31,6 @@ namespace {
 constexpr int kListed = 20000;
 constexpr int kChanged = 50;
 
-// The longest wait of a timer asking to fire every millisecond while the loop runs.
-class CStallWatch
-{
-public:
-    CStallWatch()
-    {
-        m_Timer.setTimerType(Qt::PreciseTimer);
-        m_Timer.setInterval(1);
-        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
-            m_Longest = std::max(m_Longest, double(m_Last.nsecsElapsed()) / 1e6);
-            m_Last.restart();
-        });
-        m_Last.start();
-        m_Timer.start();
-    }
-    double LongestMs() const { return m_Longest; }
-
-private:
-    QTimer m_Timer;
-    QElapsedTimer m_Last;
-    double m_Longest = 0;
-};
-
 // Runs the loop until done() holds; false when it did not within the time.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 600000)
 {
@@ -150,6 +127,7 @@ void BenchRememberedStart(int rounds)
     CTestSettings settings; // the session and the cache folder of these windows
     CScriptedPrompts prompts;
     qsizetype messages = 0;
+    double closeMs = 0;
     {
         CMainDialog window(&prompts);
         window.show();
@@ -159,7 +137,7 @@ void BenchRememberedStart(int rounds)
         TidyAllMs(window);
         const CResultCounts& counts = window.Store().Counts();
         messages = counts.Errors() + counts.Warnings() + counts.Notes();
-        window.close(); // the list and the results are kept
+        closeMs = TimeMs([&] { window.close(); }); // the list and the results are kept
     }
     const qint64 cacheBytes = QFileInfo(CResultsCache::DefaultPath()).size();
     QList<double> live, allIn, stalls;
@@ -177,7 +155,7 @@ void BenchRememberedStart(int rounds)
         int loaded = 0;
         QObject::connect(&window->ResultsCache(), &CResultsCache::loaded, window.get(),
                          [&loaded](const QList<CResultNode>& files) { loaded = int(files.size()); });
-        const CStallWatch stall;
+        const CStallProbe stall;
         if (!WaitUntil([&] { return !window->ResultsCache().IsLoading(); }))
             std::printf("warning: the remembered results did not come in\n");
         Settle();
@@ -188,10 +166,11 @@ void BenchRememberedStart(int rounds)
     }
     std::printf(
         "start-20000-remembered-ms %.1f (%d files listed, %d with remembered results, %lld messages, a "
-        "cache of %.1f MiB: to the window shown and painted; every result in after %.1f ms, the longest "
+        "cache of %.1f MiB written on closing in %.1f ms: to the window shown and painted; every result in "
+        "after %.1f ms, the longest "
         "stall meanwhile %.1f ms; medians of %d starts; goal <= 300)\n",
-        Median(live), kListed, remembered, qlonglong(messages), double(cacheBytes) / (1 << 20), Median(allIn),
-        Median(stalls), rounds);
+        Median(live), kListed, remembered, qlonglong(messages), double(cacheBytes) / (1 << 20), closeMs,
+        Median(allIn), Median(stalls), rounds);
 }
 
 void BenchProblems(int rounds)
@@ -200,16 +179,8 @@ void BenchProblems(int rounds)
     // nothing is marked changed on disk meanwhile.
     constexpr int kFiles = 50000;
     QTemporaryDir dir;
-    QStringList paths;
-    for (int i = 0; i < kFiles; ++i) {
-        const QString folder = dir.filePath(QStringLiteral("f%1").arg(i / 500, 3, 10, QChar(u'0')));
-        if (i % 500 == 0)
-            QDir().mkpath(folder);
-        paths << QStringLiteral("%1/page%2.html").arg(folder).arg(i % 500, 3, 10, QChar(u'0'));
-        QFile file(paths.last());
-        if (file.open(QIODevice::WriteOnly))
-            file.write("<p>x</p>\n");
-    }
+    const QStringList paths =
+        WritePagesInFolders(dir.path(), kFiles, [](int) { return QByteArray("<p>x</p>\n"); });
     CShownWindow shown;
     shown.Add(paths);
     CResultsStore& store = shown.window.Store();

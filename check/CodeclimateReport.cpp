@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Code Climate issue list that GitLab reads as a Code Quality report, written as the files come.
-#include "check/JsonStream.h"
 #include "check/ReportWriter.h"
 #include "check/StableHash.h"
+#include "core/JsonStream.h"
 #include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SARIF 2.1.0, for code-scanning tools: a result per message, a rule per message key, written
 // as the results come.
-#include "check/JsonStream.h"
 #include "check/ReportWriter.h"
 #include "check/SarifRules.h"
+#include "core/JsonStream.h"
 #include "core/PathCodec.h"
 
 #include "engine/TidyMessage.h"

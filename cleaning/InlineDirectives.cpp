@@ -3,6 +3,7 @@
 
 #include <QDataStream>
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -51,6 +52,11 @@ private:
 CInlineDirectives CInlineDirectives::Find(QByteArrayView text)
 {
     CInlineDirectives found;
+    // Every directive names the word; most pages hold none, and std::string_view's search
+    // passes over a page far faster than the search for every comment's start.
+    if (std::string_view(text.data(), size_t(text.size())).find("quillmark-disable") ==
+        std::string_view::npos)
+        return found;
     CLineCounter lines(text);
     for (qsizetype open = text.indexOf(kOpen); open >= 0; open = text.indexOf(kOpen, open)) {
         const qsizetype start = open + kOpen.size();

@@ -2,6 +2,7 @@
 #include "core/Utf8.h"
 
 #include <QString>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +67,16 @@ qsizetype WellFormedEnd(QByteArrayView bytes, qsizetype from)
 {
     qsizetype i = from;
     while (i < bytes.size()) {
+        // Eight ASCII bytes at a time: pages are mostly ASCII, and are checked whole.
+        while (bytes.size() - i >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if (eight & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i == bytes.size())
+            break;
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i; // the common case, without the call
             continue;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <numeric>
 #include <tuple>
 
@@ -61,9 +62,15 @@ private:
     void FindLineEnd()
     {
         const qint64 size = m_Text.size();
-        qint64 i = m_LineStart;
-        while (i < size && m_Text[i] != '\n' && m_Text[i] != '\r')
-            ++i;
+        // The line ends at its first LF or CR: memchr finds either far faster than a loop
+        // over the bytes, and most of a large page's lines are walked to reach its messages.
+        // (An empty text has no bytes to search, nor a pointer memchr may be given.)
+        const char* start = m_Text.data() + m_LineStart;
+        const auto left = size_t(size - m_LineStart);
+        const auto* lf = left ? static_cast<const char*>(std::memchr(start, '\n', left)) : nullptr;
+        const size_t beforeLf = lf ? size_t(lf - start) : left;
+        const auto* cr = beforeLf ? static_cast<const char*>(std::memchr(start, '\r', beforeLf)) : nullptr;
+        const qint64 i = m_LineStart + qint64(cr ? size_t(cr - start) : beforeLf);
         m_LineEnd = i;
         if (i == size)
             m_NextLine = -1;

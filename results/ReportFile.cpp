@@ -2,6 +2,7 @@
 #include "results/ReportFile.h"
 
 #include "core/FileIO.h"
+#include "core/JsonStream.h"
 #include "core/PathCodec.h"
 #include "core/TextDigest.h"
 #include "core/TextFormat.h"
@@ -27,7 +28,7 @@ const char* KindWord(int kind)
     return "clean";
 }
 
-QString Tr(const char* format, const QString& a, const QString& b = {})
+QString Why(const char* format, const QString& a, const QString& b = {})
 {
     return FormatText(format, {a, b});
 }
@@ -77,13 +78,13 @@ bool FileFromJson(const QJsonObject& entry, const QString& folder, CReportedFile
     }
     file.path = ResolveBelow(folder, path);
     if (file.path.isEmpty()) {
-        error = Tr(Str::ReportOutsideFolder, DisplayPath(path), DisplayPath(folder));
+        error = Why(Str::ReportOutsideFolder, DisplayPath(path), DisplayPath(folder));
         return false;
     }
     const QJsonValue digest = entry.value(QLatin1String("textDigest"));
     file.digest = ReportFile::DigestFromText(digest.toString());
     if (!digest.isUndefined() && file.digest.isEmpty()) {
-        error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("textDigest"));
+        error = Why(Str::ReportBadFile, DisplayPath(path), QStringLiteral("textDigest"));
         return false;
     }
     const QString state = entry.value(QLatin1String("state")).toString();
@@ -92,13 +93,13 @@ bool FileFromJson(const QJsonObject& entry, const QString& folder, CReportedFile
         return true;
     }
     if (state != QLatin1String("clean") && ReportFile::MessageKindForName(state) < 0) {
-        error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("state"));
+        error = Why(Str::ReportBadFile, DisplayPath(path), QStringLiteral("state"));
         return false;
     }
     for (const auto& value : entry.value(QLatin1String("messages")).toArray()) {
         CMessageRecord record;
         if (!ReportFile::MessageFromJson(value.toObject(), record)) {
-            error = Tr(Str::ReportBadFile, DisplayPath(path), QStringLiteral("messages"));
+            error = Why(Str::ReportBadFile, DisplayPath(path), QStringLiteral("messages"));
             return false;
         }
         file.results.Add(record);
@@ -107,45 +108,43 @@ bool FileFromJson(const QJsonObject& entry, const QString& folder, CReportedFile
     return true;
 }
 
-QJsonObject MessageToJson(const CResultsStore& store, const CStoredMessage& message)
+void WriteMessage(CJsonStream& json, const CResultsStore& store, const CStoredMessage& message)
 {
-    QJsonObject entry{{QStringLiteral("line"), message.line},
-                      {QStringLiteral("column"), message.column},
-                      {QStringLiteral("charColumn"), message.charColumn},
-                      {QStringLiteral("kind"), QLatin1String(KindWord(message.kind))},
-                      {QStringLiteral("text"), store.TextOf(message)}};
+    json.BeginObject();
+    json.Key("line").Value(message.line).Key("column").Value(message.column);
+    json.Key("charColumn").Value(message.charColumn).Key("kind").Value(KindWord(message.kind));
     const QByteArray key = store.KeyOf(message);
     if (!key.isEmpty())
-        entry.insert(QStringLiteral("key"), QString::fromLatin1(key));
-    return entry;
+        json.Key("key").Value(key.constData());
+    json.Key("text").Value(store.TextOf(message)).End();
 }
 
-// A checked file's entry; empty for a file without results.
-QJsonObject FileToJson(const CResultsStore& store, CResultNode file, const QString& path, qint64 index)
+// A checked file's entry; false, with nothing written, for a file without results.
+bool WriteFile(CJsonStream& json, const CResultsStore& store, CResultNode file, const QString& path,
+               qint64 index)
 {
-    QJsonObject entry{{QStringLiteral("index"), index}};
-    ReportFile::PathToJson(path, entry);
+    const std::vector<CStoredMessage>& messages = store.MessagesOf(file);
+    const bool error = !messages.empty() && (messages.front().flags & MessageFlag::ErrorNode);
+    const int state = store.GetNodeState(file);
+    if (!error && state < Kind::Clean)
+        return false;
+    json.BeginObject().Key("index").Value(index).Key("path").Value(DisplayPath(path));
+    if (!IsPlainPath(path))
+        json.Key("pathBytes").Value(QString::fromLatin1(EncodePath(path).toBase64()));
     const QByteArray digest = store.CheckedDigest(file);
     if (!digest.isEmpty())
-        entry.insert(QStringLiteral("textDigest"), ReportFile::DigestText(digest));
-    QJsonArray messages;
-    for (const CStoredMessage& message : store.MessagesOf(file)) {
-        if (message.flags & MessageFlag::ErrorNode) {
-            entry.insert(QStringLiteral("state"), QStringLiteral("unchecked"));
-            entry.insert(QStringLiteral("error"), store.TextOf(message));
-            entry.insert(QStringLiteral("messages"), QJsonArray());
-            return entry;
-        }
-        constexpr uint8_t kLeftOut = MessageFlag::Deleted | MessageFlag::HiddenByRun | MessageFlag::Profile;
-        if ((message.flags & kLeftOut) == 0)
-            messages.append(MessageToJson(store, message));
-    }
-    const int state = store.GetNodeState(file);
-    if (state < Kind::Clean)
-        return {};
-    entry.insert(QStringLiteral("state"), QLatin1String(KindWord(state)));
-    entry.insert(QStringLiteral("messages"), messages);
-    return entry;
+        json.Key("textDigest").Value(ReportFile::DigestText(digest));
+    if (error)
+        json.Key("state").Value("unchecked").Key("error").Value(store.TextOf(messages.front()));
+    else
+        json.Key("state").Value(KindWord(state));
+    json.Key("messages").BeginArray();
+    constexpr uint8_t kLeftOut = MessageFlag::Deleted | MessageFlag::HiddenByRun | MessageFlag::Profile;
+    for (const CStoredMessage& message : messages)
+        if (!error && (message.flags & kLeftOut) == 0)
+            WriteMessage(json, store, message);
+    json.End().End();
+    return true;
 }
 } // namespace
 
@@ -235,13 +234,13 @@ bool ReportFile::Read(QByteArrayView bytes, const QString& folder, std::vector<C
                       QString& error)
 {
     if (bytes.size() > kMaxBytes) {
-        error = Tr(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
+        error = Why(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
         return false;
     }
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parse);
     if (parse.error != QJsonParseError::NoError || !document.isObject()) {
-        error = Tr(Str::ReportNotJson, QString::number(parse.offset));
+        error = Why(Str::ReportNotJson, QString::number(parse.offset));
         return false;
     }
     const QJsonObject report = document.object();
@@ -252,8 +251,8 @@ bool ReportFile::Read(QByteArrayView bytes, const QString& folder, std::vector<C
     const QJsonValue version = report.value(QLatin1String("formatVersion"));
     if (version.toDouble(-1) != FormatVersion) {
         error =
-            Tr(Str::ReportOtherVersion, version.isDouble() ? QString::number(version.toDouble()) : QString(),
-               QString::number(FormatVersion));
+            Why(Str::ReportOtherVersion, version.isDouble() ? QString::number(version.toDouble()) : QString(),
+                QString::number(FormatVersion));
         return false;
     }
     const QJsonValue entries = report.value(QLatin1String("files"));
@@ -277,7 +276,7 @@ bool ReportFile::ReadFile(const QString& reportPath, const QString& folder, std:
 {
     const CFileStatus status = ReadFileStatus(reportPath);
     if (status.valid && status.size > kMaxBytes) {
-        error = Tr(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
+        error = Why(Str::ReportTooLarge, QString::number(kMaxBytes >> 20));
         return false;
     }
     const CFileReadResult read = ReadWholeFile(reportPath);
@@ -290,31 +289,28 @@ bool ReportFile::ReadFile(const QString& reportPath, const QString& folder, std:
 
 QByteArray ReportFile::Write(const CResultsStore& store, const QString& tool, qint64 maxBytes, int* written)
 {
-    QByteArray head =
-        QJsonDocument(QJsonObject{{QStringLiteral("format"), QLatin1String(FormatName)},
-                                  {QStringLiteral("formatVersion"), FormatVersion},
-                                  {QStringLiteral("tool"), QJsonObject{{QStringLiteral("name"), tool},
-                                                                       {QStringLiteral("version"),
-                                                                        QStringLiteral(QUILLMARK_VERSION)}}}})
-            .toJson(QJsonDocument::Compact);
-    head.chop(1); // the closing brace: the files follow
-    QByteArray out = head + ",\"files\":[";
+    QByteArray out;
+    CJsonStream json(out);
+    json.BeginObject().Key("format").Value(FormatName).Key("formatVersion").Value(FormatVersion);
+    json.Key("tool").BeginObject().Key("name").Value(tool).Key("version").Value(QUILLMARK_VERSION).End();
+    json.Key("files").BeginArray();
     QStringList paths;
     const QList<CResultNode> nodes = store.FileNodesInOrder(&paths);
     int count = 0;
+    QByteArray entry;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
-        const QJsonObject entry = FileToJson(store, nodes[i], paths[i], count);
-        if (entry.isEmpty())
+        // Each file on its own first, so that the bound takes whole files only.
+        entry.clear();
+        CJsonStream one(entry);
+        if (!WriteFile(one, store, nodes[i], paths[i], count))
             continue;
-        const QByteArray bytes = QJsonDocument(entry).toJson(QJsonDocument::Compact);
-        if (out.size() + bytes.size() + 3 > maxBytes)
+        if (out.size() + entry.size() + 4 > maxBytes)
             break;
-        if (count > 0)
-            out += ',';
-        out += bytes;
+        json.Raw(entry);
         ++count;
     }
-    out += "]}\n";
+    json.End().End();
+    out += '\n';
     if (written)
         *written = count;
     return out;

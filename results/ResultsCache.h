@@ -1,25 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "results/ReportFile.h"
-#include "results/ResultsObserver.h"
+#include "results/ReportLoader.h"
 
 #include <QHash>
-#include <QList>
-#include <QObject>
 #include <QString>
-#include <QTimer>
-#include <memory>
-#include <vector>
 
 class CResultsStore;
-class QThread;
 
 // The results of the window's last run, kept for its next start in the user's cache folder:
 // each checked file's messages with the digest of the text they were found in, as a report
 // in quillmark-check's JSON format. Read away from the window and put into the store a slice
-// at a time, so that a long list shows at once; a file checked meanwhile keeps its own.
-class CResultsCache : public QObject
+// at a time (CReportLoader), so that a long list shows at once; a file checked meanwhile
+// keeps its own.
+class CResultsCache : public CReportLoader
 {
     Q_OBJECT
 public:
@@ -27,7 +21,6 @@ public:
     static constexpr qint64 kMaxBytes = qint64(64) << 20;
 
     explicit CResultsCache(CResultsStore& store, QObject* parent = nullptr);
-    ~CResultsCache() override; // a read under way stops
 
     // results.json in QStandardPaths::CacheLocation.
     static QString DefaultPath();
@@ -42,35 +35,8 @@ public:
     // the last run; loaded() tells when all are in, unreadable() why nothing was taken. No
     // file there is no note: there is no last run.
     void Load(const QHash<QString, CResultNode>& files);
-    bool IsLoading() const { return m_Loading; }
-    // Ends a Load at once: the read awaited, the rest put in (before the store is saved).
-    void FinishLoading();
-
-    void SetSliceFiles(int files) { m_SliceFiles = files; }
-
-signals:
-    void loaded(const QList<CResultNode>& files);
-    void unreadable(const QString& why);
 
 private:
-    struct CRead
-    {
-        bool ok = false;
-        QString error;
-        std::vector<CReportedFile> files;
-        bool done = false;
-    };
-    void OnRead();
-    void PutSlice(size_t count);
-
     CResultsStore& m_Store;
     QString m_Path = DefaultPath();
-    QHash<QString, CResultNode> m_Wanted;
-    std::shared_ptr<CRead> m_Read;
-    QThread* m_Reader = nullptr;
-    size_t m_Next = 0;
-    QList<CResultNode> m_Put;
-    QTimer m_Slices;
-    int m_SliceFiles = 100;
-    bool m_Loading = false;
 };

@@ -280,7 +280,7 @@ private slots:
         CResultsCache third(fewer);
         third.SetPath(cache.Path());
         third.Load(Listed(fewer, {checked.paths[1]}));
-        third.FinishLoading();
+        third.Finish();
         QCOMPARE(Contents(fewer), QStringList{Contents(checked.store)[1]});
     }
 

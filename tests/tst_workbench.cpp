@@ -10,6 +10,7 @@
 #include "resources/Strings.h"
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
+#include "results/ReportLoader.h"
 #include "results/ResultsCache.h"
 #include "tests/support/CheckerProcess.h"
 #include "tests/support/WindowFixture.h"
@@ -210,7 +211,9 @@ private slots:
         const QModelIndex file = f.window().Tree()->Model().IndexOf(f.nodes[0]);
         QVERIFY(file.data(Qt::ToolTipRole).toString().contains(QString::fromUtf8(Str::ChangedOnDisk)));
         QVERIFY(file.data(Qt::ForegroundRole).isValid());
-        QVERIFY(f.window().Action(Cmd::TidyStale)->isEnabled());
+        QTRY_VERIFY(f.window()
+                        .Action(Cmd::TidyStale)
+                        ->isEnabled()); // the enabled states follow the counts soon after
         QVERIFY(CTempFiles::WriteTo(f.PathOf(0), kErrorAndWarning));
         CTempFiles::Touch(f.PathOf(0), 10);
         QTRY_VERIFY(!f.Store().IsStale(f.nodes[0]));
@@ -275,6 +278,7 @@ private slots:
         f.prompts.QueueFile(report);
         f.prompts.QueueFile(mine);
         f.window().RunCommand(Cmd::OpenReport);
+        QTRY_VERIFY(!f.window().ReportLoader().IsLoading());
         QCOMPARE(f.prompts.m_FileRequests.size(), 2);
         QCOMPARE(f.prompts.m_FileRequests[1].mode, Prompt::FileRequest::Mode::OpenFolder);
         const CResultNode a = f.FileNode(mine + QStringLiteral("/site/a.html"));
@@ -307,7 +311,7 @@ private slots:
         f.prompts.QueueFile(f.files.PathOf(QString()));
         const QStringList before = f.MessageTexts(f.nodes[0]);
         f.window().RunCommand(Cmd::OpenReport);
-        QCOMPARE(f.prompts.m_Messages.size(), 1);
+        QTRY_COMPARE(f.prompts.m_Messages.size(), 1);
         QCOMPARE(f.prompts.m_Messages[0].text,
                  QStringLiteral("The report\n%1\ncould not be read:\nit is not a quillmark-check report")
                      .arg(report));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "check/JsonStream.h"
+#include "core/JsonStream.h"
 
 #include <QJsonDocument>
 #include <charconv>
@@ -123,8 +123,13 @@ CJsonStream& CJsonStream::Value(bool value)
 
 CJsonStream& CJsonStream::Value(const QJsonObject& object)
 {
+    return Raw(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+CJsonStream& CJsonStream::Raw(QByteArrayView json)
+{
     BeforeValue();
-    m_Out += QJsonDocument(object).toJson(QJsonDocument::Compact);
+    m_Out += json;
     return *this;
 }
 

@@ -28,6 +28,8 @@ public:
     CJsonStream& Value(bool value);
     // A small piece made with Qt's classes (a rule, the tool), written as it is.
     CJsonStream& Value(const QJsonObject& object);
+    // A value written as JSON already (by another stream), put in as it is.
+    CJsonStream& Raw(QByteArrayView json);
     // A line end before the next value (after its comma) or closing bracket, so that the
     // report reads a record a line.
     CJsonStream& NewLine();
