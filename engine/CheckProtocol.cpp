@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <climits>
 #include <functional>
+#include <string>
 
 namespace CheckProtocol {
 
@@ -62,21 +63,22 @@ public:
     void Number(quint64 value)
     {
         while (value >= 0x80) {
-            m_Bytes.append(char(value | 0x80));
+            m_Bytes.push_back(char(value | 0x80));
             value >>= 7;
         }
-        m_Bytes.append(char(value));
+        m_Bytes.push_back(char(value));
     }
     void Signed(qint64 value) { Number((quint64(value) << 1) ^ quint64(value >> 63)); }
     void Bytes(QByteArrayView bytes)
     {
         Number(quint64(bytes.size()));
-        m_Bytes.append(bytes);
+        m_Bytes.append(bytes.data(), size_t(bytes.size()));
     }
-    QByteArray Take() { return std::move(m_Bytes); }
+    void AppendTo(QByteArray& out) const { out.append(m_Bytes.data(), qsizetype(m_Bytes.size())); }
 
 private:
-    QByteArray m_Bytes;
+    // A std::string: its appends of one byte are inline, QByteArray's a call each.
+    std::string m_Bytes;
 };
 
 class CRecordReader
@@ -189,9 +191,10 @@ QByteArray EncodeRecords(const QList<CMessageRecord>& records)
     out.Number(quint64(texts.Items().size()));
     for (const QString& text : texts.Items())
         out.Bytes(text.toUtf8());
-    QByteArray bytes = out.Take();
-    bytes += lists.Take();
-    bytes += body.Take();
+    QByteArray bytes;
+    out.AppendTo(bytes);
+    lists.AppendTo(bytes);
+    body.AppendTo(bytes);
     return bytes;
 }
 

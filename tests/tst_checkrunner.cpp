@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "core/TextDigest.h"
 #include "core/TextFormat.h"
 #include "engine/CheckProtocol.h"
 #include "engine/CheckRunner.h"
@@ -168,6 +169,23 @@ private slots:
         QCOMPARE(outcome("pipe.htm"), Outcome::Unreadable);
         QCOMPARE(outcome("vanished.htm"), Outcome::Unreadable);
         QCOMPARE(outcome("binary.htm"), Outcome::Checked);
+    }
+
+    // A large text's digest is made beside Tidy's run: it must be the text's all the same.
+    void digestIsTheTextsAtEverySize_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("small") << QByteArray("<p>one <zzz>\n");
+        QTest::newRow("large") << QByteArray("<p>one paragraph of a long page</p>\n").repeated(4000);
+    }
+
+    void digestIsTheTextsAtEverySize()
+    {
+        QFETCH(QByteArray, text);
+        const CCheckResult result = RunCheck({QStringLiteral("page.html"), text, false}, QString());
+        QCOMPARE(result.outcome, Outcome::Checked);
+        QCOMPARE(result.textDigest, TextDigest(text));
+        QVERIFY(result.textDigest != TextDigest(text.chopped(1)));
     }
 
     void resultsReadAsTheWindowShowsThem()
