@@ -280,9 +280,10 @@ std::vector<CCommand> PopupRows()
          Str::SummaryAddToFilterList,
          {},
          CKeyScope::Window,
-         &W::OnSummaryAddToFilterList},
+         &W::OnSummaryAddToFilterList,
+         CNeeds::SummaryItem},
         {Cmd::SummaryIgnoreError, Str::SummaryIgnoreError, Keys(), CKeyScope::Window,
-         &W::OnSummaryIgnoreError},
+         &W::OnSummaryIgnoreError, CNeeds::SummaryItem},
     };
 }
 
@@ -371,6 +372,8 @@ bool IsEnabled(const CCommand& command, const CCommandState& state)
         return state.recentFolders;
     case CNeeds::StaleFiles:
         return state.staleFiles;
+    case CNeeds::SummaryItem:
+        return state.summaryItem;
     }
     return false;
 }

@@ -30,6 +30,7 @@ enum class CNeeds
     RecentFiles,          // files opened before
     RecentFolders,        // folders added before
     StaleFiles,           // files changed on disk since they were checked
+    SummaryItem,          // the error summary's selected row is a text met
 };
 
 // Where a command's keys act.
@@ -58,6 +59,7 @@ struct CCommandState
     bool recentFiles = false;
     bool recentFolders = false;
     bool staleFiles = false;
+    bool summaryItem = false;
 };
 
 // One command: everything the menus, the popups, the keys and the enabled states know of

@@ -85,7 +85,11 @@ void CMainDialog::createMenus()
     }
     m_MenuBar = CMainMenus::CreateMenuBar(this, m_Actions);
     setMenuBar(m_MenuBar);
-    m_ErrorSummary->SetMenuMaker(&CMainMenus::CreateSummaryPopup);
+    m_ErrorSummary->SetMenuMaker([this] {
+        std::unique_ptr<QMenu> menu = CMainMenus::CreateSummaryPopup();
+        EnableEntries(*menu, CommandState(m_Tree->CurrentNode()));
+        return menu;
+    });
     createRecentMenus();
     for (QMenu* menu : m_MenuBar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainDialog::UpdateControls);
@@ -310,6 +314,7 @@ CCommandState CMainDialog::CommandState(CResultNode current) const
     state.recentFiles = !m_RecentFiles.isEmpty();
     state.recentFolders = !m_RecentFolders.isEmpty();
     state.staleFiles = m_Store.CountStale() > 0;
+    state.summaryItem = m_ErrorSummary->SelectedIsItem();
     return state;
 }
 

@@ -243,6 +243,8 @@ private:
     void OnInitDialog();
     void OnTreeContextMenu(const QPoint& pos);
     std::unique_ptr<QMenu> CreateKindPopup(CResultNode node);
+    // Each entry of a popup made afresh is enabled as its command's rule says.
+    static void EnableEntries(QMenu& menu, const CCommandState& state);
     void OnTreeDoubleClicked(CResultNode node);
     void createKeys();
     void createWorkbench();

@@ -22,12 +22,16 @@
 std::unique_ptr<QMenu> CMainDialog::CreateNodePopup(CResultNode node)
 {
     std::unique_ptr<QMenu> menu = CreateKindPopup(node);
-    const CCommandState state = CommandState(node);
-    for (QAction* action : menu->actions()) {
+    EnableEntries(*menu, CommandState(node));
+    return menu;
+}
+
+void CMainDialog::EnableEntries(QMenu& menu, const CCommandState& state)
+{
+    for (QAction* action : menu.actions()) {
         if (const CCommand* command = Commands::Find(action->data().toInt()))
             action->setEnabled(Commands::IsEnabled(*command, state));
     }
-    return menu;
 }
 
 std::unique_ptr<QMenu> CMainDialog::CreateKindPopup(CResultNode node)
@@ -184,7 +188,7 @@ void CMainDialog::OnIgnoreAll()
 
 void CMainDialog::OnSummaryAddToFilterList()
 {
-    if (m_ErrorSummary->currentIndex() <= 0)
+    if (!m_ErrorSummary->SelectedIsItem())
         return;
     m_Filters.Add(m_ErrorSummary->SelectedText(), 1);
     FiltersChanged();
@@ -192,7 +196,7 @@ void CMainDialog::OnSummaryAddToFilterList()
 
 void CMainDialog::OnSummaryIgnoreError()
 {
-    if (m_ErrorSummary->currentIndex() <= 0)
+    if (!m_ErrorSummary->SelectedIsItem())
         return;
     const QString text = m_ErrorSummary->SelectedText();
     m_Filters.Add(text, 1);

@@ -11,7 +11,6 @@
 #include "resources/Strings.h"
 #include "resources/WorkbenchStrings.h"
 #include "results/DiskWatch.h"
-#include "results/ReportFile.h"
 #include "results/ReportLoader.h"
 #include "results/ResultsCache.h"
 #include "views/ProblemsModel.h"

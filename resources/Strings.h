@@ -27,6 +27,8 @@ inline constexpr const char* FiltersChangedUnreadable =
     "cannot read.\nIt was not written, so that nothing of it is lost.";
 inline constexpr const char* FiltersValue = "Filters";           // 110
 inline constexpr const char* SummaryHeader = " * Error Summary"; // 111
+// The error summary's rows of the texts the HTML profile hides follow this one.
+inline constexpr const char* SummaryLeftOutHeader = " * Left out by the HTML profile";
 // Beside each item of the error summary: its messages shown and the files showing them.
 inline constexpr const char* SummaryCounts = "%1 in %2 files";
 inline constexpr const char* SummaryCountsOneFile = "%1 in 1 file";

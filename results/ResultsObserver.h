@@ -67,11 +67,11 @@ public:
     virtual void LayoutChanged() {}
     virtual void AboutToReset() {}
     virtual void Reset() {}
-    // The error summary's rows: one inserted, removed or changed (its text and image), or all
-    // of them anew.
-    virtual void SummaryAboutToInsert(int) {}
+    // The error summary's rows: first to last inserted or removed, one changed (its text and
+    // image), or all of them anew.
+    virtual void SummaryAboutToInsert(int, int) {}
     virtual void SummaryInserted() {}
-    virtual void SummaryAboutToRemove(int) {}
+    virtual void SummaryAboutToRemove(int, int) {}
     virtual void SummaryRemoved() {}
     virtual void SummaryRowChanged(int) {}
     virtual void SummaryAboutToReset() {}

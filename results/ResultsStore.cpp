@@ -236,7 +236,7 @@ void CResultsStore::NoteFileMarks(NodeId id, CFile& file, bool stale, int origin
     file.stale = stale;
     file.origin = uint8_t(origin);
     Notify([id](IResultsObserver& o) { o.FileMarksChanged(id); });
-    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    TellCounts();
 }
 
 void CResultsStore::SetStale(CResultNode file, bool stale)
@@ -274,6 +274,9 @@ uint32_t CResultsStore::Intern(const QString& text)
         m_GroupMessages.resize(groups, 0);
         m_GroupFiles.resize(groups, 0);
         m_GroupStamp.resize(groups, 0);
+        m_LeftOutMessages.resize(groups, 0);
+        m_LeftOutFiles.resize(groups, 0);
+        m_LeftOutStamp.resize(groups, 0);
     }
     return id;
 }
@@ -354,10 +357,40 @@ void CResultsStore::Count(const CFile& file, int sign)
         return !(m.flags & MessageFlag::Deleted);
     });
     m_Counts.hiddenMessages += sign * int(alive - qsizetype(file.shown.size()));
-    m_Counts.profileMessages +=
-        sign * int(std::count_if(file.messages.begin(), file.messages.end(), [](const CStoredMessage& m) {
-            return (m.flags & (MessageFlag::Profile | MessageFlag::Deleted)) == MessageFlag::Profile;
-        }));
+    for (const CStoredMessage& m : file.messages) {
+        if ((m.flags & (MessageFlag::Profile | MessageFlag::Deleted)) != MessageFlag::Profile)
+            continue;
+        m_Counts.profileMessages += sign;
+        const uint32_t group = m_Texts.Group(m.text);
+        const int before = m_LeftOutMessages[group];
+        m_LeftOutMessages[group] += sign;
+        if (m_LeftOutStamp[group] != m_Stamp) {
+            m_LeftOutStamp[group] = m_Stamp;
+            m_LeftOutFiles[group] += sign;
+        }
+        if ((before == 0) != (m_LeftOutMessages[group] == 0))
+            m_LeftOutChanges.push_back({m.text, m.kind});
+    }
+}
+
+// Settled once a change is whole: a file checked again takes away its messages before it
+// counts them again, which would otherwise take the rows away and bring them back.
+void CResultsStore::SettleLeftOut()
+{
+    for (const CLeftOutChange& change : m_LeftOutChanges) {
+        const uint32_t group = m_Texts.Group(change.text);
+        if (m_LeftOutMessages[group] > 0)
+            m_Summary.IncludeLeftOut(change.text, change.kind);
+        else
+            m_Summary.RemoveLeftOut(group);
+    }
+    m_LeftOutChanges.clear();
+}
+
+void CResultsStore::TellCounts()
+{
+    SettleLeftOut();
+    Notify([](IResultsObserver& o) { o.CountsChanged(); });
 }
 
 void CResultsStore::IncludeShown(const std::vector<CStoredMessage>& messages,
@@ -471,7 +504,7 @@ void CResultsStore::ReplaceMessages(NodeId id, CFile& file, std::vector<CStoredM
     Count(file, 1);
     if (state != file.state)
         Notify([id](IResultsObserver& o) { o.NodeChanged(id); });
-    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    TellCounts();
 }
 
 void CResultsStore::SetFileResults(CResultNode file, CFileResults& results)
@@ -548,7 +581,7 @@ template <class Change> void CResultsStore::ChangeManyFiles(Change change)
     Notify([](IResultsObserver& o) { o.LayoutAboutToChange(); });
     change();
     Notify([](IResultsObserver& o) { o.LayoutChanged(); });
-    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    TellCounts();
 }
 
 void CResultsStore::Release(NodeId id, const std::function<void(CResultNode)>& removing)
@@ -604,11 +637,16 @@ void CResultsStore::ClearFileList()
     m_Nodes[0]->children.clear();
     m_DirectoryIndex.clear();
     m_Counts = CResultCounts();
+    m_Counts.profileOn = m_UseProfile;
     m_StaleFiles = 0;
     std::fill(m_GroupMessages.begin(), m_GroupMessages.end(), 0);
     std::fill(m_GroupFiles.begin(), m_GroupFiles.end(), 0);
+    std::fill(m_LeftOutMessages.begin(), m_LeftOutMessages.end(), 0);
+    std::fill(m_LeftOutFiles.begin(), m_LeftOutFiles.end(), 0);
+    m_LeftOutChanges.clear();
+    m_Summary.ClearLeftOut();
     Notify([](IResultsObserver& o) { o.Reset(); });
-    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    TellCounts();
 }
 
 bool CResultsStore::DeleteFileNode(CResultNode file)
@@ -617,7 +655,7 @@ bool CResultsStore::DeleteFileNode(CResultNode file)
         return false;
     RemoveNode(file.node, true);
     m_DirectoryIndex.clear(); // later additions find the folders again by their names
-    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    TellCounts();
     return true;
 }
 
@@ -644,7 +682,7 @@ bool CResultsStore::DeleteMessageNode(CResultNode message)
     }
     Reshow(message.node, *file, true,
            [&] { file->messages[message.MessageIndex()].flags |= MessageFlag::Deleted; });
-    Notify([](IResultsObserver& o) { o.CountsChanged(); });
+    TellCounts();
     return true;
 }
 
@@ -734,6 +772,7 @@ void CResultsStore::SetUseProfile(bool use)
     ChangeManyFiles([&] {
         m_UseProfile = use;
         m_Counts.profileOn = use;
+        m_Summary.ShowLeftOut(use);
         for (CResultNode node : files) {
             CFile& file = *FileOf(node);
             const auto allowed = [](const CStoredMessage& m) {
@@ -761,7 +800,7 @@ qint64 CResultsStore::MessageBytes() const
     }
     for (uint32_t text = 0; text < m_Texts.Size(); ++text)
         bytes += qint64(sizeof(QString) * 2 + 32 + m_Texts.Text(text).size() * 3 * qint64(sizeof(QChar)));
-    bytes +=
-        qint64(m_Filtered.size() + (m_GroupMessages.size() + m_GroupFiles.size() + m_GroupStamp.size()) * 4);
+    bytes += qint64(m_Filtered.size() +
+                    (m_GroupMessages.size() + m_GroupFiles.size() + m_GroupStamp.size()) * 4 * 2);
     return bytes;
 }

@@ -143,6 +143,10 @@ public:
     // Messages shown and files showing them, per summary group (texts equal but for case).
     int GroupMessages(uint32_t group) const { return m_GroupMessages[group]; }
     int GroupFiles(uint32_t group) const { return m_GroupFiles[group]; }
+    // Messages the HTML profile allows and files holding them, per summary group, whether it
+    // is on or not (deleted ones not counted); while it is on, the summary lists these groups.
+    int LeftOutMessages(uint32_t group) const { return m_LeftOutMessages[group]; }
+    int LeftOutFiles(uint32_t group) const { return m_LeftOutFiles[group]; }
     const CResultCounts& Counts() const { return m_Counts; }
     const CTextPool& Texts() const { return m_Texts; }
 
@@ -197,6 +201,9 @@ private:
     void RemoveRowsNotIn(NodeId id, CFile& file, const std::vector<uint32_t>& shown);
     void InsertRowsOf(NodeId id, CFile& file, const std::vector<uint32_t>& shown);
     void Count(const CFile& file, int sign);
+    // The summary's section of the profile follows the groups whose count began or ended.
+    void SettleLeftOut();
+    void TellCounts(); // SettleLeftOut, then the observers hear of the counts
     int StateOf(const CFile& file) const;
     // The summary lists the shown ones' texts, in `order` (indexes of messages) when it has them all.
     void IncludeShown(const std::vector<CStoredMessage>& messages, const std::vector<uint32_t>& order);
@@ -209,10 +216,19 @@ private:
     CTextPool m_Texts;
     CTextPool m_Names; // message keys and arguments
     int m_StaleFiles = 0;
-    std::vector<uint8_t> m_Filtered;    // per text: hidden by the filters now
-    std::vector<int> m_GroupMessages;   // per summary group
-    std::vector<int> m_GroupFiles;      // per summary group
-    std::vector<uint32_t> m_GroupStamp; // per summary group: the last count that met it
+    std::vector<uint8_t> m_Filtered;      // per text: hidden by the filters now
+    std::vector<int> m_GroupMessages;     // per summary group
+    std::vector<int> m_GroupFiles;        // per summary group
+    std::vector<uint32_t> m_GroupStamp;   // per summary group: the last count that met it
+    std::vector<int> m_LeftOutMessages;   // per summary group
+    std::vector<int> m_LeftOutFiles;      // per summary group
+    std::vector<uint32_t> m_LeftOutStamp; // per summary group, as m_GroupStamp
+    struct CLeftOutChange
+    {
+        uint32_t text = 0;
+        int kind = 0;
+    };
+    std::vector<CLeftOutChange> m_LeftOutChanges; // groups whose count began or ended, till settled
     uint32_t m_Stamp = 0;
     std::unique_ptr<CFilterList> m_Filters;
     bool m_UseFilters = false;

@@ -344,6 +344,8 @@ private slots:
                                                                           : file);
         if (command->needs == CNeeds::StaleFiles)
             f.Store().SetStale(file, true);
+        if (command->needs == CNeeds::SummaryItem)
+            f.window().ErrorSummary()->setCurrentIndex(1);
         f.window().UpdateControls();
         QVERIFY(f.window().Action(id)->isEnabled()); // it has something to act on
         QVERIFY(f.StartAndWaitFor(1));
@@ -375,8 +377,10 @@ private slots:
         if (command->needs == CNeeds::StaleFiles) {
             QVERIFY(!f.Store().IsStale(file));
             f.Store().SetStale(file, true);
-            f.window().UpdateControls();
         }
+        if (command->needs == CNeeds::SummaryItem)
+            f.window().ErrorSummary()->setCurrentIndex(1);
+        f.window().UpdateControls();
         QVERIFY(f.window().Action(id)->isEnabled());
     }
 

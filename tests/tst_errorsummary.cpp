@@ -362,6 +362,7 @@ private slots:
         QTest::addColumn<int>("menus");
         QTest::newRow("a message") << 2 << 1;
         QTest::newRow("the header") << 0 << 0;
+        QTest::newRow("the header of what the profile left out") << 3 << 0;
     }
 
     void rightClickOnAnEntryOfTheOpenList()
@@ -369,6 +370,11 @@ private slots:
         QFETCH(int, row);
         CShownSummary shown;
         CScriptedSummaryCombo* combo = shown.combo;
+        CFileResults allowed;
+        allowed.Add(Message("Warning: p", 1, 1), Kind::Warning);
+        allowed.MarkLast(MessageFlag::Profile);
+        shown.store.SetFileResults(shown.store.AddFilePath(QStringLiteral("/s/p.htm")), allowed);
+        QCOMPARE(combo->itemText(3), QString::fromUtf8(Str::SummaryLeftOutHeader));
         QStringList chosenFor;
         connect(combo, &CErrorSummaryCombo::summaryCommand, combo,
                 [&] { chosenFor << combo->SelectedText() + u' ' + QString::number(combo->SelectedKind()); });

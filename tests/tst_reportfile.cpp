@@ -64,7 +64,7 @@ CFileResults Results(int line, const char* key, const char* text)
     return results;
 }
 
-// A store of checked files in a folder: a.html with a warning, a name that is not UTF-8
+// A store of checked files in a folder: a.html with an error, a name that is not UTF-8
 // with another, clean.html without any, gone.html that could not be read.
 struct CChecked
 {
@@ -80,7 +80,14 @@ struct CChecked
         paths << DecodePath(odd) << files.Write(QStringLiteral("clean.html"), kClean)
               << files.PathOf(QStringLiteral("gone.html"));
         store.AddFilePaths(paths, nodes);
-        store.SetFileResults(nodes[0], Results(4, "UNKNOWN_ELEMENT", "Error: <zzz> is not recognized!"));
+        // a.html's second message was deleted by the person: it is not remembered.
+        CFileResults first = Results(4, "UNKNOWN_ELEMENT", "Error: <zzz> is not recognized!");
+        CMessageRecord deleted;
+        deleted.message = {9, 1, 0, 0, QStringLiteral("Warning: deleted since")};
+        deleted.kind = Kind::Warning;
+        first.Add(deleted);
+        store.SetFileResults(nodes[0], first);
+        store.DeleteMessageNode(store.Child(nodes[0], 1));
         store.SetFileResults(nodes[1], Results(7, "", "Warning: something of ours"));
         store.SetFileResults(nodes[2], CFileResults());
         CFileResults error;
@@ -100,11 +107,12 @@ QStringList Contents(const CResultsStore& store)
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         QStringList messages;
         for (const CStoredMessage& m : store.MessagesOf(nodes[i]))
-            messages << QStringLiteral("%1:%2/%3 %4 %5")
-                            .arg(m.line)
-                            .arg(m.column)
-                            .arg(m.charColumn)
-                            .arg(QString::fromLatin1(store.KeyOf(m)), store.TextOf(m));
+            if (!(m.flags & MessageFlag::Deleted))
+                messages << QStringLiteral("%1:%2/%3 %4 %5")
+                                .arg(m.line)
+                                .arg(m.column)
+                                .arg(m.charColumn)
+                                .arg(QString::fromLatin1(store.KeyOf(m)), store.TextOf(m));
         out << QStringLiteral("%1|%2|%3|%4")
                    .arg(paths[i])
                    .arg(store.GetNodeState(nodes[i]))

@@ -144,13 +144,58 @@ private:
     CPending m_Pending;
 };
 
+// The error summary's row texts as a view keeps them, from the store's signals alone.
+class CShadowSummary : public IResultsObserver
+{
+public:
+    explicit CShadowSummary(const CResultsStore& store) : m_Store(store) { SummaryReset(); }
+    void SummaryAboutToInsert(int first, int last) override { m_Pending = {first, last}; }
+    void SummaryInserted() override
+    {
+        for (int row = m_Pending.first; row <= m_Pending.second; ++row)
+            m_Rows.insert(std::min(qsizetype(row), m_Rows.size()), m_Store.Summary().Text(row));
+    }
+    void SummaryAboutToRemove(int first, int last) override { m_Pending = {first, last}; }
+    void SummaryRemoved() override
+    {
+        const qsizetype first = std::min(qsizetype(m_Pending.first), m_Rows.size());
+        m_Rows.remove(first, std::min(qsizetype(m_Pending.second) + 1, m_Rows.size()) - first);
+    }
+    void SummaryReset() override
+    {
+        m_Rows.clear();
+        for (int row = 0; row < m_Store.Summary().Count(); ++row)
+            m_Rows << m_Store.Summary().Text(row);
+    }
+    const QStringList& Rows() const { return m_Rows; }
+
+private:
+    const CResultsStore& m_Store;
+    QStringList m_Rows;
+    std::pair<int, int> m_Pending;
+};
+
+// Per summary group, messages and files as a walk over every file finds them.
+struct CGroupCounts
+{
+    std::vector<int> messages;
+    std::vector<int> files;
+    std::vector<int> leftOutMessages; // allowed by the HTML profile, not deleted
+    std::vector<int> leftOutFiles;
+    std::vector<QString> leftOutText; // folded
+};
+
 // The counts as a walk over every file finds them.
-CResultCounts Recount(const CResultsStore& store, std::vector<int>& groupMessages,
-                      std::vector<int>& groupFiles)
+CResultCounts Recount(const CResultsStore& store, CGroupCounts& groups)
 {
     CResultCounts counts;
-    groupMessages.assign(store.Texts().GroupCount(), 0);
-    groupFiles.assign(store.Texts().GroupCount(), 0);
+    counts.profileOn = store.UseProfile();
+    std::vector<int>& groupMessages = groups.messages;
+    std::vector<int>& groupFiles = groups.files;
+    for (std::vector<int>* each :
+         {&groups.messages, &groups.files, &groups.leftOutMessages, &groups.leftOutFiles})
+        each->assign(store.Texts().GroupCount(), 0);
+    groups.leftOutText.assign(store.Texts().GroupCount(), QString());
     for (CResultNode file : store.FileNodesInOrder()) {
         ++counts.files;
         int state = store.GetNodeState(file);
@@ -169,8 +214,19 @@ CResultCounts Recount(const CResultsStore& store, std::vector<int>& groupMessage
                 ++groupFiles[group];
             met[group] = true;
         }
-        for (const CStoredMessage& m : store.MessagesOf(file))
+        std::vector<bool> leftOut(groupMessages.size(), false);
+        for (const CStoredMessage& m : store.MessagesOf(file)) {
             counts.hiddenMessages += !(m.flags & MessageFlag::Deleted) && !store.IsShown(m) ? 1 : 0;
+            if ((m.flags & (MessageFlag::Profile | MessageFlag::Deleted)) != MessageFlag::Profile)
+                continue;
+            const uint32_t group = store.Texts().Group(m.text);
+            ++counts.profileMessages;
+            ++groups.leftOutMessages[group];
+            groups.leftOutText[group] = FoldedText(store.TextOf(m));
+            if (!leftOut[group])
+                ++groups.leftOutFiles[group];
+            leftOut[group] = true;
+        }
         if (state != 0 && state != std::max(worst, int(Kind::Clean)))
             qWarning("file state %d, its messages say %d", state, worst);
     }
@@ -372,6 +428,8 @@ private slots:
         CResultsStore store;
         CShadowRows shadow(store);
         store.AddObserver(&shadow);
+        CShadowSummary summary(store);
+        store.AddObserver(&summary);
         QRandomGenerator random(22);
         const QStringList texts{"Warning: a", "Error: b", "Info: c", "warning: A", "Error: d"};
         const QStringList names{"/s/a.htm", "/s/b.htm", "/s/t/c.htm", "/u/d.htm", "C:\\w\\e.htm"};
@@ -379,20 +437,24 @@ private slots:
             const QList<CResultNode> files = store.FileNodesInOrder();
             const CResultNode file =
                 files.isEmpty() ? CResultNode() : files[random.bounded(int(files.size()))];
-            const int op = random.bounded(files.isEmpty() ? 1 : 9);
+            const int op = random.bounded(files.isEmpty() ? 1 : 10);
             switch (op) {
             case 0:
                 store.AddFilePath(names[random.bounded(int(names.size()))]);
                 break;
             case 1:
             case 2: {
-                QList<CTidyMessage> messages;
-                for (int i = random.bounded(6); i > 0; --i)
-                    messages << Located(random.bounded(4), 1, texts[random.bounded(int(texts.size()))]);
+                CFileResults results;
+                for (int i = random.bounded(6); i > 0; --i) {
+                    const QString& text = texts[random.bounded(int(texts.size()))];
+                    results.Add(Located(random.bounded(4), 1, text), MessageKind(text));
+                    if (random.bounded(3) == 0)
+                        results.MarkLast(MessageFlag::Profile);
+                }
                 if (random.bounded(2))
-                    store.SetFileResults(file, Results(messages));
+                    store.SetFileResults(file, results);
                 else
-                    store.AddFileResults(file, Results(messages));
+                    store.AddFileResults(file, std::move(results));
                 break;
             }
             case 3:
@@ -425,14 +487,25 @@ private slots:
                 else
                     store.SetFileError(file, QStringLiteral("Permission denied"));
                 break;
+            case 8:
+                if (random.bounded(3) == 0)
+                    store.Summary().ResetWithHeader(); // Tidy All
+                else
+                    store.SetUseProfile(!store.UseProfile());
+                break;
             default:
                 store.ClearFileNode(file);
                 break;
             }
             QVERIFY2(shadow.Shadow() == shadow.Actual(), qPrintable(QString::number(step)));
-            std::vector<int> groupMessages;
-            std::vector<int> groupFiles;
-            const CResultCounts recounted = Recount(store, groupMessages, groupFiles);
+            QStringList summaryRows;
+            for (int row = 0; row < store.Summary().Count(); ++row)
+                summaryRows << store.Summary().Text(row);
+            QCOMPARE(summary.Rows(), summaryRows);
+            CGroupCounts groups;
+            const CResultCounts recounted = Recount(store, groups);
+            const std::vector<int>& groupMessages = groups.messages;
+            const std::vector<int>& groupFiles = groups.files;
             QVERIFY2(recounted == store.Counts(),
                      qPrintable(QStringLiteral("step %1: %2 hidden %3, kept %4 hidden %5")
                                     .arg(step)
@@ -443,8 +516,34 @@ private slots:
             for (uint32_t group = 0; group < groupMessages.size(); ++group) {
                 QCOMPARE(store.GroupMessages(group), groupMessages[group]);
                 QCOMPARE(store.GroupFiles(group), groupFiles[group]);
+                QCOMPARE(store.LeftOutMessages(group), groups.leftOutMessages[group]);
+                QCOMPARE(store.LeftOutFiles(group), groups.leftOutFiles[group]);
             }
+            // The profile's section: each group it hides messages of, once, sorted, after its
+            // header; none while it is off or before Tidy All.
+            QStringList leftOut;
+            for (uint32_t group = 0; group < groupMessages.size(); ++group) {
+                if (groups.leftOutMessages[group] > 0 && store.UseProfile() && store.Summary().HasHeader())
+                    leftOut << groups.leftOutText[group];
+            }
+            QStringList listed;
+            QStringList listedAsShown;
+            const qsizetype at = summaryRows.indexOf(QString::fromUtf8(Str::SummaryLeftOutHeader));
+            for (int row = 0; row < store.Summary().Count(); ++row) {
+                if (store.Summary().IsLeftOut(row) && row != at) {
+                    QVERIFY(store.Summary().LeftOutGroupAt(row) >= 0);
+                    QVERIFY(!store.Summary().IsItem(row));
+                    listed << FoldedText(store.Summary().Text(row));
+                    listedAsShown << store.Summary().Text(row);
+                }
+            }
+            QCOMPARE(at < 0, leftOut.isEmpty());
+            QVERIFY(std::is_sorted(listedAsShown.begin(), listedAsShown.end(), FoldedLess));
+            std::sort(listed.begin(), listed.end());
+            std::sort(leftOut.begin(), leftOut.end());
+            QCOMPARE(listed, leftOut);
         }
+        store.RemoveObserver(&summary);
         store.RemoveObserver(&shadow);
     }
 };

@@ -60,6 +60,11 @@ QString CErrorSummaryCombo::SelectedText() const
     return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
 }
 
+bool CErrorSummaryCombo::SelectedIsItem() const
+{
+    return m_Store.Summary().IsItem(currentIndex());
+}
+
 int CErrorSummaryCombo::SelectedKind() const
 {
     return currentIndex() >= 0 ? itemData(currentIndex()).toInt() : -1;
@@ -126,7 +131,9 @@ void CErrorSummaryCombo::mousePressEvent(QMouseEvent* event)
 void CErrorSummaryCombo::OnListRightPress(int row, const QPoint& globalPos)
 {
     hidePopup();
-    if (row <= 0)
+    // A header has no popup; a text the profile left out shows it, its commands disabled.
+    const CErrorSummary& summary = m_Store.Summary();
+    if (row <= 0 || !(summary.IsItem(row) || summary.LeftOutGroupAt(row) >= 0))
         return;
     // Queued after the selection of item 0 that closing the list has queued.
     QMetaObject::invokeMethod(

@@ -32,7 +32,10 @@ public:
     bool ReplaceText(const QString& text, const QString& replacement, int kind);
 
     QString SelectedText() const; // empty when nothing is selected
-    int SelectedKind() const;     // -1 when nothing is selected
+    // Whether the selected row is a text met, which the summary's commands act on (not a
+    // header nor a text the HTML profile left out).
+    bool SelectedIsItem() const;
+    int SelectedKind() const; // -1 when nothing is selected
 
     void hidePopup() override;
 

@@ -27,6 +27,7 @@ QVariant CErrorSummaryModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || row >= summary.Count())
         return {};
     const int group = summary.GroupAt(row);
+    const int leftOut = summary.LeftOutGroupAt(row);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -37,17 +38,21 @@ QVariant CErrorSummaryModel::data(const QModelIndex& index, int role) const
     case Qt::UserRole:
         return summary.Kind(row);
     case SummaryMessagesRole:
+        if (leftOut >= 0)
+            return m_Store.LeftOutMessages(uint32_t(leftOut));
         return group < 0 ? QVariant() : QVariant(m_Store.GroupMessages(uint32_t(group)));
     case SummaryFilesRole:
+        if (leftOut >= 0)
+            return m_Store.LeftOutFiles(uint32_t(leftOut));
         return group < 0 ? QVariant() : QVariant(m_Store.GroupFiles(uint32_t(group)));
     default:
         return {};
     }
 }
 
-void CErrorSummaryModel::SummaryAboutToInsert(int row)
+void CErrorSummaryModel::SummaryAboutToInsert(int first, int last)
 {
-    beginInsertRows({}, row, row);
+    beginInsertRows({}, first, last);
 }
 
 void CErrorSummaryModel::SummaryInserted()
@@ -55,9 +60,9 @@ void CErrorSummaryModel::SummaryInserted()
     endInsertRows();
 }
 
-void CErrorSummaryModel::SummaryAboutToRemove(int row)
+void CErrorSummaryModel::SummaryAboutToRemove(int first, int last)
 {
-    beginRemoveRows({}, row, row);
+    beginRemoveRows({}, first, last);
 }
 
 void CErrorSummaryModel::SummaryRemoved()

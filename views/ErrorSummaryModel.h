@@ -11,8 +11,10 @@ class CResultsStore;
 // its kind (Qt::UserRole, the image index).
 enum SummaryDataRole : int
 {
-    SummaryMessagesRole = Qt::UserRole + 1, // messages shown with this text (any case)
-    SummaryFilesRole,                       // files showing it
+    // Messages shown with this text (any case), and files showing it; on a row of the HTML
+    // profile's section, the messages it hides and their files; none on a header.
+    SummaryMessagesRole = Qt::UserRole + 1,
+    SummaryFilesRole,
 };
 
 // The results store's error summary as a list model for the drop-down.
@@ -27,9 +29,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    void SummaryAboutToInsert(int row) override;
+    void SummaryAboutToInsert(int first, int last) override;
     void SummaryInserted() override;
-    void SummaryAboutToRemove(int row) override;
+    void SummaryAboutToRemove(int first, int last) override;
     void SummaryRemoved() override;
     void SummaryRowChanged(int row) override;
     void SummaryAboutToReset() override;
