@@ -70,19 +70,24 @@ public:
     }
     double PeakChildMiB() const { return double(m_PeakChild) / 1024.0; } // the largest one process's
 
-    static qint64 PssKiB(const QString& pid)
+    static qint64 PssKiB(const QString& pid) { return RollupKiB(pid, "Pss:"); }
+    // What the process has written to and shares with no other: its heap among them. Unlike
+    // its PSS, this does not move as other processes map or unmap the libraries it maps.
+    static qint64 PrivateDirtyKiB(const QString& pid) { return RollupKiB(pid, "Private_Dirty:"); }
+
+private:
+    static qint64 RollupKiB(const QString& pid, QByteArrayView field)
     {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             return 0;
         for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+            if (line.startsWith(field))
+                return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
         }
         return 0;
     }
 
-private:
     static QByteArray CommandLine(const QString& pid)
     {
         QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -187,11 +192,12 @@ CRound ParallelLoopOnce(const QString& listFile, int processes)
     return round;
 }
 
-// The window's own memory (PSS, with freed memory given back first), in KiB.
+// The window's own memory (what it alone has written to, freed memory given back first), in
+// KiB.
 qint64 HeldKiB()
 {
     malloc_trim(0);
-    return CMemorySampler::PssKiB(QStringLiteral("self"));
+    return CMemorySampler::PrivateDirtyKiB(QStringLiteral("self"));
 }
 
 // Every message the window holds, shown or hidden.
@@ -202,14 +208,14 @@ qsizetype MessagesHeld(const CMainDialog& window)
 }
 
 // What the window holds for each message: its memory with the messages less without them.
-void PrintBytesPerMessage(const QString& label, const CMainDialog& window, qint64 withoutKiB)
+void PrintBytesPerMessage(const QString& label, const CMainDialog& window, qint64 withKiB, qint64 withoutKiB)
 {
     const qsizetype messages = MessagesHeld(window);
     if (messages == 0) {
         std::printf("warning: %s: no messages held\n", qPrintable(label));
         return;
     }
-    const double held = double(HeldKiB() - withoutKiB) * 1024.0 / double(messages);
+    const double held = double(withKiB - withoutKiB) * 1024.0 / double(messages);
     std::printf("bytes-per-message %.0f (%s: %lld messages; the window's memory with them less without; the "
                 "store's own count %.0f; goal <= 200)\n",
                 held, qPrintable(label), qlonglong(messages),
@@ -383,6 +389,22 @@ QStringList WriteSite(const QString& folder, int count, bool dense)
     return paths;
 }
 
+// The window's memory with the same files listed and no messages, after a run: what a run
+// leaves behind that is not its messages (the workers' pipes, the Tidy thread, caches of
+// glyphs and texts) is on both sides of the difference.
+qint64 WithoutMessagesKiB(CShownWindow& shown, const QStringList& paths)
+{
+    shown.prompts.QueueAnswer(Prompt::Answer::Yes); // should clearing ask, it clears
+    shown.window.RunCommand(Cmd::ClearFileList);
+    shown.prompts.Clear();
+    shown.Add(paths);
+    shown.window.RunCommand(Cmd::ExpandAll);
+    Settle();
+    if (MessagesHeld(shown.window) != 0 || shown.window.Store().FileNodesInOrder().size() != paths.size())
+        std::printf("warning: the file list was not listed again without messages\n");
+    return HeldKiB();
+}
+
 void BenchParallelTidyAll(const QString& label, const QStringList& paths, int rounds)
 {
     const int n = std::max(1, QThread::idealThreadCount());
@@ -390,7 +412,6 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     shown.Add(paths);
     shown.window.RunCommand(Cmd::ExpandAll);
     Settle();
-    const qint64 withoutMessages = HeldKiB();
     // The loops take the files in the order Tidy All walks them.
     QStringList files;
     for (CResultNode node : shown.window.Store().FileNodesInOrder())
@@ -399,16 +420,16 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     const QString listFile = dir.filePath(QStringLiteral("files.txt"));
     WriteFileList(listFile, files);
 
-    // A warm-up of each, then rounds that alternate which goes first.
-    BareLoop(files);
+    // A warm-up of each, then rounds that alternate which goes first. The serial loop too runs
+    // in a process of its own: in this one its heap would be the window's.
+    ParallelLoopMs(listFile, 1);
     ParallelLoopOnce(listFile, n);
+    TidyAllOnce(shown.window);
+    const qint64 withoutMessages = WithoutMessagesKiB(shown, paths);
     TidyAllOnce(shown.window);
     QList<double> serial, parallel, all, stalls, parallelMiB, allMiB, workerMiB;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        BareLoop(files);
-        serial << MsSince(clock);
+        serial << ParallelLoopMs(listFile, 1);
         CRound p, a;
         if (round % 2 == 0) {
             p = ParallelLoopOnce(listFile, n);
@@ -427,6 +448,8 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
                     "(%.0f MiB, longest stall %.1f ms, the window's thread busy %.0f ms)\n",
                     round + 1, serial.last(), n, p.ms, p.peakMiB, a.ms, a.peakMiB, a.stallMs, a.windowCpuMs);
     }
+    // Before the check runner's rounds below, whose results are this process's too.
+    const qint64 withMessages = HeldKiB();
     const double s = Median(serial), p = Median(parallel), a = Median(all);
     const double stall = *std::max_element(stalls.begin(), stalls.end());
     // The check runner alone over the same files, as the window's run uses it: what is left
@@ -454,7 +477,7 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
         Median(allMiB), Median(parallelMiB), qPrintable(label));
     std::printf("worker-pss-mib %.1f (%s: the largest worker's peak)\n", Median(workerMiB),
                 qPrintable(label));
-    PrintBytesPerMessage(label, shown.window, withoutMessages);
+    PrintBytesPerMessage(label, shown.window, withMessages, withoutMessages);
     std::printf(
         "window-cancel-ms %.1f (%s: Cancel a quarter of the way, to the end of the run; goal <= 50)\n",
         CancelMs(shown.window), qPrintable(label));
@@ -591,7 +614,7 @@ void BenchMillion()
     std::printf("A run of %lld messages in %d files (shown window): Tidy All %.1f s\n", qlonglong(messages),
                 kFiles, run.ms / 1000);
     std::printf("million-max-stall-ms %.1f (goal <= 50)\n", run.stallMs);
-    PrintBytesPerMessage(QStringLiteral("1 000 000 messages"), shown.window, withoutMessages);
+    PrintBytesPerMessage(QStringLiteral("1 000 000 messages"), shown.window, HeldKiB(), withoutMessages);
 
     CResultsStore& store = shown.window.Store();
     const CResultNode foo = FirstMessageOf(store, kFooText);

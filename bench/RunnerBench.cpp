@@ -192,7 +192,13 @@ void BareLoop(const QStringList& files)
         const CFileReadResult file = ReadWholeFile(path);
         CTidyBuffer report;
         CTidyDocument doc;
+        // The options a run adds by default for pages of today's HTML (new-blocklevel-tags:
+        // search, custom-tags: blocklevel): with them libtidy reads custom elements as
+        // elements and says more about some pages, and the loop is to do the run's work.
         int status = tidySetErrorBuffer(doc.Get(), report.Get());
+        if (status >= 0 && (!tidyOptParseValue(doc.Get(), "new-blocklevel-tags", "search") ||
+                            !tidyOptParseValue(doc.Get(), "custom-tags", "blocklevel")))
+            status = -1;
         if (status >= 0)
             status = tidyParseString(doc.Get(), file.bytes.constData());
         if (status >= 0)
