@@ -107,6 +107,19 @@ struct CMessagesTree : CTree
     }
 };
 
+// Counts the paint events a widget gets.
+struct CPaintCounter : QObject
+{
+    int count = 0;
+    explicit CPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 void AddRootColumns()
 {
     QTest::addColumn<QString>("root");
@@ -821,6 +834,49 @@ private slots:
         // Each change changed the width: none of them was passed by a width that stayed.
         for (qsizetype i = 1; i < widths.size(); ++i)
             QVERIFY2(widths[i] != widths[i - 1], qPrintable(QString::number(i)));
+    }
+
+    // A file's marks (stale, dimmed) show on its row and its messages' rows: the rows in view
+    // are painted anew when one of them is among those, and not at all for a file out of view.
+    void changeOutOfViewPaintsNothing()
+    {
+        CTree t;
+        CResultsStore& store = t.store;
+        CResultsTree& tree = t.tree;
+        QList<CResultNode> files;
+        for (int i = 0; i < 40; ++i) {
+            files << store.AddFilePath(QStringLiteral("/site/page%1.htm").arg(i, 2, 10, QChar(u'0')));
+            CFileResults results;
+            for (int line = 1; line <= 5; ++line)
+                results.Add(
+                    MessageShownAs(QStringLiteral("[%1,001] Warning: w").arg(line, 3, 10, QChar(u'0'))),
+                    Kind::Warning);
+            store.SetFileResults(files.last(), std::move(results));
+        }
+        tree.ExpandAll();
+        tree.resize(300, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        // Its second message at the top: the file's own row is above the view.
+        tree.scrollTo(tree.Model().IndexOf(store.Child(files[10], 1)), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        QVERIFY(!tree.viewport()->rect().intersects(tree.NodeRect(files[10])));
+        QVERIFY(tree.viewport()->rect().intersects(tree.NodeRect(store.Child(files[10], 2))));
+        QVERIFY(!tree.viewport()->rect().intersects(tree.NodeRect(files[30])));
+        CPaintCounter paints(tree.viewport());
+        const auto paintsAfter = [&](CResultNode file, bool stale) {
+            QApplication::processEvents();
+            paints.count = 0;
+            store.SetStale(file, stale);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            return paints.count;
+        };
+        QCOMPARE(paintsAfter(files[30], true), 0);
+        QVERIFY(paintsAfter(files[10], true) > 0);
+        QVERIFY(paintsAfter(files[11], true) > 0); // its row in view
+        QCOMPARE(paintsAfter(files[0], true), 0);
+        QVERIFY(paintsAfter(files[10], false) > 0);
     }
 
     void clearFileListEmptiesTreeAndIndex()

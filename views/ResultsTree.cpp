@@ -210,16 +210,43 @@ void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
                                const QList<int>& roles)
 {
     // One node's state or text, or rows of a folded file: the rows in view are painted at the
-    // next turn. The view would first look for the rows' places among all the rows shown, a
-    // search of thousands of rows for every file a run shows (and of all of them for rows it
-    // does not show), and with the column sized to its contents measure up to a thousand.
+    // next turn, when one of them is the node's (or, for a file, one of its messages). The view
+    // would first look for the rows' places among all the rows shown, a search of thousands of
+    // rows for every file a run shows (and of all of them for rows it does not show), and with
+    // the column sized to its contents measure up to a thousand.
     const bool folded = topLeft.parent().isValid() && !isExpanded(topLeft.parent());
     if (((topLeft == bottomRight && topLeft.isValid()) || folded) && !QAccessible::isActive()) {
-        if (!folded)
-            viewport()->update();
+        if (folded)
+            return;
+        if (m_Changed.empty())
+            QMetaObject::invokeMethod(this, &CResultsTree::PaintChangedInView, Qt::QueuedConnection);
+        m_Changed.insert(m_Model->NodeOf(topLeft).node);
         return;
     }
     QTreeView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void CResultsTree::PaintChangedInView()
+{
+    const std::unordered_set<NodeId> changed = std::move(m_Changed);
+    m_Changed.clear();
+    // A file's messages show its marks: a row counts for the node it is, or the file it is in.
+    // The rows are found by their places alone, which with rows of one height costs no search;
+    // no row is lower than two pixels.
+    const int x = std::max(0, columnViewportPosition(0)); // inside the column, either way round
+    QModelIndex last;
+    for (int y = 0; y < viewport()->height(); y += 2) {
+        const QModelIndex row = indexAt(QPoint(x, y));
+        if (!row.isValid())
+            return; // below the last row
+        if (row == last)
+            continue;
+        last = row;
+        if (changed.count(m_Model->NodeOf(row).node) != 0) {
+            viewport()->update();
+            return;
+        }
+    }
 }
 
 void CResultsTree::changeEvent(QEvent* event)

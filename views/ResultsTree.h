@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTreeView>
 #include <functional>
+#include <unordered_set>
 
 class CResultsStore;
 
@@ -67,11 +68,14 @@ private:
     // Expands (or collapses) every node with rows for which `open` says so, in one step for
     // the view.
     void ExpandWhere(bool expand, const std::function<bool(CResultNode)>& open);
+    // Paints the rows in view anew when one of them belongs to a node changed since the last look.
+    void PaintChangedInView();
 
     CResultsStore& m_Store;
     CResultsModel* m_Model = nullptr;
     bool m_Busy = false;
     int m_ColumnFitHolds = 0;
+    std::unordered_set<NodeId> m_Changed; // nodes whose rows changed this turn (a message's: its file)
 };
 
 // Holds the results tree's column fitting for a change of many nodes, such as a run over
