@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "engine/DepthGuard.h"
 #include "engine/FileReport.h"
 #include "engine/ReportParser.h"
 #include "engine/TidyBuffer.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 #include <cstdio>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -657,6 +659,64 @@ private slots:
         QVERIFY(Kept(guarded) == KeptOfReport(bare.report));
         QCOMPARE(guarded.hasOutput, bare.hasOutput);
         QVERIFY(guarded.output == bare.output);
+    }
+
+    // The guard's own blocks: each keeps its bytes through the others' allocations, frees and
+    // moves, small and large, and begins aligned as malloc's.
+    void theDepthGuardsBlocksKeepTheirBytes()
+    {
+        struct CKept
+        {
+            char* bytes;
+            size_t size;
+            char seed;
+        };
+        const auto fill = [](CKept& block) {
+            for (size_t i = 0; i < block.size; ++i)
+                block.bytes[i] = char(block.seed + char(i % 251));
+        };
+        const auto holds = [](const CKept& block, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                if (block.bytes[i] != char(block.seed + char(i % 251)))
+                    return false;
+            return true;
+        };
+        CDepthGuard guard(nullptr, 0);
+        TidyAllocator* allocator = guard.Allocator();
+        std::vector<CKept> blocks;
+        std::mt19937 random(26);
+        for (int step = 0; step < 20000; ++step) {
+            // Mostly around the largest size kept in the guard's chunks, now and then far past it.
+            const size_t size = random() % 8 ? random() % 700 : random() % 20000;
+            const size_t pick = blocks.empty() ? 0 : random() % blocks.size();
+            switch (blocks.empty() ? 0 : random() % 3) {
+            case 0: {
+                CKept block{static_cast<char*>(allocator->vtbl->alloc(allocator, size)), size, char(step)};
+                QCOMPARE(quintptr(block.bytes) % alignof(std::max_align_t), quintptr(0));
+                fill(block);
+                blocks.push_back(block);
+                break;
+            }
+            case 1: {
+                CKept& block = blocks[pick];
+                block.bytes = static_cast<char*>(allocator->vtbl->realloc(allocator, block.bytes, size));
+                QCOMPARE(quintptr(block.bytes) % alignof(std::max_align_t), quintptr(0));
+                QVERIFY(holds(block, std::min(size, block.size)));
+                block.size = size;
+                fill(block);
+                break;
+            }
+            default:
+                QVERIFY(holds(blocks[pick], blocks[pick].size));
+                allocator->vtbl->free(allocator, blocks[pick].bytes);
+                blocks[pick] = blocks.back();
+                blocks.pop_back();
+            }
+        }
+        QCOMPARE(guard.Allocated(), qsizetype(blocks.size()));
+        for (const CKept& block : blocks)
+            QVERIFY(holds(block, block.size));
+        // The rest goes with the guard.
     }
 
     // A configuration whose name is not UTF-8 is read from its own file, not from the one
