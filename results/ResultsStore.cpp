@@ -232,7 +232,10 @@ void CResultsStore::NoteFileMarks(NodeId id, CFile& file, bool stale, int origin
 {
     if (file.stale == stale && file.origin == origin)
         return;
-    m_StaleFiles += int(stale) - int(file.stale);
+    if (stale)
+        m_Stale.insert(id);
+    else
+        m_Stale.erase(id);
     file.stale = stale;
     file.origin = uint8_t(origin);
     Notify([id](IResultsObserver& o) { o.FileMarksChanged(id); });
@@ -253,12 +256,22 @@ void CResultsStore::SetOrigin(CResultNode file, int origin)
 
 QList<CResultNode> CResultsStore::StaleFiles() const
 {
+    // Each placed by its rows from the top: walking every file of a long list for the few
+    // changed would cost more than the rest of re-checking them.
+    std::vector<std::pair<std::vector<int>, NodeId>> placed;
+    placed.reserve(m_Stale.size());
+    for (NodeId id : m_Stale) {
+        std::vector<int> rows;
+        for (NodeId n = id; n != 0; n = m_Nodes[n]->parent)
+            rows.push_back(NodeRow(n));
+        std::reverse(rows.begin(), rows.end());
+        placed.emplace_back(std::move(rows), id);
+    }
+    std::sort(placed.begin(), placed.end());
     QList<CResultNode> stale;
-    if (m_StaleFiles == 0)
-        return stale;
-    for (CResultNode file : FileNodesInOrder())
-        if (FileOf(file)->stale)
-            stale << file;
+    stale.reserve(qsizetype(placed.size()));
+    for (const auto& [rows, id] : placed)
+        stale << CResultNode{id};
     return stale;
 }
 
@@ -593,7 +606,7 @@ void CResultsStore::Release(NodeId id, const std::function<void(CResultNode)>& r
         if (removing)
             removing({id});
         Count(*node.file, -1);
-        m_StaleFiles -= int(node.file->stale);
+        m_Stale.erase(id);
     }
     m_Nodes[id].reset();
 }
@@ -638,7 +651,7 @@ void CResultsStore::ClearFileList()
     m_DirectoryIndex.clear();
     m_Counts = CResultCounts();
     m_Counts.profileOn = m_UseProfile;
-    m_StaleFiles = 0;
+    m_Stale.clear();
     std::fill(m_GroupMessages.begin(), m_GroupMessages.end(), 0);
     std::fill(m_GroupFiles.begin(), m_GroupFiles.end(), 0);
     std::fill(m_LeftOutMessages.begin(), m_LeftOutMessages.end(), 0);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CFilterList;
@@ -97,7 +98,7 @@ public:
     int Origin(CResultNode file) const;
     void SetOrigin(CResultNode file, int origin);
     QList<CResultNode> StaleFiles() const; // in the tree's order
-    int CountStale() const { return m_StaleFiles; }
+    int CountStale() const { return int(m_Stale.size()); }
 
     // ---- Results of a check
     // The file's messages become these, in the tree's order; its state follows. The store
@@ -214,8 +215,8 @@ private:
     std::vector<IResultsObserver*> m_Observers;
 
     CTextPool m_Texts;
-    CTextPool m_Names; // message keys and arguments
-    int m_StaleFiles = 0;
+    CTextPool m_Names;                    // message keys and arguments
+    std::unordered_set<NodeId> m_Stale;   // few in a long list, found without walking it
     std::vector<uint8_t> m_Filtered;      // per text: hidden by the filters now
     std::vector<int> m_GroupMessages;     // per summary group
     std::vector<int> m_GroupFiles;        // per summary group

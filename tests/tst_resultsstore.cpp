@@ -422,7 +422,8 @@ private slots:
     }
 
     // Random changes of every kind: the signals keep a view's rows equal to the store's, and
-    // the counts kept along the way equal a count from scratch.
+    // the counts kept along the way (and the stale files, in the tree's order) equal a count
+    // from scratch.
     void countsAndRowsStayTrue()
     {
         CResultsStore store;
@@ -437,7 +438,7 @@ private slots:
             const QList<CResultNode> files = store.FileNodesInOrder();
             const CResultNode file =
                 files.isEmpty() ? CResultNode() : files[random.bounded(int(files.size()))];
-            const int op = random.bounded(files.isEmpty() ? 1 : 10);
+            const int op = random.bounded(files.isEmpty() ? 1 : 11);
             switch (op) {
             case 0:
                 store.AddFilePath(names[random.bounded(int(names.size()))]);
@@ -493,11 +494,18 @@ private slots:
                 else
                     store.SetUseProfile(!store.UseProfile());
                 break;
+            case 9:
+                store.SetStale(file, random.bounded(3) != 0);
+                break;
             default:
                 store.ClearFileNode(file);
                 break;
             }
             QVERIFY2(shadow.Shadow() == shadow.Actual(), qPrintable(QString::number(step)));
+            QList<CResultNode> stale = store.FileNodesInOrder();
+            stale.removeIf([&store](CResultNode f) { return !store.IsStale(f); });
+            QCOMPARE(store.StaleFiles(), stale);
+            QCOMPARE(store.CountStale(), stale.size());
             QStringList summaryRows;
             for (int row = 0; row < store.Summary().Count(); ++row)
                 summaryRows << store.Summary().Text(row);

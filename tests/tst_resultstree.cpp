@@ -759,6 +759,70 @@ private slots:
         QCOMPARE(tree.columnWidth(0), wide);
     }
 
+    // After every change the column is as wide as a tree made afresh over the same rows makes
+    // it: the row sizes the delegate keeps follow the texts, the font and the style sheet.
+    void columnWidthIsAFreshFit()
+    {
+        CTree t;
+        CResultsStore& store = t.store;
+        CResultsTree& tree = t.tree;
+        tree.resize(300, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const auto freshWidth = [&] {
+            QApplication::processEvents();
+            CResultsTree fresh(store);
+            fresh.setFont(tree.font());
+            fresh.setStyleSheet(tree.styleSheet());
+            fresh.resize(tree.size());
+            fresh.ExpandAll();
+            fresh.show();
+            QApplication::processEvents();
+            return fresh.columnWidth(0);
+        };
+        const auto setMessages = [&](CResultNode file, const QStringList& texts) {
+            CFileResults results;
+            for (const QString& text : texts)
+                results.Add(MessageShownAs(text), MessageKind(text));
+            store.SetFileResults(file, std::move(results));
+            tree.ExpandAll();
+        };
+        const QString longText = QStringLiteral("[002,001] Warning: ") + QString(150, u'w');
+        const CResultNode a = store.AddFilePath(QStringLiteral("/site/a.htm"));
+        const CResultNode b = store.AddFilePath(QStringLiteral("/site/deeper/b.htm"));
+        QList<int> widths;
+        const auto step = [&](const char* what, const std::function<void()>& change) {
+            change();
+            const int fresh = freshWidth();
+            widths << fresh;
+            QVERIFY2(tree.columnWidth(0) == fresh,
+                     qPrintable(
+                         QStringLiteral("%1: %2, afresh %3").arg(what).arg(tree.columnWidth(0)).arg(fresh)));
+        };
+        step("short", [&] { setMessages(a, {"[001,001] Warning: short"}); });
+        step("long added", [&] { setMessages(b, {"[001,001] Error: x", longText}); });
+        step("long text changed", [&] { setMessages(b, {"[001,001] Error: x", "[002,001] Warning: w"}); });
+        step("rows added", [&] {
+            QStringList texts;
+            for (int i = 1; i <= 40; ++i)
+                texts << QStringLiteral("[%1,001] Info: ").arg(i, 3, 10, QChar(u'0')) + QString(i * 3, u'm');
+            setMessages(a, texts);
+        });
+        step("rows removed", [&] { setMessages(a, {"[001,001] Warning: short"}); });
+        step("long again", [&] { setMessages(b, {longText}); });
+        const QFont font = tree.font();
+        step("larger font", [&] { tree.setFont(QFont(font.family(), font.pointSize() * 2)); });
+        step("smaller font", [&] { tree.setFont(QFont(font.family(), std::max(1, font.pointSize() / 2))); });
+        step("style sheet",
+             [&] { tree.setStyleSheet(QStringLiteral("QTreeView::item { padding-right: 60px; }")); });
+        step("another style sheet",
+             [&] { tree.setStyleSheet(QStringLiteral("QTreeView::item { padding-right: 5px; }")); });
+        step("file removed", [&] { QVERIFY(store.DeleteFileNode(b)); });
+        // Each change changed the width: none of them was passed by a width that stayed.
+        for (qsizetype i = 1; i < widths.size(); ++i)
+            QVERIFY2(widths[i] != widths[i - 1], qPrintable(QString::number(i)));
+    }
+
     void clearFileListEmptiesTreeAndIndex()
     {
         CResultsStore store;

@@ -222,6 +222,15 @@ void CResultsTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     QTreeView::dataChanged(topLeft, bottomRight, roles);
 }
 
+void CResultsTree::changeEvent(QEvent* event)
+{
+    // A style sheet can change the rows' margins with nothing else the delegate sees.
+    const auto* delegate = qobject_cast<CStateImageDelegate*>(itemDelegate());
+    if (delegate && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+        delegate->ForgetSizes();
+    QTreeView::changeEvent(event);
+}
+
 void CResultsTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
     // Dotted lines join each node to its parent and to its next sibling; the style then draws

@@ -4,6 +4,7 @@
 #include "icons/Images.h"
 #include "views/ResultsTree.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -21,6 +22,42 @@ QPixmap RowPixmap(const QPixmap& state, const QPixmap& node, int scale)
 } // namespace
 
 CStateImageDelegate::CStateImageDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+CStateImageDelegate::CSizeContext CStateImageDelegate::ContextOf(const QStyleOptionViewItem& option)
+{
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    return {option.font, style, option.decorationSize, option.decorationPosition, option.direction};
+}
+
+QSize CStateImageDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // A row's own font or size hint, or text wrapped to the row's width, would make its size
+    // more than its text's.
+    if ((option.features & QStyleOptionViewItem::WrapText) || index.data(Qt::FontRole).isValid() ||
+        index.data(Qt::SizeHintRole).isValid())
+        return QStyledItemDelegate::sizeHint(option, index);
+    CSizeContext context = ContextOf(option);
+    if (!(context == m_SizeContext)) {
+        m_Sizes.clear();
+        m_SizeContext = std::move(context);
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const auto known = m_Sizes.constFind(text);
+    if (known != m_Sizes.constEnd())
+        return *known;
+    // Bounded: the texts of rows long gone are forgotten with the others now and then.
+    constexpr qsizetype kMaxSizes = 50000;
+    if (m_Sizes.size() >= kMaxSizes)
+        m_Sizes.clear();
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    m_Sizes.insert(text, size);
+    return size;
+}
+
+void CStateImageDelegate::ForgetSizes() const
+{
+    m_Sizes.clear();
+}
 
 QIcon CStateImageDelegate::RowIcon(int state, const QIcon& nodeIcon) const
 {
