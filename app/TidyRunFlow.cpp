@@ -7,6 +7,7 @@
 #include "results/ResultsStore.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <tuple>
 
 CFileResults ResultsOfCheck(const CCheckResult& result)
@@ -16,41 +17,57 @@ CFileResults ResultsOfCheck(const CCheckResult& result)
     return FileResultsOf(FileReportOf(result, {}, DisplayTexts::Left, &CHtmlProfile::Standard()));
 }
 
+namespace {
+// Reading a batch's reports costs about half a microsecond a message, more than the window's
+// turn with them: a few threads read batches side by side, beside the workers' processes.
+int ReaderThreads()
+{
+    return std::clamp(QThread::idealThreadCount() / 4, 1, 4);
+}
+} // namespace
+
 CTidyRunFlow::CTidyRunFlow(CResultsStore& store, QObject* parent) : QObject(parent), m_Store(store)
 {
     m_SliceTimer.setSingleShot(true);
     m_SliceTimer.setInterval(0);
     connect(&m_SliceTimer, &QTimer::timeout, this, &CTidyRunFlow::ShowSlice);
+    m_Readers.setMaxThreadCount(ReaderThreads());
+    m_Readers.setObjectName(QStringLiteral("report reader"));
     for (auto [thread, home, name] : {std::tuple{&m_RunnerThread, &m_RunnerHome, "check runner"},
-                                      std::tuple{&m_ReaderThread, &m_ReaderHome, "report reader"}}) {
+                                      std::tuple{&m_FreeThread, &m_FreeHome, "results freed"}}) {
         *home = std::make_unique<QObject>();
         (*home)->moveToThread(thread);
         thread->setObjectName(QString::fromLatin1(name));
         thread->start();
     }
     // Made on its thread, so that its timers and processes belong there. Its results are
-    // read on a thread of their own (while the runner's thread read them, the workers would
-    // wait for their next files), and its end goes the same way, so that it comes after them.
+    // read on the readers' threads (while the runner's thread read them, the workers would
+    // wait for their next files). Everything it says is posted to the window's thread from
+    // its own, after the results before it have gone to the readers: its end carries how
+    // many results came, so that the window waits for the last of them.
     QMetaObject::invokeMethod(
         m_RunnerHome.get(),
         [this] {
             m_Runner = std::make_unique<CCheckRunner>();
+            QObject* home = m_RunnerHome.get();
             connect(
-                m_Runner.get(), &CCheckRunner::resultsReady, m_ReaderHome.get(),
-                [this](qsizetype first, const QList<CCheckResult>& results) { ReadResults(first, results); });
-            // Through the reader's thread too, so that it comes before the first results.
-            connect(m_Runner.get(), &CCheckRunner::configurationRead, m_ReaderHome.get(),
+                m_Runner.get(), &CCheckRunner::resultsReady, home,
+                [this](qsizetype first, const QList<CCheckResult>& results) { Dispatch(first, results); });
+            connect(m_Runner.get(), &CCheckRunner::configurationRead, home,
                     [this](const QStringList& messages) {
                         QMetaObject::invokeMethod(this, [this, messages] {
                             if (m_Running && !m_Cancelled)
                                 emit configurationRead(messages);
                         });
                     });
-            connect(m_Runner.get(), &CCheckRunner::failed, m_ReaderHome.get(), [this](const QString& why) {
+            connect(m_Runner.get(), &CCheckRunner::failed, home, [this](const QString& why) {
                 QMetaObject::invokeMethod(this, [this, why] { emit failed(why); });
             });
-            connect(m_Runner.get(), &CCheckRunner::finished, m_ReaderHome.get(),
-                    [this] { QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); });
+            connect(m_Runner.get(), &CCheckRunner::finished, home, [this] {
+                QMetaObject::invokeMethod(this, [this, run = m_DispatchRun, results = m_Dispatched] {
+                    OnRunnerFinished(run, results);
+                });
+            });
         },
         Qt::BlockingQueuedConnection);
 }
@@ -59,12 +76,15 @@ CTidyRunFlow::~CTidyRunFlow()
 {
     QMetaObject::invokeMethod(
         m_RunnerHome.get(), [this] { m_Runner.reset(); }, Qt::BlockingQueuedConnection);
-    for (QThread* thread : {&m_RunnerThread, &m_ReaderThread}) {
-        thread->quit(); // what the reader still had goes to nobody
+    m_Cancelled = true; // what the readers still had goes to nobody
+    m_Readers.clear();
+    m_Readers.waitForDone();
+    for (QThread* thread : {&m_RunnerThread, &m_FreeThread}) {
+        thread->quit();
         thread->wait();
     }
     m_RunnerHome.reset();
-    m_ReaderHome.reset();
+    m_FreeHome.reset();
 }
 
 void CTidyRunFlow::Start(QList<CResultNode> nodes, QList<CCheckRequest> requests,
@@ -73,21 +93,26 @@ void CTidyRunFlow::Start(QList<CResultNode> nodes, QList<CCheckRequest> requests
     if (m_Running) // until the runner has said it finished, the last run is under way
         return;
     m_Files = std::move(nodes);
+    m_Early.clear();
     m_Results.clear();
     m_NextShown = 0;
+    m_RunnerResults = 0;
     m_Progress = CProgress();
     m_Progress.total = m_Files.size();
     m_Running = true;
     m_RunnerDone = false;
     m_Cancelled = false;
+    const quint64 run = ++m_Run;
     if (m_Files.isEmpty()) {
         m_RunnerDone = true;
         PostSlice();
         return;
     }
-    QMetaObject::invokeMethod(m_RunnerHome.get(), [this, requests = std::move(requests), options] {
-        if (!m_Runner->Start(requests, options))
-            QMetaObject::invokeMethod(this, &CTidyRunFlow::OnRunnerFinished); // refused: nothing comes
+    QMetaObject::invokeMethod(m_RunnerHome.get(), [this, run, requests = std::move(requests), options] {
+        m_DispatchRun = run;
+        m_Dispatched = 0;
+        if (!m_Runner->Start(requests, options)) // refused: nothing comes
+            QMetaObject::invokeMethod(this, [this, run] { OnRunnerFinished(run, 0); });
     });
 }
 
@@ -103,45 +128,57 @@ void CTidyRunFlow::Cancel()
     PostSlice();
 }
 
+void CTidyRunFlow::Dispatch(qsizetype first, const QList<CCheckResult>& results)
+{
+    m_Dispatched = first + results.size();
+    m_Readers.start([this, run = m_DispatchRun, first, results] { ReadResults(run, first, results); });
+}
+
 // Reading the reports and putting their messages in the tree's order is most of what showing
-// them costs: the reader's thread does it, so that the window's turns go to the store.
-void CTidyRunFlow::ReadResults(qsizetype first, const QList<CCheckResult>& results)
+// them costs: the readers' threads do it, so that the window's turns go to the store.
+void CTidyRunFlow::ReadResults(quint64 run, qsizetype first, const QList<CCheckResult>& results)
 {
     if (m_Cancelled)
         return; // after Cancel nothing more is shown
     QList<CShown> shown;
     shown.reserve(results.size());
     for (const CCheckResult& result : results) {
-        const bool run = result.outcome != CCheckResult::Outcome::NotRun;
+        const bool checked = result.outcome != CCheckResult::Outcome::NotRun;
         CFileResults results;
-        if (run) {
+        if (checked) {
             results = ResultsOfCheck(result);
             results.Finish();
         }
         // A failed worker read nothing: its file's messages belong to no text.
         shown.append(
-            {run, std::move(results), result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
+            {checked, std::move(results), result.textDigest.isEmpty() ? TextDigest({}) : result.textDigest});
     }
-    QMetaObject::invokeMethod(
-        this, [this, first, shown = std::move(shown)]() mutable { OnResults(first, std::move(shown)); });
+    QMetaObject::invokeMethod(this, [this, run, first, shown = std::move(shown)]() mutable {
+        OnResults(run, first, std::move(shown));
+    });
 }
 
-void CTidyRunFlow::OnResults(qsizetype first, QList<CShown> shown)
+void CTidyRunFlow::OnResults(quint64 run, qsizetype first, QList<CShown> shown)
 {
-    if (!m_Running || m_Cancelled)
+    if (run != m_Run || !m_Running || m_Cancelled)
         return; // after Cancel only what is shown counts as done
-    Q_ASSERT(first == m_NextShown + qsizetype(m_Results.size()));
-    Q_UNUSED(first);
-    m_Results.insert(m_Results.end(), std::make_move_iterator(shown.begin()),
-                     std::make_move_iterator(shown.end()));
+    m_Early.emplace(first, std::move(shown));
+    // The batches in order from the next file on; one read sooner than the batch before it
+    // waits for that one.
+    for (auto next = m_Early.begin();
+         next != m_Early.end() && next->first == m_NextShown + qsizetype(m_Results.size());
+         next = m_Early.erase(next))
+        m_Results.insert(m_Results.end(), std::make_move_iterator(next->second.begin()),
+                         std::make_move_iterator(next->second.end()));
     PostSlice();
 }
 
-void CTidyRunFlow::OnRunnerFinished()
+void CTidyRunFlow::OnRunnerFinished(quint64 run, qsizetype results)
 {
-    if (!m_Running)
+    if (run != m_Run || !m_Running)
         return;
     m_RunnerDone = true;
+    m_RunnerResults = results;
     PostSlice();
 }
 
@@ -166,12 +203,13 @@ void CTidyRunFlow::ShowSlice()
     ReturnShown();
     if (!m_Results.empty())
         PostSlice();
-    else if (m_RunnerDone)
-        End();
+    else if (m_RunnerDone && (m_Cancelled || m_NextShown >= m_RunnerResults))
+        End(); // else the last batches are still being read: their arrival posts the next slice
 }
 
 void CTidyRunFlow::DropUnshown()
 {
+    m_Early.clear();
     m_Results.clear();
 }
 
@@ -192,14 +230,14 @@ void CTidyRunFlow::ShowFront()
     m_Results.pop_front();
 }
 
-// What is left of the results shown goes back to the reader's thread to be freed there: most
-// of it was allocated there, and the window's thread freeing it would wait for the reader's
-// allocator, busy with the next reports.
+// What is left of the results shown is freed on a thread of its own: most of it was
+// allocated on the readers' threads, and the window's thread freeing it would wait for their
+// allocators, busy with the next reports.
 void CTidyRunFlow::ReturnShown()
 {
     if (m_Shown.empty())
         return;
-    QMetaObject::invokeMethod(m_ReaderHome.get(), [shown = std::move(m_Shown)] {});
+    QMetaObject::invokeMethod(m_FreeHome.get(), [shown = std::move(m_Shown)] {});
     m_Shown.clear();
 }
 
@@ -215,6 +253,7 @@ void CTidyRunFlow::End()
         m_Store.IncludeInSummary(unreached);
     }
     m_Running = false;
+    m_Early.clear();
     m_Results.clear();
     m_Files.clear();
     emit finished(m_Cancelled);

@@ -8,10 +8,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <array>
 #include <atomic>
 #include <deque>
+#include <map>
 #include <memory>
 
 class CResultsStore;
@@ -25,7 +27,8 @@ CFileResults ResultsOfCheck(const CCheckResult& result);
 // that the window paints, scrolls and opens menus between them; the counts say how far it is. Cancel stops
 // the workers at once: the files done keep their results, the rest stay as they were.
 // The runner lives on a thread of its own: it feeds the workers and reads their answers
-// however long the window's turns take; the reports are read on another.
+// however long the window's turns take; the reports are read on a few others, each batch
+// on one, and put back in order on the window's thread.
 class CTidyRunFlow : public QObject
 {
     Q_OBJECT
@@ -71,9 +74,10 @@ signals:
     void finished(bool cancelled);
 
 private:
-    void ReadResults(qsizetype first, const QList<CCheckResult>& results); // on the reader's thread
-    void OnResults(qsizetype first, QList<CShown> shown);
-    void OnRunnerFinished();
+    void Dispatch(qsizetype first, const QList<CCheckResult>& results); // on the runner's thread
+    void ReadResults(quint64 run, qsizetype first, const QList<CCheckResult>& results); // on a reader
+    void OnResults(quint64 run, qsizetype first, QList<CShown> shown);
+    void OnRunnerFinished(quint64 run, qsizetype results);
     void PostSlice();
     void ShowSlice();
     void ShowFront();
@@ -85,16 +89,23 @@ private:
     QThread m_RunnerThread;
     std::unique_ptr<QObject> m_RunnerHome;  // on m_RunnerThread: calls to the runner go through it
     std::unique_ptr<CCheckRunner> m_Runner; // made, used and deleted on m_RunnerThread
-    QThread m_ReaderThread;                 // where the reports are read
-    std::unique_ptr<QObject> m_ReaderHome;
+    QThreadPool m_Readers;                  // where the reports are read
+    QThread m_FreeThread;                   // where what was shown is freed
+    std::unique_ptr<QObject> m_FreeHome;
+    // On the runner's thread: the run its results belong to, and how many it has handed on.
+    quint64 m_DispatchRun = 0;
+    qsizetype m_Dispatched = 0;
     QList<CResultNode> m_Files;
-    std::deque<CShown> m_Results; // received, in order, not yet shown
-    std::vector<CShown> m_Shown;  // shown in this slice, to be freed on the reader's thread
-    qsizetype m_NextShown = 0;    // index of the file m_Results.front() belongs to
+    quint64 m_Run = 0;                          // the run under way, counted from 1
+    std::map<qsizetype, QList<CShown>> m_Early; // read ahead of an earlier batch, by first
+    std::deque<CShown> m_Results;               // received, in order, not yet shown
+    std::vector<CShown> m_Shown;                // shown in this slice, to be freed
+    qsizetype m_NextShown = 0;                  // index of the file m_Results.front() belongs to
+    qsizetype m_RunnerResults = 0;              // how many the runner handed on, once done
     CProgress m_Progress;
     bool m_Running = false;
     bool m_RunnerDone = false;
-    // Also read on the reader's thread: after Cancel the reports still queued there are not
+    // Also read on the readers' threads: after Cancel the reports still queued there are not
     // read, so that the run ends as soon as the workers stop, however far behind it is.
     std::atomic<bool> m_Cancelled{false};
     QTimer m_SliceTimer;

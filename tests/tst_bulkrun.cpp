@@ -187,6 +187,29 @@ private slots:
                  progress.total);
     }
 
+    // The reports are read on several threads: a page with many messages, read while the
+    // small pages after it are read on the others, still leaves every file with its own.
+    void aLongReportKeepsEveryFileInItsPlace()
+    {
+        Fixture f;
+        SetWorkers(QStringLiteral("4"));
+        QStringList paths{
+            f.files.Write(QStringLiteral("site/a/many.html"), QByteArray("a&b\n").repeated(60000))};
+        for (int i = 0; i < 300; ++i)
+            paths << f.files.Write(QStringLiteral("site/b/page%1.html").arg(i, 3, 10, QChar(u'0')),
+                                   "<p align=x" + QByteArray::number(i) + ">page " + QByteArray::number(i));
+        f.prompts.QueueFiles(paths);
+        f.window().OnAddFiles();
+        QVERIFY(FinishWork(f.window()));
+        f.SerialTidyAll();
+        const QStringList serialTree = TreeDump(f.Store());
+        for (int round = 0; round < 3; ++round) {
+            f.window().RunCommand(Cmd::TidyAll);
+            QVERIFY(FinishWork(f.window()));
+            QCOMPARE(TreeDump(f.Store()), serialTree);
+        }
+    }
+
     // While the run goes on the event loop keeps turning: timers fire, the tree already
     // shows the files done and the progress bar says how far it is.
     void theWindowStaysAliveDuringARun()
