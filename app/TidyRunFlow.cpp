@@ -128,10 +128,18 @@ void CTidyRunFlow::Cancel()
     PostSlice();
 }
 
+// The runner hands on what is done in order, often hundreds of files at once: read in pieces,
+// a batch is read side by side, and the last of a run does not keep its end waiting.
 void CTidyRunFlow::Dispatch(qsizetype first, const QList<CCheckResult>& results)
 {
+    constexpr qsizetype kPiece = 64;
     m_Dispatched = first + results.size();
-    m_Readers.start([this, run = m_DispatchRun, first, results] { ReadResults(run, first, results); });
+    for (qsizetype at = 0; at < results.size(); at += kPiece) {
+        m_Readers.start([this, run = m_DispatchRun, first = first + at,
+                         piece = results.mid(at, std::min(kPiece, results.size() - at))] {
+            ReadResults(run, first, piece);
+        });
+    }
 }
 
 // Reading the reports and putting their messages in the tree's order is most of what showing

@@ -426,6 +426,9 @@ void BenchParallelTidyAll(const QString& label, const QStringList& paths, int ro
     ParallelLoopOnce(listFile, n);
     TidyAllOnce(shown.window);
     const qint64 withoutMessages = WithoutMessagesKiB(shown, paths);
+    // Twice: the first run after the list is made again fills it, the second is the first to
+    // replace its messages, as every round does.
+    TidyAllOnce(shown.window);
     TidyAllOnce(shown.window);
     QList<double> serial, parallel, all, stalls, parallelMiB, allMiB, workerMiB;
     for (int round = 0; round < rounds; ++round) {
