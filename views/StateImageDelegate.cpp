@@ -46,7 +46,7 @@ QSize CStateImageDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     if (known != m_Sizes.constEnd())
         return *known;
     // Bounded: the texts of rows long gone are forgotten with the others now and then.
-    constexpr qsizetype kMaxSizes = 50000;
+    constexpr qsizetype kMaxSizes = 20000;
     if (m_Sizes.size() >= kMaxSizes)
         m_Sizes.clear();
     const QSize size = QStyledItemDelegate::sizeHint(option, index);
