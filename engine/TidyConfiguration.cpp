@@ -169,8 +169,8 @@ CTidyConfiguration::CTidyConfiguration(const CRunConfiguration& configuration)
     const QByteArray lists = CConfigText(m_Loaded).EntriesFor(IsListOption);
     if (lists.isEmpty() || PlainEntries(lists, m_ListValues))
         return;
-    m_Lists = std::make_unique<QTemporaryFile>();
-    if (!m_Lists->open() || m_Lists->write(lists) != lists.size() || !m_Lists->flush())
+    m_Lists = std::make_unique<CNamelessTextFile>(lists);
+    if (!m_Lists->IsOpen())
         m_Lists.reset();
 }
 
@@ -184,7 +184,7 @@ void CTidyConfiguration::ApplyTo(TidyDoc doc, bool xmlFile) const
             tidyOptParseValue(doc, tidyOptGetName(tidyGetOption(doc, option)), value.constData());
         tidySetMessageCallback(doc, nullptr);
     } else if (m_Lists) {
-        LoadConfiguration(doc, m_Lists->fileName());
+        LoadConfiguration(doc, m_Lists->Name());
     }
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "engine/NamelessTextFile.h"
 #include "engine/TidyDocument.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -55,7 +55,7 @@ private:
     QByteArray m_Loaded; // the text libtidy read, with the profile's options
     CTidyDocument m_Options;
     QStringList m_Messages;
-    std::unique_ptr<QTemporaryFile> m_Lists; // the entries of the list options, when there are any
+    std::unique_ptr<CNamelessTextFile> m_Lists; // the entries of the list options, when there are any
     // The same entries when each is one plain line ("new-blocklevel-tags: search", as the
     // profile adds): given to libtidy's parser of each option's value, without a file read
     // for every run. Empty when the file is read.

@@ -5,6 +5,7 @@
 #include "engine/ConfigurationVetting.h"
 #include "engine/DepthGuard.h"
 #include "engine/MessageCollector.h"
+#include "engine/NamelessTextFile.h"
 #include "engine/TidyBuffer.h"
 #include "engine/TidyConfiguration.h"
 #include "engine/TidyDocument.h"
@@ -13,7 +14,6 @@
 #include "core/FileIO.h"
 #include "core/PathCodec.h"
 
-#include <QTemporaryFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -99,10 +99,8 @@ bool LoadConfiguration(TidyDoc doc, const QString& configFileName, QStringList* 
 
 bool LoadConfigurationText(TidyDoc doc, const QByteArray& text, QStringList* messages)
 {
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
-        return false;
-    return LoadConfiguration(doc, copy.fileName(), messages);
+    const CNamelessTextFile copy(text);
+    return copy.IsOpen() && LoadConfiguration(doc, copy.Name(), messages);
 }
 
 void LeaveOutUnreadableOptions(bool leaveOut)

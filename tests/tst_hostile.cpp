@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 
@@ -121,8 +122,14 @@ private slots:
         const CResultNode node = f.Add(page);
         qputenv("QUILLMARK_WORKER_UNGUARDED", "1");
         LeaveOutUnreadableOptions(false);
+        // The copy of the configuration libtidy was reading when it died is not left behind.
+        const QTemporaryDir temporary;
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
         f.window().OnTidyAll();
         FinishWork(f.window());
+        qputenv("TMPDIR", tmpdir);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         const QStringList children = f.Children(node);
         f.Open(node);
         f.window().OnReplaceWithTidiedText();
