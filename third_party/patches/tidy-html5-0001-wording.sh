@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# libtidy 5.8.0: the word "specification" said otherwise, in the same meaning: in the help text
+# libtidy 5.8.0: the HTML standard named plainly, in the same meaning: in the help text
 # that names the HTML standard (the console's general information and the doctype notes, in the
 # English and Brazilian Portuguese strings, every translation file's copy of them, the man page,
 # and the regression tests' expected output that prints them), in three comments, in the
